@@ -1,0 +1,144 @@
+#include "engine/core/Value.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(ValueTest, TruthinessFollowsNilAndFalseOnly) {
+    EXPECT_FALSE(Value().truthy());
+    EXPECT_FALSE(Value(false).truthy());
+    EXPECT_TRUE(Value(0).truthy());
+    EXPECT_TRUE(Value("").truthy());
+    EXPECT_TRUE(Value(Table::make()).truthy());
+}
+
+TEST(ValueTest, EqualityIsByValueForScalarsAndByIdentityForReferences) {
+    EXPECT_EQ(Value(1), Value(1.0));
+    EXPECT_EQ(Value("a"), Value(std::string("a")));
+    EXPECT_NE(Value(1), Value("1"));
+    auto a = Table::make();
+    auto b = Table::make();
+    EXPECT_EQ(Value(a), Value(a));
+    EXPECT_NE(Value(a), Value(b));
+    auto f = makeFunction([](const Args&) { return Args{}; });
+    EXPECT_EQ(Value(f), Value(f));
+    EXPECT_NE(Value(f), Value(makeFunction([](const Args&) { return Args{}; })));
+}
+
+TEST(ValueTest, CheckedAccessNamesTheTypes) {
+    try {
+        (void)Value("x").asNumber();
+        FAIL();
+    } catch (const ValueError& e) {
+        EXPECT_STREQ(e.what(), "number expected, got string");
+    }
+    EXPECT_EQ(Value(2.5).numberOr(0), 2.5);
+    EXPECT_EQ(Value("x").numberOr(7), 7);
+    EXPECT_EQ(Value(3).asInteger().value(), 3);
+    EXPECT_FALSE(Value(3.5).asInteger().has_value());
+}
+
+TEST(ValueTest, NumbersPrintWithoutNeedlessFractions) {
+    EXPECT_EQ(Value(3).toString(), "3");
+    EXPECT_EQ(Value(-0.5).toString(), "-0.5");
+    EXPECT_EQ(Value(1e20).toString(), "1e+20");
+    EXPECT_EQ(Value(0.1).toString(), "0.1");
+}
+
+TEST(ValueTest, FunctionsTakeAndGiveArgumentLists) {
+    Value add([](const Args& a) { return Args{a.at(0).asNumber() + a.at(1).asNumber(), "second"}; });
+    auto results = add.call({2, 3});
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0], Value(5));
+    EXPECT_EQ(add.call1({1, 1}), Value(2));
+    EXPECT_THROW(Value(1).call(), ValueError);
+}
+
+TEST(TableTest, IterationFollowsInsertionOrder) {
+    auto t = Table::make();
+    t->set("z", 1);
+    t->set(10, 2);
+    t->set("a", 3);
+    t->set(true, 4);
+    std::vector<Value> keys = t->keys();
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0], Value("z"));
+    EXPECT_EQ(keys[1], Value(10));
+    EXPECT_EQ(keys[2], Value("a"));
+    EXPECT_EQ(keys[3], Value(true));
+    // Reassigning keeps the place; removing and adding again moves to the end.
+    t->set("z", 5);
+    t->remove(10);
+    t->set(10, 6);
+    keys = t->keys();
+    EXPECT_EQ(keys[0], Value("z"));
+    EXPECT_EQ(keys[3], Value(10));
+    EXPECT_EQ(t->size(), 4u);
+}
+
+TEST(TableTest, ListLengthStopsAtTheFirstGap) {
+    auto t = Table::list({"a", "b", "c"});
+    EXPECT_EQ(t->length(), 3u);
+    t->set(5, "e");
+    EXPECT_EQ(t->length(), 3u);
+    t->set(4, "d");
+    EXPECT_EQ(t->length(), 5u) << "filling the gap joins the part beyond it";
+    t->remove(2);
+    EXPECT_EQ(t->length(), 1u);
+    t->set(2, false);
+    EXPECT_EQ(t->length(), 5u) << "false is a value";
+    EXPECT_EQ(t->get(1.0), Value("a"));
+}
+
+TEST(TableTest, InsertAndRemoveShiftTheList) {
+    auto t = Table::list({1, 2, 3});
+    t->insert(1, 0);
+    t->insert(5, 4);
+    EXPECT_EQ(t->listValues(), (std::vector<Value>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(t->removeAt(3), Value(2));
+    EXPECT_EQ(t->listValues(), (std::vector<Value>{0, 1, 3, 4}));
+    EXPECT_TRUE(t->removeAt(9).isNil());
+    EXPECT_THROW(t->insert(7, 1), ValueError);
+}
+
+TEST(TableTest, KeysAreNormalisedAndValidated) {
+    auto t = Table::make();
+    t->set(-0.0, "zero");
+    EXPECT_EQ(t->get(0), Value("zero"));
+    EXPECT_THROW(t->set(Value(), 1), ValueError);
+    EXPECT_THROW(t->set(std::nan(""), 1), ValueError);
+    EXPECT_TRUE(t->get(Value()).isNil());
+    auto key = Table::make();
+    t->set(key, 1);
+    EXPECT_EQ(t->get(key), Value(1));
+    EXPECT_TRUE(t->get(Table::make()).isNil());
+}
+
+TEST(TableTest, RemovingDuringIterationIsSafeAndCompactionKeepsOrder) {
+    auto t = Table::make();
+    for (int i = 0; i < 100; ++i) t->set("k" + std::to_string(i), i);
+    for (const auto& [k, v] : *t) {
+        if (static_cast<int>(v.asNumber()) % 3 != 0) t->remove(k);
+    }
+    EXPECT_EQ(t->size(), 34u);
+    for (int i = 100; i < 140; ++i) t->set("k" + std::to_string(i), i); // compacts on the way
+    double previous = -1;
+    for (const auto& [k, v] : *t) {
+        EXPECT_GT(v.asNumber(), previous);
+        previous = v.asNumber();
+    }
+    EXPECT_EQ(t->get("k99"), Value(99));
+}
+
+TEST(TableTest, DeepCopyCopiesSharedTablesOnceAndKeepsCycles) {
+    auto shared = Table::of({{"n", 1}});
+    auto t = Table::of({{"a", shared}, {"b", shared}});
+    t->set("self", t);
+    auto copy = t->deepCopy();
+    EXPECT_NE(copy->get("a").asTable(), shared);
+    EXPECT_EQ(copy->get("a").asTable(), copy->get("b").asTable());
+    EXPECT_EQ(copy->get("self").asTable(), copy);
+    EXPECT_EQ(copy->get("a")["n"], Value(1));
+}

@@ -1,0 +1,165 @@
+#include "engine/files/Files.hpp"
+
+#include <SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <algorithm>
+#include <random>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace engine::files {
+
+namespace {
+
+FolderSettings& settings() {
+    static FolderSettings s;
+    return s;
+}
+
+Result failure(int number) { return Result{false, number, std::strerror(number)}; }
+
+Result fromErrorCode(const std::error_code& ec) {
+    if (!ec) return {};
+    return Result{false, ec.value(), ec.message()};
+}
+
+} // namespace
+
+void configure(const FolderSettings& s) {
+    settings() = s;
+    for (Folder f : {Folder::Documents, Folder::Temporary, Folder::Caches}) makeDirectories(folderPath(f));
+}
+
+std::string defaultDataDir() {
+    if (char* pref = SDL_GetPrefPath("Pottlebrook", "Pottlebrook")) {
+        std::string path = pref;
+        SDL_free(pref);
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        return path;
+    }
+    return (fs::current_path() / "pottlebrook-data").string();
+}
+
+std::string executableDir() {
+    if (char* base = SDL_GetBasePath()) {
+        std::string path = base;
+        SDL_free(base);
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        return path;
+    }
+    return {};
+}
+
+std::string folderPath(Folder folder) {
+    const auto& s = settings();
+    std::string data = s.dataDir.empty() ? defaultDataDir() : s.dataDir;
+    switch (folder) {
+    case Folder::Resource: return s.resourceDir.empty() ? executableDir() : s.resourceDir;
+    case Folder::Documents: return (fs::path(data) / "Documents").string();
+    case Folder::Temporary: return (fs::path(data) / "tmp").string();
+    case Folder::Caches: return (fs::path(data) / "Caches").string();
+    }
+    return {};
+}
+
+std::string pathFor(std::string_view name, Folder folder) {
+    std::string base = folderPath(folder);
+    if (name.empty()) return base;
+    return (fs::path(base) / fs::path(std::string(name))).string();
+}
+
+std::optional<std::string> readFile(const std::string& path, Result* error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        if (error) *error = failure(errno);
+        return std::nullopt;
+    }
+    std::string contents;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) contents.append(buf, n);
+    bool bad = std::ferror(f);
+    int number = errno;
+    std::fclose(f);
+    if (bad) {
+        if (error) *error = failure(number);
+        return std::nullopt;
+    }
+    if (error) *error = {};
+    return contents;
+}
+
+Result writeFile(const std::string& path, std::string_view contents) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    std::string temp = path + ".tmp-" + std::to_string(rng() & 0xffffffffu);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failure(errno);
+    const char* p = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, p, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            int number = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return failure(number);
+        }
+        p += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int number = errno;
+        ::unlink(temp.c_str());
+        return failure(number);
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        int number = errno;
+        ::unlink(temp.c_str());
+        return failure(number);
+    }
+    return {};
+}
+
+Result renameFile(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return failure(errno);
+    return {};
+}
+
+Result removeFile(const std::string& path) {
+    if (std::remove(path.c_str()) != 0) return failure(errno);
+    return {};
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+Result makeDirectories(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fromErrorCode(ec);
+}
+
+std::vector<std::string> listDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace engine::files

@@ -1,0 +1,98 @@
+#pragma once
+// A loaded image: its pixels kept as an SDL_Surface (RGBA, straight alpha) and, lazily, one
+// SDL_Texture per renderer that draws it. Images from files are loaded once per path and cached.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+/// A rectangle in texture pixels (source of a draw).
+struct TextureRegion {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+class Texture {
+public:
+    /// Wraps a surface, taking ownership of it; the surface is converted to RGBA32 when it is in
+    /// another format. Null when the surface is null.
+    static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface, std::string name = {});
+    /// A transparent image of the given size.
+    static std::shared_ptr<Texture> blank(int width, int height, std::string name = {});
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// The whole image as a source region.
+    TextureRegion region() const { return {0, 0, double(width_), double(height_)}; }
+    /// The file it came from, or a name given to a generated image.
+    const std::string& name() const { return name_; }
+    /// The pixels (RGBA32, straight alpha).
+    SDL_Surface* surface() const { return surface_; }
+    /// Bytes of pixel memory the image holds.
+    std::size_t byteSize() const;
+
+    /// The SDL texture of this image for a renderer, made on first use (null when SDL refuses).
+    SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    /// Call after changing the surface's pixels: renderer textures are remade on next use.
+    void pixelsChanged();
+
+    /// Destroys every texture made for a renderer; call before destroying that renderer.
+    static void releaseRenderer(SDL_Renderer* renderer);
+
+private:
+    Texture(SDL_Surface* surface, std::string name);
+
+    SDL_Surface* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    std::string name_;
+    mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> perRenderer_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+/// The image cache: one load per path for the life of the program (or until clear()).
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    /// The image of a full path, loaded on first request. A file that cannot be loaded gives null
+    /// and a warning naming the file (asked again, it is tried again).
+    TexturePtr load(const std::string& path);
+    /// The artwork variant for a pixel scale: "name-ipadhd.png" when the scale is at least 4,
+    /// "name-ipad.png" when at least 1.5, each only when that file exists; the plain path
+    /// otherwise. `chosenScale` (optional) gets 4, 1.5 or 1.
+    static std::string variantFor(const std::string& path, double pixelScale, double* chosenScale = nullptr);
+
+    /// How many files were read from disk since start (or the last clear()).
+    std::size_t loadCount() const { return loads_; }
+    /// The cached image of a path, without loading.
+    TexturePtr find(const std::string& path) const;
+    /// Bytes held by cached images.
+    std::size_t byteSize() const;
+    void clear();
+
+private:
+    std::vector<std::pair<std::string, TexturePtr>> entries_;
+    std::size_t loads_ = 0;
+};
+
+/// The pixel scale the "-ipad"/"-ipadhd" artwork choice reads (device pixels per content unit).
+/// The runtime sets it from its metrics; 1 until then.
+double artworkPixelScale();
+void setArtworkPixelScale(double scale);
+
+} // namespace engine

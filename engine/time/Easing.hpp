@@ -1,0 +1,45 @@
+#pragma once
+// Easing functions (t, d, b, c): the value at time t of a change from b by c over duration d.
+// Every function gives exactly b at t <= 0 and exactly b + c at t >= d (and b + c for d <= 0).
+//
+// Names: "linear" and, for each of quad, cubic, quart, quint, sine, expo, circ, back, elastic and
+// bounce, the four forms "in<Family>", "out<Family>", "inOut<Family>" and "outIn<Family>"
+// ("inQuad", "outCirc", "inOutSine", "outInBounce"...). Lookup also accepts the names prefixed
+// with "easing." ("easing.outQuad") and the long family names ("outCircular", "inOutQuadratic",
+// "inExponential", "outSinusoidal"...).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::easing {
+
+using EasingFunction = double (*)(double t, double d, double b, double c);
+
+double linear(double t, double d, double b, double c);
+
+#define POTTLEBROOK_EASING_FAMILY(Family)                                                                    \
+    double in##Family(double t, double d, double b, double c);                                               \
+    double out##Family(double t, double d, double b, double c);                                              \
+    double inOut##Family(double t, double d, double b, double c);                                            \
+    double outIn##Family(double t, double d, double b, double c);
+
+POTTLEBROOK_EASING_FAMILY(Quad)
+POTTLEBROOK_EASING_FAMILY(Cubic)
+POTTLEBROOK_EASING_FAMILY(Quart)
+POTTLEBROOK_EASING_FAMILY(Quint)
+POTTLEBROOK_EASING_FAMILY(Sine)
+POTTLEBROOK_EASING_FAMILY(Expo)
+POTTLEBROOK_EASING_FAMILY(Circ)
+POTTLEBROOK_EASING_FAMILY(Back)
+POTTLEBROOK_EASING_FAMILY(Elastic)
+POTTLEBROOK_EASING_FAMILY(Bounce)
+
+#undef POTTLEBROOK_EASING_FAMILY
+
+/// The easing function of a name (see above), or nullptr for an unknown name.
+EasingFunction find(std::string_view name);
+/// The canonical names ("linear", "inQuad", ...), in a fixed order.
+const std::vector<std::string>& names();
+
+} // namespace engine::easing

@@ -1,0 +1,128 @@
+#pragma once
+// Transitions: numeric fields of a target animated over time on the engine clock.
+//
+// The target is any engine::Object (fields read and written with get/set: display objects) or a
+// plain table. params:
+//   every other numeric field  the field to animate and its end value (`to`) or start value (`from`)
+//   time        duration of one iteration in ms (default 500)
+//   delay       ms before the start (default 0)
+//   delta       true: the given values are offsets from the current ones
+//   iterations  how many times to run (default 1; 0 or -1: for ever); each iteration starts again
+//               from the start values
+//   transition  an easing name (see Easing.hpp; default "linear") or a function value
+//               (t, d, b, c) -> value
+//   onStart, onComplete, onRepeat, onCancel   function values (or tables/objects with a method of
+//               that name), called with the target
+//   tag         a string naming a group of transitions
+// Start values are read when the transition starts (after its delay); a `from` transition reads
+// its end values (the current ones) then too and sets the start values at once. On completion
+// the fields get exactly the end values. Several transitions on the same field all run; the one
+// updated last (the newest) wins each frame. Transitions update in creation order; callbacks may
+// start, pause and cancel transitions freely.
+
+#include "engine/core/Value.hpp"
+#include "engine/time/Easing.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Clock;
+class Transitions;
+
+/// One running transition. Readable fields: "tag", "time", "delay", "iterations", "isPaused",
+/// "isActive", "target".
+class TransitionHandle : public Object {
+public:
+    std::string_view typeName() const override { return "transition"; }
+    Value get(std::string_view key) const override;
+
+    const Value& target() const { return target_; }
+    const std::string& tag() const { return tag_; }
+    bool isPaused() const { return paused_; }
+    /// Not yet completed nor cancelled.
+    bool isActive() const { return state_ == State::Waiting || state_ == State::Running; }
+
+private:
+    friend class Transitions;
+    enum class State { Waiting, Running, Completed, Cancelled };
+    struct Field {
+        std::string key;
+        double given = 0; // the value from params
+        double start = 0;
+        double end = 0;
+    };
+    Value target_;
+    std::vector<Field> fields_;
+    bool from_ = false;
+    bool delta_ = false;
+    double time_ = 500;
+    double delay_ = 0;
+    int iterations_ = 1; // 0: for ever
+    int iteration_ = 0;  // completed iterations
+    easing::EasingFunction easing_ = nullptr;
+    Value easingFunction_; // a function value given as `transition`
+    Value onStart_, onComplete_, onRepeat_, onCancel_;
+    std::string tag_;
+    double startTime_ = 0; // engine time the current iteration began (or, waiting, will begin)
+    double pausedAt_ = 0;  // engine time of the pause
+    bool paused_ = false;
+    State state_ = State::Waiting;
+    std::uint64_t serial_ = 0;
+};
+
+using TransitionHandlePtr = std::shared_ptr<TransitionHandle>;
+
+class Transitions {
+public:
+    /// With a clock, new transitions count from clock->now(); without one, from the last update.
+    explicit Transitions(const Clock* clock = nullptr) : clock_(clock) {}
+    Transitions(const Transitions&) = delete;
+    Transitions& operator=(const Transitions&) = delete;
+
+    /// Animates the target's fields to the values in params. A target that is neither an object
+    /// nor a table, or a null params, throws ValueError. An unknown easing name falls back to
+    /// linear with a logged warning.
+    TransitionHandlePtr to(const Value& target, const TablePtr& params);
+    /// Animates the target's fields from the values in params to their current values.
+    TransitionHandlePtr from(const Value& target, const TablePtr& params);
+
+    // What to act on, by Value: a transition handle (one), a string (a tag), a table or object
+    // (every transition of that target), nil (all). Each gives how many transitions it touched.
+    int cancel(const Value& what = Value());
+    int pause(const Value& what = Value());
+    int resume(const Value& what = Value());
+
+    bool cancel(const TransitionHandlePtr& handle);
+    bool pause(const TransitionHandlePtr& handle);
+    bool resume(const TransitionHandlePtr& handle);
+
+    /// Moves every running transition to `nowMs`.
+    void update(double nowMs);
+
+    double now() const;
+    /// Transitions not yet completed or cancelled, in creation order.
+    std::vector<TransitionHandlePtr> activeTransitions() const;
+    /// Active transitions of one target.
+    std::vector<TransitionHandlePtr> transitionsOf(const Value& target) const;
+
+private:
+    TransitionHandlePtr start(const Value& target, const TablePtr& params, bool from);
+    template <class F>
+    int forEachMatching(const Value& what, F&& action);
+    void begin(TransitionHandle& t);
+    void apply(TransitionHandle& t, double elapsed);
+    void finishCancel(const TransitionHandlePtr& t);
+    void prune();
+
+    const Clock* clock_;
+    double lastUpdate_ = 0;
+    std::uint64_t nextSerial_ = 1;
+    std::vector<TransitionHandlePtr> transitions_;
+};
+
+} // namespace engine

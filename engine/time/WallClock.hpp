@@ -1,0 +1,46 @@
+#pragma once
+// Wall-clock time: the socket clock (epoch seconds with sub-second resolution), the OS clock
+// (whole epoch seconds) and the local calendar. Tests fix "now" with setOverride/setOffset;
+// every reader here honours it, so code built on these functions is testable on any date.
+
+#include <optional>
+
+namespace engine::wallclock {
+
+/// Epoch seconds with microsecond resolution.
+double socketTime();
+/// Whole epoch seconds.
+long long osTime();
+
+/// A local calendar date and time, like the fields of a broken-down time.
+struct Calendar {
+    int year = 1970;
+    int month = 1; // 1..12
+    int day = 1;   // 1..31
+    int hour = 0;
+    int min = 0;
+    int sec = 0;
+    int wday = 1; // 1 = Sunday .. 7 = Saturday
+    int yday = 1; // 1..366
+    bool isdst = false;
+};
+
+/// The local calendar of an epoch time in seconds (fraction dropped).
+Calendar toLocal(long long epochSeconds);
+/// The local calendar of now.
+Calendar localNow();
+/// The epoch seconds of a local calendar date; out-of-range fields are normalised the usual way
+/// (month 13 is January of the next year). wday and yday are ignored; isdst is a hint
+/// (std::nullopt: let the system decide). Gives std::nullopt when the date cannot be represented.
+std::optional<long long> fromLocal(const Calendar& calendar, std::optional<bool> isdst = std::nullopt);
+
+/// Test override: "now" is fixed at epochSeconds (fractional) until cleared.
+void setOverride(double epochSeconds);
+/// Test override: "now" is the real time shifted by offsetSeconds until cleared.
+void setOffset(double offsetSeconds);
+/// Back to the real time.
+void clearOverride();
+/// Moves a fixed override forward (or the offset, when an offset is set).
+void advanceOverride(double seconds);
+
+} // namespace engine::wallclock

@@ -181,25 +181,36 @@ Value Table::normalizeKey(const Value& key) {
     return key;
 }
 
+std::size_t Table::listPosition(const Value& key) {
+    if (!key.isNumber()) return 0;
+    double n = std::get<double>(key.data_);
+    if (!(n >= 1) || n > 9.007199254740992e15 || n != std::floor(n)) return 0;
+    return static_cast<std::size_t>(n);
+}
+
 Value Table::get(const Value& key) const {
-    if (key.isNil()) return {};
-    if (key.isNumber() && std::isnan(std::get<double>(key.data_))) return {};
-    auto it = index_.find(key.isNumber() && std::get<double>(key.data_) == 0 ? Value(0.0) : key);
+    if (std::size_t i = listPosition(key); i != 0 && i <= list_.size()) return list_[i - 1];
+    if (key.isNil() || index_.empty()) return {};
+    if (key.isNumber()) {
+        double n = std::get<double>(key.data_);
+        if (std::isnan(n)) return {};
+        if (n == 0) {
+            auto it = index_.find(Value(0.0));
+            return it == index_.end() ? Value() : entries_[it->second].second;
+        }
+    }
+    auto it = index_.find(key);
     if (it == index_.end()) return {};
     return entries_[it->second].second;
 }
 
-void Table::set(const Value& rawKey, Value value) {
-    Value key = normalizeKey(rawKey);
+void Table::setEntry(const Value& key, Value value) {
     auto it = index_.find(key);
     if (value.isNil()) {
         if (it == index_.end()) return;
         entries_[it->second].second = Value();
         index_.erase(it);
         ++holes_;
-        if (auto i = key.asInteger(); i && *i >= 1 && static_cast<std::size_t>(*i) <= length_) {
-            length_ = static_cast<std::size_t>(*i) - 1;
-        }
         if (index_.empty()) {
             entries_.clear();
             holes_ = 0;
@@ -213,9 +224,43 @@ void Table::set(const Value& rawKey, Value value) {
     if (holes_ > 16 && holes_ > entries_.size() / 2) compact();
     index_.emplace(key, entries_.size());
     entries_.emplace_back(key, std::move(value));
-    if (auto i = key.asInteger(); i && static_cast<std::size_t>(*i) == length_ + 1 && *i >= 1) {
-        ++length_;
-        while (index_.count(Value(static_cast<double>(length_ + 1)))) ++length_;
+}
+
+void Table::set(const Value& rawKey, Value value) {
+    std::size_t i = listPosition(rawKey);
+    std::size_t n = list_.size();
+    if (i != 0 && i <= n) {
+        if (!value.isNil()) {
+            list_[i - 1] = std::move(value);
+            return;
+        }
+        // A gap at i: the keys after it leave the list part but keep their values.
+        for (std::size_t j = i + 1; j <= n; ++j) setEntry(Value(static_cast<double>(j)), std::move(list_[j - 1]));
+        list_.resize(i - 1);
+        return;
+    }
+    if (i != 0 && i == n + 1) {
+        if (value.isNil()) return;
+        list_.push_back(std::move(value));
+        joinFollowingKeys();
+        return;
+    }
+    setEntry(normalizeKey(rawKey), std::move(value));
+}
+
+void Table::joinFollowingKeys() {
+    // Keys beyond the list part that were kept apart join it once the gap before them is filled.
+    while (!index_.empty()) {
+        auto it = index_.find(Value(static_cast<double>(list_.size() + 1)));
+        if (it == index_.end()) break;
+        list_.push_back(std::move(entries_[it->second].second));
+        entries_[it->second].second = Value();
+        index_.erase(it);
+        ++holes_;
+    }
+    if (index_.empty()) {
+        entries_.clear();
+        holes_ = 0;
     }
 }
 
@@ -230,34 +275,51 @@ void Table::compact() {
     for (std::size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].first] = i;
 }
 
+void Table::const_iterator::settle() {
+    if (atEnd_) return;
+    if (inList_) {
+        if (listIndex_ < table_->list_.size()) {
+            listItem_.first = Value(static_cast<double>(listIndex_ + 1));
+            listItem_.second = table_->list_[listIndex_];
+            current_ = &listItem_;
+            return;
+        }
+        // A gap made while iterating moves the list's tail to the end of the entries, where it
+        // is visited in turn.
+        inList_ = false;
+    }
+    const auto& entries = table_->entries_;
+    while (entryIndex_ < entries.size() && entries[entryIndex_].second.isNil()) ++entryIndex_;
+    if (entryIndex_ >= entries.size()) {
+        atEnd_ = true;
+        current_ = nullptr;
+        return;
+    }
+    current_ = &entries[entryIndex_];
+}
+
 void Table::insert(std::size_t position, Value value) {
-    std::size_t n = length_;
+    std::size_t n = list_.size();
     if (position < 1 || position > n + 1) throw ValueError("position out of bounds");
     if (value.isNil()) return;
-    for (std::size_t i = n; i >= position; --i) set(static_cast<double>(i + 1), get(static_cast<double>(i)));
-    set(static_cast<double>(position), std::move(value));
+    list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(position - 1), std::move(value));
+    joinFollowingKeys();
 }
 
 Value Table::removeAt(std::size_t position) {
-    std::size_t n = length_;
+    std::size_t n = list_.size();
     if (n == 0 || position < 1 || position > n) return {};
-    Value removed = get(static_cast<double>(position));
-    for (std::size_t i = position; i < n; ++i) set(static_cast<double>(i), get(static_cast<double>(i + 1)));
-    set(static_cast<double>(n), Value());
+    Value removed = std::move(list_[position - 1]);
+    list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(position - 1));
     return removed;
 }
 
-std::vector<Value> Table::listValues() const {
-    std::vector<Value> out;
-    out.reserve(length_);
-    for (std::size_t i = 1; i <= length_; ++i) out.push_back(get(static_cast<double>(i)));
-    return out;
-}
+std::vector<Value> Table::listValues() const { return list_; }
 
 void Table::clear() {
+    list_.clear();
     entries_.clear();
     index_.clear();
-    length_ = 0;
     holes_ = 0;
 }
 

@@ -188,9 +188,9 @@ public:
     void remove(const Value& key) { set(key, Value()); }
 
     /// Length of the list part: the n such that keys 1..n all hold values and n+1 does not.
-    std::size_t length() const { return length_; }
+    std::size_t length() const { return list_.size(); }
     /// Appends at length()+1.
-    void push(Value value) { set(static_cast<double>(length_ + 1), std::move(value)); }
+    void push(Value value) { set(static_cast<double>(list_.size() + 1), std::move(value)); }
     /// Inserts at a 1-based position in the list part, shifting the rest up.
     void insert(std::size_t position, Value value);
     /// Removes a 1-based position of the list part, shifting the rest down; gives the removed value.
@@ -199,8 +199,8 @@ public:
     std::vector<Value> listValues() const;
 
     /// Number of keys holding values.
-    std::size_t size() const { return index_.size(); }
-    bool empty() const { return index_.empty(); }
+    std::size_t size() const { return list_.size() + index_.size(); }
+    bool empty() const { return size() == 0; }
     void clear();
 
     /// Shallow copy (a new table, the same values).
@@ -208,41 +208,53 @@ public:
     /// Deep copy of nested tables (shared sub-tables are copied once; cycles are kept).
     TablePtr deepCopy() const;
 
-    // Iteration in insertion order. Assigning existing keys (nil included) while iterating is safe.
+    // Iteration: the list part 1..n first, then the other keys in insertion order. Assigning
+    // existing keys (nil included) while iterating is safe; each remaining key is visited once.
     class const_iterator {
     public:
         using value_type = std::pair<Value, Value>;
-        const_iterator(const Table* t, std::size_t i) : table_(t), i_(i) { skip(); }
-        const value_type& operator*() const { return table_->entries_[i_]; }
-        const value_type* operator->() const { return &table_->entries_[i_]; }
+        explicit const_iterator(const Table* t, bool atEnd = false) : table_(t), atEnd_(atEnd) { settle(); }
+        const value_type& operator*() const { return *current_; }
+        const value_type* operator->() const { return current_; }
         const_iterator& operator++() {
-            ++i_;
-            skip();
+            if (inList_) ++listIndex_;
+            else ++entryIndex_;
+            settle();
             return *this;
         }
-        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+        bool operator==(const const_iterator& o) const {
+            return atEnd_ == o.atEnd_ && (atEnd_ || (inList_ == o.inList_ && listIndex_ == o.listIndex_ &&
+                                                     entryIndex_ == o.entryIndex_));
+        }
+        bool operator!=(const const_iterator& o) const { return !(*this == o); }
 
     private:
-        void skip() {
-            while (i_ < table_->entries_.size() && table_->entries_[i_].second.isNil()) ++i_;
-        }
+        void settle();
         const Table* table_;
-        std::size_t i_;
+        bool atEnd_;
+        bool inList_ = true;
+        std::size_t listIndex_ = 0;
+        std::size_t entryIndex_ = 0;
+        value_type listItem_;
+        const value_type* current_ = nullptr;
     };
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, entries_.size()}; }
+    const_iterator begin() const { return const_iterator(this); }
+    const_iterator end() const { return const_iterator(this, true); }
 
     /// The keys in iteration order.
     std::vector<Value> keys() const;
 
 private:
     static Value normalizeKey(const Value& key);
+    /// The list position (1-based) a key stands for, or 0 when it is not a whole number >= 1.
+    static std::size_t listPosition(const Value& key);
+    void setEntry(const Value& key, Value value);
+    void joinFollowingKeys();
     void compact();
 
-    std::vector<std::pair<Value, Value>> entries_; // removed entries keep a nil value until compaction
+    std::vector<Value> list_; // keys 1..list_.size(), all holding values
+    std::vector<std::pair<Value, Value>> entries_; // other keys; removed ones keep nil until compaction
     std::unordered_map<Value, std::size_t, ValueHash> index_;
-    std::size_t length_ = 0;
     std::size_t holes_ = 0;
 };
 

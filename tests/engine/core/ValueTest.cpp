@@ -1,5 +1,6 @@
 #include "engine/core/Value.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -141,4 +142,32 @@ TEST(TableTest, DeepCopyCopiesSharedTablesOnceAndKeepsCycles) {
     EXPECT_EQ(copy->get("a").asTable(), copy->get("b").asTable());
     EXPECT_EQ(copy->get("self").asTable(), copy);
     EXPECT_EQ(copy->get("a")["n"], Value(1));
+}
+
+TEST(TableTest, ListPartComesFirstThenOtherKeysInInsertionOrder) {
+    auto t = Table::make();
+    t->set("name", "pan");
+    t->set(2, "b");
+    t->set(1, "a");
+    t->set("size", 3);
+    std::vector<std::string> seen;
+    for (const auto& [k, v] : *t) seen.push_back(k.toString() + "=" + v.toString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1=a", "2=b", "name=pan", "size=3"}));
+}
+
+TEST(TableTest, ClearingTheCurrentListKeyWhileIteratingVisitsEveryOtherKeyOnce) {
+    auto t = Table::list({1, 2, 3, 4, 5});
+    t->set("x", 10);
+    t->set("y", 20);
+    std::vector<double> seen;
+    for (const auto& [k, v] : *t) {
+        seen.push_back(v.asNumber());
+        if (v == Value(2)) t->set(k, Value()); // splits the list at 2: 3..5 are kept apart
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<double>{1, 2, 3, 4, 5, 10, 20}));
+    EXPECT_EQ(t->length(), 1u);
+    EXPECT_EQ(t->get(5), Value(5));
+    t->set(2, "back");
+    EXPECT_EQ(t->length(), 5u);
 }

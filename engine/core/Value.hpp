@@ -5,7 +5,8 @@
 // Value is nil, boolean, number, string, table, function or object. nil and false are false,
 // everything else is true. Tables, functions and objects compare by identity; numbers and strings
 // by value. Table is a shared record with a list part (keys 1..n up to the first gap) whose
-// iteration follows insertion order, so every run walks it the same way.
+// iteration walks the list part first, then the other keys in insertion order, so every run
+// walks it the same way.
 
 #include <cstddef>
 #include <cstdint>
@@ -166,7 +167,8 @@ struct ValueHash {
 };
 
 /// A shared record: string, number, boolean or reference keys; a list part 1..n up to the first
-/// gap; iteration in insertion order. Setting a key to nil removes it.
+/// gap; iteration walks the list part, then the other keys in insertion order. Setting a key to
+/// nil removes it.
 class Table : public std::enable_shared_from_this<Table> {
 public:
     Table() = default;

@@ -39,6 +39,7 @@ TEST(JsonTest, UnencodableValuesAreRefusedWithAReason) {
     t->set("self", t);
     EXPECT_FALSE(json::encode(t, {}, &error));
     EXPECT_EQ(error, "cannot encode a table that contains itself");
+    t->remove("self");
     EXPECT_FALSE(json::encode(Value([](const Args&) { return Args{}; }), {}, &error));
     EXPECT_EQ(error, "cannot encode a function");
 }

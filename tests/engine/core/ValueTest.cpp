@@ -142,6 +142,8 @@ TEST(TableTest, DeepCopyCopiesSharedTablesOnceAndKeepsCycles) {
     EXPECT_EQ(copy->get("a").asTable(), copy->get("b").asTable());
     EXPECT_EQ(copy->get("self").asTable(), copy);
     EXPECT_EQ(copy->get("a")["n"], Value(1));
+    t->remove("self"); // shared pointers cannot free a cycle on their own
+    copy->remove("self");
 }
 
 TEST(TableTest, ListPartComesFirstThenOtherKeysInInsertionOrder) {

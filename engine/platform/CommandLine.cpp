@@ -1,0 +1,188 @@
+#include "engine/platform/CommandLine.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace engine::platform {
+
+namespace {
+
+LaunchSettings& currentSettings() {
+    static LaunchSettings settings;
+    return settings;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& name : names) {
+        if (!out.empty()) out += ", ";
+        out += '"' + name + '"';
+    }
+    return out;
+}
+
+std::optional<long> parseWhole(std::string_view text, long min, long max) {
+    long value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < min || value > max) return std::nullopt;
+    return value;
+}
+
+bool parseSize(std::string_view text, int& width, int& height) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    auto w = parseWhole(text.substr(0, x), 1, 16384);
+    auto h = parseWhole(text.substr(x + 1), 1, 16384);
+    if (!w || !h) return false;
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
+}
+
+CommandLineResult failure(std::string message) {
+    CommandLineResult result;
+    result.ok = false;
+    result.error = std::move(message);
+    return result;
+}
+
+} // namespace
+
+const std::vector<std::string>& platformNames() {
+    static const std::vector<std::string> names{"android", "iphone os", "tvos",
+                                                "win",     "mac os x",  "winphone"};
+    return names;
+}
+
+const std::vector<std::string>& storeNames() {
+    static const std::vector<std::string> names{"google", "apple", "amazon", "microsoft"};
+    return names;
+}
+
+std::string usageText() {
+    return "Usage: pottlebrook [options]\n"
+           "\n"
+           "Options:\n"
+           "  --headless         run without a window (needs --script or --demo)\n"
+           "  --script FILE      play the scenario in FILE headless, one command a line\n"
+           "  --demo             play the built-in demo headless and write its screenshots\n"
+           "  --screenshots DIR  folder for the screenshots of a scenario (default: the current folder)\n"
+           "  --data-dir DIR     folder for save data (default: the user's data folder)\n"
+           "  --resources DIR    folder of the game's read-only data (default: next to the program)\n"
+           "  --platform NAME    platform to act as: " +
+           joined(platformNames()) +
+           " (default \"android\")\n"
+           "  --store NAME       store to act as: " +
+           joined(storeNames()) +
+           " (default \"google\")\n"
+           "  --simulator        behave as the simulator\n"
+           "  --size WxH         window size in pixels (headless: picture size)\n"
+           "  --frames N         quit after N frames\n"
+           "  --help             show this text\n"
+           "\n"
+           "Scenario commands: wait MS, tap X Y, tap \"TEXT\", drag X1 Y1 X2 Y2 MS, hold X Y MS, key back,\n"
+           "suspend, resume, screenshot NAME, dump, expect \"TEXT\"; # starts a comment line.\n";
+}
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i] ? argv[i] : "");
+    return parseCommandLine(args);
+}
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLineResult result;
+    LaunchSettings& s = result.settings;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::optional<std::string> inlineValue;
+        if (option.rfind("--", 0) == 0) {
+            if (auto eq = option.find('='); eq != std::string::npos) {
+                inlineValue = option.substr(eq + 1);
+                option = option.substr(0, eq);
+            }
+        }
+
+        auto flag = [&](bool& target) -> bool {
+            if (inlineValue) return false;
+            target = true;
+            return true;
+        };
+        // The value of an option: "--opt VALUE" or "--opt=VALUE".
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+
+        if (option == "--help" || option == "-h") {
+            result.help = true;
+            continue;
+        }
+        if (option == "--headless" || option == "--demo" || option == "--simulator") {
+            bool& target = option == "--headless" ? s.headless : option == "--demo" ? s.demo : s.simulator;
+            if (!flag(target)) return failure("option " + option + " takes no value");
+            continue;
+        }
+        if (option == "--script" || option == "--screenshots" || option == "--data-dir" ||
+            option == "--resources" || option == "--platform" || option == "--store" || option == "--size" ||
+            option == "--frames") {
+            auto v = value();
+            if (!v) return failure("option " + option + " needs a value");
+            if (v->empty()) return failure("option " + option + " needs a non-empty value");
+            if (option == "--script") {
+                s.scriptPath = *v;
+            } else if (option == "--screenshots") {
+                s.screenshotsDir = *v;
+            } else if (option == "--data-dir") {
+                s.dataDir = *v;
+            } else if (option == "--resources") {
+                s.resourcesDir = *v;
+            } else if (option == "--platform") {
+                const auto& names = platformNames();
+                if (std::find(names.begin(), names.end(), *v) == names.end())
+                    return failure("unknown platform \"" + *v + "\" (use one of " + joined(names) + ")");
+                s.platform = *v;
+            } else if (option == "--store") {
+                const auto& names = storeNames();
+                if (std::find(names.begin(), names.end(), *v) == names.end())
+                    return failure("unknown store \"" + *v + "\" (use one of " + joined(names) + ")");
+                s.store = *v;
+            } else if (option == "--size") {
+                if (!parseSize(*v, s.width, s.height))
+                    return failure("bad size \"" + *v + "\" for --size (use WxH, for example 640x960)");
+            } else if (option == "--frames") {
+                auto n = parseWhole(*v, 1, 100000000);
+                if (!n)
+                    return failure("bad frame count \"" + *v + "\" for --frames (use a whole number from 1)");
+                s.frames = *n;
+            }
+            continue;
+        }
+        if (option.rfind("-", 0) == 0) return failure("unknown option " + option);
+        return failure("unexpected argument \"" + option + "\"");
+    }
+
+    if (result.help) return result;
+    if (s.demo) s.headless = true;
+    if (!s.scriptPath.empty() && s.demo) return failure("--script and --demo cannot be used together");
+    if (!s.scriptPath.empty()) s.headless = true;
+    if (s.headless && s.scriptPath.empty() && !s.demo)
+        return failure("--headless needs --script FILE or --demo");
+    return result;
+}
+
+const LaunchSettings& launchSettings() {
+    return currentSettings();
+}
+
+void setLaunchSettings(const LaunchSettings& settings) {
+    currentSettings() = settings;
+}
+
+} // namespace engine::platform

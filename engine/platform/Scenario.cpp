@@ -1,0 +1,293 @@
+#include "engine/platform/Scenario.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace engine::platform {
+
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+struct Tokens {
+    std::vector<Token> tokens;
+    std::string error;
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Splits a line into bare words and double-quoted texts (with \" and \\ as escapes).
+Tokens tokenize(std::string_view line) {
+    Tokens out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (isSpace(line[i])) {
+            ++i;
+            continue;
+        }
+        Token token;
+        if (line[i] == '"') {
+            token.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+                token.text += c;
+            }
+            if (!closed) {
+                out.error = "unterminated quoted text";
+                return out;
+            }
+            if (i < line.size() && !isSpace(line[i])) {
+                out.error = "a space is needed after the closing quote";
+                return out;
+            }
+        } else {
+            while (i < line.size() && !isSpace(line[i])) {
+                if (line[i] == '"') {
+                    out.error = "a quote inside a word (put quoted text on its own)";
+                    return out;
+                }
+                token.text += line[i++];
+            }
+        }
+        out.tokens.push_back(std::move(token));
+    }
+    return out;
+}
+
+std::optional<double> parseNumber(const Token& token) {
+    if (token.quoted || token.text.empty()) return std::nullopt;
+    double value = 0;
+    const char* begin = token.text.data();
+    const char* end = begin + token.text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+bool isKeyName(const std::string& s) {
+    if (s.empty() || s.size() > 32) return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// A screenshot name becomes a file name inside the screenshots folder, so it may not name a path.
+bool isFileName(const std::string& s) {
+    if (s.empty() || s.size() > 100 || s.front() == '.') return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_' || c == '.'))
+            return false;
+    return true;
+}
+
+struct Spec {
+    std::string_view name;
+    ScenarioOp op;
+    std::vector<std::string_view> numbers; // names of numeric arguments; the last is a time when `timed`
+    bool timed = false;
+};
+
+const std::vector<Spec>& numericSpecs() {
+    static const std::vector<Spec> specs{
+        {"wait", ScenarioOp::Wait, {"MS"}, true},
+        {"tap", ScenarioOp::Tap, {"X", "Y"}, false},
+        {"drag", ScenarioOp::Drag, {"X1", "Y1", "X2", "Y2", "MS"}, true},
+        {"hold", ScenarioOp::Hold, {"X", "Y", "MS"}, true},
+    };
+    return specs;
+}
+
+std::string usageOf(const Spec& spec) {
+    std::string usage(spec.name);
+    for (auto arg : spec.numbers)
+        usage += " " + std::string(arg);
+    return usage;
+}
+
+// Parses one non-blank, non-comment line; gives the command or an error message.
+std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::string& error) {
+    const Token& head = tokens.front();
+    const std::string& name = head.text;
+    std::vector<Token> args(tokens.begin() + 1, tokens.end());
+    ScenarioCommand command;
+    if (head.quoted) {
+        error = "a line must start with a command, not with quoted text";
+        return std::nullopt;
+    }
+
+    // tap "TEXT" is the one form of tap with a single quoted argument.
+    if (name == "tap" && !args.empty() && args.front().quoted) {
+        if (args.size() != 1) {
+            error = "tap: expected tap \"TEXT\" or tap X Y";
+            return std::nullopt;
+        }
+        if (args.front().text.empty()) {
+            error = "tap: the text is empty";
+            return std::nullopt;
+        }
+        command.op = ScenarioOp::TapText;
+        command.text = args.front().text;
+        return command;
+    }
+
+    for (const auto& spec : numericSpecs()) {
+        if (name != spec.name) continue;
+        command.op = spec.op;
+        if (args.size() != spec.numbers.size()) {
+            error = std::string(spec.name) + ": expected " + usageOf(spec) +
+                    (spec.op == ScenarioOp::Tap ? " or tap \"TEXT\"" : "");
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            auto n = parseNumber(args[i]);
+            if (!n) {
+                error = std::string(spec.name) + ": " + std::string(spec.numbers[i]) +
+                        " must be a number, not \"" + args[i].text + "\"";
+                return std::nullopt;
+            }
+            bool isTime = spec.timed && i + 1 == args.size();
+            if (isTime && (*n < 0 || *n > kMaxScenarioMs)) {
+                error = std::string(spec.name) + ": MS must be from 0 to " +
+                        std::to_string(static_cast<long>(kMaxScenarioMs)) + ", not \"" + args[i].text + "\"";
+                return std::nullopt;
+            }
+            command.numbers.push_back(*n);
+        }
+        return command;
+    }
+
+    auto noArguments = [&](ScenarioOp op) -> std::optional<ScenarioCommand> {
+        if (!args.empty()) {
+            error = name + ": takes no arguments";
+            return std::nullopt;
+        }
+        command.op = op;
+        return command;
+    };
+    if (name == "suspend") return noArguments(ScenarioOp::Suspend);
+    if (name == "resume") return noArguments(ScenarioOp::Resume);
+    if (name == "dump") return noArguments(ScenarioOp::Dump);
+
+    if (name == "key") {
+        if (args.size() != 1 || args.front().quoted || !isKeyName(args.front().text)) {
+            error = "key: expected key NAME (for example key back)";
+            return std::nullopt;
+        }
+        command.op = ScenarioOp::Key;
+        command.text = args.front().text;
+        return command;
+    }
+    if (name == "screenshot") {
+        if (args.size() != 1) {
+            error = "screenshot: expected screenshot NAME";
+            return std::nullopt;
+        }
+        if (!isFileName(args.front().text)) {
+            error = "screenshot: \"" + args.front().text +
+                    "\" is not a plain file name (letters, digits, '-', '_' and '.', not starting with '.')";
+            return std::nullopt;
+        }
+        command.op = ScenarioOp::Screenshot;
+        command.text = args.front().text;
+        return command;
+    }
+    if (name == "expect") {
+        if (args.size() != 1) {
+            error = "expect: expected expect \"TEXT\"";
+            return std::nullopt;
+        }
+        if (!args.front().quoted) {
+            error = "expect: the text must be in double quotes, as in expect \"" + args.front().text + "\"";
+            return std::nullopt;
+        }
+        if (args.front().text.empty()) {
+            error = "expect: the text is empty";
+            return std::nullopt;
+        }
+        command.op = ScenarioOp::Expect;
+        command.text = args.front().text;
+        return command;
+    }
+
+    error = "unknown command \"" + name + "\"";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string_view scenarioOpName(ScenarioOp op) {
+    switch (op) {
+    case ScenarioOp::Wait:
+        return "wait";
+    case ScenarioOp::Tap:
+        return "tap";
+    case ScenarioOp::TapText:
+        return "tap";
+    case ScenarioOp::Drag:
+        return "drag";
+    case ScenarioOp::Hold:
+        return "hold";
+    case ScenarioOp::Key:
+        return "key";
+    case ScenarioOp::Suspend:
+        return "suspend";
+    case ScenarioOp::Resume:
+        return "resume";
+    case ScenarioOp::Screenshot:
+        return "screenshot";
+    case ScenarioOp::Dump:
+        return "dump";
+    case ScenarioOp::Expect:
+        return "expect";
+    }
+    return "?";
+}
+
+ScenarioParseResult parseScenario(std::string_view text) {
+    ScenarioParseResult result;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        ++lineNumber;
+        start = end + 1;
+
+        std::size_t first = 0;
+        while (first < line.size() && isSpace(line[first]))
+            ++first;
+        if (first == line.size() || line[first] == '#') {
+            if (end == text.size()) break;
+            continue;
+        }
+
+        Tokens tokens = tokenize(line);
+        std::string error = tokens.error;
+        if (error.empty()) {
+            if (auto command = parseLine(tokens.tokens, error)) {
+                command->line = lineNumber;
+                result.commands.push_back(std::move(*command));
+            }
+        }
+        if (!error.empty()) result.errors.push_back({lineNumber, std::move(error)});
+        if (end == text.size()) break;
+    }
+    return result;
+}
+
+} // namespace engine::platform

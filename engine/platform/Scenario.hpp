@@ -1,0 +1,52 @@
+#pragma once
+// Scenario scripts: the commands a headless run plays, one a line.
+//
+//   wait MS                    let MS milliseconds of virtual time pass
+//   tap X Y                    a touch that begins and ends at X, Y (content units)
+//   tap "TEXT"                 tap the centre of the topmost visible object showing TEXT (or named TEXT)
+//   drag X1 Y1 X2 Y2 MS        a touch from X1, Y1 to X2, Y2 over MS milliseconds
+//   hold X Y MS                a touch held at X, Y for MS milliseconds
+//   key NAME                   a key pressed and released ("key back")
+//   suspend / resume           the application sent to the background and back
+//   screenshot NAME            the screen saved as NAME.png in the screenshots folder
+//   dump                       the display tree printed as indented text
+//   expect "TEXT"              fails the run when no visible object shows TEXT
+//
+// Blank lines and lines starting with # are ignored. Parsing is a pure function of the text:
+// every bad line is reported with its number, and a script with any bad line is not run.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::platform {
+
+enum class ScenarioOp { Wait, Tap, TapText, Drag, Hold, Key, Suspend, Resume, Screenshot, Dump, Expect };
+
+struct ScenarioCommand {
+    ScenarioOp op = ScenarioOp::Wait;
+    int line = 0;                // 1-based line number in the script
+    std::vector<double> numbers; // wait: {ms}; tap: {x, y}; drag: {x1, y1, x2, y2, ms}; hold: {x, y, ms}
+    std::string text; // tap "TEXT" / expect "TEXT": the text; key: the key name; screenshot: the name
+};
+
+struct ScenarioError {
+    int line = 0;
+    std::string message;
+};
+
+struct ScenarioParseResult {
+    std::vector<ScenarioCommand> commands;
+    std::vector<ScenarioError> errors;
+    bool ok() const { return errors.empty(); }
+};
+
+/// The longest time one command may let pass (one hour of virtual time).
+inline constexpr double kMaxScenarioMs = 3600000;
+
+ScenarioParseResult parseScenario(std::string_view text);
+
+/// The command's name as written in scripts ("wait", "tap", "screenshot"...).
+std::string_view scenarioOpName(ScenarioOp op);
+
+} // namespace engine::platform

@@ -1,0 +1,126 @@
+#include "engine/platform/Scenario.hpp"
+
+#include <gtest/gtest.h>
+
+using engine::platform::parseScenario;
+using engine::platform::ScenarioOp;
+
+namespace {
+
+TEST(ScenarioTest, ParsesEveryCommandWithItsLineNumber) {
+    auto r = parseScenario("# start\n"
+                           "wait 500\n"
+                           "\n"
+                           "   tap 10 20.5\n"
+                           "tap \"Play\"\n"
+                           "drag 1 2 -3 4 250\n"
+                           "hold 5 6 1000\n"
+                           "key back\n"
+                           "suspend\n"
+                           "resume\n"
+                           "screenshot title-1\n"
+                           "dump\n"
+                           "expect \"Let's cook!\"\r\n"
+                           "tap \"say \\\"hi\\\"\"\n"
+                           "\t# indented comment\n");
+    ASSERT_TRUE(r.ok()) << r.errors.front().message;
+    ASSERT_EQ(r.commands.size(), 12u);
+    struct Want {
+        ScenarioOp op;
+        int line;
+        std::vector<double> numbers;
+        std::string text;
+    };
+    const std::vector<Want> want{
+        {ScenarioOp::Wait, 2, {500}, ""},
+        {ScenarioOp::Tap, 4, {10, 20.5}, ""},
+        {ScenarioOp::TapText, 5, {}, "Play"},
+        {ScenarioOp::Drag, 6, {1, 2, -3, 4, 250}, ""},
+        {ScenarioOp::Hold, 7, {5, 6, 1000}, ""},
+        {ScenarioOp::Key, 8, {}, "back"},
+        {ScenarioOp::Suspend, 9, {}, ""},
+        {ScenarioOp::Resume, 10, {}, ""},
+        {ScenarioOp::Screenshot, 11, {}, "title-1"},
+        {ScenarioOp::Dump, 12, {}, ""},
+        {ScenarioOp::Expect, 13, {}, "Let's cook!"},
+        {ScenarioOp::TapText, 14, {}, "say \"hi\""},
+    };
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.commands[i].op, want[i].op);
+        EXPECT_EQ(r.commands[i].line, want[i].line);
+        EXPECT_EQ(r.commands[i].numbers, want[i].numbers);
+        EXPECT_EQ(r.commands[i].text, want[i].text);
+    }
+}
+
+TEST(ScenarioTest, BadLinesAreReportedWithLineAndReason) {
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"jump 3", "unknown command \"jump\""},
+        {"Wait 3", "unknown command \"Wait\""},
+        {"wait", "wait: expected wait MS"},
+        {"wait 1 2", "wait: expected wait MS"},
+        {"wait soon", "wait: MS must be a number, not \"soon\""},
+        {"wait -5", "wait: MS must be from 0 to 3600000, not \"-5\""},
+        {"wait 1e12", "wait: MS must be from 0 to 3600000, not \"1e12\""},
+        {"wait nan", "wait: MS must be a number, not \"nan\""},
+        {"wait inf", "wait: MS must be a number, not \"inf\""},
+        {"wait \"5\"", "wait: MS must be a number, not \"5\""},
+        {"tap", "tap: expected tap X Y or tap \"TEXT\""},
+        {"tap 10", "tap: expected tap X Y or tap \"TEXT\""},
+        {"tap 10 y", "tap: Y must be a number, not \"y\""},
+        {"tap Play", "tap: expected tap X Y or tap \"TEXT\""},
+        {"tap \"Play\" 3", "tap: expected tap \"TEXT\" or tap X Y"},
+        {"tap \"\"", "tap: the text is empty"},
+        {"tap \"Play", "unterminated quoted text"},
+        {"tap \"Play\"x", "a space is needed after the closing quote"},
+        {"tap Pl\"ay\"", "a quote inside a word"},
+        {"drag 1 2 3 4", "drag: expected drag X1 Y1 X2 Y2 MS"},
+        {"drag 1 2 3 4 -1", "drag: MS must be from 0 to 3600000"},
+        {"hold 1 2", "hold: expected hold X Y MS"},
+        {"key", "key: expected key NAME"},
+        {"key back now", "key: expected key NAME"},
+        {"key \"back\"", "key: expected key NAME"},
+        {"suspend now", "suspend: takes no arguments"},
+        {"resume 1", "resume: takes no arguments"},
+        {"dump all", "dump: takes no arguments"},
+        {"screenshot", "screenshot: expected screenshot NAME"},
+        {"screenshot ../../etc/passwd", "screenshot: \"../../etc/passwd\" is not a plain file name"},
+        {"screenshot a/b", "screenshot: \"a/b\" is not a plain file name"},
+        {"screenshot .hidden", "screenshot: \".hidden\" is not a plain file name"},
+        {"expect", "expect: expected expect \"TEXT\""},
+        {"expect Play", "expect: the text must be in double quotes"},
+        {"expect \"\"", "expect: the text is empty"},
+        {"\"tap\" 1 2", "a line must start with a command"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseScenario("wait 1\n" + c.line + "\nwait 2\n");
+        ASSERT_EQ(r.errors.size(), 1u) << c.line;
+        EXPECT_EQ(r.errors[0].line, 2) << c.line;
+        EXPECT_NE(r.errors[0].message.find(c.message), std::string::npos)
+            << "line: " << c.line << "\ngot: " << r.errors[0].message << "\nwanted: " << c.message;
+    }
+}
+
+TEST(ScenarioTest, EveryBadLineIsReportedNotOnlyTheFirst) {
+    auto r = parseScenario("wait x\ntap 1 2\nfly\n\n# fine\nexpect nothing");
+    EXPECT_FALSE(r.ok());
+    ASSERT_EQ(r.errors.size(), 3u);
+    EXPECT_EQ(r.errors[0].line, 1);
+    EXPECT_EQ(r.errors[1].line, 3);
+    EXPECT_EQ(r.errors[2].line, 6);
+}
+
+TEST(ScenarioTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {
+    for (const char* text : {"", "\n\n", "# only\n  # comments\n", "\r\n"}) {
+        auto r = parseScenario(text);
+        EXPECT_TRUE(r.ok()) << text;
+        EXPECT_TRUE(r.commands.empty()) << text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "engine/data/Database.hpp"
+
+#include "tests/support/TempDir.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace engine::data;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(db.open(dir.file("test.db")), 0) << db.errorMessage();
+        ASSERT_EQ(db.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount, flag, note TEXT)"), 0)
+            << db.errorMessage();
+    }
+
+    testsupport::TempDir dir;
+    Database db;
+};
+
+TEST_F(DatabaseTest, OpenCreatesAMissingFileAndKeepsDataAcrossConnections) {
+    std::string path = dir.file("fresh.db");
+    ASSERT_FALSE(std::filesystem::exists(path));
+    {
+        Database other;
+        ASSERT_EQ(other.open(path), 0);
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(other.exec("CREATE TABLE k (v TEXT); INSERT INTO k VALUES ('kept')"), 0);
+        EXPECT_EQ(other.close(), 0);
+        EXPECT_FALSE(other.isOpen());
+        EXPECT_EQ(other.close(), 0) << "closing twice is harmless";
+    }
+    Database again;
+    ASSERT_EQ(again.open(path), 0);
+    auto rows = again.rows("SELECT v FROM k");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->get("v"), Value("kept"));
+}
+
+TEST_F(DatabaseTest, OpenFailureGivesCantOpenAndItsMessage) {
+    Database other;
+    int code = other.open(dir.file("no/such/folder/x.db"));
+    EXPECT_EQ(primaryCode(code), ResultCode::CantOpen);
+    EXPECT_EQ(other.primaryErrorCode(), ResultCode::CantOpen);
+    EXPECT_FALSE(other.errorMessage().empty());
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_EQ(primaryCode(other.exec("SELECT 1")), ResultCode::Misuse);
+}
+
+TEST_F(DatabaseTest, EveryValueTypeRoundTrips) {
+    struct Case {
+        Value value;
+        Value expected;
+        const char* storedType;
+    };
+    const Case cases[] = {
+        {Value(), Value(), "null"},
+        {Value(42), Value(42), "integer"},
+        {Value(-7), Value(-7), "integer"},
+        {Value(9007199254740992.0), Value(9007199254740992.0), "integer"},
+        {Value(0.5), Value(0.5), "real"},
+        {Value(1e300), Value(1e300), "real"},
+        {Value(""), Value(""), "text"},
+        {Value("plain text"), Value("plain text"), "text"},
+        {Value(std::string("nul\0inside", 10)), Value(std::string("nul\0inside", 10)), "text"},
+        {Value("it's \"quoted\""), Value("it's \"quoted\""), "text"},
+        {Value(true), Value(1), "integer"},
+        {Value(false), Value(0), "integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toString());
+        ASSERT_EQ(db.run("DELETE FROM t", Args{}), 0);
+        ASSERT_EQ(db.run("INSERT INTO t (amount) VALUES (?)", {c.value}), 0) << db.errorMessage();
+        auto rows = db.rows("SELECT amount, typeof(amount) AS kind FROM t");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->get("amount"), c.expected);
+        EXPECT_EQ(rows[0]->get("kind"), Value(c.storedType));
+        if (c.value.isNil()) {
+            EXPECT_FALSE(rows[0]->has("amount")) << "a NULL column is absent from the row";
+        }
+    }
+}
+
+TEST_F(DatabaseTest, BooleansCanBeStoredAsText) {
+    db.setBooleanStorage(BooleanStorage::Text);
+    ASSERT_EQ(db.run("INSERT INTO t (flag, note) VALUES (?, ?)", {true, false}), 0);
+    auto rows = db.rows("SELECT flag, note FROM t");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->get("flag"), Value("true"));
+    EXPECT_EQ(rows[0]->get("note"), Value("false"));
+}
+
+TEST_F(DatabaseTest, BoundSqlLookingTextIsStoredAsData) {
+    const std::string hostile = "x'); DROP TABLE t; --";
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {hostile}), 0) << db.errorMessage();
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (:name)", Table::of({{"name", hostile + "2"}})), 0);
+    auto rows = db.rows("SELECT name FROM t ORDER BY id");
+    ASSERT_EQ(rows.size(), 2u) << "the table is still there";
+    EXPECT_EQ(rows[0]->get("name"), Value(hostile));
+    EXPECT_EQ(rows[1]->get("name"), Value(hostile + "2"));
+    auto found = db.rows("SELECT count(*) AS n FROM t WHERE name = ?", {hostile});
+    EXPECT_EQ(found.at(0)->get("n"), Value(1));
+}
+
+TEST_F(DatabaseTest, NamedParametersAcceptEveryPrefixWithOrWithoutIt) {
+    Statement s = db.prepare("INSERT INTO t (name, amount, note) VALUES (:name, @amount, $note)");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s.parameterCount(), 3);
+    EXPECT_EQ(s.bind("name", "pan"), 0);
+    EXPECT_EQ(s.bind("@amount", 3), 0);
+    EXPECT_EQ(s.bind("note", "hot"), 0);
+    EXPECT_EQ(s.step(), 101);
+    EXPECT_EQ(primaryCode(s.bind("missing", 1)), ResultCode::Range);
+    EXPECT_NE(db.errorMessage().find("missing"), std::string::npos);
+
+    auto rows = db.rows("SELECT name, amount, note FROM t");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->get("name"), Value("pan"));
+    EXPECT_EQ(rows[0]->get("amount"), Value(3));
+    EXPECT_EQ(rows[0]->get("note"), Value("hot"));
+}
+
+TEST_F(DatabaseTest, ATableOfParametersBindsItsListByPositionAndItsNamesByName) {
+    auto params = Table::list({"first", 2});
+    params->set("note", "named");
+    ASSERT_EQ(db.run("INSERT INTO t (name, amount, note) VALUES (?1, ?2, :note)", params), 0)
+        << db.errorMessage();
+    auto rows = db.rows("SELECT name, amount, note FROM t");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->get("name"), Value("first"));
+    EXPECT_EQ(rows[0]->get("amount"), Value(2));
+    EXPECT_EQ(rows[0]->get("note"), Value("named"));
+}
+
+TEST_F(DatabaseTest, ValuesThatHaveNoSqlFormAreRefused) {
+    Statement s = db.prepare("INSERT INTO t (name) VALUES (?)");
+    EXPECT_EQ(primaryCode(s.bind(1, Table::make())), ResultCode::Mismatch);
+    EXPECT_NE(db.errorMessage().find("table"), std::string::npos);
+    EXPECT_EQ(primaryCode(s.bind(2, "x")), ResultCode::Range);
+    EXPECT_EQ(primaryCode(db.run("INSERT INTO t (name) VALUES (?)", {Value(Table::make())})),
+              ResultCode::Mismatch);
+    EXPECT_TRUE(db.rows("SELECT * FROM t").empty());
+}
+
+TEST_F(DatabaseTest, RowsIterateAsColumnMaps) {
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(db.run("INSERT INTO t (name, amount) VALUES (?, ?)", {"n", i * 10}), 0);
+    Statement s = db.prepare("SELECT id, name, amount FROM t WHERE amount >= ? ORDER BY id", {20});
+    ASSERT_TRUE(s);
+    std::vector<double> amounts;
+    for (const TablePtr& row : s) {
+        EXPECT_EQ(row->keys(), (std::vector<Value>{"id", "name", "amount"}));
+        amounts.push_back(row->get("amount").asNumber());
+    }
+    EXPECT_EQ(amounts, (std::vector<double>{20, 30}));
+    EXPECT_EQ(s.lastCode(), 101);
+    EXPECT_EQ(s.next(), nullptr);
+
+    EXPECT_EQ(s.reset(), 0);
+    EXPECT_EQ(s.all().size(), 2u) << "a reset statement runs again with its bindings";
+}
+
+TEST_F(DatabaseTest, LastInsertRowIdAndChanges) {
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"a"}), 0);
+    EXPECT_EQ(db.lastInsertRowId(), 1);
+    ASSERT_EQ(db.run("INSERT INTO t (id, name) VALUES (?, ?)", {40, "b"}), 0);
+    EXPECT_EQ(db.lastInsertRowId(), 40);
+    ASSERT_EQ(db.run("UPDATE t SET note = ?", {"x"}), 0);
+    EXPECT_EQ(db.changes(), 2);
+}
+
+TEST_F(DatabaseTest, AFailingStatementGivesItsCodeAndMessage) {
+    EXPECT_EQ(primaryCode(db.exec("SELEKT nonsense")), ResultCode::Error);
+    EXPECT_NE(db.errorMessage().find("syntax error"), std::string::npos) << db.errorMessage();
+
+    Statement bad = db.prepare("SELECT * FROM nowhere");
+    EXPECT_FALSE(bad);
+    EXPECT_EQ(db.primaryErrorCode(), ResultCode::Error);
+    EXPECT_NE(db.errorMessage().find("no such table: nowhere"), std::string::npos) << db.errorMessage();
+
+    ASSERT_EQ(db.run("INSERT INTO t (id) VALUES (?)", {1}), 0);
+    EXPECT_EQ(db.errorCode(), 0);
+    EXPECT_EQ(db.errorMessage(), "not an error");
+    EXPECT_EQ(primaryCode(db.run("INSERT INTO t (id) VALUES (?)", {1})), ResultCode::Constraint);
+    EXPECT_NE(db.errorMessage().find("UNIQUE"), std::string::npos) << db.errorMessage();
+    EXPECT_EQ(resultText(19), "constraint failed");
+}
+
+TEST_F(DatabaseTest, ARolledBackTransactionLeavesNothing) {
+    {
+        Transaction tx(db);
+        ASSERT_EQ(tx.beginCode(), 0);
+        ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"gone"}), 0);
+        EXPECT_TRUE(db.inTransaction());
+    } // not committed: rolled back
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_TRUE(db.rows("SELECT * FROM t").empty());
+
+    ASSERT_EQ(db.begin(), 0);
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"gone too"}), 0);
+    ASSERT_EQ(db.rollback(), 0);
+    EXPECT_TRUE(db.rows("SELECT * FROM t").empty());
+
+    {
+        Transaction tx(db);
+        ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"kept"}), 0);
+        EXPECT_EQ(tx.commit(), 0);
+        EXPECT_FALSE(tx.active());
+    }
+    EXPECT_EQ(db.rows("SELECT * FROM t").size(), 1u);
+}
+
+TEST_F(DatabaseTest, BusyTimeOutAndTheBusyCode) {
+    Database other;
+    ASSERT_EQ(other.open(db.path()), 0);
+    EXPECT_EQ(other.setBusyTimeout(0), 0);
+    ASSERT_EQ(db.exec("BEGIN EXCLUSIVE"), 0);
+    EXPECT_EQ(primaryCode(other.exec("INSERT INTO t (name) VALUES ('x')")), ResultCode::Busy);
+    EXPECT_EQ(other.primaryErrorCode(), ResultCode::Busy);
+    ASSERT_EQ(db.rollback(), 0);
+    EXPECT_EQ(other.exec("INSERT INTO t (name) VALUES ('x')"), 0);
+}
+
+TEST_F(DatabaseTest, ClosingFinalisesPendingStatements) {
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"a"}), 0);
+    Statement pending = db.prepare("SELECT * FROM t");
+    ASSERT_TRUE(pending);
+    ASSERT_EQ(pending.step(), 100) << "mid-way through its rows";
+    EXPECT_EQ(db.close(), 0);
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(primaryCode(pending.step()), ResultCode::Misuse);
+    EXPECT_EQ(pending.next(), nullptr);
+
+    ASSERT_EQ(db.open(dir.file("test.db")), 0);
+    Statement a = db.prepare("SELECT 1");
+    db.finalizeAll();
+    EXPECT_FALSE(a);
+}
+
+TEST_F(DatabaseTest, EmptySqlIsNotAStatement) {
+    EXPECT_FALSE(db.prepare("   "));
+    EXPECT_EQ(db.primaryErrorCode(), ResultCode::Misuse);
+}
+
+} // namespace

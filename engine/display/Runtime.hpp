@@ -1,0 +1,151 @@
+#pragma once
+// The program-wide runtime: the stage, the engine clock, delayed calls, transitions, the screen
+// metrics, the runtime events, the frame step and the input entry points. Both backends (window
+// and headless) drive one Runtime; tests make their own.
+//
+// One runtime is current at a time: the most recently constructed one still alive
+// (Runtime::current()). It registers its Timers with the program-wide delayed-call functions.
+//
+// Frame step: advance the clock by one frame (1000 / fps ms), fire due timers, move transitions,
+// then dispatch "enterFrame" {time}. Exceptions (std::exception) thrown by listeners during a step
+// or an injected input are caught and reported as the runtime event "unhandledError"
+// {errorMessage, stackTrace}; when no listener handles that, the error is logged. The step then
+// goes on.
+//
+// Touch input (content units): hit testing topmost first; a listener answering true stops the
+// event; what no object takes goes to the runtime's "touch" listeners. A focused touch goes to its
+// focused object only. A touch that ends on an object it began on also produces a "tap" {numTaps}
+// for that object (taps follow the same propagation; unhandled ones go to runtime "tap"
+// listeners).
+
+#include "engine/core/Events.hpp"
+#include "engine/display/DisplayObject.hpp"
+#include "engine/display/ScreenMetrics.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/time/Clock.hpp"
+#include "engine/time/Timers.hpp"
+#include "engine/time/Transitions.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct RuntimeOptions {
+    double contentWidth = 320, contentHeight = 480;
+    int pixelWidth = 320, pixelHeight = 480;
+    int fps = 60;
+};
+
+/// Two taps at most this far apart (ms, and content units) count as one multi-tap.
+inline constexpr double kMultiTapIntervalMs = 300;
+inline constexpr double kMultiTapDistance = 20;
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The current runtime; throws std::logic_error when there is none.
+    static Runtime& current();
+    /// The current runtime or null.
+    static Runtime* currentOrNull();
+
+    Stage& stage() { return *stage_; }
+    const StagePtr& stagePtr() const { return stage_; }
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Timers& timers() { return timers_; }
+    Transitions& transitions() { return transitions_; }
+    const ScreenMetrics& metrics() const { return metrics_; }
+    const RuntimeOptions& options() const { return options_; }
+    int fps() const { return options_.fps; }
+    double frameMs() const { return 1000.0 / options_.fps; }
+    /// Frames stepped so far.
+    std::uint64_t frameCount() const { return frames_; }
+
+    // --- Runtime events ---------------------------------------------------------------------
+    void addEventListener(const std::string& name, const Value& listener) {
+        events_.addEventListener(name, listener);
+    }
+    bool removeEventListener(const std::string& name, const Value& listener) {
+        return events_.removeEventListener(name, listener);
+    }
+    /// Dispatches to the runtime's listeners (exceptions reach the caller).
+    Value dispatchEvent(const TablePtr& event) { return events_.dispatchEvent(event); }
+    EventDispatcher& events() { return events_; }
+    /// Dispatches "unhandledError" {errorMessage, stackTrace}; logs the error when no listener
+    /// answers true. A listener that throws is logged too. Gives the listeners' answer.
+    Value dispatchUnhandledError(const std::string& message, const std::string& stackTrace = {});
+    /// Runs `body`, reporting a thrown std::exception through dispatchUnhandledError. Gives
+    /// whether it ran without one.
+    bool guarded(const std::function<void()>& body, const char* where = nullptr);
+    /// Dispatches an event to a dispatcher's listeners one by one, each guarded: a throwing
+    /// listener is reported and the next one is called. Gives the first true answer.
+    Value dispatchGuarded(EventDispatcher& dispatcher, const TablePtr& event);
+
+    // --- Frames -----------------------------------------------------------------------------
+    void step();
+    /// As many frames as cover `ms` (at least one for ms > 0).
+    void advance(double ms);
+
+    // --- Input ------------------------------------------------------------------------------
+    /// phase "began", "moved", "ended" or "cancelled"; gives the answer of whoever took it (nil
+    /// when nobody did). An unknown phase is logged and ignored.
+    Value injectTouch(const std::string& phase, double x, double y, int id = 0);
+    /// phase "down" or "up"; gives the listeners' answer (true = handled).
+    Value injectKey(const std::string& keyName, const std::string& phase);
+    void injectText(const std::string& utf8);
+    /// "applicationStart", "applicationSuspend", "applicationResume", "applicationExit".
+    void injectSystem(const std::string& type);
+    /// New window pixel size: the metrics are recomputed and "resize" is dispatched.
+    void resize(int pixelWidth, int pixelHeight);
+    Point pixelToContent(double px, double py) const { return metrics_.pixelToContent(px, py); }
+    Point contentToPixel(double cx, double cy) const { return metrics_.contentToPixel(cx, cy); }
+
+    // --- Touch focus ------------------------------------------------------------------------
+    /// Routes touch `touchId`'s later events (kAllTouches: every touch's) to `object` only;
+    /// a null object releases that focus (with kAllTouches: every focus).
+    void setFocus(const DisplayObjectPtr& object, int touchId = kAllTouches);
+    /// The object that has touch `touchId` (a per-touch focus first, then the all-touches one).
+    DisplayObjectPtr focusOf(int touchId) const;
+
+private:
+    struct TouchRecord {
+        double xStart = 0, yStart = 0;
+        std::vector<std::weak_ptr<DisplayObject>> beganOn; // hit at "began", topmost first
+        bool active = false;
+    };
+    struct LastTap {
+        std::weak_ptr<DisplayObject> target;
+        double time = -1e300;
+        double x = 0, y = 0;
+        int count = 0;
+    };
+    Value deliverTouch(const TablePtr& event, int id, const std::vector<DisplayObjectPtr>& hits);
+    void synthesizeTap(const TouchRecord& record, double x, double y, int id,
+                       const std::vector<DisplayObjectPtr>& hits);
+    std::vector<DisplayObjectPtr> hitTest(double x, double y);
+
+    RuntimeOptions options_;
+    ScreenMetrics metrics_;
+    Clock clock_;
+    Timers timers_;
+    Transitions transitions_;
+    StagePtr stage_;
+    EventDispatcher events_;
+    std::uint64_t frames_ = 0;
+    std::map<int, TouchRecord> touches_;
+    std::map<int, std::weak_ptr<DisplayObject>> focus_;
+    std::weak_ptr<DisplayObject> focusAll_;
+    LastTap lastTap_;
+    Runtime* previous_ = nullptr;
+};
+
+} // namespace engine

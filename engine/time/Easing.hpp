@@ -8,6 +8,8 @@
 // with "easing." ("easing.outQuad") and the long family names ("outCircular", "inOutQuadratic",
 // "inExponential", "outSinusoidal"...).
 
+#include "engine/core/Value.hpp"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +43,13 @@ POTTLEBROOK_EASING_FAMILY(Bounce)
 EasingFunction find(std::string_view name);
 /// The canonical names ("linear", "inQuad", ...), in a fixed order.
 const std::vector<std::string>& names();
+/// The easing of a name as a function value (t, d, b, c) -> value, the form transitions and the
+/// easing combinators pass around; nil for an unknown name.
+Value functionValue(std::string_view name);
+/// A function value of an easing function (one value per function, so it compares equal to
+/// itself on every call).
+Value functionValue(EasingFunction f);
+/// The easing behind a function value made by functionValue, or nullptr for any other value.
+EasingFunction fromValue(const Value& v);
 
 } // namespace engine::easing

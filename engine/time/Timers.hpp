@@ -42,11 +42,13 @@ public:
     bool isActive() const { return state_ == State::Running || state_ == State::Paused; }
     /// Milliseconds left of the current interval (0 once finished or cancelled).
     double timeLeft() const;
+    /// The Timers that scheduled it (null once that is gone).
+    Timers* owner() const { return owner_; }
 
 private:
     friend class Timers;
     enum class State { Running, Paused, Finished, Cancelled };
-    const Timers* owner_ = nullptr;
+    Timers* owner_ = nullptr;
     Value listener_;
     double delay_ = 0;
     int iterations_ = 1;
@@ -64,6 +66,8 @@ class Timers {
 public:
     /// With a clock, new timers count from clock->now(); without one, from the last update time.
     explicit Timers(const Clock* clock = nullptr) : clock_(clock) {}
+    /// Cancels every timer still scheduled; handles that outlive it read as cancelled.
+    ~Timers();
     Timers(const Timers&) = delete;
     Timers& operator=(const Timers&) = delete;
 
@@ -102,8 +106,9 @@ private:
 /// its own pausable records) reaches every later caller. Handles travel as Values so a
 /// replacement can hand out handles of its own kind.
 struct TimerFunctions {
-    /// (delay ms, listener, further arguments...) -> handle. The defaults read the third
-    /// argument as the iteration count (absent: 1).
+    /// (delay ms, listener, further arguments...) -> handle. The default reads the third
+    /// argument as the iteration count (absent: 1) and throws ValueError for a delay that is not
+    /// a number or a listener that is not a function, table or object.
     std::function<Value(const Args&)> performWithDelay;
     /// handle -> result (cancel: true when it was active; pause/resume: ms left).
     std::function<Value(const Value&)> cancel;

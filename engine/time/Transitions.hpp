@@ -14,11 +14,13 @@
 //   onStart, onComplete, onRepeat, onCancel   function values (or tables/objects with a method of
 //               that name), called with the target
 //   tag         a string naming a group of transitions
-// Start values are read when the transition starts (after its delay); a `from` transition reads
-// its end values (the current ones) then too and sets the start values at once. On completion
-// the fields get exactly the end values. Several transitions on the same field all run; the one
-// updated last (the newest) wins each frame. Transitions update in creation order; callbacks may
-// start, pause and cancel transitions freely.
+// A `to` transition reads its start values when it starts (after its delay). A `from`
+// transition reads its end values (the current ones) when it is created and sets the start
+// values at once, so the target shows them during the delay. On completion a named easing
+// leaves exactly the end values; an easing given as a function leaves its own value at the end
+// of the time (combined easings need not end at the end value). Several transitions on the same
+// field all run; the one updated last (the newest) wins each frame. Transitions update in
+// creation order; callbacks may start, pause and cancel transitions freely.
 
 #include "engine/core/Value.hpp"
 #include "engine/time/Easing.hpp"
@@ -56,6 +58,7 @@ private:
         double start = 0;
         double end = 0;
     };
+    const Transitions* owner_ = nullptr;
     Value target_;
     std::vector<Field> fields_;
     bool from_ = false;
@@ -81,6 +84,8 @@ class Transitions {
 public:
     /// With a clock, new transitions count from clock->now(); without one, from the last update.
     explicit Transitions(const Clock* clock = nullptr) : clock_(clock) {}
+    /// Drops every transition without callbacks; handles that outlive it read as cancelled.
+    ~Transitions();
     Transitions(const Transitions&) = delete;
     Transitions& operator=(const Transitions&) = delete;
 
@@ -116,7 +121,6 @@ private:
     int forEachMatching(const Value& what, F&& action);
     void begin(TransitionHandle& t);
     void apply(TransitionHandle& t, double elapsed);
-    void finishCancel(const TransitionHandlePtr& t);
     void prune();
 
     const Clock* clock_;

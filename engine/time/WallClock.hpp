@@ -40,7 +40,7 @@ void setOverride(double epochSeconds);
 void setOffset(double offsetSeconds);
 /// Back to the real time.
 void clearOverride();
-/// Moves a fixed override forward (or the offset, when an offset is set).
+/// Moves a fixed override forward (or the offset; with no override, starts an offset).
 void advanceOverride(double seconds);
 
 } // namespace engine::wallclock

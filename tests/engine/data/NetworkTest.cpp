@@ -1,0 +1,493 @@
+#include "engine/data/Network.hpp"
+
+#include "tests/support/TempDir.hpp"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace engine;
+using namespace engine::data;
+
+namespace {
+
+/// A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, one thread per connection.
+///   /hello     200 "hello world" with X-Test: yes
+///   /echo      200, the body echoed back
+///   /missing   404 "not here"
+///   /big       200, kBigSize bytes with a Content-Length
+///   /redirect  302 to /hello
+///   /hold      200 with Content-Length 100, sends 10 bytes and waits until the client goes
+class TestServer {
+public:
+    static constexpr std::size_t kBigSize = 3 * 1024 * 1024 + 17;
+
+    struct Request {
+        std::string method, path, body;
+        std::map<std::string, std::string> headers; // names lower-cased
+    };
+
+    TestServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int yes = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listener_, 16) != 0)
+            throw std::runtime_error("test server cannot listen");
+        socklen_t len = sizeof addr;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        if (::pipe(stop_) != 0) throw std::runtime_error("pipe");
+        thread_ = std::thread([this] { acceptLoop(); });
+    }
+
+    ~TestServer() {
+        char c = 'x';
+        [[maybe_unused]] auto n = ::write(stop_[1], &c, 1);
+        thread_.join();
+        for (auto& t : workers_)
+            t.join();
+        ::close(listener_);
+        ::close(stop_[0]);
+        ::close(stop_[1]);
+    }
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+    std::vector<Request> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+    static std::string bigBody() {
+        std::string s(kBigSize, '\0');
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+        return s;
+    }
+
+private:
+    void acceptLoop() {
+        for (;;) {
+            pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) continue;
+            if (fds[1].revents) return;
+            if (fds[0].revents & POLLIN) {
+                int fd = ::accept(listener_, nullptr, nullptr);
+                if (fd >= 0) workers_.emplace_back([this, fd] { serve(fd); });
+            }
+        }
+    }
+
+    /// Waits for the socket (or the stop signal); false when stopping.
+    bool waitReadable(int fd) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        while (::poll(fds, 2, -1) < 0) {
+        }
+        return !fds[1].revents;
+    }
+
+    static void sendAll(int fd, std::string_view data) {
+        while (!data.empty()) {
+            ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+            if (n <= 0) return;
+            data.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+
+    static void respond(int fd, int status, const std::string& reason, const std::string& body,
+                        const std::string& extraHeaders = "") {
+        sendAll(fd, "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n");
+        sendAll(fd, body);
+    }
+
+    void serve(int fd) {
+        std::string data;
+        char buf[8192];
+        std::size_t headerEnd;
+        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
+            if (!waitReadable(fd)) return (void)::close(fd);
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return (void)::close(fd);
+            data.append(buf, static_cast<std::size_t>(n));
+        }
+        Request r;
+        std::string head = data.substr(0, headerEnd);
+        std::size_t lineEnd = head.find("\r\n");
+        std::string first = head.substr(0, lineEnd);
+        r.method = first.substr(0, first.find(' '));
+        r.path = first.substr(r.method.size() + 1, first.rfind(' ') - r.method.size() - 1);
+        std::size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+        while (pos < head.size()) {
+            std::size_t end = head.find("\r\n", pos);
+            if (end == std::string::npos) end = head.size();
+            std::string line = head.substr(pos, end - pos);
+            auto colon = line.find(':');
+            if (colon != std::string::npos) {
+                std::string name = line.substr(0, colon);
+                for (auto& c : name)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                std::string value = line.substr(colon + 1);
+                value.erase(0, value.find_first_not_of(' '));
+                r.headers[name] = value;
+            }
+            pos = end + 2;
+        }
+        std::size_t length = r.headers.count("content-length") ? std::stoul(r.headers["content-length"]) : 0;
+        r.body = data.substr(headerEnd + 4);
+        while (r.body.size() < length) {
+            if (!waitReadable(fd)) return (void)::close(fd);
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            r.body.append(buf, static_cast<std::size_t>(n));
+        }
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(r);
+        }
+
+        if (r.path == "/hello") {
+            respond(fd, 200, "OK", "hello world", "Content-Type: text/plain\r\nX-Test: yes\r\n");
+        } else if (r.path == "/echo") {
+            respond(fd, 200, "OK", r.method + " " + r.body);
+        } else if (r.path == "/big") {
+            respond(fd, 200, "OK", bigBody());
+        } else if (r.path == "/redirect") {
+            respond(fd, 302, "Found", "", "Location: /hello\r\n");
+        } else if (r.path == "/hold") {
+            sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
+            // Until the client hangs up (or the server stops).
+            while (waitReadable(fd) && ::recv(fd, buf, sizeof buf, 0) > 0) {
+            }
+        } else {
+            respond(fd, 404, "Not Found", "not here");
+        }
+        ::close(fd);
+    }
+
+    int listener_ = -1;
+    int stop_[2] = {-1, -1};
+    int port_ = 0;
+    std::thread thread_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::vector<Request> requests_;
+};
+
+/// Collects the events a listener hears.
+struct Recorder {
+    std::vector<TablePtr> events;
+    Value listener() {
+        return Value([this](const Args& args) {
+            events.push_back(args.at(0).asTable());
+            return Args{};
+        });
+    }
+    bool ended() const { return !events.empty() && events.back()->get("phase") == Value("ended"); }
+    std::vector<std::string> phases() const {
+        std::vector<std::string> p;
+        for (const auto& e : events)
+            p.push_back(e->get("phase").asString());
+        return p;
+    }
+};
+
+class NetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override { files::configure({dir.path().string(), dir.path().string()}); }
+
+    /// Drives the network until `done` or a bounded number of updates.
+    template <class Done>
+    bool driveUntil(Done done, int maxUpdates = 2000) {
+        for (int i = 0; i < maxUpdates; ++i) {
+            if (done()) return true;
+            net.update(10);
+        }
+        return done();
+    }
+    bool driveUntilEnded(Recorder& r) {
+        return driveUntil([&] { return r.ended(); });
+    }
+
+    testsupport::TempDir dir;
+    TestServer server;
+    Network net;
+};
+
+TEST_F(NetworkTest, GetGivesStatusBodyAndHeaders) {
+    Recorder r;
+    RequestId id = net.request(server.url("/hello"), "GET", r.listener());
+    EXPECT_TRUE(r.events.empty()) << "no listener call before update";
+    ASSERT_TRUE(driveUntilEnded(r));
+    ASSERT_EQ(r.events.size(), 1u) << "without progress only the end is reported";
+    const TablePtr& e = r.events[0];
+    EXPECT_EQ(e->get("name"), Value("networkRequest"));
+    EXPECT_EQ(e->get("phase"), Value("ended"));
+    EXPECT_EQ(e->get("isError"), Value(false));
+    EXPECT_EQ(e->get("status"), Value(200));
+    EXPECT_EQ(e->get("response"), Value("hello world"));
+    EXPECT_EQ(e->get("url"), Value(server.url("/hello")));
+    EXPECT_EQ(e->get("requestId"), Value(static_cast<double>(id)));
+    EXPECT_EQ(e->get("bytesTransferred"), Value(11));
+    auto headers = e->get("responseHeaders").asTable();
+    EXPECT_EQ(headers->get("X-Test"), Value("yes"));
+    EXPECT_EQ(headers->get("Content-Type"), Value("text/plain"));
+    EXPECT_EQ(net.activeCount(), 0u);
+    EXPECT_FALSE(net.cancel(id)) << "an ended request is no longer running";
+}
+
+TEST_F(NetworkTest, PostBodyAndHeadersArrive) {
+    Recorder r;
+    auto params =
+        Table::of({{"headers", Table::of({{"X-Custom", "kitchen"}, {"Content-Type", "text/plain"}})},
+                   {"body", "a=1&b=x'); DROP"}});
+    net.request(server.url("/echo"), "POST", r.listener(), params);
+    ASSERT_TRUE(driveUntilEnded(r));
+    EXPECT_EQ(r.events.back()->get("response"), Value("POST a=1&b=x'); DROP"));
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, "a=1&b=x'); DROP");
+    EXPECT_EQ(requests[0].headers["x-custom"], "kitchen");
+    EXPECT_EQ(requests[0].headers["content-type"], "text/plain");
+    EXPECT_EQ(requests[0].headers.count("expect"), 0u);
+}
+
+TEST_F(NetworkTest, OtherMethodsCarryTheirBody) {
+    Recorder r;
+    net.request(server.url("/echo"), "put", r.listener(), Table::of({{"body", "pan"}}));
+    ASSERT_TRUE(driveUntilEnded(r));
+    EXPECT_EQ(r.events.back()->get("response"), Value("PUT pan"));
+}
+
+TEST_F(NetworkTest, AnHttpErrorStatusIsReportedWithItsStatusNotAsAnError) {
+    Recorder r;
+    net.request(server.url("/missing"), "GET", r.listener());
+    ASSERT_TRUE(driveUntilEnded(r));
+    EXPECT_EQ(r.events.back()->get("isError"), Value(false));
+    EXPECT_EQ(r.events.back()->get("status"), Value(404));
+    EXPECT_EQ(r.events.back()->get("response"), Value("not here"));
+}
+
+TEST_F(NetworkTest, RedirectsAreFollowed) {
+    Recorder r;
+    net.request(server.url("/redirect"), "GET", r.listener());
+    ASSERT_TRUE(driveUntilEnded(r));
+    EXPECT_EQ(r.events.back()->get("status"), Value(200));
+    EXPECT_EQ(r.events.back()->get("response"), Value("hello world"));
+    EXPECT_FALSE(r.events.back()->get("responseHeaders").asTable()->has("Location"))
+        << "the headers are the final response's";
+}
+
+TEST_F(NetworkTest, AnUnreachablePortGivesIsError) {
+    // A bound socket that does not listen: connecting to it is refused.
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/hello";
+
+    Recorder r;
+    net.request(url, "GET", r.listener(), Table::of({{"progress", true}}));
+    ASSERT_TRUE(driveUntilEnded(r));
+    ::close(s);
+    EXPECT_EQ(r.phases(), std::vector<std::string>{"ended"});
+    EXPECT_EQ(r.events.back()->get("isError"), Value(true));
+    EXPECT_EQ(r.events.back()->get("status"), Value(-1));
+    EXPECT_FALSE(r.events.back()->get("response").asString().empty()) << "the reason is given";
+}
+
+TEST_F(NetworkTest, OnlyHttpAndHttpsAddressesAreFetched) {
+    const char* urls[] = {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "not a url", ""};
+    for (const char* url : urls) {
+        SCOPED_TRACE(url);
+        Recorder r;
+        net.request(url, "GET", r.listener());
+        EXPECT_TRUE(r.events.empty()) << "reported on the next update, never inside request()";
+        net.update();
+        ASSERT_EQ(r.events.size(), 1u);
+        EXPECT_EQ(r.events[0]->get("isError"), Value(true));
+        EXPECT_EQ(r.events[0]->get("phase"), Value("ended"));
+        EXPECT_EQ(r.events[0]->get("url"), Value(url));
+    }
+}
+
+TEST_F(NetworkTest, HeadersThatWouldInjectLinesAreRefused) {
+    Recorder r;
+    auto params = Table::of({{"headers", Table::of({{"X-A", "1\r\nX-Injected: yes"}})}});
+    net.request(server.url("/hello"), "GET", r.listener(), params);
+    net.update();
+    ASSERT_EQ(r.events.size(), 1u);
+    EXPECT_EQ(r.events[0]->get("isError"), Value(true));
+    EXPECT_NE(r.events[0]->get("response").asString().find("invalid request header"), std::string::npos);
+
+    Recorder bad;
+    net.request(server.url("/hello"), "GET\r\nX: y", bad.listener());
+    net.update();
+    ASSERT_EQ(bad.events.size(), 1u);
+    EXPECT_EQ(bad.events[0]->get("isError"), Value(true));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(NetworkTest, ADownloadIsWrittenWholeAndRenamedIntoPlace) {
+    std::string path = files::pathFor("big.bin", files::Folder::Documents);
+    testsupport::writeFile(path, "old contents");
+    Recorder r;
+    net.download(server.url("/big"), "GET", r.listener(), Table::of({{"progress", "download"}}), "big.bin",
+                 files::Folder::Documents);
+    bool sawTempWhileRunning = false;
+    ASSERT_TRUE(driveUntil([&] {
+        if (!r.ended()) {
+            for (const auto& name : files::listDirectory(files::folderPath(files::Folder::Documents)))
+                if (name != "big.bin") sawTempWhileRunning = true;
+            if (r.events.size() > 0) {
+                EXPECT_EQ(testsupport::readFile(path), "old contents") << "the old file stays until the end";
+            }
+        }
+        return r.ended();
+    }));
+    EXPECT_TRUE(sawTempWhileRunning);
+    auto phases = r.phases();
+    ASSERT_GE(phases.size(), 2u);
+    EXPECT_EQ(phases.front(), "began");
+    EXPECT_EQ(phases.back(), "ended");
+    for (std::size_t i = 1; i + 1 < phases.size(); ++i)
+        EXPECT_EQ(phases[i], "progress");
+    EXPECT_EQ(r.events.front()->get("status"), Value(200));
+    double last = 0;
+    for (const auto& e : r.events) {
+        double bytes = e->get("bytesTransferred").asNumber();
+        EXPECT_GE(bytes, last) << "bytes only grow";
+        last = bytes;
+    }
+
+    const TablePtr& end = r.events.back();
+    EXPECT_EQ(end->get("isError"), Value(false));
+    EXPECT_EQ(end->get("bytesTransferred"), Value(TestServer::kBigSize));
+    EXPECT_EQ(end->get("bytesEstimated"), Value(TestServer::kBigSize));
+    auto response = end->get("response").asTable();
+    EXPECT_EQ(response->get("filename"), Value("big.bin"));
+    EXPECT_EQ(response->get("baseDirectory"), Value(files::folderPath(files::Folder::Documents)));
+    EXPECT_TRUE(testsupport::readFile(path) == TestServer::bigBody()) << "the whole body, byte for byte";
+    EXPECT_EQ(files::listDirectory(files::folderPath(files::Folder::Documents)),
+              std::vector<std::string>{"big.bin"})
+        << "no temporary file is left";
+}
+
+TEST_F(NetworkTest, AFailedDownloadLeavesTheOldFileAndNoTemporaryFile) {
+    std::string path = files::pathFor("keep.txt", files::Folder::Caches);
+    testsupport::writeFile(path, "keep me");
+    Recorder notFound;
+    net.download(server.url("/missing"), "GET", notFound.listener(), nullptr, "keep.txt",
+                 files::Folder::Caches);
+    ASSERT_TRUE(driveUntilEnded(notFound));
+    EXPECT_EQ(notFound.events.back()->get("status"), Value(404));
+    EXPECT_EQ(testsupport::readFile(path), "keep me");
+
+    Recorder refused;
+    net.download("http://127.0.0.1:1/x", "GET", refused.listener(), nullptr, "keep.txt",
+                 files::Folder::Caches);
+    ASSERT_TRUE(driveUntilEnded(refused));
+    EXPECT_EQ(refused.events.back()->get("isError"), Value(true));
+    EXPECT_EQ(testsupport::readFile(path), "keep me");
+    EXPECT_EQ(files::listDirectory(files::folderPath(files::Folder::Caches)),
+              std::vector<std::string>{"keep.txt"});
+}
+
+TEST_F(NetworkTest, ADownloadNameMustStayInsideItsFolder) {
+    for (const char* name : {"../escape.bin", "/tmp/escape.bin", "a/../../escape.bin", ""}) {
+        SCOPED_TRACE(name);
+        Recorder r;
+        net.download(server.url("/hello"), "GET", r.listener(), nullptr, name, files::Folder::Documents);
+        net.update();
+        ASSERT_EQ(r.events.size(), 1u);
+        EXPECT_EQ(r.events[0]->get("isError"), Value(true));
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(NetworkTest, ACancelledRequestCallsNothingMore) {
+    Recorder r;
+    RequestId id = net.request(server.url("/hold"), "GET", r.listener(), Table::of({{"progress", true}}));
+    ASSERT_TRUE(driveUntil([&] { return !r.events.empty(); }));
+    EXPECT_EQ(r.events[0]->get("phase"), Value("began"));
+    EXPECT_TRUE(net.cancel(id));
+    EXPECT_FALSE(net.cancel(id));
+    std::size_t heard = r.events.size();
+    for (int i = 0; i < 50; ++i)
+        net.update(1);
+    EXPECT_EQ(r.events.size(), heard);
+    EXPECT_EQ(net.activeCount(), 0u);
+}
+
+TEST_F(NetworkTest, ACancelledDownloadRemovesItsTemporaryFile) {
+    Recorder r;
+    RequestId id = net.download(server.url("/hold"), "GET", r.listener(), Table::of({{"progress", true}}),
+                                "held.bin", files::Folder::Temporary);
+    ASSERT_TRUE(driveUntil([&] { return !r.events.empty(); }));
+    EXPECT_TRUE(net.cancel(id));
+    EXPECT_TRUE(files::listDirectory(files::folderPath(files::Folder::Temporary)).empty());
+}
+
+TEST_F(NetworkTest, AListenerMayCancelAnotherRequestOfTheSameUpdate) {
+    Recorder second;
+    RequestId secondId = 0;
+    bool firstHeard = false;
+    // Both fail on the same update; the first listener cancels the second before it is called.
+    net.request("ftp://x/", "GET", Value([&](const Args&) {
+                    firstHeard = true;
+                    net.cancel(secondId);
+                    return Args{};
+                }));
+    secondId = net.request("ftp://y/", "GET", second.listener());
+    net.update();
+    EXPECT_TRUE(firstHeard);
+    EXPECT_TRUE(second.events.empty());
+}
+
+TEST_F(NetworkTest, ATableListenerIsCalledByTheEventName) {
+    std::vector<TablePtr> heard;
+    auto listener = Table::make();
+    listener->set("networkRequest", Value([&](const Args& args) {
+                      heard.push_back(args.at(1).asTable());
+                      return Args{};
+                  }));
+    net.request(server.url("/hello"), "GET", listener);
+    ASSERT_TRUE(driveUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard[0]->get("response"), Value("hello world"));
+}
+
+TEST_F(NetworkTest, RequestsFromAListenerRunOnLaterUpdates) {
+    Recorder inner;
+    bool outerDone = false;
+    net.request(server.url("/hello"), "GET", Value([&](const Args&) {
+                    outerDone = true;
+                    net.request(server.url("/missing"), "GET", inner.listener());
+                    net.update(); // ignored inside an update
+                    return Args{};
+                }));
+    ASSERT_TRUE(driveUntil([&] { return outerDone; }));
+    EXPECT_TRUE(inner.events.empty());
+    ASSERT_TRUE(driveUntilEnded(inner));
+    EXPECT_EQ(inner.events.back()->get("status"), Value(404));
+}
+
+} // namespace

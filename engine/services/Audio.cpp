@@ -1,0 +1,697 @@
+#include "engine/services/Audio.hpp"
+
+#include "engine/core/Events.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/files/Files.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
+constexpr double kMinPitch = 0.25;
+constexpr double kMaxPitch = 4.0;
+
+double clamp01(double v) {
+    if (!(v >= 0)) return 0; // NaN too
+    return std::min(v, 1.0);
+}
+
+Audio* gCurrent = nullptr;
+std::unique_ptr<Audio> gDefault;
+Audio* gDeviceOwner = nullptr;
+
+} // namespace
+
+// Reports of the mixer's audio thread, collected until the next update().
+struct Audio::FinishQueue {
+    std::mutex mutex;
+    std::vector<std::pair<int, std::uint64_t>> entries; // mixer channel, serial playing then
+    std::unique_ptr<std::atomic<std::uint64_t>[]> serials;
+};
+
+namespace {
+std::mutex gQueueMutex; // guards gQueue itself (set and cleared with the device)
+Audio::FinishQueue* gQueue = nullptr;
+} // namespace
+
+struct Audio::Channel {
+    int number = 0;
+    bool active = false;
+    bool paused = false;
+    AudioHandlePtr handle;
+    Value onComplete;
+    std::uint64_t serial = 0;
+    int loops = 0;
+    double volume = 1;
+    double maxVolume = 1;
+    double pausedAt = 0;
+    double stopAt = kForever; // duration limit
+    // Progress through the sound, in ms of sound (content) time: contentAtSegment when the
+    // current segment (pitch, start or resume) began at segmentStart, advancing at `pitch`.
+    double segmentStart = 0;
+    double contentAtSegment = 0;
+    double pitch = 1;
+    // Fade.
+    bool fading = false;
+    double fadeFrom = 0, fadeTo = 0, fadeStart = 0, fadeTime = 0;
+    bool stopAfterFade = false;
+    double volumeBeforeFadeOut = 1;
+    // Pitch effect state, shared with the audio thread.
+    std::mutex effectMutex;
+    bool effectOn = false;
+    double cursor = 0;  // frame position in the chunk
+    long loopsLeft = 0; // -1 = endless
+    double effectPitch = 1;
+    const Sint16* samples = nullptr;
+    int frames = 0;
+    int outChannels = 2;
+    std::atomic<bool> effectDone{false};
+
+    double totalContent() const {
+        if (!handle || loops < 0) return kForever;
+        return handle->duration() * (loops + 1);
+    }
+    double contentAt(double now) const {
+        double t = paused ? pausedAt : now;
+        return contentAtSegment + std::max(0.0, t - segmentStart) * pitch;
+    }
+    double endTime() const {
+        double total = totalContent();
+        if (total == kForever) return kForever;
+        return segmentStart + (total - contentAtSegment) / pitch;
+    }
+};
+
+// --- AudioHandle ---------------------------------------------------------------------------------
+
+AudioHandle::~AudioHandle() {
+    if (chunk_) Mix_FreeChunk(chunk_);
+}
+
+Value AudioHandle::get(std::string_view key) const {
+    if (key == "path") return path_;
+    if (key == "isStream") return stream_;
+    if (key == "duration") return durationMs_;
+    return {};
+}
+
+// --- Audio ---------------------------------------------------------------------------------------
+
+Audio::Audio(const AudioOptions& options) : finished_(std::make_unique<FinishQueue>()) {
+    const int count = std::max(1, options.channels);
+    for (int i = 0; i < count; ++i) {
+        channels_.push_back(std::make_unique<Channel>());
+        channels_.back()->number = i + 1;
+    }
+    finished_->serials = std::make_unique<std::atomic<std::uint64_t>[]>(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        finished_->serials[static_cast<std::size_t>(i)] = 0;
+    frequency_ = options.frequency;
+
+    if (options.openDevice) {
+        if (gDeviceOwner) {
+            log::warning("audio: the audio device is in use by another audio service; this one is silent");
+        } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log::warning(std::string("audio: no audio device, sound is off: ") + SDL_GetError());
+        } else {
+            sdlInit_ = true;
+            Mix_Init(MIX_INIT_OGG);
+            if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, 2, options.chunkSize) != 0) {
+                log::warning(std::string("audio: cannot open the audio device, sound is off: ") +
+                             Mix_GetError());
+            } else {
+                device_ = true;
+                gDeviceOwner = this;
+                int freq = 0, chans = 0;
+                Uint16 format = 0;
+                if (Mix_QuerySpec(&freq, &format, &chans)) {
+                    frequency_ = freq;
+                    outChannels_ = chans;
+                    if (format != AUDIO_S16SYS) outChannels_ = 0; // pitch effect needs 16-bit samples
+                }
+                Mix_AllocateChannels(count);
+                Mix_ReserveChannels(0);
+                {
+                    std::lock_guard lock(gQueueMutex);
+                    gQueue = finished_.get();
+                }
+                Mix_ChannelFinished(&Audio::onMixerChannelFinished);
+            }
+        }
+    }
+    gCurrent = this;
+}
+
+Audio::~Audio() {
+    if (device_) {
+        for (int c = 1; c <= totalChannels(); ++c)
+            halt(c);
+        Mix_ChannelFinished(nullptr);
+        {
+            std::lock_guard lock(gQueueMutex);
+            gQueue = nullptr;
+        }
+    }
+    // Samples must go before the device closes.
+    for (auto& weak : handles_) {
+        if (auto h = weak.lock()) {
+            if (h->chunk_) Mix_FreeChunk(h->chunk_);
+            h->chunk_ = nullptr;
+            h->disposed_ = true;
+        }
+    }
+    if (device_) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        gDeviceOwner = nullptr;
+    }
+    if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Audio& Audio::current() {
+    if (gCurrent) return *gCurrent;
+    gDefault = std::make_unique<Audio>();
+    return *gDefault;
+}
+
+bool Audio::hasCurrent() {
+    return gCurrent != nullptr;
+}
+
+void Audio::onMixerChannelFinished(int mixChannel) {
+    std::lock_guard lock(gQueueMutex);
+    if (!gQueue || mixChannel < 0) return;
+    std::uint64_t serial = gQueue->serials[static_cast<std::size_t>(mixChannel)].load();
+    std::lock_guard qlock(gQueue->mutex);
+    gQueue->entries.emplace_back(mixChannel, serial);
+}
+
+// --- Loading -------------------------------------------------------------------------------------
+
+AudioHandlePtr Audio::loadSound(const std::string& path) {
+    return load(path, false);
+}
+AudioHandlePtr Audio::loadStream(const std::string& path) {
+    return load(path, true);
+}
+
+AudioHandlePtr Audio::load(const std::string& path, bool stream) {
+    if (path.empty()) {
+        log::warning("audio: cannot load a sound without a file name");
+        return nullptr;
+    }
+    std::string full = path;
+    if (!files::exists(full) && path.front() != '/') full = files::pathFor(path, files::Folder::Resource);
+    if (!files::exists(full) || files::isDirectory(full)) {
+        log::warning("audio: sound file not found: " + path);
+        return nullptr;
+    }
+    auto handle = std::make_shared<AudioHandle>();
+    handle->path_ = path;
+    handle->stream_ = stream;
+    if (device_) {
+        Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
+        if (!chunk) {
+            log::warning("audio: cannot read sound file " + path + ": " + Mix_GetError());
+            return nullptr;
+        }
+        handle->chunk_ = chunk;
+        const int bytesPerFrame = 2 * std::max(1, outChannels_ ? outChannels_ : 2);
+        handle->frames_ = static_cast<int>(chunk->alen / static_cast<Uint32>(bytesPerFrame));
+        handle->durationMs_ = 1000.0 * handle->frames_ / frequency_;
+    } else {
+        // Silent mode: the length is known for WAV files, so sounds still end on time.
+        SDL_AudioSpec spec{};
+        Uint8* buffer = nullptr;
+        Uint32 length = 0;
+        if (SDL_LoadWAV(full.c_str(), &spec, &buffer, &length)) {
+            const int bytesPerFrame = std::max(1, (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels);
+            if (spec.freq > 0) handle->durationMs_ = 1000.0 * (length / bytesPerFrame) / spec.freq;
+            SDL_FreeWAV(buffer);
+        }
+    }
+    handles_.erase(
+        std::remove_if(handles_.begin(), handles_.end(), [](const auto& w) { return w.expired(); }),
+        handles_.end());
+    handles_.push_back(handle);
+    return handle;
+}
+
+void Audio::dispose(const AudioHandlePtr& handle) {
+    if (!handle || handle->disposed_) return;
+    for (int c = 1; c <= totalChannels(); ++c) {
+        if (ch(c).active && ch(c).handle == handle) finish(c, false);
+    }
+    if (handle->chunk_) Mix_FreeChunk(handle->chunk_);
+    handle->chunk_ = nullptr;
+    handle->disposed_ = true;
+}
+
+// --- Playing -------------------------------------------------------------------------------------
+
+void Audio::startMixer(int channel, int loops) {
+    Channel& c = ch(channel);
+    if (!device_ || !c.handle || !c.handle->chunk_) return;
+    finished_->serials[static_cast<std::size_t>(channel - 1)] = c.serial;
+    if (Mix_PlayChannel(channel - 1, c.handle->chunk_, loops) < 0) {
+        log::warning(std::string("audio: the mixer could not start channel ") + std::to_string(channel) +
+                     ": " + Mix_GetError());
+    }
+}
+
+void Audio::halt(int channel) {
+    if (!device_) return;
+    // A halted channel's report carries serial 0, so update() ignores it.
+    finished_->serials[static_cast<std::size_t>(channel - 1)] = 0;
+    Mix_HaltChannel(channel - 1);
+}
+
+PlayResult Audio::play(const AudioHandlePtr& handle, const PlayOptions& options) {
+    if (!handle || handle->disposed_) {
+        log::warning("audio: play - no sound given (or it was disposed)");
+        return {};
+    }
+    int channel = options.channel;
+    if (channel == 0) {
+        channel = findFreeChannel(1);
+        if (channel == 0) {
+            log::warning("audio: play - no free channel");
+            return {};
+        }
+    } else if (!valid(channel)) {
+        log::warning("audio: play - no channel " + std::to_string(channel));
+        return {};
+    } else if (ch(channel).active) {
+        log::warning("audio: play - channel " + std::to_string(channel) + " is busy");
+        return {};
+    }
+    Channel& c = ch(channel);
+    c.active = true;
+    c.paused = false;
+    c.handle = handle;
+    c.onComplete = options.onComplete;
+    c.serial = ++serial_;
+    c.loops = std::max(-1, options.loops);
+    c.segmentStart = now_;
+    c.contentAtSegment = 0;
+    c.pitch = 1;
+    c.stopAt = options.duration >= 0 ? now_ + options.duration : kForever;
+    c.fading = false;
+    c.stopAfterFade = false;
+    c.effectDone = false;
+    if (options.fadeIn > 0) {
+        c.fading = true;
+        c.fadeFrom = 0;
+        c.fadeTo = c.volume;
+        c.fadeStart = now_;
+        c.fadeTime = options.fadeIn;
+    }
+    applyVolume(channel);
+    startMixer(channel, c.loops);
+    return {channel, channel};
+}
+
+void Audio::finish(int channel, bool completed) {
+    Channel& c = ch(channel);
+    if (!c.active) return;
+    halt(channel);
+    if (c.onComplete.truthy()) {
+        pending_.push_back({c.onComplete, makeEvent("audio", {{"channel", channel},
+                                                              {"handle", Value(c.handle)},
+                                                              {"source", channel},
+                                                              {"completed", completed},
+                                                              {"phase", "stopped"}})});
+    }
+    if (c.fading && c.stopAfterFade) c.volume = c.volumeBeforeFadeOut;
+    c.active = false;
+    c.paused = false;
+    c.handle.reset();
+    c.onComplete = Value();
+    c.fading = false;
+    c.stopAfterFade = false;
+    c.pitch = 1;
+    {
+        std::lock_guard lock(c.effectMutex);
+        c.effectOn = false;
+        c.samples = nullptr;
+    }
+    applyVolume(channel);
+}
+
+int Audio::stop(int channel) {
+    int count = 0;
+    for (int c = 1; c <= totalChannels(); ++c) {
+        if ((channel == 0 || channel == c) && ch(c).active) {
+            finish(c, false);
+            ++count;
+        }
+    }
+    return count;
+}
+
+int Audio::pause(int channel) {
+    int count = 0;
+    for (int n = 1; n <= totalChannels(); ++n) {
+        Channel& c = ch(n);
+        if ((channel == 0 || channel == n) && c.active && !c.paused) {
+            c.paused = true;
+            c.pausedAt = now_;
+            if (device_) Mix_Pause(n - 1);
+            ++count;
+        }
+    }
+    return count;
+}
+
+int Audio::resume(int channel) {
+    int count = 0;
+    for (int n = 1; n <= totalChannels(); ++n) {
+        Channel& c = ch(n);
+        if ((channel == 0 || channel == n) && c.active && c.paused) {
+            const double pausedFor = now_ - c.pausedAt;
+            c.paused = false;
+            c.segmentStart += pausedFor;
+            if (c.stopAt != kForever) c.stopAt += pausedFor;
+            if (c.fading) c.fadeStart += pausedFor;
+            if (device_) Mix_Resume(n - 1);
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool Audio::rewindChannel(int channel) {
+    if (!valid(channel) || !ch(channel).active) return false;
+    Channel& c = ch(channel);
+    const bool wasPaused = c.paused;
+    const double pitch = c.pitch;
+    halt(channel);
+    c.serial = ++serial_;
+    c.segmentStart = now_;
+    c.pausedAt = now_;
+    c.contentAtSegment = 0;
+    c.pitch = 1;
+    c.effectDone = false;
+    {
+        std::lock_guard lock(c.effectMutex);
+        c.effectOn = false;
+    }
+    startMixer(channel, c.loops);
+    applyVolume(channel);
+    if (pitch != 1) setPitch(channel, pitch);
+    if (wasPaused && device_) Mix_Pause(channel - 1);
+    return true;
+}
+
+bool Audio::rewind(const AudioHandlePtr& handle) {
+    if (!handle) return false;
+    bool any = false;
+    for (int n = 1; n <= totalChannels(); ++n) {
+        if (ch(n).active && ch(n).handle == handle) any = rewindChannel(n) || any;
+    }
+    return any;
+}
+
+int Audio::fadeOut(int channel, double ms) {
+    int count = 0;
+    for (int n = 1; n <= totalChannels(); ++n) {
+        Channel& c = ch(n);
+        if ((channel != 0 && channel != n) || !c.active) continue;
+        const double from = channelVolumeAt(c, now_);
+        if (!(c.fading && c.stopAfterFade)) c.volumeBeforeFadeOut = c.fading ? c.fadeTo : c.volume;
+        c.fading = true;
+        c.stopAfterFade = true;
+        c.fadeFrom = from;
+        c.fadeTo = 0;
+        c.fadeStart = now_;
+        c.fadeTime = std::max(0.0, ms);
+        ++count;
+    }
+    update(now_); // a fade of 0 ms ends at once
+    return count;
+}
+
+int Audio::fade(int channel, double ms, double volume) {
+    int count = 0;
+    for (int n = 1; n <= totalChannels(); ++n) {
+        Channel& c = ch(n);
+        if ((channel != 0 && channel != n) || !c.active) continue;
+        c.fadeFrom = channelVolumeAt(c, now_);
+        c.fadeTo = clamp01(volume);
+        c.fadeStart = now_;
+        c.fadeTime = std::max(0.0, ms);
+        c.fading = true;
+        c.stopAfterFade = false;
+        ++count;
+    }
+    update(now_);
+    return count;
+}
+
+// --- Volume --------------------------------------------------------------------------------------
+
+double Audio::channelVolumeAt(const Channel& c, double now) const {
+    if (!c.fading) return c.volume;
+    double t = c.paused ? c.pausedAt : now;
+    double k = c.fadeTime <= 0 ? 1.0 : std::clamp((t - c.fadeStart) / c.fadeTime, 0.0, 1.0);
+    return c.fadeFrom + (c.fadeTo - c.fadeFrom) * k;
+}
+
+void Audio::applyVolume(int channel) {
+    if (!device_) return;
+    Mix_Volume(channel - 1, static_cast<int>(std::lround(effectiveVolume(channel) * MIX_MAX_VOLUME)));
+}
+
+bool Audio::setVolume(double volume, int channel) {
+    if (channel == 0) {
+        master_ = clamp01(volume);
+        for (int n = 1; n <= totalChannels(); ++n)
+            applyVolume(n);
+        return true;
+    }
+    if (!valid(channel)) return false;
+    Channel& c = ch(channel);
+    c.volume = clamp01(volume);
+    if (c.fading && !c.stopAfterFade) c.fading = false; // an explicit volume ends a volume fade
+    applyVolume(channel);
+    return true;
+}
+
+double Audio::getVolume(int channel) const {
+    if (channel == 0) return master_;
+    if (!valid(channel)) return 0;
+    return channelVolumeAt(ch(channel), now_);
+}
+
+bool Audio::setMaxVolume(double volume, int channel) {
+    if (channel == 0) {
+        for (int n = 1; n <= totalChannels(); ++n) {
+            ch(n).maxVolume = clamp01(volume);
+            applyVolume(n);
+        }
+        return true;
+    }
+    if (!valid(channel)) return false;
+    ch(channel).maxVolume = clamp01(volume);
+    applyVolume(channel);
+    return true;
+}
+
+double Audio::getMaxVolume(int channel) const {
+    return valid(channel) ? ch(channel).maxVolume : 0;
+}
+
+double Audio::effectiveVolume(int channel) const {
+    if (!valid(channel)) return 0;
+    const Channel& c = ch(channel);
+    return std::min(channelVolumeAt(c, now_), c.maxVolume) * master_;
+}
+
+// --- Pitch ---------------------------------------------------------------------------------------
+
+void Audio::pitchEffect(int, void* stream, int len, void* udata) {
+    auto* c = static_cast<Channel*>(udata);
+    std::lock_guard lock(c->effectMutex);
+    auto* out = static_cast<Sint16*>(stream);
+    const int chans = c->outChannels;
+    const int outFrames = len / (2 * chans);
+    if (!c->effectOn || !c->samples || c->frames <= 0) return;
+    for (int i = 0; i < outFrames; ++i) {
+        if (c->cursor >= c->frames) {
+            if (c->loopsLeft != 0) {
+                c->cursor -= c->frames;
+                if (c->loopsLeft > 0) --c->loopsLeft;
+            } else {
+                std::fill(out + i * chans, out + outFrames * chans, Sint16(0));
+                c->effectDone = true;
+                return;
+            }
+        }
+        const int f0 = static_cast<int>(c->cursor);
+        const int f1 = std::min(f0 + 1, c->frames - 1);
+        const double t = c->cursor - f0;
+        for (int k = 0; k < chans; ++k) {
+            double a = c->samples[f0 * chans + k];
+            double b = c->samples[f1 * chans + k];
+            out[i * chans + k] = static_cast<Sint16>(a + (b - a) * t);
+        }
+        c->cursor += c->effectPitch;
+    }
+}
+
+bool Audio::setPitch(int source, double pitch) {
+    if (!valid(source) || !ch(source).active) return false;
+    Channel& c = ch(source);
+    pitch = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0;
+    const double content = c.contentAt(now_);
+    c.contentAtSegment = content;
+    c.segmentStart = c.paused ? c.pausedAt : now_;
+    const bool wasOn = c.effectOn;
+    c.pitch = pitch;
+    if (!device_ || !c.handle || !c.handle->chunk_) return true;
+    if (outChannels_ == 0) {
+        log::warning("audio: pitch needs 16-bit output; the sound plays at its own pitch");
+        return true;
+    }
+    const double length = c.handle->duration();
+    if (pitch == 1 && !wasOn) return true;
+    {
+        std::lock_guard lock(c.effectMutex);
+        c.samples = reinterpret_cast<const Sint16*>(c.handle->chunk_->abuf);
+        c.frames = c.handle->frames_;
+        c.outChannels = outChannels_;
+        c.effectPitch = pitch;
+        if (!wasOn) {
+            const double passes = length > 0 ? std::floor(content / length) : 0;
+            const double within = length > 0 ? content - passes * length : 0;
+            c.cursor = within * frequency_ / 1000.0;
+            c.loopsLeft = c.loops < 0 ? -1 : std::max(0L, static_cast<long>(c.loops - passes));
+        }
+    }
+    if (!wasOn) {
+        // The mixer now only drives the channel; the effect writes the resampled sound and
+        // decides where it ends, so the chunk loops for ever underneath.
+        const bool wasPaused = c.paused;
+        halt(source);
+        startMixer(source, -1);
+        applyVolume(source);
+        {
+            std::lock_guard lock(c.effectMutex);
+            c.effectOn = true;
+        }
+        if (!Mix_RegisterEffect(source - 1, &Audio::pitchEffect, nullptr, &c)) {
+            log::warning(std::string("audio: cannot change the pitch: ") + Mix_GetError());
+        }
+        if (wasPaused) Mix_Pause(source - 1);
+    }
+    return true;
+}
+
+double Audio::getPitch(int source) const {
+    return valid(source) && ch(source).active ? ch(source).pitch : 1;
+}
+
+// --- Channels ------------------------------------------------------------------------------------
+
+int Audio::reserveChannels(int count) {
+    reserved_ = std::clamp(count, 0, totalChannels());
+    return reserved_;
+}
+
+int Audio::findFreeChannel(int start) const {
+    for (int n = std::max(start, reserved_ + 1); n <= totalChannels(); ++n) {
+        if (!ch(n).active) return n;
+    }
+    return 0;
+}
+
+bool Audio::isChannelActive(int channel) const {
+    return valid(channel) && ch(channel).active;
+}
+bool Audio::isChannelPlaying(int channel) const {
+    return valid(channel) && ch(channel).active && !ch(channel).paused;
+}
+bool Audio::isChannelPaused(int channel) const {
+    return valid(channel) && ch(channel).active && ch(channel).paused;
+}
+
+int Audio::freeChannels() const {
+    int n = 0;
+    for (const auto& c : channels_)
+        n += c->active ? 0 : 1;
+    return n;
+}
+
+int Audio::usedChannels() const {
+    return totalChannels() - freeChannels();
+}
+
+AudioHandlePtr Audio::channelHandle(int channel) const {
+    return valid(channel) ? ch(channel).handle : nullptr;
+}
+
+// --- The frame step ------------------------------------------------------------------------------
+
+void Audio::drainFinished() {
+    std::vector<std::pair<int, std::uint64_t>> entries;
+    {
+        std::lock_guard lock(finished_->mutex);
+        entries.swap(finished_->entries);
+    }
+    for (const auto& [mixChannel, serial] : entries) {
+        const int n = mixChannel + 1;
+        if (valid(n) && ch(n).active && serial != 0 && ch(n).serial == serial) finish(n, true);
+    }
+}
+
+void Audio::update(double nowMs) {
+    if (nowMs > now_) now_ = nowMs;
+    drainFinished();
+    for (int n = 1; n <= totalChannels(); ++n) {
+        Channel& c = ch(n);
+        if (!c.active || c.paused) continue;
+        if (c.fading) {
+            if (c.fadeTime <= 0 || now_ >= c.fadeStart + c.fadeTime) {
+                c.volume = c.fadeTo;
+                if (c.stopAfterFade) {
+                    finish(n, false);
+                    continue;
+                }
+                c.fading = false;
+            }
+            applyVolume(n);
+        }
+        if (now_ >= c.stopAt) {
+            finish(n, true);
+            continue;
+        }
+        if (now_ >= c.endTime() || c.effectDone) finish(n, true);
+    }
+    deliver();
+}
+
+void Audio::deliver() {
+    for (int round = 0; round < 16 && !pending_.empty(); ++round) {
+        std::vector<Pending> batch;
+        batch.swap(pending_);
+        for (auto& p : batch) {
+            try {
+                callListener(p.listener, "audio", p.event);
+            } catch (const std::exception& e) {
+                log::error(std::string("audio: onComplete listener failed: ") + e.what());
+            }
+        }
+    }
+}
+
+} // namespace engine

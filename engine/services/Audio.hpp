@@ -1,0 +1,187 @@
+#pragma once
+// Sound on SDL_mixer: sounds and streams played on numbered channels.
+//
+// Channels are numbered from 1 (a start that answers channel 0 has failed); inside they map onto
+// the mixer's 0-based channels. Volumes are 0..1: a channel plays at min(volume, maxVolume) times
+// the master volume. Fades, durations and the end of a sound are timed on the engine clock
+// (milliseconds), which update(now) advances once a frame, so headless runs are repeatable; the
+// mixer's own "channel finished" report (from the audio thread) can end a sound earlier, and both
+// reach the listener once. onComplete listeners run only inside update(), on the event thread.
+//
+// Without an audio device (or when asked to) the service runs silent: every call answers as if it
+// worked, channel numbers still come back and sounds end after their length on the engine clock.
+// A missing or unreadable file is a warning and gives no handle, never a crash.
+
+#include "engine/core/Value.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class Audio;
+
+/// A loaded sound or stream. Disposing it (or destroying the Audio) releases its samples.
+class AudioHandle : public Object {
+public:
+    ~AudioHandle() override;
+    std::string_view typeName() const override { return "audioHandle"; }
+    const std::string& path() const { return path_; }
+    bool isStream() const { return stream_; }
+    /// Length of one pass in ms (0 when unknown).
+    double duration() const { return durationMs_; }
+    bool isDisposed() const { return disposed_; }
+    Value get(std::string_view key) const override;
+
+private:
+    friend class Audio;
+    std::string path_;
+    bool stream_ = false;
+    bool disposed_ = false;
+    double durationMs_ = 0;
+    Mix_Chunk* chunk_ = nullptr;
+    int frames_ = 0; // sample frames in chunk_ (device format)
+};
+using AudioHandlePtr = std::shared_ptr<AudioHandle>;
+
+struct AudioOptions {
+    /// Open the audio device; false runs silent (as if no device were there).
+    bool openDevice = true;
+    int channels = 32;
+    int frequency = 44100;
+    int chunkSize = 1024;
+};
+
+struct PlayOptions {
+    int channel = 0;      // 0 = the first free channel that is not reserved
+    int loops = 0;        // repetitions after the first pass; -1 = endless
+    double fadeIn = 0;    // ms; starts silent and fades to the channel's volume
+    double duration = -1; // ms; stops the sound after this long (< 0: no limit)
+    Value onComplete; // function or table listener; event {name="audio", channel, handle, completed, phase}
+};
+
+/// The result of a start: channel 0 means it failed.
+struct PlayResult {
+    int channel = 0;
+    int source = 0; // the playing source (one per channel), for setPitch
+    explicit operator bool() const { return channel > 0; }
+};
+
+class Audio {
+public:
+    explicit Audio(const AudioOptions& options = {});
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    /// The Audio alive now; makes a program-wide default one when none is alive.
+    static Audio& current();
+    /// Whether an Audio is alive.
+    static bool hasCurrent();
+
+    /// True when sound really reaches a device (false in the silent mode).
+    bool hasDevice() const { return device_; }
+    int totalChannels() const { return static_cast<int>(channels_.size()); }
+
+    // --- Loading --------------------------------------------------------------------------------
+    /// Loads a whole sound; nullptr (and a warning) when the file is missing or unreadable.
+    AudioHandlePtr loadSound(const std::string& path);
+    /// Loads music meant to be streamed. It is decoded whole as well, so it plays on channels
+    /// like a sound.
+    AudioHandlePtr loadStream(const std::string& path);
+    /// Stops every channel playing it (their listeners get completed = false) and frees it.
+    void dispose(const AudioHandlePtr& handle);
+
+    // --- Playing --------------------------------------------------------------------------------
+    PlayResult play(const AudioHandlePtr& handle, const PlayOptions& options = {});
+    /// Stops one channel, or every channel for 0; gives the number stopped.
+    int stop(int channel = 0);
+    /// Pauses / resumes one channel, or every channel for 0; gives the number changed.
+    int pause(int channel = 0);
+    int resume(int channel = 0);
+    /// Restarts a channel's sound from its beginning; false when the channel plays nothing.
+    bool rewindChannel(int channel);
+    /// Restarts every channel playing the handle; false when none does.
+    bool rewind(const AudioHandlePtr& handle);
+    /// Fades a channel (0: every playing channel) to silence over ms, then stops it; gives the count.
+    int fadeOut(int channel, double ms);
+    /// Fades a channel's volume (0: every playing channel) to `volume` over ms; gives the count.
+    int fade(int channel, double ms, double volume);
+
+    // --- Volume ---------------------------------------------------------------------------------
+    /// Channel volume (channel 0: the master volume), clamped to 0..1. False for a bad channel.
+    bool setVolume(double volume, int channel = 0);
+    double getVolume(int channel = 0) const;
+    /// Caps a channel's volume (channel 0: every channel), clamped to 0..1.
+    bool setMaxVolume(double volume, int channel = 0);
+    double getMaxVolume(int channel) const;
+    /// The volume the channel really plays at: min(volume, max) times master.
+    double effectiveVolume(int channel) const;
+
+    /// Pitch of a playing source: 1 is normal, 2 an octave up (and twice as fast). Clamped to
+    /// 0.25..4. False when the source plays nothing.
+    bool setPitch(int source, double pitch);
+    double getPitch(int source) const;
+
+    // --- Channels -------------------------------------------------------------------------------
+    /// Keeps channels 1..count out of the free-channel search (they play only when asked by number).
+    int reserveChannels(int count);
+    int reservedChannels() const { return reserved_; }
+    /// The first channel from `start` on that plays nothing and is not reserved; 0 when none.
+    int findFreeChannel(int start = 1) const;
+    /// Active = playing or paused.
+    bool isChannelActive(int channel) const;
+    bool isChannelPlaying(int channel) const;
+    bool isChannelPaused(int channel) const;
+    int freeChannels() const;
+    int usedChannels() const;
+    /// The handle a channel plays (null when none).
+    AudioHandlePtr channelHandle(int channel) const;
+
+    /// Advances fades, durations and sound ends to `nowMs` and delivers finished sounds'
+    /// listeners. The runtime calls it once a frame with the engine clock.
+    void update(double nowMs);
+    double now() const { return now_; }
+
+    // Implementation types, defined in Audio.cpp.
+    struct Channel;
+    struct FinishQueue;
+
+private:
+    AudioHandlePtr load(const std::string& path, bool stream);
+    bool valid(int channel) const { return channel >= 1 && channel <= totalChannels(); }
+    Channel& ch(int channel) { return *channels_[static_cast<std::size_t>(channel - 1)]; }
+    const Channel& ch(int channel) const { return *channels_[static_cast<std::size_t>(channel - 1)]; }
+    void startMixer(int channel, int loops);
+    void halt(int channel);
+    void finish(int channel, bool completed);
+    void applyVolume(int channel);
+    double channelVolumeAt(const Channel& c, double now) const;
+    void drainFinished();
+    void deliver();
+    static void onMixerChannelFinished(int mixChannel);
+    static void pitchEffect(int mixChannel, void* stream, int len, void* udata);
+
+    bool device_ = false;
+    bool sdlInit_ = false;
+    int outChannels_ = 2;
+    int frequency_ = 44100;
+    double now_ = 0;
+    double master_ = 1;
+    int reserved_ = 0;
+    std::uint64_t serial_ = 0;
+    std::vector<std::unique_ptr<Channel>> channels_;
+    std::vector<std::weak_ptr<AudioHandle>> handles_;
+    std::unique_ptr<FinishQueue> finished_;
+    struct Pending {
+        Value listener;
+        TablePtr event;
+    };
+    std::vector<Pending> pending_;
+};
+
+} // namespace engine

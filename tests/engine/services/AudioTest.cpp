@@ -1,0 +1,317 @@
+#include "engine/services/Audio.hpp"
+
+#include "engine/core/Log.hpp"
+#include "tests/support/TempDir.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Args;
+using engine::Audio;
+using engine::AudioOptions;
+using engine::PlayOptions;
+using engine::TablePtr;
+using engine::Value;
+
+void put16(std::string& s, std::uint16_t v) {
+    s += static_cast<char>(v & 0xff);
+    s += static_cast<char>(v >> 8);
+}
+void put32(std::string& s, std::uint32_t v) {
+    put16(s, static_cast<std::uint16_t>(v & 0xffff));
+    put16(s, static_cast<std::uint16_t>(v >> 16));
+}
+
+/// A mono 16-bit 44.1 kHz tone of the given length.
+std::string toneWav(int ms) {
+    const std::uint32_t rate = 44100;
+    const std::uint32_t frames = rate * static_cast<std::uint32_t>(ms) / 1000;
+    std::string data;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.06))));
+    }
+    std::string wav = "RIFF";
+    put32(wav, 36 + static_cast<std::uint32_t>(data.size()));
+    wav += "WAVEfmt ";
+    put32(wav, 16);
+    put16(wav, 1);
+    put16(wav, 1);
+    put32(wav, rate);
+    put32(wav, rate * 2);
+    put16(wav, 2);
+    put16(wav, 16);
+    wav += "data";
+    put32(wav, static_cast<std::uint32_t>(data.size()));
+    return wav + data;
+}
+
+struct Completion {
+    int calls = 0;
+    TablePtr event;
+    Value listener() {
+        return Value([this](const Args& args) {
+            ++calls;
+            event = args.at(0).asTable();
+            return Args{};
+        });
+    }
+};
+
+class AudioTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        engine::log::setConsoleEnabled(false);
+        engine::log::setSink([this](engine::log::Level level, std::string_view line) {
+            if (level == engine::log::Level::Warning) warnings.emplace_back(line);
+        });
+        testsupport::writeFile(dir.path() / "tone.wav", toneWav(1000));
+        AudioOptions options;
+        options.openDevice = GetParam();
+        audio = std::make_unique<Audio>(options);
+        ASSERT_EQ(audio->hasDevice(), GetParam()) << "tests run with SDL_AUDIODRIVER=dummy";
+        audio->update(0);
+        tone = audio->loadSound(dir.file("tone.wav"));
+        ASSERT_TRUE(tone);
+    }
+    void TearDown() override {
+        audio.reset();
+        engine::log::setSink(nullptr);
+        engine::log::setConsoleEnabled(true);
+    }
+
+    testsupport::TempDir dir;
+    std::vector<std::string> warnings;
+    std::unique_ptr<Audio> audio;
+    engine::AudioHandlePtr tone;
+};
+
+TEST_P(AudioTest, PlayAnswersAChannelFromOneAndCompletesThroughUpdate) {
+    Completion done;
+    PlayOptions options;
+    options.onComplete = done.listener();
+    auto result = audio->play(tone, options);
+    ASSERT_GE(result.channel, 1);
+    EXPECT_TRUE(audio->isChannelPlaying(result.channel));
+    EXPECT_NEAR(tone->duration(), 1000, 1);
+
+    audio->update(900);
+    EXPECT_EQ(done.calls, 0);
+    EXPECT_TRUE(audio->isChannelActive(result.channel));
+
+    audio->update(1001);
+    ASSERT_EQ(done.calls, 1);
+    EXPECT_EQ(done.event->get("name"), Value("audio"));
+    EXPECT_EQ(done.event->get("channel"), Value(result.channel));
+    EXPECT_EQ(done.event->get("completed"), Value(true));
+    EXPECT_EQ(done.event->get("handle"), Value(tone));
+    EXPECT_FALSE(audio->isChannelActive(result.channel));
+
+    audio->update(3000);
+    EXPECT_EQ(done.calls, 1) << "a sound completes once";
+}
+
+TEST_P(AudioTest, StopReportsNotCompletedOnTheNextUpdateOnly) {
+    Completion done;
+    PlayOptions options;
+    options.onComplete = done.listener();
+    int channel = audio->play(tone, options).channel;
+    EXPECT_EQ(audio->stop(channel), 1);
+    EXPECT_EQ(done.calls, 0) << "listeners run on the frame step, not inside stop()";
+    EXPECT_FALSE(audio->isChannelActive(channel));
+    audio->update(10);
+    ASSERT_EQ(done.calls, 1);
+    EXPECT_EQ(done.event->get("completed"), Value(false));
+    EXPECT_EQ(audio->stop(channel), 0);
+}
+
+TEST_P(AudioTest, LoopsDurationAndPauseFollowTheEngineClock) {
+    PlayOptions looped;
+    looped.loops = 1;
+    int twice = audio->play(tone, looped).channel;
+    PlayOptions endless;
+    endless.loops = -1;
+    int forever = audio->play(tone, endless).channel;
+    PlayOptions limited;
+    limited.loops = -1;
+    limited.duration = 300;
+    int shortened = audio->play(tone, limited).channel;
+    int paused = audio->play(tone).channel;
+
+    audio->update(200);
+    EXPECT_EQ(audio->pause(paused), 1);
+    EXPECT_TRUE(audio->isChannelPaused(paused));
+    audio->update(301);
+    EXPECT_FALSE(audio->isChannelActive(shortened));
+    audio->update(1500);
+    EXPECT_TRUE(audio->isChannelActive(twice));
+    audio->update(5000);
+    EXPECT_FALSE(audio->isChannelActive(twice));
+    EXPECT_TRUE(audio->isChannelActive(forever));
+    EXPECT_TRUE(audio->isChannelPaused(paused)) << "a paused sound does not run out";
+
+    EXPECT_EQ(audio->resume(paused), 1);
+    audio->update(5799);
+    EXPECT_TRUE(audio->isChannelPlaying(paused));
+    audio->update(5800); // 200 ms before the pause + 800 ms after it
+    EXPECT_FALSE(audio->isChannelActive(paused));
+}
+
+TEST_P(AudioTest, MissingFileWarnsAndGivesNoHandle) {
+    EXPECT_EQ(audio->loadSound(dir.file("nothing.wav")), nullptr);
+    EXPECT_EQ(audio->loadStream(""), nullptr);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.front().find("nothing.wav"), std::string::npos);
+    EXPECT_EQ(audio->play(nullptr).channel, 0);
+}
+
+TEST_P(AudioTest, UnreadableFileWarnsAndGivesNoHandleWithADevice) {
+    testsupport::writeFile(dir.path() / "broken.wav", "RIFF not really a sound");
+    auto handle = audio->loadSound(dir.file("broken.wav"));
+    if (audio->hasDevice()) {
+        EXPECT_EQ(handle, nullptr);
+    } else if (handle) {
+        EXPECT_EQ(handle->duration(), 0) << "silent mode cannot tell, and the sound ends at once";
+    }
+}
+
+TEST_P(AudioTest, VolumesAreClampedAndTheMaximumCaps) {
+    struct Case {
+        double volume, maxVolume, master, effective;
+    };
+    const Case cases[] = {
+        {0.5, 1, 1, 0.5},   {1.5, 1, 1, 1},     {-1, 1, 1, 0},
+        {0.8, 0.3, 1, 0.3}, {0.8, 2, 0.5, 0.4}, {1, 0.5, -3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.volume << " max " << c.maxVolume << " master " << c.master);
+        EXPECT_TRUE(audio->setVolume(c.volume, 3));
+        EXPECT_TRUE(audio->setMaxVolume(c.maxVolume, 3));
+        EXPECT_TRUE(audio->setVolume(c.master));
+        EXPECT_GE(audio->getVolume(3), 0);
+        EXPECT_LE(audio->getVolume(3), 1);
+        EXPECT_LE(audio->getMaxVolume(3), 1);
+        EXPECT_DOUBLE_EQ(audio->effectiveVolume(3), c.effective);
+    }
+    EXPECT_FALSE(audio->setVolume(0.5, 99));
+    EXPECT_FALSE(audio->setMaxVolume(0.5, -1));
+}
+
+TEST_P(AudioTest, ReservedChannelsAreLeftOutOfTheFreeChannelSearch) {
+    EXPECT_EQ(audio->reserveChannels(2), 2);
+    EXPECT_EQ(audio->findFreeChannel(), 3);
+    EXPECT_EQ(audio->play(tone).channel, 3);
+    EXPECT_EQ(audio->findFreeChannel(), 4);
+    EXPECT_EQ(audio->findFreeChannel(10), 10);
+
+    PlayOptions onOne;
+    onOne.channel = 1;
+    EXPECT_EQ(audio->play(tone, onOne).channel, 1) << "a reserved channel plays when asked by number";
+    EXPECT_EQ(audio->play(tone, onOne).channel, 0) << "a busy channel refuses a second start";
+    onOne.channel = audio->totalChannels() + 1;
+    EXPECT_EQ(audio->play(tone, onOne).channel, 0);
+    EXPECT_EQ(audio->usedChannels(), 2);
+
+    for (int i = 0; i < audio->totalChannels(); ++i)
+        audio->play(tone);
+    EXPECT_EQ(audio->findFreeChannel(), 0);
+    EXPECT_EQ(audio->play(tone).channel, 0);
+    EXPECT_EQ(audio->freeChannels(), 1) << "only reserved channel 2 is left";
+}
+
+TEST_P(AudioTest, FadesRunOnTheEngineClock) {
+    PlayOptions options;
+    options.fadeIn = 1000;
+    options.loops = -1;
+    int in = audio->play(tone, options).channel;
+    Completion done;
+    PlayOptions plain;
+    plain.loops = -1;
+    plain.onComplete = done.listener();
+    int out = audio->play(tone, plain).channel;
+    audio->setVolume(0.8, out);
+
+    audio->update(500);
+    EXPECT_NEAR(audio->getVolume(in), 0.5, 1e-9);
+    EXPECT_EQ(audio->fadeOut(out, 200), 1);
+    audio->update(600);
+    EXPECT_NEAR(audio->getVolume(out), 0.4, 1e-9);
+    EXPECT_EQ(done.calls, 0);
+    audio->update(700);
+    EXPECT_FALSE(audio->isChannelActive(out));
+    ASSERT_EQ(done.calls, 1);
+    EXPECT_EQ(done.event->get("completed"), Value(false));
+    EXPECT_NEAR(audio->getVolume(out), 0.8, 1e-9) << "the channel's volume comes back after a fade-out";
+
+    audio->update(1000);
+    EXPECT_NEAR(audio->getVolume(in), 1, 1e-9);
+    EXPECT_EQ(audio->fade(in, 400, 0.2), 1);
+    audio->update(1200);
+    EXPECT_NEAR(audio->getVolume(in), 0.6, 1e-9);
+    audio->update(2000);
+    EXPECT_NEAR(audio->getVolume(in), 0.2, 1e-9);
+    EXPECT_TRUE(audio->isChannelActive(in)) << "fading to a volume does not stop";
+}
+
+TEST_P(AudioTest, PitchChangesHowLongASoundLasts) {
+    EXPECT_FALSE(audio->setPitch(5, 2)) << "nothing plays on source 5";
+    auto result = audio->play(tone);
+    ASSERT_TRUE(audio->setPitch(result.source, 2));
+    EXPECT_DOUBLE_EQ(audio->getPitch(result.source), 2);
+    audio->update(499);
+    EXPECT_TRUE(audio->isChannelActive(result.channel));
+    audio->update(501);
+    EXPECT_FALSE(audio->isChannelActive(result.channel));
+
+    auto slow = audio->play(tone);
+    audio->update(1001);
+    ASSERT_TRUE(audio->setPitch(slow.source, 0.5)); // half of the sound is left: 1000 ms at half speed
+    audio->update(1999);
+    EXPECT_TRUE(audio->isChannelActive(slow.channel));
+    audio->update(2002);
+    EXPECT_FALSE(audio->isChannelActive(slow.channel));
+}
+
+TEST_P(AudioTest, DisposeStopsItsChannelsAndRewindRestarts) {
+    Completion done;
+    PlayOptions options;
+    options.onComplete = done.listener();
+    int channel = audio->play(tone, options).channel;
+    audio->update(800);
+    EXPECT_TRUE(audio->rewind(tone));
+    audio->update(1500);
+    EXPECT_TRUE(audio->isChannelActive(channel)) << "rewound at 800, so it lasts until 1800";
+    audio->dispose(tone);
+    EXPECT_TRUE(tone->isDisposed());
+    EXPECT_FALSE(audio->isChannelActive(channel));
+    audio->update(1600);
+    ASSERT_EQ(done.calls, 1);
+    EXPECT_EQ(done.event->get("completed"), Value(false));
+    EXPECT_EQ(audio->play(tone).channel, 0);
+    EXPECT_FALSE(audio->rewindChannel(channel));
+}
+
+TEST_P(AudioTest, AListenerMayStartTheNextSound) {
+    int second = 0;
+    PlayOptions options;
+    options.onComplete = Value([&](const Args&) {
+        second = audio->play(tone).channel;
+        return Args{};
+    });
+    int first = audio->play(tone, options).channel;
+    audio->update(1000);
+    EXPECT_GE(second, 1);
+    EXPECT_TRUE(audio->isChannelPlaying(second));
+    if (second != first) {
+        EXPECT_FALSE(audio->isChannelActive(first));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceAndSilent, AudioTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "DummyDevice" : "Silent"; });
+
+} // namespace

@@ -90,8 +90,8 @@ private:
     std::size_t loads_ = 0;
 };
 
-/// The pixel scale the "-ipad"/"-ipadhd" artwork choice reads (device pixels per content unit).
-/// The runtime sets it from its metrics; 1 until then.
+/// The pixel scale the "-ipad"/"-ipadhd" artwork choice reads (device pixels per content unit):
+/// the current runtime's letterbox factor (1 without a runtime), unless set here (0 clears).
 double artworkPixelScale();
 void setArtworkPixelScale(double scale);
 

@@ -1,0 +1,26 @@
+#pragma once
+// Screen capture: the whole stage, or one object alone, drawn with the software renderer and
+// saved as PNG. Capturing draws nothing on the screen, so it can happen inside any event.
+
+#include "engine/display/DisplayObject.hpp"
+#include "engine/display/Texture.hpp"
+
+#include <string>
+
+namespace engine {
+
+class Runtime;
+
+/// The whole window (the runtime's pixel size) as the next frame would show it, saved as PNG
+/// with opaque pixels. False, with a warning, when it cannot be written.
+bool captureScreen(Runtime& runtime, const std::string& path);
+
+/// One object (with its children) drawn alone over its content bounds, at `pixelsPerUnit`
+/// device pixels per content unit, on a transparent background. Its ancestors' transforms
+/// apply; their alpha and visibility do not. Null for an object without bounds.
+TexturePtr captureObjectTexture(const DisplayObject& object, double pixelsPerUnit);
+/// The same saved as PNG (transparent where nothing was drawn), at the current runtime's pixel
+/// density times `scale` (1 without a runtime). False, with a warning, on failure.
+bool captureObject(const DisplayObject& object, const std::string& path, double scale = 1);
+
+} // namespace engine

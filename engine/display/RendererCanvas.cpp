@@ -1,0 +1,464 @@
+// SdlCanvas: the Canvas over SDL_Renderer.
+
+#include "engine/core/Log.hpp"
+#include "engine/display/Renderer.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+SDL_Color toSdl(Color c) {
+    auto ch = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+double cross(Point o, Point a, Point b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+bool isConvex(const std::vector<Point>& p) {
+    const std::size_t n = p.size();
+    int sign = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double c = cross(p[i], p[(i + 1) % n], p[(i + 2) % n]);
+        if (std::abs(c) < 1e-12) continue;
+        int s = c > 0 ? 1 : -1;
+        if (sign == 0)
+            sign = s;
+        else if (s != sign)
+            return false;
+    }
+    return true;
+}
+
+bool insideTriangle(Point p, Point a, Point b, Point c) {
+    double d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+    bool neg = d1 < 0 || d2 < 0 || d3 < 0;
+    bool pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+// Triangle indices of a simple polygon: a fan when convex, ear clipping otherwise.
+std::vector<int> triangulate(const std::vector<Point>& p) {
+    std::vector<int> out;
+    const int n = int(p.size());
+    if (n < 3) return out;
+    if (isConvex(p)) {
+        for (int i = 1; i + 1 < n; ++i)
+            out.insert(out.end(), {0, i, i + 1});
+        return out;
+    }
+    double area = 0;
+    for (int i = 0; i < n; ++i)
+        area += p[i].x * p[(i + 1) % n].y - p[(i + 1) % n].x * p[i].y;
+    const double orient = area >= 0 ? 1 : -1;
+    std::vector<int> v(n);
+    for (int i = 0; i < n; ++i)
+        v[i] = i;
+    int guard = 0;
+    while (v.size() > 3 && guard < n * n) {
+        ++guard;
+        bool clipped = false;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            int a = v[(i + v.size() - 1) % v.size()], b = v[i], c = v[(i + 1) % v.size()];
+            if (cross(p[a], p[b], p[c]) * orient <= 0) continue;
+            bool empty = true;
+            for (int k : v) {
+                if (k == a || k == b || k == c) continue;
+                if (insideTriangle(p[k], p[a], p[b], p[c])) {
+                    empty = false;
+                    break;
+                }
+            }
+            if (!empty) continue;
+            out.insert(out.end(), {a, b, c});
+            v.erase(v.begin() + long(i));
+            clipped = true;
+            break;
+        }
+        if (!clipped) break; // self-intersecting: fall back to a fan of what is left
+    }
+    for (std::size_t i = 1; i + 1 < v.size(); ++i)
+        out.insert(out.end(), {v[0], v[i], v[i + 1]});
+    return out;
+}
+
+} // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, const Affine& contentToPixels)
+    : renderer_(renderer) {
+    Target base;
+    base.contentToPixels = contentToPixels;
+    base.width = pixelWidth;
+    base.height = pixelHeight;
+    targets_.push_back(base);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SdlCanvas::~SdlCanvas() {
+    // Leave the renderer as found even when a pass was left open.
+    while (targets_.size() > 1) {
+        if (targets_.back().texture) SDL_DestroyTexture(targets_.back().texture);
+        targets_.pop_back();
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+double SdlCanvas::pixelsPerUnit() const {
+    return std::sqrt(std::abs(top().contentToPixels.determinant()));
+}
+
+bool SdlCanvas::skipping() const {
+    for (const Target& t : targets_)
+        if (t.discard) return true;
+    const Target& t = top();
+    return !t.clips.empty() && (t.clips.back().w <= 0 || t.clips.back().h <= 0);
+}
+
+void SdlCanvas::applyClip() {
+    const Target& t = top();
+    if (t.clips.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const ClipRect& c = t.clips.back();
+    SDL_Rect r{c.x, c.y, std::max(c.w, 0), std::max(c.h, 0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlCanvas::bindTarget(const Target& t) {
+    SDL_SetRenderTarget(renderer_, t.texture);
+    applyClip();
+}
+
+int SdlCanvas::blendFor(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Normal:
+        return SDL_BLENDMODE_BLEND;
+    case BlendMode::Add:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply:
+        return SDL_BLENDMODE_MUL;
+    case BlendMode::Screen: {
+        if (screenBlend_ < 0) {
+            // 1 - (1 - src)(1 - dst) = src + dst * (1 - src); renderers without custom modes add.
+            SDL_BlendMode custom = SDL_ComposeCustomBlendMode(
+                SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
+                SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+            screenBlend_ = SDL_SetRenderDrawBlendMode(renderer_, custom) == 0 ? int(custom) : 0;
+        }
+        return screenBlend_ ? screenBlend_ : int(SDL_BLENDMODE_ADD);
+    }
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+void SdlCanvas::setDrawBlend(BlendMode mode) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(blendFor(mode)));
+}
+
+void SdlCanvas::geometry(SDL_Texture* texture, const std::vector<Point>& pixels,
+                         const std::vector<Color>& colors, const std::vector<Point>* uv,
+                         const std::vector<int>& indices) {
+    std::vector<SDL_Vertex> v(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        v[i].position = {float(pixels[i].x), float(pixels[i].y)};
+        v[i].color = toSdl(colors.size() == 1 ? colors[0] : colors[i]);
+        v[i].tex_coord = uv ? SDL_FPoint{float((*uv)[i].x), float((*uv)[i].y)} : SDL_FPoint{0, 0};
+    }
+    SDL_RenderGeometry(renderer_, texture, v.data(), int(v.size()),
+                       indices.empty() ? nullptr : indices.data(), int(indices.size()));
+}
+
+void SdlCanvas::fillPolygon(const std::vector<Point>& points, Color color, BlendMode mode) {
+    if (points.size() < 3 || color.a <= 0 || skipping()) return;
+    std::vector<Point> px(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        px[i] = top().contentToPixels.apply(points[i]);
+    setDrawBlend(mode);
+    geometry(nullptr, px, {color}, nullptr, triangulate(px));
+}
+
+void SdlCanvas::fillTriangles(const std::vector<Point>& points, const std::vector<Color>& colors,
+                              BlendMode mode) {
+    if (points.size() < 3 || colors.size() != points.size() || skipping()) return;
+    std::vector<Point> px(points.size() - points.size() % 3);
+    for (std::size_t i = 0; i < px.size(); ++i)
+        px[i] = top().contentToPixels.apply(points[i]);
+    setDrawBlend(mode);
+    geometry(nullptr, px, colors, nullptr, {});
+}
+
+void SdlCanvas::strokePolyline(const std::vector<Point>& points, bool closed, double width, Color color,
+                               BlendMode mode) {
+    if (points.size() < 2 || width <= 0 || color.a <= 0 || skipping()) return;
+    std::vector<Point> px(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        px[i] = top().contentToPixels.apply(points[i]);
+    const double h = std::max(width * pixelsPerUnit(), 1.0) / 2;
+    std::vector<Point> tri;
+    auto quad = [&](Point a, Point b) {
+        double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        if (len < 1e-9) return;
+        double nx = -dy / len * h, ny = dx / len * h;
+        Point p1{a.x + nx, a.y + ny}, p2{b.x + nx, b.y + ny}, p3{b.x - nx, b.y - ny}, p4{a.x - nx, a.y - ny};
+        tri.insert(tri.end(), {p1, p2, p3, p1, p3, p4});
+    };
+    const std::size_t n = px.size();
+    const std::size_t segments = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i)
+        quad(px[i], px[(i + 1) % n]);
+    // Joins: fill the wedge between consecutive segments (a bevel).
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!closed && (i == 0 || i == n - 1)) continue;
+        Point prev = px[(i + n - 1) % n], cur = px[i], next = px[(i + 1) % n];
+        auto normal = [&](Point a, Point b) {
+            double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+            return len < 1e-9 ? Point{0, 0} : Point{-dy / len * h, dx / len * h};
+        };
+        Point n1 = normal(prev, cur), n2 = normal(cur, next);
+        tri.insert(tri.end(), {cur, {cur.x + n1.x, cur.y + n1.y}, {cur.x + n2.x, cur.y + n2.y}});
+        tri.insert(tri.end(), {cur, {cur.x - n1.x, cur.y - n1.y}, {cur.x - n2.x, cur.y - n2.y}});
+    }
+    setDrawBlend(mode);
+    geometry(nullptr, tri, {color}, nullptr, {});
+}
+
+void SdlCanvas::drawTexture(const Texture& texture, const TextureRegion& source, const Quad& corners,
+                            Color tint, BlendMode mode) {
+    if (tint.a <= 0 || skipping() || texture.width() <= 0 || texture.height() <= 0) return;
+    SDL_Texture* t = texture.textureFor(renderer_);
+    if (!t) return;
+    SDL_SetTextureBlendMode(t, SDL_BlendMode(blendFor(mode)));
+    const double w = texture.width(), h = texture.height();
+    const double u0 = source.x / w, v0 = source.y / h, u1 = (source.x + source.width) / w,
+                 v1 = (source.y + source.height) / h;
+    std::vector<Point> px(4);
+    for (int i = 0; i < 4; ++i)
+        px[i] = top().contentToPixels.apply(corners[i]);
+    std::vector<Point> uv{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    geometry(t, px, {tint}, &uv, {0, 1, 2, 0, 2, 3});
+}
+
+void SdlCanvas::drawTexturedTriangles(const Texture& texture, const std::vector<Point>& points,
+                                      const std::vector<Point>& texCoords, Color tint, BlendMode mode) {
+    if (points.size() < 3 || texCoords.size() != points.size() || tint.a <= 0 || skipping()) return;
+    SDL_Texture* t = texture.textureFor(renderer_);
+    if (!t) return;
+    SDL_SetTextureBlendMode(t, SDL_BlendMode(blendFor(mode)));
+    const std::size_t n = points.size() - points.size() % 3;
+    std::vector<Point> px(n), uv(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        px[i] = top().contentToPixels.apply(points[i]);
+        uv[i] = {texCoords[i].x / texture.width(), texCoords[i].y / texture.height()};
+    }
+    geometry(t, px, {tint}, &uv, {});
+}
+
+void SdlCanvas::pushClip(const Bounds& contentRect) {
+    Target& t = top();
+    Bounds px = t.contentToPixels.apply(contentRect);
+    ClipRect r{0, 0, 0, 0};
+    if (!px.empty()) {
+        int x0 = int(std::lround(px.xMin)), y0 = int(std::lround(px.yMin));
+        int x1 = int(std::lround(px.xMax)), y1 = int(std::lround(px.yMax));
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, t.width);
+        y1 = std::min(y1, t.height);
+        if (!t.clips.empty()) {
+            const ClipRect& c = t.clips.back();
+            x0 = std::max(x0, c.x);
+            y0 = std::max(y0, c.y);
+            x1 = std::min(x1, c.x + c.w);
+            y1 = std::min(y1, c.y + c.h);
+        }
+        r = {x0, y0, x1 - x0, y1 - y0};
+    }
+    t.clips.push_back(r);
+    applyClip();
+}
+
+void SdlCanvas::popClip() {
+    Target& t = top();
+    if (!t.clips.empty()) t.clips.pop_back();
+    applyClip();
+}
+
+std::vector<std::uint8_t> SdlCanvas::readPixels(int width, int height) {
+    std::vector<std::uint8_t> buffer(std::size_t(width) * std::size_t(height) * 4);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, buffer.data(), width * 4) != 0)
+        log::warning(std::string("Canvas: could not read offscreen pixels: ") + SDL_GetError());
+    return buffer;
+}
+
+namespace {
+
+// What was drawn onto transparent black holds colours multiplied by their alpha; images keep
+// straight alpha.
+void unpremultiply(std::vector<std::uint8_t>& px) {
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int k = 0; k < 3; ++k)
+            px[i + k] = std::uint8_t(std::min(255u, (px[i + k] * 255u + a / 2) / a));
+    }
+}
+
+std::shared_ptr<Texture> textureOfPixels(const std::vector<std::uint8_t>& px, int w, int h,
+                                         const char* name) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(s->pixels) + std::size_t(y) * s->pitch,
+                    px.data() + std::size_t(y) * w * 4, std::size_t(w) * 4);
+    return Texture::fromSurface(s, name);
+}
+
+} // namespace
+
+void SdlCanvas::pushMask(const Texture& mask, const Quad& corners) {
+    const Target& below = top();
+    Target layer;
+    layer.isMask = true;
+    layer.mask = &mask;
+    Bounds box;
+    std::array<Point, 4> px;
+    for (int i = 0; i < 4; ++i) {
+        px[i] = below.contentToPixels.apply(corners[i]);
+        box.include(px[i]);
+    }
+    int x0 = 0, y0 = 0, x1 = below.width, y1 = below.height;
+    if (!below.clips.empty()) {
+        const ClipRect& c = below.clips.back();
+        x0 = c.x, y0 = c.y, x1 = c.x + c.w, y1 = c.y + c.h;
+    }
+    if (!box.empty()) {
+        x0 = std::max(x0, int(std::floor(box.xMin)));
+        y0 = std::max(y0, int(std::floor(box.yMin)));
+        x1 = std::min(x1, int(std::ceil(box.xMax)));
+        y1 = std::min(y1, int(std::ceil(box.yMax)));
+    }
+    if (box.empty() || x1 <= x0 || y1 <= y0 || skipping()) {
+        layer.discard = true;
+        layer.contentToPixels = below.contentToPixels;
+        layer.width = below.width;
+        layer.height = below.height;
+        layer.texture = below.texture;
+        layer.clips = below.clips;
+        targets_.push_back(layer);
+        return;
+    }
+    layer.originX = x0;
+    layer.originY = y0;
+    layer.width = x1 - x0;
+    layer.height = y1 - y0;
+    layer.contentToPixels = Affine::translation(-x0, -y0) * below.contentToPixels;
+    for (int i = 0; i < 4; ++i)
+        layer.maskPixels[i] = {px[i].x - x0, px[i].y - y0};
+    layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                      layer.width, layer.height);
+    if (!layer.texture) {
+        // No offscreen drawing here: draw unmasked rather than not at all.
+        log::warning(std::string("Canvas: no offscreen target for a mask: ") + SDL_GetError());
+        layer.texture = below.texture;
+        layer.contentToPixels = below.contentToPixels;
+        layer.width = below.width;
+        layer.height = below.height;
+        layer.clips = below.clips;
+        layer.mask = nullptr;
+        targets_.push_back(layer);
+        return;
+    }
+    targets_.push_back(layer);
+    bindTarget(top());
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlCanvas::popMask() {
+    if (targets_.size() < 2 || !top().isMask) return;
+    Target layer = top();
+    targets_.pop_back();
+    const Target& below = top();
+    if (layer.discard || !layer.mask || layer.texture == below.texture) {
+        bindTarget(below);
+        return;
+    }
+    // Content first, then the mask over opaque black in the same target: its luminance is the
+    // coverage (the mask's alpha darkens it toward black, and outside the image stays black).
+    std::vector<std::uint8_t> content = readPixels(layer.width, layer.height);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (SDL_Texture* m = layer.mask->textureFor(renderer_)) {
+        SDL_SetTextureBlendMode(m, SDL_BLENDMODE_BLEND);
+        std::vector<Point> pts(layer.maskPixels.begin(), layer.maskPixels.end());
+        std::vector<Point> uv{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        geometry(m, pts, {Color{1, 1, 1, 1}}, &uv, {0, 1, 2, 0, 2, 3});
+    }
+    std::vector<std::uint8_t> coverage = readPixels(layer.width, layer.height);
+    unpremultiply(content);
+    for (std::size_t i = 0; i + 3 < content.size(); i += 4) {
+        unsigned lum = (299u * coverage[i] + 587u * coverage[i + 1] + 114u * coverage[i + 2] + 500u) / 1000u;
+        content[i + 3] = std::uint8_t((content[i + 3] * lum + 127u) / 255u);
+    }
+    SDL_DestroyTexture(layer.texture);
+    bindTarget(below);
+    auto result = textureOfPixels(content, layer.width, layer.height, "mask layer");
+    if (!result) return;
+    SDL_Texture* t = result->textureFor(renderer_);
+    if (!t) return;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    std::vector<Point> pts{{double(layer.originX), double(layer.originY)},
+                           {double(layer.originX + layer.width), double(layer.originY)},
+                           {double(layer.originX + layer.width), double(layer.originY + layer.height)},
+                           {double(layer.originX), double(layer.originY + layer.height)}};
+    std::vector<Point> uv{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    geometry(t, pts, {Color{1, 1, 1, 1}}, &uv, {0, 1, 2, 0, 2, 3});
+}
+
+std::shared_ptr<Texture> SdlCanvas::renderOffscreen(int pixelWidth, int pixelHeight,
+                                                    const Affine& contentToImage,
+                                                    const std::function<void(Canvas&)>& body) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return nullptr;
+    Target layer;
+    layer.width = pixelWidth;
+    layer.height = pixelHeight;
+    layer.contentToPixels = contentToImage;
+    layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, pixelWidth,
+                                      pixelHeight);
+    if (!layer.texture) {
+        log::warning(std::string("Canvas: no offscreen target: ") + SDL_GetError());
+        return nullptr;
+    }
+    targets_.push_back(layer);
+    const std::size_t depth = targets_.size();
+    bindTarget(top());
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    body(*this);
+    // Close passes the body left open.
+    while (targets_.size() > depth) {
+        if (top().isMask) {
+            popMask();
+        } else {
+            targets_.pop_back();
+            bindTarget(top());
+        }
+    }
+    std::vector<std::uint8_t> px = readPixels(pixelWidth, pixelHeight);
+    SDL_DestroyTexture(layer.texture);
+    targets_.pop_back();
+    bindTarget(top());
+    unpremultiply(px);
+    return textureOfPixels(px, pixelWidth, pixelHeight, "offscreen");
+}
+
+} // namespace engine

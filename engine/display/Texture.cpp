@@ -1,0 +1,168 @@
+#include "engine/display/Texture.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/display/Runtime.hpp"
+#include "engine/files/Files.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <unordered_set>
+
+namespace engine {
+
+namespace {
+
+// Every live texture, so that a renderer about to be destroyed can take its textures back.
+std::unordered_set<Texture*>& liveTextures() {
+    static std::unordered_set<Texture*> set;
+    return set;
+}
+
+double gArtworkPixelScale = 0; // 0: follow the current runtime
+
+} // namespace
+
+double artworkPixelScale() {
+    if (gArtworkPixelScale > 0) return gArtworkPixelScale;
+    if (Runtime* runtime = Runtime::currentOrNull()) return runtime->metrics().pixelsPerUnit();
+    return 1;
+}
+void setArtworkPixelScale(double scale) {
+    gArtworkPixelScale = scale > 0 ? scale : 0;
+}
+
+Texture::Texture(SDL_Surface* surface, std::string name)
+    : surface_(surface), width_(surface->w), height_(surface->h), name_(std::move(name)) {
+    liveTextures().insert(this);
+}
+
+Texture::~Texture() {
+    liveTextures().erase(this);
+    for (auto& [renderer, texture] : perRenderer_)
+        SDL_DestroyTexture(texture);
+    SDL_FreeSurface(surface_);
+}
+
+std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface, std::string name) {
+    if (!surface) return nullptr;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!converted) {
+            log::warning("Texture: could not convert the pixels of \"" + name + "\": " + SDL_GetError());
+            return nullptr;
+        }
+        surface = converted;
+    }
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    return std::shared_ptr<Texture>(new Texture(surface, std::move(name)));
+}
+
+std::shared_ptr<Texture> Texture::blank(int width, int height, std::string name) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
+                                                    SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, 0);
+    return fromSurface(s, std::move(name));
+}
+
+std::size_t Texture::byteSize() const {
+    return std::size_t(width_) * std::size_t(height_) * 4;
+}
+
+SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
+    for (auto& [r, t] : perRenderer_)
+        if (r == renderer) return t;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface_);
+    if (!texture) {
+        log::warning("Texture: could not make a texture of \"" + name_ + "\": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    perRenderer_.emplace_back(renderer, texture);
+    return texture;
+}
+
+void Texture::pixelsChanged() {
+    for (auto& [renderer, texture] : perRenderer_)
+        SDL_DestroyTexture(texture);
+    perRenderer_.clear();
+}
+
+void Texture::releaseRenderer(SDL_Renderer* renderer) {
+    for (Texture* t : liveTextures()) {
+        auto& list = t->perRenderer_;
+        for (auto it = list.begin(); it != list.end();) {
+            if (it->first == renderer) {
+                SDL_DestroyTexture(it->second);
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+TexturePtr TextureCache::find(const std::string& path) const {
+    for (auto& [p, t] : entries_)
+        if (p == path) return t;
+    return nullptr;
+}
+
+TexturePtr TextureCache::load(const std::string& path) {
+    if (auto found = find(path)) return found;
+    SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
+    if (!surface) {
+        log::warning("WARNING: could not load image \"" + path + "\"" +
+                     (path.empty() ? std::string() : std::string(": ") + IMG_GetError()));
+        return nullptr;
+    }
+    ++loads_;
+    auto texture = Texture::fromSurface(surface, path);
+    if (texture) entries_.emplace_back(path, texture);
+    return texture;
+}
+
+std::string TextureCache::variantFor(const std::string& path, double pixelScale, double* chosenScale) {
+    if (chosenScale) *chosenScale = 1;
+    std::size_t slash = path.find_last_of('/');
+    std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+    const std::string stem = path.substr(0, dot);
+    const std::string ext = path.substr(dot);
+    struct Suffix {
+        const char* text;
+        double scale;
+    };
+    static const Suffix suffixes[] = {{"-ipadhd", 4.0}, {"-ipad", 1.5}};
+    for (const Suffix& s : suffixes) {
+        if (pixelScale + 1e-9 < s.scale) continue;
+        std::string candidate = stem + s.text + ext;
+        if (files::exists(candidate)) {
+            if (chosenScale) *chosenScale = s.scale;
+            return candidate;
+        }
+    }
+    return path;
+}
+
+std::size_t TextureCache::byteSize() const {
+    std::size_t total = 0;
+    for (auto& [p, t] : entries_)
+        total += t->byteSize();
+    return total;
+}
+
+void TextureCache::clear() {
+    entries_.clear();
+    loads_ = 0;
+}
+
+} // namespace engine

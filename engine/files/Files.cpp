@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <unistd.h>
 
@@ -95,9 +96,17 @@ std::optional<std::string> readFile(const std::string& path, Result* error) {
 }
 
 Result writeFile(const std::string& path, std::string_view contents) {
-    static std::mt19937_64 rng{std::random_device{}()};
-    std::string temp = path + ".tmp-" + std::to_string(rng() & 0xffffffffu);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary name is unique to this process and call, and is created exclusively: two
+    // writers (threads, or a parent and a forked child) never share one temporary file, and a
+    // leftover of a killed writer is never reused.
+    static std::atomic<unsigned long long> counter{std::random_device{}()};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++ & 0xffffffffu);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return failure(errno);
     const char* p = contents.data();
     std::size_t left = contents.size();

@@ -140,25 +140,32 @@ TransitionHandlePtr Transitions::start(const Value& target, const TablePtr& para
 
     if (from) {
         // The current values are where it ends; the target shows the start values from now on.
-        for (auto& f : t->fields_) {
-            double current = readField(target, f.key);
-            f.end = current;
-            f.start = t->delta_ ? current + f.given : f.given;
+        readStarts(*t);
+        for (const auto& f : t->fields_)
             writeField(target, f.key, f.start);
-        }
+    } else if (t->delay_ <= 0) {
+        readStarts(*t);
     }
     transitions_.push_back(t);
     return t;
 }
 
-void Transitions::begin(TransitionHandle& t) {
-    if (!t.from_) {
-        for (auto& f : t.fields_) {
-            double current = readField(t.target_, f.key);
+void Transitions::readStarts(TransitionHandle& t) {
+    for (auto& f : t.fields_) {
+        double current = readField(t.target_, f.key);
+        if (t.from_) {
+            f.end = current;
+            f.start = t.delta_ ? current + f.given : f.given;
+        } else {
             f.start = current;
             f.end = t.delta_ ? current + f.given : f.given;
         }
     }
+    t.startsRead_ = true;
+}
+
+void Transitions::begin(TransitionHandle& t) {
+    if (!t.startsRead_) readStarts(t);
     t.state_ = TransitionHandle::State::Running;
 }
 

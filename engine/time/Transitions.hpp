@@ -14,7 +14,8 @@
 //   onStart, onComplete, onRepeat, onCancel   function values (or tables/objects with a method of
 //               that name), called with the target
 //   tag         a string naming a group of transitions
-// A `to` transition reads its start values when it starts (after its delay). A `from`
+// A `to` transition reads its start values when it is created if it has no delay, else when it
+// starts (after the delay), so a delayed transition follows what happened meanwhile. A `from`
 // transition reads its end values (the current ones) when it is created and sets the start
 // values at once, so the target shows them during the delay. On completion a named easing
 // leaves exactly the end values; an easing given as a function leaves its own value at the end
@@ -62,6 +63,7 @@ private:
     Value target_;
     std::vector<Field> fields_;
     bool from_ = false;
+    bool startsRead_ = false; // start and end values are known
     bool delta_ = false;
     double time_ = 500;
     double delay_ = 0;
@@ -119,6 +121,7 @@ private:
     TransitionHandlePtr start(const Value& target, const TablePtr& params, bool from);
     template <class F>
     int forEachMatching(const Value& what, F&& action);
+    void readStarts(TransitionHandle& t);
     void begin(TransitionHandle& t);
     void apply(TransitionHandle& t, double elapsed);
     void prune();

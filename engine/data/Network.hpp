@@ -52,7 +52,7 @@ public:
     ///   headers   table of header name -> value
     ///   body      text sent as the request body
     ///   timeout   seconds without progress (connecting, or receiving nothing) before giving up
-    ///   progress  true, "download" or "upload": send "began" and "progress" events too
+    ///   progress  true (or "download"): send "began" and "progress" events too
     /// Never calls the listener before it returns; a request that cannot be made (bad address,
     /// bad header) reports isError on the next update().
     RequestId request(const std::string& url, const std::string& method, const Value& listener,

@@ -189,6 +189,28 @@ private:
     std::vector<Request> requests_;
 };
 
+/// A bound socket that does not listen: connecting to its port is refused.
+class RefusingPort {
+public:
+    RefusingPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            throw std::runtime_error("bind");
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~RefusingPort() { ::close(fd_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 /// Collects the events a listener hears.
 struct Recorder {
     std::vector<TablePtr> events;
@@ -295,20 +317,12 @@ TEST_F(NetworkTest, RedirectsAreFollowed) {
 }
 
 TEST_F(NetworkTest, AnUnreachablePortGivesIsError) {
-    // A bound socket that does not listen: connecting to it is refused.
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/hello";
+    RefusingPort refusing;
+    std::string url = refusing.url();
 
     Recorder r;
     net.request(url, "GET", r.listener(), Table::of({{"progress", true}}));
     ASSERT_TRUE(driveUntilEnded(r));
-    ::close(s);
     EXPECT_EQ(r.phases(), std::vector<std::string>{"ended"});
     EXPECT_EQ(r.events.back()->get("isError"), Value(true));
     EXPECT_EQ(r.events.back()->get("status"), Value(-1));
@@ -402,9 +416,9 @@ TEST_F(NetworkTest, AFailedDownloadLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(notFound.events.back()->get("status"), Value(404));
     EXPECT_EQ(testsupport::readFile(path), "keep me");
 
+    RefusingPort refusing;
     Recorder refused;
-    net.download("http://127.0.0.1:1/x", "GET", refused.listener(), nullptr, "keep.txt",
-                 files::Folder::Caches);
+    net.download(refusing.url(), "GET", refused.listener(), nullptr, "keep.txt", files::Folder::Caches);
     ASSERT_TRUE(driveUntilEnded(refused));
     EXPECT_EQ(refused.events.back()->get("isError"), Value(true));
     EXPECT_EQ(testsupport::readFile(path), "keep me");

@@ -1,9 +1,11 @@
 #include "engine/time/WallClock.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 namespace engine::wallclock {
 
@@ -42,6 +44,17 @@ Calendar fromTm(const std::tm& tm) {
     return c;
 }
 
+std::tm toTm(const Calendar& c) {
+    std::tm tm{};
+    tm.tm_year = c.year - 1900;
+    tm.tm_mon = c.month - 1;
+    tm.tm_mday = c.day;
+    tm.tm_hour = c.hour;
+    tm.tm_min = c.min;
+    tm.tm_sec = c.sec;
+    return tm;
+}
+
 } // namespace
 
 double socketTime() {
@@ -74,13 +87,7 @@ Calendar localNow() {
 }
 
 std::optional<long long> fromLocal(const Calendar& c, std::optional<bool> isdst) {
-    std::tm tm{};
-    tm.tm_year = c.year - 1900;
-    tm.tm_mon = c.month - 1;
-    tm.tm_mday = c.day;
-    tm.tm_hour = c.hour;
-    tm.tm_min = c.min;
-    tm.tm_sec = c.sec;
+    std::tm tm = toTm(c);
     tm.tm_isdst = isdst ? (*isdst ? 1 : 0) : -1;
     std::tm asked = tm;
     std::time_t t = std::mktime(&tm);
@@ -95,6 +102,36 @@ std::optional<long long> fromLocal(const Calendar& c, std::optional<bool> isdst)
             return std::nullopt;
     }
     return static_cast<long long>(t);
+}
+
+Calendar toUtc(long long epochSeconds) {
+    std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm)) return Calendar{};
+    return fromTm(tm);
+}
+
+std::optional<long long> fromUtc(const Calendar& calendar) {
+    std::tm tm = toTm(calendar);
+    errno = 0;
+    std::time_t t = timegm(&tm);
+    if (t == static_cast<std::time_t>(-1) && errno != 0) return std::nullopt;
+    return static_cast<long long>(t);
+}
+
+std::string format(std::string_view fmt, long long epochSeconds, bool utc) {
+    std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm tm{};
+    if (!(utc ? gmtime_r(&t, &tm) : localtime_r(&t, &tm))) return {};
+    // A trailing space tells an empty result from a buffer that was too small.
+    std::string pattern(fmt);
+    pattern += ' ';
+    for (std::size_t size = 128; size <= 4096; size *= 2) {
+        std::vector<char> buffer(size);
+        std::size_t n = std::strftime(buffer.data(), buffer.size(), pattern.c_str(), &tm);
+        if (n > 0) return std::string(buffer.data(), n - 1);
+    }
+    return {};
 }
 
 void setOverride(double epochSeconds) {

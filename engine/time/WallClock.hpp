@@ -4,6 +4,8 @@
 // every reader here honours it, so code built on these functions is testable on any date.
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace engine::wallclock {
 
@@ -33,6 +35,15 @@ Calendar localNow();
 /// (month 13 is January of the next year). wday and yday are ignored; isdst is a hint
 /// (std::nullopt: let the system decide). Gives std::nullopt when the date cannot be represented.
 std::optional<long long> fromLocal(const Calendar& calendar, std::optional<bool> isdst = std::nullopt);
+
+/// The UTC calendar of an epoch time in seconds (isdst is always false).
+Calendar toUtc(long long epochSeconds);
+/// The epoch seconds of a UTC calendar date (out-of-range fields normalised; wday, yday and
+/// isdst ignored); std::nullopt when it cannot be represented.
+std::optional<long long> fromUtc(const Calendar& calendar);
+/// An epoch time formatted with strftime conversions ("%Y-%m-%d %H:%M:%S %Z"), in local time
+/// or in UTC. Gives "" for a format whose result would be unreasonably long (over 4096 bytes).
+std::string format(std::string_view format, long long epochSeconds, bool utc = false);
 
 /// Test override: "now" is fixed at epochSeconds (fractional) until cleared.
 void setOverride(double epochSeconds);

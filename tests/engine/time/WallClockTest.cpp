@@ -120,4 +120,21 @@ TEST_F(WallClockTest, CalendarRoundTripsAndNormalises) {
     EXPECT_EQ(wallclock::fromLocal(beforeEpoch), -1) << "one second before the epoch is a valid time";
 }
 
+TEST_F(WallClockTest, UtcCalendarAndFormattingIgnoreTheLocalZone) {
+    ZoneGuard zone("America/New_York");
+    auto utc = wallclock::toUtc(1719828000);
+    EXPECT_EQ(utc.year, 2024);
+    EXPECT_EQ(utc.month, 7);
+    EXPECT_EQ(utc.day, 1);
+    EXPECT_EQ(utc.hour, 10);
+    EXPECT_EQ(utc.wday, 2); // Monday
+    EXPECT_FALSE(utc.isdst);
+    EXPECT_EQ(wallclock::fromUtc(utc), 1719828000);
+
+    EXPECT_EQ(wallclock::format("%Y-%m-%d %H:%M:%S %Z", 1719828000), "2024-07-01 06:00:00 EDT");
+    EXPECT_EQ(wallclock::format("%Y-%m-%d %H:%M:%S", 1719828000, true), "2024-07-01 10:00:00");
+    EXPECT_EQ(wallclock::format("", 1719828000), "");
+    EXPECT_EQ(wallclock::format(std::string(5000, 'x'), 0), "") << "overlong results are refused";
+}
+
 } // namespace

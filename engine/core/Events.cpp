@@ -81,6 +81,22 @@ Value EventDispatcher::dispatchEvent(const TablePtr& event) {
     return {};
 }
 
+Value EventDispatcher::dispatchEventThrough(const TablePtr& event, const ListenerCall& call) {
+    if (!event || !call) return {};
+    Value nameValue = event->get("name");
+    if (!nameValue.isString()) return {};
+    const std::string name = nameValue.asString();
+    auto it = listeners_.find(name);
+    if (it == listeners_.end()) return {};
+    auto snapshot = it->second;
+    for (const auto& entry : snapshot) {
+        if (entry->removed) continue;
+        Value answer = call(entry->listener, name, event);
+        if (answer.truthy()) return answer;
+    }
+    return {};
+}
+
 TablePtr makeEvent(std::string_view name, std::initializer_list<std::pair<Value, Value>> fields) {
     auto event = Table::of(fields);
     event->set("name", std::string(name));

@@ -6,6 +6,7 @@
 // were added; the first one that answers a true value ends the dispatch, and that value is the
 // dispatch's answer. A listener removed during a dispatch is not called after its removal.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ public:
 
     /// Dispatches `event` (its field "name" picks the listeners). Gives the first true answer, or nil.
     Value dispatchEvent(const TablePtr& event);
+    /// The same dispatch with each listener called through `call` (given the listener, the
+    /// event name and the event), e.g. to catch what one listener throws and go on with the next.
+    using ListenerCall =
+        std::function<Value(const Value& listener, const std::string& name, const TablePtr& event)>;
+    Value dispatchEventThrough(const TablePtr& event, const ListenerCall& call);
 
 private:
     struct Entry {

@@ -6,8 +6,11 @@
 // into the parent's coordinates: first the anchor offset (which puts the point anchorX, anchorY of
 // the geometry box, 0..1, at the origin), then the scale, the rotation (degrees, clockwise on
 // screen) and the position x, y. contentTransform() chains these up to the stage, whose
-// coordinates are the content units of the screen. localToContent/contentToLocal convert points
-// between the object's geometry coordinates and content units.
+// coordinates are the content units of the screen.
+//
+// localToContent/contentToLocal work in the object's local frame: for a group, the frame its
+// children are placed in; for every other kind, the frame whose origin is the anchor point (the
+// object's position), so localToContent(0, 0) is where the object's anchor lies on screen.
 //
 // Events: each object has its own listeners ("touch", "tap", "finalize" and any name dispatched by
 // code). "finalize" is dispatched once, when the object leaves the display for good (removeSelf, or
@@ -124,9 +127,13 @@ public:
     Affine localTransform() const;
     /// Own geometry coordinates -> content units (the stage's coordinates).
     Affine contentTransform() const;
-    Point localToContent(double x, double y) const { return contentTransform().apply(Point{x, y}); }
+    /// Position, rotation and scale only (the local frame -> parent coordinates).
+    Affine frameTransform() const;
+    /// The local frame -> content units (see the top of this file).
+    virtual Affine localFrameToContent() const;
+    Point localToContent(double x, double y) const { return localFrameToContent().apply(Point{x, y}); }
     Point contentToLocal(double x, double y) const {
-        return contentTransform().inverted().apply(Point{x, y});
+        return localFrameToContent().inverted().apply(Point{x, y});
     }
     void translate(double dx, double dy) {
         x_ += dx;

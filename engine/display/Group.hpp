@@ -46,6 +46,8 @@ public:
     Bounds localBounds() const override;
     bool usesAnchor() const override { return anchorChildren_; }
     Bounds contentBounds() const override;
+    /// The children's frame.
+    Affine localFrameToContent() const override { return contentTransform(); }
     void draw(Canvas& canvas, const DrawState& state) const override;
     bool collectHits(Point contentPoint, const Affine& parentTransform,
                      std::vector<DisplayObjectPtr>& out) override;

@@ -115,6 +115,8 @@ public:
     void setFocus(const DisplayObjectPtr& object, int touchId = kAllTouches);
     /// The object that has touch `touchId` (a per-touch focus first, then the all-touches one).
     DisplayObjectPtr focusOf(int touchId) const;
+    /// Drops every focus held by an object (done when it is finalized).
+    void forgetFocus(const DisplayObject* object);
 
 private:
     struct TouchRecord {

@@ -10,6 +10,7 @@
 
 #include "engine/display/DisplayObject.hpp"
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ public:
 
     /// 1-4 numbers (see colorFromComponents); a wrong count leaves the fill as it is and gives false.
     bool setFillColor(const std::vector<double>& components);
+    bool setFillColor(std::initializer_list<double> components) {
+        return setFillColor(std::vector<double>(components));
+    }
     void setFillColor(Color color);
     void setFillGradient(const Gradient& gradient);
     void setFillPaint(std::shared_ptr<CustomPaint> paint);
@@ -66,6 +70,9 @@ public:
     const Paint& fill() const { return fill_; }
 
     bool setStrokeColor(const std::vector<double>& components);
+    bool setStrokeColor(std::initializer_list<double> components) {
+        return setStrokeColor(std::vector<double>(components));
+    }
     void setStrokeColor(Color color) { stroke_ = color; }
     Color strokeColor() const { return stroke_; }
     double strokeWidth() const { return strokeWidth_; }

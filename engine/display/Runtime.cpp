@@ -1,0 +1,284 @@
+#include "engine/display/Runtime.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/display/Texture.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+// Runtimes alive, in construction order; the last one is current.
+std::vector<Runtime*>& liveRuntimes() {
+    static std::vector<Runtime*> runtimes;
+    return runtimes;
+}
+
+// How many times one frame phase is resumed after a listener threw inside it.
+constexpr int kResumeAfterErrorLimit = 8;
+
+bool isTouchPhase(const std::string& phase) {
+    return phase == "began" || phase == "moved" || phase == "ended" || phase == "cancelled";
+}
+
+} // namespace
+
+Runtime::Runtime(RuntimeOptions options)
+    : options_(options),
+      metrics_(options.contentWidth, options.contentHeight, options.pixelWidth, options.pixelHeight),
+      timers_(&clock_), transitions_(&clock_) {
+    if (options_.fps <= 0) options_.fps = 60;
+    options_.contentWidth = metrics_.contentWidth();
+    options_.contentHeight = metrics_.contentHeight();
+    options_.pixelWidth = metrics_.pixelWidth();
+    options_.pixelHeight = metrics_.pixelHeight();
+    stage_ = std::make_shared<Stage>(this);
+    liveRuntimes().push_back(this);
+    resetTimerFunctions(&timers_);
+    setArtworkPixelScale(metrics_.pixelsPerUnit());
+}
+
+Runtime::~Runtime() {
+    stage_->runtime_ = nullptr;
+    auto& live = liveRuntimes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (live.empty()) {
+        resetTimerFunctions(nullptr);
+    } else {
+        resetTimerFunctions(&live.back()->timers_);
+        setArtworkPixelScale(live.back()->metrics_.pixelsPerUnit());
+    }
+}
+
+Runtime& Runtime::current() {
+    Runtime* rt = currentOrNull();
+    if (!rt) throw std::logic_error("no engine runtime is running");
+    return *rt;
+}
+
+Runtime* Runtime::currentOrNull() {
+    auto& live = liveRuntimes();
+    return live.empty() ? nullptr : live.back();
+}
+
+// --- Errors ---------------------------------------------------------------------------------
+
+Value Runtime::dispatchUnhandledError(const std::string& message, const std::string& stackTrace) {
+    auto event = makeEvent("unhandledError", {{"errorMessage", message}, {"stackTrace", stackTrace}});
+    Value answer;
+    try {
+        answer = events_.dispatchEvent(event);
+    } catch (const std::exception& e) {
+        log::error(std::string("unhandledError listener failed: ") + e.what());
+    } catch (...) {
+        log::error("unhandledError listener failed");
+    }
+    if (!answer.truthy()) {
+        std::string line = "Runtime error: " + message;
+        if (!stackTrace.empty()) line += "\n" + stackTrace;
+        log::error(line);
+    }
+    return answer;
+}
+
+bool Runtime::guarded(const std::function<void()>& body, const char* where) {
+    std::string trace = std::string("stack traceback:\n\t") + (where ? where : "engine");
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        dispatchUnhandledError(e.what(), trace);
+    } catch (...) {
+        dispatchUnhandledError("unknown error", trace);
+    }
+    return false;
+}
+
+Value Runtime::dispatchGuarded(EventDispatcher& dispatcher, const TablePtr& event) {
+    return dispatcher.dispatchEventThrough(
+        event, [this](const Value& listener, const std::string& name, const TablePtr& ev) {
+            Value answer;
+            std::string where = "in a \"" + name + "\" listener";
+            guarded([&] { answer = callListener(listener, name, ev); }, where.c_str());
+            return answer;
+        });
+}
+
+// --- Frames ---------------------------------------------------------------------------------
+
+void Runtime::step() {
+    clock_.advance(frameMs());
+    ++frames_;
+    const double now = clock_.now();
+    // A listener that throws ends its phase's update early; the phase is resumed so the rest of
+    // what was due still runs this frame.
+    for (int i = 0; i < kResumeAfterErrorLimit; ++i) {
+        if (guarded([&] { timers_.update(now); }, "in a timer listener")) break;
+    }
+    for (int i = 0; i < kResumeAfterErrorLimit; ++i) {
+        if (guarded([&] { transitions_.update(now); }, "in a transition callback")) break;
+    }
+    dispatchGuarded(events_, makeEvent("enterFrame", {{"time", now}, {"frame", frames_}}));
+}
+
+void Runtime::advance(double ms) {
+    if (!(ms > 0) || !std::isfinite(ms)) return;
+    auto frames = static_cast<long long>(std::ceil(ms / frameMs() - 1e-9));
+    for (long long i = 0; i < std::max(1LL, frames); ++i)
+        step();
+}
+
+// --- Input ----------------------------------------------------------------------------------
+
+std::vector<DisplayObjectPtr> Runtime::hitTest(double x, double y) {
+    std::vector<DisplayObjectPtr> hits;
+    stage_->collectHits(Point{x, y}, Affine::identity(), hits);
+    // The stage takes every touch that reaches it, hit or not.
+    if (hits.empty() || hits.back() != stage_) hits.push_back(stage_);
+    return hits;
+}
+
+Value Runtime::deliverTouch(const TablePtr& event, int, const std::vector<DisplayObjectPtr>& hits) {
+    for (const auto& object : hits) {
+        if (!object->hasEventListener("touch")) continue;
+        event->set("target", Value(object));
+        Value answer = dispatchGuarded(object->events(), event);
+        if (answer.truthy()) return answer;
+    }
+    event->remove("target");
+    return dispatchGuarded(events_, event);
+}
+
+void Runtime::synthesizeTap(const TouchRecord& record, double x, double y, int id,
+                            const std::vector<DisplayObjectPtr>& hits) {
+    // The objects the touch both began and ended on, topmost first.
+    std::vector<DisplayObjectPtr> targets;
+    for (const auto& object : hits) {
+        for (const auto& weak : record.beganOn) {
+            if (weak.lock() == object) {
+                targets.push_back(object);
+                break;
+            }
+        }
+    }
+    if (targets.empty()) return;
+    const double now = clock_.now();
+    const DisplayObjectPtr& topmost = targets.front();
+    int numTaps = 1;
+    if (lastTap_.target.lock() == topmost && now - lastTap_.time <= kMultiTapIntervalMs &&
+        std::hypot(x - lastTap_.x, y - lastTap_.y) <= kMultiTapDistance) {
+        numTaps = lastTap_.count + 1;
+    }
+    lastTap_ = {topmost, now, x, y, numTaps};
+    auto event = makeEvent("tap", {{"x", x}, {"y", y}, {"numTaps", numTaps}, {"id", id}, {"time", now}});
+    for (const auto& object : targets) {
+        if (!object->hasEventListener("tap")) continue;
+        event->set("target", Value(object));
+        if (dispatchGuarded(object->events(), event).truthy()) return;
+    }
+    event->remove("target");
+    dispatchGuarded(events_, event);
+}
+
+Value Runtime::injectTouch(const std::string& phase, double x, double y, int id) {
+    if (!isTouchPhase(phase)) {
+        log::warning("injectTouch: unknown touch phase \"" + phase + "\"");
+        return {};
+    }
+    TouchRecord& record = touches_[id];
+    if (phase == "began" || !record.active) {
+        // A touch seen first in a later phase starts where it is seen.
+        record = TouchRecord{x, y, {}, true};
+    }
+    auto event = makeEvent("touch", {{"phase", phase},
+                                     {"x", x},
+                                     {"y", y},
+                                     {"xStart", record.xStart},
+                                     {"yStart", record.yStart},
+                                     {"id", id},
+                                     {"time", clock_.now()}});
+    Value answer;
+    guarded(
+        [&] {
+            std::vector<DisplayObjectPtr> hits = hitTest(x, y);
+            if (phase == "began") {
+                record.beganOn.clear();
+                for (const auto& h : hits)
+                    record.beganOn.push_back(h);
+            }
+            DisplayObjectPtr focused = focusOf(id);
+            if (focused) {
+                event->set("target", Value(focused));
+                answer = dispatchGuarded(focused->events(), event);
+            } else {
+                answer = deliverTouch(event, id, hits);
+            }
+            if (phase == "ended") synthesizeTap(touches_[id], x, y, id, hits);
+        },
+        "in a touch listener");
+    if (phase == "ended" || phase == "cancelled") touches_.erase(id);
+    return answer;
+}
+
+Value Runtime::injectKey(const std::string& keyName, const std::string& phase) {
+    return dispatchGuarded(events_, makeEvent("key", {{"keyName", keyName}, {"phase", phase}}));
+}
+
+void Runtime::injectText(const std::string& utf8) {
+    dispatchGuarded(events_, makeEvent("textInput", {{"text", utf8}}));
+}
+
+void Runtime::injectSystem(const std::string& type) {
+    dispatchGuarded(events_, makeEvent("system", {{"type", type}}));
+}
+
+void Runtime::resize(int pixelWidth, int pixelHeight) {
+    metrics_ = ScreenMetrics(options_.contentWidth, options_.contentHeight, pixelWidth, pixelHeight);
+    options_.pixelWidth = metrics_.pixelWidth();
+    options_.pixelHeight = metrics_.pixelHeight();
+    if (currentOrNull() == this) setArtworkPixelScale(metrics_.pixelsPerUnit());
+    dispatchGuarded(events_, makeEvent("resize"));
+}
+
+// --- Focus ----------------------------------------------------------------------------------
+
+void Runtime::setFocus(const DisplayObjectPtr& object, int touchId) {
+    if (!object) {
+        if (touchId == kAllTouches) {
+            focus_.clear();
+            focusAll_.reset();
+        } else {
+            focus_.erase(touchId);
+        }
+        return;
+    }
+    if (touchId == kAllTouches)
+        focusAll_ = object;
+    else
+        focus_[touchId] = object;
+}
+
+DisplayObjectPtr Runtime::focusOf(int touchId) const {
+    DisplayObjectPtr found;
+    if (auto it = focus_.find(touchId); it != focus_.end()) found = it->second.lock();
+    if (!found) found = focusAll_.lock();
+    // An object taken off the display keeps no touch.
+    if (found && !found->isOnDisplay()) found = nullptr;
+    return found;
+}
+
+void Runtime::forgetFocus(const DisplayObject* object) {
+    for (auto it = focus_.begin(); it != focus_.end();) {
+        auto held = it->second.lock();
+        if (!held || held.get() == object)
+            it = focus_.erase(it);
+        else
+            ++it;
+    }
+    if (auto held = focusAll_.lock(); !held || held.get() == object) focusAll_.reset();
+}
+
+} // namespace engine

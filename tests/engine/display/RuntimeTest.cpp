@@ -1,0 +1,206 @@
+#include "engine/display/Runtime.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/display/Shapes.hpp"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+class RuntimeTest : public testing::Test {
+protected:
+    RuntimeTest() {
+        log::setConsoleEnabled(false);
+        previousSink = log::setSink([this](log::Level level, std::string_view line) {
+            if (level == log::Level::Error) errors.emplace_back(line);
+        });
+    }
+    ~RuntimeTest() override {
+        log::setSink(previousSink);
+        log::setConsoleEnabled(true);
+    }
+
+    Value recordCall(const std::string& what, Args answer = {}) {
+        return Value([this, what, answer](const Args&) {
+            calls.push_back(what);
+            return answer;
+        });
+    }
+
+    log::Sink previousSink;
+    std::vector<std::string> errors;
+    std::vector<std::string> calls;
+    Runtime runtime;
+};
+
+using Strings = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(RuntimeTest, AStepRunsTimersThenTransitionsThenTheFrameEvent) {
+    runtime.addEventListener("enterFrame", recordCall("enterFrame"));
+    runtime.transitions().to(Value(Table::of({{"v", 0}})),
+                             Table::of({{"v", 1}, {"time", 100}, {"onStart", recordCall("transition")}}));
+    runtime.timers().performWithDelay(0, recordCall("timer"));
+    runtime.step();
+    EXPECT_EQ(calls, (Strings{"timer", "transition", "enterFrame"}));
+    EXPECT_EQ(runtime.frameCount(), 1u);
+    EXPECT_NEAR(runtime.clock().now(), 1000.0 / 60, 1e-9);
+}
+
+TEST_F(RuntimeTest, TheFrameEventCarriesTheEngineTime) {
+    std::vector<double> times;
+    runtime.addEventListener("enterFrame", Value([&](const Args& args) {
+                                 times.push_back(args[0].asTable()->get("time").asNumber());
+                                 return Args{};
+                             }));
+    runtime.advance(50);
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_NEAR(times[2], 50, 1e-9);
+    EXPECT_NEAR(times[2], runtime.clock().now(), 1e-12);
+}
+
+TEST_F(RuntimeTest, AdvanceStepsAsManyFramesAsCoverTheTime) {
+    struct Case {
+        double ms;
+        std::uint64_t frames;
+    };
+    const Case cases[] = {{1000, 60}, {100, 6}, {1, 1}, {16.7, 2}, {0, 0}, {-5, 0}};
+    for (const Case& c : cases) {
+        Runtime rt;
+        rt.advance(c.ms);
+        EXPECT_EQ(rt.frameCount(), c.frames) << c.ms;
+    }
+    RuntimeOptions thirty;
+    thirty.fps = 30;
+    Runtime slow(thirty);
+    slow.advance(1000);
+    EXPECT_EQ(slow.frameCount(), 30u);
+    EXPECT_NEAR(slow.frameMs(), 1000.0 / 30, 1e-12);
+}
+
+TEST_F(RuntimeTest, AThrowingListenerIsReportedAsUnhandledErrorAndTheFrameGoesOn) {
+    std::vector<TablePtr> reports;
+    runtime.addEventListener("unhandledError", Value([&](const Args& args) {
+                                 reports.push_back(args[0].asTable());
+                                 return Args{Value(true)};
+                             }));
+    runtime.addEventListener("enterFrame",
+                             Value([](const Args&) -> Args { throw std::runtime_error("boom"); }));
+    runtime.addEventListener("enterFrame", recordCall("after"));
+    runtime.timers().performWithDelay(
+        0, Value([](const Args&) -> Args { throw std::runtime_error("timer failed"); }));
+    runtime.timers().performWithDelay(0, recordCall("second timer"));
+    runtime.step();
+    runtime.step();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0]->get("name"), Value("unhandledError"));
+    EXPECT_EQ(reports[0]->get("errorMessage"), Value("timer failed"));
+    EXPECT_TRUE(reports[0]->get("stackTrace").isString());
+    EXPECT_EQ(reports[1]->get("errorMessage"), Value("boom"));
+    EXPECT_EQ(calls, (Strings{"second timer", "after", "after"}));
+    EXPECT_TRUE(errors.empty()); // handled by the listener: nothing logged
+    EXPECT_EQ(runtime.frameCount(), 2u);
+}
+
+TEST_F(RuntimeTest, AnUnhandledErrorNobodyTakesIsLogged) {
+    auto r = newRect(nullptr, 50, 50, 10, 10);
+    r->addEventListener("touch", Value([](const Args&) -> Args { throw std::runtime_error("touch broke"); }));
+    runtime.injectTouch("began", 50, 50);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("touch broke"), std::string::npos);
+
+    // A listener of unhandledError that throws itself is logged too, never rethrown.
+    errors.clear();
+    runtime.addEventListener("unhandledError",
+                             Value([](const Args&) -> Args { throw std::runtime_error("handler broke"); }));
+    EXPECT_NO_THROW(runtime.dispatchUnhandledError("original"));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("handler broke"), std::string::npos);
+    EXPECT_NE(errors[1].find("original"), std::string::npos);
+}
+
+TEST_F(RuntimeTest, KeysSystemEventsAndTextGoToRuntimeListeners) {
+    std::vector<TablePtr> got;
+    auto keep = [&](bool answer) {
+        return Value([&got, answer](const Args& args) {
+            got.push_back(args[0].asTable());
+            return Args{Value(answer)};
+        });
+    };
+    EXPECT_FALSE(runtime.injectKey("back", "up").truthy()); // nobody listens
+    runtime.addEventListener("key", keep(true));
+    EXPECT_EQ(runtime.injectKey("back", "up"), Value(true));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->get("name"), Value("key"));
+    EXPECT_EQ(got[0]->get("keyName"), Value("back"));
+    EXPECT_EQ(got[0]->get("phase"), Value("up"));
+
+    runtime.addEventListener("system", keep(false));
+    for (const char* type :
+         {"applicationStart", "applicationSuspend", "applicationResume", "applicationExit"}) {
+        runtime.injectSystem(type);
+        EXPECT_EQ(got.back()->get("name"), Value("system"));
+        EXPECT_EQ(got.back()->get("type"), Value(type));
+    }
+    runtime.addEventListener("textInput", keep(false));
+    runtime.injectText("p\xC3\xA2t\xC3\xA9");
+    EXPECT_EQ(got.back()->get("text"), Value("p\xC3\xA2t\xC3\xA9"));
+
+    runtime.addEventListener("chronometer", keep(false));
+    runtime.dispatchEvent(makeEvent("chronometer", {{"seconds", 3}}));
+    EXPECT_EQ(got.back()->get("seconds"), Value(3));
+}
+
+TEST_F(RuntimeTest, ResizeRecomputesTheMetricsAndTellsListeners) {
+    runtime.addEventListener("resize", recordCall("resize"));
+    runtime.resize(320, 568);
+    EXPECT_EQ(calls, (Strings{"resize"}));
+    EXPECT_DOUBLE_EQ(runtime.metrics().screenTop(), -44);
+    EXPECT_DOUBLE_EQ(runtime.metrics().screenBottom(), 524);
+    Point p = runtime.pixelToContent(0, 0);
+    EXPECT_DOUBLE_EQ(p.y, -44);
+    EXPECT_EQ(runtime.options().pixelHeight, 568);
+}
+
+TEST_F(RuntimeTest, TheNewestLiveRuntimeIsCurrentAndOwnsTheDelayedCallFunctions) {
+    EXPECT_EQ(&Runtime::current(), &runtime);
+    {
+        Runtime inner;
+        EXPECT_EQ(&Runtime::current(), &inner);
+        EXPECT_EQ(registeredTimers(), &inner.timers());
+        auto group = newGroup();
+        EXPECT_EQ(group->parent().get(), &inner.stage());
+    }
+    EXPECT_EQ(&Runtime::current(), &runtime);
+    EXPECT_EQ(registeredTimers(), &runtime.timers());
+    timerFunctions().performWithDelay({Value(10), recordCall("delayed")});
+    runtime.advance(20);
+    EXPECT_EQ(calls, (Strings{"delayed"}));
+}
+
+TEST(RuntimeWithoutOneTest, CurrentThrowsWhenNoRuntimeIsAlive) {
+    EXPECT_EQ(Runtime::currentOrNull(), nullptr);
+    EXPECT_THROW(Runtime::current(), std::logic_error);
+    // Factories without a runtime make loose objects.
+    auto r = newRect(nullptr, 0, 0, 5, 5);
+    EXPECT_EQ(r->parent(), nullptr);
+    EXPECT_DOUBLE_EQ(displayContentWidth(), 320);
+}
+
+TEST_F(RuntimeTest, ContentSizeAnswersCanBeReplacedForEveryCaller) {
+    runtime.resize(320, 568);
+    EXPECT_DOUBLE_EQ(displayContentWidth(), 320);
+    EXPECT_DOUBLE_EQ(displayContentHeight(), 480);
+    const ScreenMetrics& m = runtime.metrics();
+    contentSizeFunctions().contentHeight = [&m] { return m.screenHeight(); };
+    EXPECT_DOUBLE_EQ(displayContentHeight(), 568);
+    EXPECT_DOUBLE_EQ(displayContentWidth(), 320);
+    resetContentSizeFunctions();
+    EXPECT_DOUBLE_EQ(displayContentHeight(), 480);
+}

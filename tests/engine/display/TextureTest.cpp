@@ -1,0 +1,95 @@
+#include "engine/display/Texture.hpp"
+
+#include "engine/display/Image.hpp"
+#include "engine/display/Runtime.hpp"
+#include "tests/engine/display/ImageTestFiles.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using graphicstest::writeSolidPng;
+
+namespace {
+
+class TextureTest : public graphicstest::GraphicsFixture {};
+
+TEST_F(TextureTest, ImageIsLoadedOncePerPath) {
+    writeSolidPng(resource("a.png"), 8, 4, 0xff0000ff);
+    auto first = TextureCache::instance().load(resource("a.png"));
+    auto second = TextureCache::instance().load(resource("a.png"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(TextureCache::instance().loadCount(), 1u);
+    EXPECT_EQ(first->width(), 8);
+    EXPECT_EQ(first->height(), 4);
+    EXPECT_EQ(TextureCache::instance().byteSize(), 8u * 4u * 4u);
+}
+
+TEST_F(TextureTest, UnreadableFilesGiveNothingAndAWarningNamingThem) {
+    testsupport::writeFile(resource("broken.png"), "this is not a picture");
+    for (const char* name : {"missing.png", "broken.png"}) {
+        warnings.clear();
+        EXPECT_EQ(TextureCache::instance().load(resource(name)), nullptr) << name;
+        EXPECT_TRUE(warned(resource(name))) << name;
+    }
+    EXPECT_EQ(TextureCache::instance().loadCount(), 0u);
+}
+
+TEST_F(TextureTest, ArtworkVariantFollowsThePixelScaleWhenTheFileExists) {
+    struct Case {
+        double scale;
+        std::vector<std::string> present; // variant files on disk
+        std::string expected;             // suffix chosen
+        double chosen;
+    };
+    const std::vector<Case> cases = {
+        {1.0, {"-ipad", "-ipadhd"}, "", 1}, {1.49, {"-ipad"}, "", 1},
+        {1.5, {"-ipad"}, "-ipad", 1.5},     {1.5, {}, "", 1},
+        {2.0, {"-ipadhd"}, "", 1},          {4.0, {"-ipad", "-ipadhd"}, "-ipadhd", 4},
+        {4.0, {"-ipad"}, "-ipad", 1.5},     {6.0, {"-ipadhd"}, "-ipadhd", 4},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string stem = resource("pic" + std::to_string(n++));
+        writeSolidPng(stem + ".png", 2, 2, 0xffffffff);
+        for (const auto& suffix : c.present)
+            writeSolidPng(stem + suffix + ".png", 2, 2, 0xffffffff);
+        double chosen = 0;
+        EXPECT_EQ(TextureCache::variantFor(stem + ".png", c.scale, &chosen), stem + c.expected + ".png")
+            << "scale " << c.scale;
+        EXPECT_EQ(chosen, c.chosen) << "scale " << c.scale;
+    }
+}
+
+TEST_F(TextureTest, ImageRectTakesTheIpadFileAtPixelScaleOneAndAHalf) {
+    writeSolidPng(resource("button.png"), 10, 10, 0xff0000ff);
+    writeSolidPng(resource("button-ipad.png"), 15, 15, 0x00ff00ff);
+    Runtime runtime(RuntimeOptions{320, 480, 480, 720, 60});
+    EXPECT_DOUBLE_EQ(artworkPixelScale(), 1.5);
+    auto image = newImageRect(nullptr, "button.png", 10, 10);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->texture()->name(), resource("button-ipad.png"));
+    EXPECT_EQ(image->texture()->width(), 15);
+    // Still shown at the size asked for.
+    EXPECT_DOUBLE_EQ(image->width(), 10);
+    // A natural-size image keeps the plain file.
+    auto plain = newImage(nullptr, "button.png");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->texture()->name(), resource("button.png"));
+}
+
+TEST_F(TextureTest, RendererTexturesAreMadeLazilyAndReleasedWithTheRenderer) {
+    auto texture = Texture::blank(4, 4, "blank");
+    ASSERT_NE(texture, nullptr);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* t = texture->textureFor(renderer);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(texture->textureFor(renderer), t);
+    Texture::releaseRenderer(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+} // namespace

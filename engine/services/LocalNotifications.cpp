@@ -70,7 +70,7 @@ void LocalNotifications::ensureLoaded() const {
     auto decoded = text ? json::decode(*text) : json::DecodeResult{{}, 0, "unreadable file"};
     TablePtr root = decoded.ok() ? decoded.value.tableOr() : nullptr;
     TablePtr list = root ? root->get("notifications").tableOr() : nullptr;
-    if (!root || (root->has("notifications") && !list)) {
+    if (!root || root->length() > 0 || (root->has("notifications") && !list)) {
         log::warning("LocalNotifications: " + path + " is not a notifications file (" +
                      (decoded.ok() ? std::string("wrong shape") : decoded.error) + "); starting empty");
         return;

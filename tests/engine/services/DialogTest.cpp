@@ -1,0 +1,111 @@
+#include "engine/core/Log.hpp"
+#include "engine/services/NativeDialogs.hpp"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+class NativeDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { log::setConsoleEnabled(false); }
+    void TearDown() override { log::setConsoleEnabled(true); }
+
+    Value recorder() {
+        return Value([this](const Args& args) -> Args {
+            answers.push_back(args.at(0).asTable());
+            return {};
+        });
+    }
+
+    NativeDialogs dialogs;
+    std::vector<TablePtr> answers;
+};
+
+TEST_F(NativeDialogsTest, AnsweredByIndexAndByLabel) {
+    auto quit = dialogs.showAlert("Quit?", "Leave the kitchen?", {"No", "Yes"}, recorder());
+    auto second = dialogs.showAlert("Error", "Try again", {"OK"}, recorder());
+    ASSERT_EQ(dialogs.pendingAlerts().size(), 2u);
+    EXPECT_EQ(dialogs.frontAlert(), quit) << "the oldest alert is the one on screen";
+
+    EXPECT_FALSE(dialogs.answer(3)) << "no third button";
+    EXPECT_FALSE(dialogs.answerByLabel("OK")) << "the front alert has no OK button";
+    EXPECT_TRUE(answers.empty());
+
+    EXPECT_TRUE(dialogs.answer(2));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]->get("name"), Value("completion"));
+    EXPECT_EQ(answers[0]->get("action"), Value("clicked"));
+    EXPECT_EQ(answers[0]->get("index"), Value(2));
+    EXPECT_FALSE(quit->open);
+
+    EXPECT_EQ(dialogs.frontAlert(), second);
+    EXPECT_TRUE(dialogs.answerByLabel("OK"));
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1]->get("index"), Value(1));
+    EXPECT_TRUE(dialogs.pendingAlerts().empty());
+    EXPECT_FALSE(dialogs.answer(1));
+}
+
+TEST_F(NativeDialogsTest, CancelledByHandleAnswersCancelledOnce) {
+    auto a = dialogs.showAlert("Busy", "Please wait", {"OK"}, recorder());
+    EXPECT_TRUE(dialogs.cancelAlert(a));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]->get("action"), Value("cancelled"));
+    EXPECT_FALSE(answers[0]->has("index"));
+    EXPECT_FALSE(dialogs.cancelAlert(a));
+    EXPECT_FALSE(dialogs.answer(a, 1)) << "a closed alert takes no click";
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(dialogs.cancelAlert(nullptr));
+}
+
+TEST_F(NativeDialogsTest, AlertWithoutListenerOrButtons) {
+    auto a = dialogs.showAlert("Note", "Saved", std::vector<std::string>{});
+    EXPECT_EQ(a->buttons, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(dialogs.answerByLabel("OK"));
+    // Table-form buttons and a table listener with a "completion" method.
+    auto listener = Table::make();
+    int calls = 0;
+    listener->set("completion", Value([&](const Args& args) -> Args {
+                      EXPECT_EQ(args.size(), 2u);
+                      ++calls;
+                      return {};
+                  }));
+    dialogs.showAlert("T", "M", Table::list({"A", "B"}), Value(listener));
+    EXPECT_EQ(dialogs.frontAlert()->buttons, (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(dialogs.answerByLabel("B"));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(NativeDialogsTest, ListenerThatShowsANewAlertQueuesIt) {
+    dialogs.showAlert("First", "", {"Next"}, Value([&](const Args&) -> Args {
+                          dialogs.showAlert("Second", "", {"Done"}, recorder());
+                          return {};
+                      }));
+    EXPECT_TRUE(dialogs.answer(1));
+    ASSERT_TRUE(dialogs.frontAlert());
+    EXPECT_EQ(dialogs.frontAlert()->title, "Second");
+}
+
+TEST_F(NativeDialogsTest, BusyIndicatorIsReplaceable) {
+    int redraws = 0;
+    dialogs.setChangeListener([&] { ++redraws; });
+    dialogs.setActivityIndicator(true);
+    EXPECT_TRUE(dialogs.activityIndicatorVisible());
+    EXPECT_EQ(redraws, 1);
+
+    std::vector<bool> calls;
+    auto engineOwn = dialogs.setActivityIndicatorFunction([&](bool v) { calls.push_back(v); });
+    dialogs.setActivityIndicator(false);
+    EXPECT_EQ(calls, std::vector<bool>{false});
+    EXPECT_TRUE(dialogs.activityIndicatorVisible()) << "the replacement decides";
+    engineOwn(false); // a replacement may chain to the engine's own
+    EXPECT_FALSE(dialogs.activityIndicatorVisible());
+
+    dialogs.setActivityIndicatorFunction(nullptr);
+    dialogs.setActivityIndicator(true);
+    EXPECT_TRUE(dialogs.activityIndicatorVisible());
+}
+
+} // namespace
+} // namespace engine

@@ -97,8 +97,8 @@ Bounds Group::contentBounds() const {
 
 void Group::draw(Canvas& canvas, const DrawState& state) const {
     if (const Bounds* clip = clipBox()) canvas.pushClip(state.transform.apply(*clip));
-    auto kids = children_; // a draw must not be disturbed by changes of the list
-    for (const auto& c : kids)
+    // Drawing runs no listeners, so the list cannot change under the loop.
+    for (const auto& c : children_)
         c->render(canvas, state);
     if (clipBox()) canvas.popClip();
 }
@@ -114,8 +114,7 @@ bool Group::collectHits(Point contentPoint, const Affine& parentTransform,
         if (mask() && !mask()->hits(local)) return false;
     }
     bool any = false;
-    auto kids = children_;
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         if ((*it)->collectHits(contentPoint, t, out)) any = true;
     }
     if (any) out.push_back(self());

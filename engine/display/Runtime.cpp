@@ -141,7 +141,7 @@ std::vector<DisplayObjectPtr> Runtime::hitTest(double x, double y) {
     return hits;
 }
 
-Value Runtime::deliverTouch(const TablePtr& event, int, const std::vector<DisplayObjectPtr>& hits) {
+Value Runtime::deliverTouch(const TablePtr& event, const std::vector<DisplayObjectPtr>& hits) {
     for (const auto& object : hits) {
         if (!object->hasEventListener("touch")) continue;
         event->set("target", Value(object));
@@ -188,11 +188,15 @@ Value Runtime::injectTouch(const std::string& phase, double x, double y, int id)
         log::warning("injectTouch: unknown touch phase \"" + phase + "\"");
         return {};
     }
-    TouchRecord& record = touches_[id];
-    if (phase == "began" || !record.active) {
-        // A touch seen first in a later phase starts where it is seen.
-        record = TouchRecord{x, y, {}, true};
+    if (!multitouch_) {
+        for (const auto& [otherId, other] : touches_) {
+            if (otherId != id && other.active) return {}; // one touch at a time
+        }
     }
+    // A touch seen first in a later phase starts where it is seen. The record is worked on as
+    // a copy: listeners may inject touches of their own.
+    TouchRecord record = touches_[id];
+    if (phase == "began" || !record.active) record = TouchRecord{x, y, {}, true};
     auto event = makeEvent("touch", {{"phase", phase},
                                      {"x", x},
                                      {"y", y},
@@ -200,26 +204,28 @@ Value Runtime::injectTouch(const std::string& phase, double x, double y, int id)
                                      {"yStart", record.yStart},
                                      {"id", id},
                                      {"time", clock_.now()}});
+    std::vector<DisplayObjectPtr> hits = hitTest(x, y);
+    if (phase == "began") {
+        for (const auto& h : hits)
+            record.beganOn.push_back(h);
+    }
+    if (phase == "ended" || phase == "cancelled")
+        touches_.erase(id);
+    else
+        touches_[id] = record;
+
     Value answer;
     guarded(
         [&] {
-            std::vector<DisplayObjectPtr> hits = hitTest(x, y);
-            if (phase == "began") {
-                record.beganOn.clear();
-                for (const auto& h : hits)
-                    record.beganOn.push_back(h);
-            }
-            DisplayObjectPtr focused = focusOf(id);
-            if (focused) {
+            if (DisplayObjectPtr focused = focusOf(id)) {
                 event->set("target", Value(focused));
                 answer = dispatchGuarded(focused->events(), event);
             } else {
-                answer = deliverTouch(event, id, hits);
+                answer = deliverTouch(event, hits);
             }
-            if (phase == "ended") synthesizeTap(touches_[id], x, y, id, hits);
+            if (phase == "ended") synthesizeTap(record, x, y, id, hits);
         },
         "in a touch listener");
-    if (phase == "ended" || phase == "cancelled") touches_.erase(id);
     return answer;
 }
 

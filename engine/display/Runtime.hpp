@@ -106,6 +106,11 @@ public:
     void injectSystem(const std::string& type);
     /// New window pixel size: the metrics are recomputed and "resize" is dispatched.
     void resize(int pixelWidth, int pixelHeight);
+    /// The device's multi-touch switch, off by default: while it is off, only one touch is
+    /// delivered at a time and touches of other ids are ignored until that one ends or is
+    /// cancelled.
+    void setMultitouchEnabled(bool enabled) { multitouch_ = enabled; }
+    bool isMultitouchEnabled() const { return multitouch_; }
     Point pixelToContent(double px, double py) const { return metrics_.pixelToContent(px, py); }
     Point contentToPixel(double cx, double cy) const { return metrics_.contentToPixel(cx, cy); }
 
@@ -130,7 +135,7 @@ private:
         double x = 0, y = 0;
         int count = 0;
     };
-    Value deliverTouch(const TablePtr& event, int id, const std::vector<DisplayObjectPtr>& hits);
+    Value deliverTouch(const TablePtr& event, const std::vector<DisplayObjectPtr>& hits);
     void synthesizeTap(const TouchRecord& record, double x, double y, int id,
                        const std::vector<DisplayObjectPtr>& hits);
     std::vector<DisplayObjectPtr> hitTest(double x, double y);
@@ -147,6 +152,7 @@ private:
     std::map<int, std::weak_ptr<DisplayObject>> focus_;
     std::weak_ptr<DisplayObject> focusAll_;
     LastTap lastTap_;
+    bool multitouch_ = false;
     Runtime* previous_ = nullptr;
 };
 

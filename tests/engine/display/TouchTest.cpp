@@ -13,7 +13,10 @@ namespace {
 
 class TouchTest : public testing::Test {
 protected:
-    TouchTest() { log::setConsoleEnabled(false); }
+    TouchTest() {
+        log::setConsoleEnabled(false);
+        runtime.setMultitouchEnabled(true);
+    }
     ~TouchTest() override { log::setConsoleEnabled(true); }
 
     // A rect on the stage with a listener that records "<name>:<phase>" and answers `answer`.
@@ -298,4 +301,20 @@ TEST_F(TouchTest, UnknownPhasesAreIgnored) {
     EXPECT_TRUE(events.empty());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("hover"), std::string::npos);
+}
+
+TEST_F(TouchTest, WithMultitouchOffOnlyOneTouchIsDeliveredAtATime) {
+    runtime.setMultitouchEnabled(false);
+    touchRect("r", 50, 50, 100, 100);
+    runtime.injectTouch("began", 50, 50, 1);
+    EXPECT_TRUE(runtime.injectTouch("began", 60, 60, 2).isNil());
+    runtime.injectTouch("moved", 60, 60, 2);
+    runtime.injectTouch("ended", 60, 60, 2);
+    runtime.injectTouch("ended", 55, 55, 1);
+    runtime.injectTouch("began", 60, 60, 2); // the first one has ended
+    EXPECT_EQ(events, (Events{"r:began", "r:ended", "r:began"}));
+    runtime.setMultitouchEnabled(true);
+    runtime.injectTouch("began", 50, 50, 3);
+    EXPECT_EQ(events.back(), "r:began");
+    EXPECT_EQ(events.size(), 4u);
 }

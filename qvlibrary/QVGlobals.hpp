@@ -1,0 +1,80 @@
+#pragma once
+// Program-wide state of the library that other units reach by name or through typed accessors:
+//
+// - the named registry: what the system looks up by name at run time (the redirect table
+//   "QVRequireConfig", the error-hit hook "__qvSendErrorHit", globals that `unrequire` clears);
+// - `configQV`, the game's library configuration, set before the library starts;
+// - the hook through which the library dispatches program-wide events such as "unhandledError"
+//   (start-up points it at the engine runtime's dispatcher);
+// - the program's one shared random generator.
+
+#include "engine/core/Value.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace qv {
+
+// ---- named registry ------------------------------------------------------------------------
+
+/// The value registered under `name`, or nil.
+engine::Value getGlobal(const std::string& name);
+/// Registers `value` under `name`; nil removes the name.
+void setGlobal(const std::string& name, engine::Value value);
+
+/// Name of the redirect table of module names (a record from base name to full module name).
+inline constexpr const char* kQVRequireConfig = "QVRequireConfig";
+/// Name of the error-hit function (description, traceback) that the analytics facade registers.
+inline constexpr const char* kQVSendErrorHit = "__qvSendErrorHit";
+
+/// The redirect table "QVRequireConfig", or null when none is registered.
+engine::TablePtr requireConfigTable();
+void setRequireConfigTable(engine::TablePtr table);
+
+/// Sends `description` through the registered "__qvSendErrorHit" function (with `traceback`);
+/// before one is registered the description is printed to the console. Never throws.
+void sendErrorHit(const std::string& description, const std::string& traceback = "");
+
+// ---- configQV ------------------------------------------------------------------------------
+
+/// The game's library configuration record (`configQV`).
+struct ConfigQV {
+    /// Prefix of every library module path.
+    std::string libPath = "qvlibrary.";
+    /// Prefix of the game's configuration modules.
+    std::string libConfigPath = "QVConfig.";
+    /// Debug output and checks; cleared in the game's build.
+    bool debug = false;
+    /// Second switch that the debug overlay requires besides `debug`.
+    bool debugTools = false;
+    std::optional<std::string> libFolder;
+    std::optional<bool> forceImmersive;
+};
+
+/// The program-wide `configQV`; the game's configuration sets it before the library starts.
+ConfigQV& configQV();
+
+// ---- program-wide events -------------------------------------------------------------------
+
+/// Dispatches a program-wide event record (its field "name" names it).
+using RuntimeEventDispatch = std::function<void(const engine::TablePtr& event)>;
+
+/// Installs the dispatcher of program-wide events; gives the previous one. With none installed,
+/// an "unhandledError" event is printed as an error line and other events are dropped.
+RuntimeEventDispatch setRuntimeEventDispatch(RuntimeEventDispatch dispatch);
+/// Dispatches `event` through the installed dispatcher. Never throws.
+void dispatchRuntimeEvent(const engine::TablePtr& event);
+
+// ---- shared random generator ---------------------------------------------------------------
+
+/// The program's one random generator (shuffles and random draws).
+std::mt19937& sharedRandom();
+/// Reseeds the shared generator.
+void seedSharedRandom(std::uint32_t seed);
+/// A whole number drawn uniformly from `low` to `high`, both included (low <= high).
+long long randomInteger(long long low, long long high);
+
+} // namespace qv

@@ -1,0 +1,394 @@
+#include "qvlibrary/QVNotification.hpp"
+
+#include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVSafeCall.hpp"
+#include "qvlibrary/QVWeak.hpp"
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace qv {
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+std::string crumbText(const Value& crumb) {
+    if (crumb.isString()) return crumb.asString();
+    if (crumb.isNumber()) return engine::formatNumber(crumb.asNumber());
+    return crumb.toString();
+}
+
+bool debugOn() {
+    return configQV().debug;
+}
+
+struct Listener {
+    bool pair = false;
+    Value function;     // a plain function listener, held firmly
+    WeakValue callable; // a pair's function (weakly) or method name
+    WeakValue observer;
+    std::uint64_t serial = 0; // registration order over the whole tree
+    bool alive() const { return !callable.expired() && !observer.expired(); }
+};
+
+struct Node {
+    std::vector<std::shared_ptr<Listener>> listeners;
+    std::unordered_map<std::string, std::shared_ptr<Node>> children;
+    std::uint64_t removals = 0; // tells a running pass that listeners may have moved
+    // How often each plain function is stored here, and how many are stored more than once: one
+    // function stored twice is still one listener, called once per pass.
+    std::unordered_map<const engine::Function*, int> functionCounts;
+    std::size_t repeatedFunctions = 0;
+
+    bool empty() const { return listeners.empty() && children.empty(); }
+    void add(std::shared_ptr<Listener> listener) {
+        if (!listener->pair && ++functionCounts[listener->function.asFunction().get()] == 2)
+            ++repeatedFunctions;
+        listeners.push_back(std::move(listener));
+    }
+    void removeAt(std::size_t index) {
+        ++removals;
+        const Listener& removed = *listeners[index];
+        if (!removed.pair) {
+            auto it = functionCounts.find(removed.function.asFunction().get());
+            if (it != functionCounts.end()) {
+                if (it->second-- == 2) --repeatedFunctions;
+                if (it->second == 0) functionCounts.erase(it);
+            }
+        }
+        listeners[index] = std::move(listeners.back());
+        listeners.pop_back();
+    }
+};
+
+// What makes two entries of a node one listener: the function itself, or the pair.
+const void* identity(const Listener& l) {
+    return l.pair ? static_cast<const void*>(&l) : static_cast<const void*>(l.function.asFunction().get());
+}
+
+// The arguments of register and deregister, read into a definition and an observer.
+struct Request {
+    TablePtr definition;
+    Value observer;
+    bool clearSignal = false;
+    std::string crumb;
+};
+
+Request readArguments(const Value& first, const Value& second, const Value& third) {
+    Request request;
+    if (first.isString() || first.isNumber()) {
+        request.crumb = crumbText(first);
+        Value method;
+        if (third.isNil() && second.isFunction()) {
+            method = second;
+        } else {
+            request.observer = second;
+            method = third;
+        }
+        if (method.isNil()) {
+            if (debugOn()) {
+                printWarning(
+                    "QVNotification :: Warning :: registration or deregistration parameters without a "
+                    "callable method");
+            }
+            request.clearSignal = true;
+            return request;
+        }
+        request.definition = Table::of({{request.crumb, method}});
+        return request;
+    }
+    if (!first.isTable()) {
+        raiseAssertion(
+            "QVNotification :: register / deregister :: Error :: second parameter must be either a "
+            "signal string or a listener definition table.");
+    }
+    request.definition = first.asTable();
+    request.observer = second;
+    return request;
+}
+
+std::string signalText(const std::vector<std::string>& crumbs) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < crumbs.size(); ++i) {
+        if (i) text += ", ";
+        text += "\"" + crumbs[i] + "\"";
+    }
+    return text + "}";
+}
+
+} // namespace
+
+struct QVNotification::Tree {
+    std::shared_ptr<Node> root = std::make_shared<Node>();
+    std::uint64_t nextSerial = 1;
+
+    void registerDefinition(Node& node, const TablePtr& definition, const Value& observer) {
+        for (const auto& [crumb, value] : *definition) {
+            auto& slot = node.children[crumbText(crumb)];
+            if (!slot) slot = std::make_shared<Node>();
+            std::shared_ptr<Node> child = slot;
+            if (value.isFunction() || value.isString()) {
+                auto listener = std::make_shared<Listener>();
+                if (!observer.isNil()) {
+                    listener->pair = true;
+                    listener->callable = WeakValue(value);
+                    listener->observer = WeakValue(observer);
+                } else if (value.isFunction()) {
+                    listener->function = value;
+                } else {
+                    if (debugOn()) {
+                        printWarning(
+                            "QVNotification :: Warning :: When registering without an observer, method has "
+                            "to be a function");
+                    }
+                    return;
+                }
+                listener->serial = nextSerial++;
+                child->add(std::move(listener));
+            } else if (value.isTable()) {
+                registerDefinition(*child, value.asTable(), observer);
+            } else {
+                printWarning("QVNotification :: register :: Warning :: Invalid listener definition table.");
+            }
+        }
+    }
+
+    void deregisterDefinition(Node& node, const TablePtr& definition, const Value& observer) {
+        for (const auto& [crumb, value] : *definition) {
+            std::string name = crumbText(crumb);
+            auto found = node.children.find(name);
+            if (found == node.children.end()) continue;
+            std::shared_ptr<Node> child = found->second;
+            if (value.isFunction() || value.isString()) {
+                for (std::size_t i = child->listeners.size(); i-- > 0;) {
+                    const Listener& l = *child->listeners[i];
+                    bool remove;
+                    if (!l.pair) {
+                        remove = l.function == value;
+                    } else if (!l.alive()) {
+                        remove = true;
+                    } else {
+                        bool sameObserver =
+                            observer.isNil() ? l.observer.expired() : l.observer.refersTo(observer);
+                        remove = l.callable.refersTo(value) && sameObserver;
+                    }
+                    if (remove) child->removeAt(i);
+                }
+            } else if (value.isTable()) {
+                deregisterDefinition(*child, value.asTable(), observer);
+            } else {
+                printWarning("QVNotification :: deregister :: Warning :: Invalid listener definition table.");
+            }
+            if (child->empty()) {
+                auto again = node.children.find(name);
+                if (again != node.children.end() && again->second == child) node.children.erase(again);
+            }
+        }
+    }
+
+    void registerListener(const Value& first, const Value& second, const Value& third) {
+        Request request = readArguments(first, second, third);
+        if (request.clearSignal) {
+            if (debugOn()) {
+                raiseAssertion("QVNotification :: Error :: Trying to register without a signal nor listener "
+                               "definition.");
+            }
+            return;
+        }
+        registerDefinition(*root, request.definition, request.observer);
+    }
+
+    void deregisterListener(const Value& first, const Value& second, const Value& third) {
+        Request request = readArguments(first, second, third);
+        if (request.clearSignal) {
+            if (debugOn()) {
+                const std::string& s = request.crumb;
+                printWarning("QVNotification :: Warning :: You are deregistering all listeners of signal " +
+                             s + " via a call to :deregister(" + s +
+                             "). This is deprecated. Use :deregisterAll(" + s + ") instead.");
+            }
+            deregisterAll(request.crumb);
+            return;
+        }
+        deregisterDefinition(*root, request.definition, request.observer);
+    }
+
+    void deregisterAll(const Value& signal) {
+        if (signal.isNil()) return;
+        root->children.erase(crumbText(signal));
+    }
+
+    Args notify(const Value& subject, const Value& signal, const Args& args) {
+        std::vector<std::string> crumbs;
+        if (signal.isString() || signal.isNumber()) {
+            crumbs.push_back(crumbText(signal));
+        } else if (signal.isTable()) {
+            for (const auto& crumb : signal.asTable()->listValues())
+                crumbs.push_back(crumbText(crumb));
+        }
+        Args results;
+        std::shared_ptr<Node> node = root;
+        for (std::size_t index = 0; index < crumbs.size(); ++index) {
+            auto found = node->children.find(crumbs[index]);
+            if (found == node->children.end()) break;
+            std::shared_ptr<Node> current = found->second; // kept alive while its listeners run
+            // Listeners registered from now on wait for the next pass. A listener can come up twice
+            // only when one function is stored twice or a removal moved an already-called listener
+            // to a lower position, so the set of called listeners is consulted only then.
+            const std::uint64_t serialLimit = nextSerial;
+            const std::uint64_t removalsAtStart = current->removals;
+            std::vector<const void*> calledList;
+            std::unordered_set<const void*> calledSet;
+            for (std::size_t i = current->listeners.size(); i >= 1; --i) {
+                if (i > current->listeners.size()) {
+                    if (debugOn()) {
+                        printWarning(
+                            "QVNotification :: Warning :: notify tried to call a listener that does not "
+                            "exist. This probably means the following signal is order-dependent at index " +
+                            std::to_string(index + 1) + " " + signalText(crumbs));
+                    }
+                    continue;
+                }
+                std::shared_ptr<Listener> listener = current->listeners[i - 1];
+                if (listener->serial >= serialLimit) continue;
+                bool calledBefore = false;
+                const void* id = identity(*listener);
+                if (current->removals != removalsAtStart || current->repeatedFunctions > 0) {
+                    if (calledSet.empty() && !calledList.empty())
+                        calledSet.insert(calledList.begin(), calledList.end());
+                    calledBefore = !calledSet.insert(id).second;
+                }
+                calledList.push_back(id);
+                if (calledBefore) {
+                    if (debugOn()) {
+                        printWarning(
+                            "QVNotification :: Warning :: notify tried to call a listener twice in the same "
+                            "loop. This probably means the following signal is order-dependent at index " +
+                            std::to_string(index + 1) + " " + signalText(crumbs));
+                    }
+                    continue;
+                }
+                Args answer;
+                if (!listener->pair) {
+                    Args callArgs;
+                    callArgs.reserve(args.size() + 1);
+                    callArgs.push_back(subject);
+                    callArgs.insert(callArgs.end(), args.begin(), args.end());
+                    answer = listener->function.call(callArgs);
+                } else {
+                    Value observer = listener->observer.lock();
+                    Value callable = listener->callable.lock();
+                    if (observer.isNil() || callable.isNil()) {
+                        current->removeAt(i - 1);
+                        continue;
+                    }
+                    Value method = callable;
+                    if (callable.isString()) {
+                        if (observer.isTable())
+                            method = observer.asTable()->get(callable);
+                        else if (observer.isObject())
+                            method = observer.asObject()->get(callable.asString());
+                        else
+                            method = Value();
+                    }
+                    Args callArgs;
+                    callArgs.reserve(args.size() + 2);
+                    callArgs.push_back(observer);
+                    callArgs.push_back(subject);
+                    callArgs.insert(callArgs.end(), args.begin(), args.end());
+                    answer = safeCall(method, callArgs);
+                }
+                if (!answer.empty() && !answer.front().isNil()) results.push_back(answer.front());
+            }
+            node = std::move(current);
+        }
+        return results;
+    }
+};
+
+namespace {
+
+// Function values over a tree, taking the subject first.
+Args treeFunctions(const std::shared_ptr<QVNotification::Tree>& tree) {
+    auto arg = [](const Args& a, std::size_t i) { return i < a.size() ? a[i] : Value(); };
+    Value registerFn([tree, arg](const Args& a) {
+        tree->registerListener(arg(a, 1), arg(a, 2), arg(a, 3));
+        return Args{};
+    });
+    Value deregisterFn([tree, arg](const Args& a) {
+        tree->deregisterListener(arg(a, 1), arg(a, 2), arg(a, 3));
+        return Args{};
+    });
+    Value notifyFn([tree, arg](const Args& a) {
+        Args rest(a.size() > 2 ? a.begin() + 2 : a.end(), a.end());
+        return Args{Table::list(tree->notify(arg(a, 0), arg(a, 1), rest))};
+    });
+    Value deregisterAllFn([tree, arg](const Args& a) {
+        tree->deregisterAll(arg(a, 1));
+        return Args{};
+    });
+    return {registerFn, deregisterFn, notifyFn, deregisterAllFn};
+}
+
+} // namespace
+
+QVNotification::QVNotification() : tree_(std::make_shared<Tree>()) {}
+
+Value QVNotification::subject() const {
+    auto self = std::const_pointer_cast<engine::Object>(weak_from_this().lock());
+    return Value(self);
+}
+
+void QVNotification::register_(const Value& first, const Value& second, const Value& third) {
+    tree_->registerListener(first, second, third);
+}
+
+void QVNotification::deregister(const Value& first, const Value& second, const Value& third) {
+    tree_->deregisterListener(first, second, third);
+}
+
+void QVNotification::deregisterAll(const Value& signal) {
+    tree_->deregisterAll(signal);
+}
+
+Args QVNotification::notify(const Value& signal, const Args& args) {
+    return tree_->notify(subject(), signal, args);
+}
+
+Value QVNotification::get(std::string_view key) const {
+    Args functions = treeFunctions(tree_);
+    if (key == "register") return functions[0];
+    if (key == "deregister") return functions[1];
+    if (key == "notify") return functions[2];
+    if (key == "deregisterAll") return functions[3];
+    return {};
+}
+
+const std::shared_ptr<QVNotification>& QVNotification::sharedPtr() {
+    static const std::shared_ptr<QVNotification> centre = std::make_shared<QVNotification>();
+    return centre;
+}
+
+Args QVNotification::create() {
+    return treeFunctions(std::make_shared<Tree>());
+}
+
+Value QVNotification::signal(const Value& subject, const Value& notify, const Value& name) {
+    return Value([subject, notify, name](const Args& a) {
+        Args callArgs;
+        callArgs.reserve(a.size() + 2);
+        callArgs.push_back(subject);
+        callArgs.push_back(name);
+        callArgs.insert(callArgs.end(), a.begin(), a.end());
+        return notify.call(callArgs);
+    });
+}
+
+} // namespace qv

@@ -101,10 +101,15 @@ void Timers::cancelAll() {
 }
 
 void Timers::update(double nowMs) {
+    const bool resuming = interrupted_ && nowMs == lastUpdate_;
+    if (!resuming) {
+        ++updateNumber_;
+        serialLimit_ = nextSerial_; // timers created from here on wait a turn
+    }
     lastUpdate_ = nowMs;
-    ++updateNumber_;
+    interrupted_ = true; // until the loop below ends normally
     const std::uint64_t update = updateNumber_;
-    const std::uint64_t serialLimit = nextSerial_; // timers created from here on wait a turn
+    const std::uint64_t serialLimit = serialLimit_;
     const double limit = nowMs + kDueTolerance;
 
     std::vector<TimerHandlePtr> due;
@@ -133,6 +138,7 @@ void Timers::update(double nowMs) {
         auto event = makeEvent("timer", {{"source", Value(t)}, {"count", t->count_}, {"time", nowMs}});
         callListener(listener, "timer", event);
     }
+    interrupted_ = false;
     prune();
 }
 

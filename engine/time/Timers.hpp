@@ -83,7 +83,9 @@ public:
     /// Cancels every timer.
     void cancelAll();
 
-    /// Fires the timers due at `nowMs`.
+    /// Fires the timers due at `nowMs`. A listener's exception leaves update at once; calling
+    /// update again with the same time then carries on with what was still due (what already
+    /// fired does not fire twice, timers started meanwhile still wait for the next update).
     void update(double nowMs);
 
     /// The current engine time as the timers see it.
@@ -98,6 +100,8 @@ private:
     double lastUpdate_ = 0;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t updateNumber_ = 0;
+    std::uint64_t serialLimit_ = 0;      // timers of this serial and later wait for the next update
+    bool interrupted_ = false;           // the last update ended with a listener's exception
     std::vector<TimerHandlePtr> timers_; // creation order; finished ones are dropped on update
 };
 

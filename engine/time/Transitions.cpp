@@ -185,12 +185,19 @@ void Transitions::apply(TransitionHandle& t, double elapsed) {
 }
 
 void Transitions::update(double nowMs) {
+    const bool resuming = interrupted_ && nowMs == lastUpdate_;
+    if (!resuming) {
+        ++updateNumber_;
+        serialLimit_ = nextSerial_; // transitions started by callbacks begin with the next update
+    }
     lastUpdate_ = nowMs;
-    // A snapshot: transitions started by callbacks begin with the next update.
+    interrupted_ = true; // until the loop below ends normally
     auto snapshot = transitions_;
     for (const auto& handle : snapshot) {
         TransitionHandle& t = *handle;
-        if (!t.isActive() || t.paused_) continue;
+        if (!t.isActive() || t.paused_ || t.serial_ >= serialLimit_ || t.updatedIn_ == updateNumber_)
+            continue;
+        t.updatedIn_ = updateNumber_;
         if (t.state_ == TransitionHandle::State::Waiting) {
             if (nowMs + kTimeTolerance < t.startTime_) continue;
             begin(t);
@@ -217,6 +224,7 @@ void Transitions::update(double nowMs) {
             callBack(t.onRepeat_, "onRepeat", t.target_);
         }
     }
+    interrupted_ = false;
     prune();
 }
 

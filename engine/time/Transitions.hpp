@@ -78,6 +78,7 @@ private:
     bool paused_ = false;
     State state_ = State::Waiting;
     std::uint64_t serial_ = 0;
+    std::uint64_t updatedIn_ = 0; // the update that last moved it
 };
 
 using TransitionHandlePtr = std::shared_ptr<TransitionHandle>;
@@ -108,7 +109,9 @@ public:
     bool pause(const TransitionHandlePtr& handle);
     bool resume(const TransitionHandlePtr& handle);
 
-    /// Moves every running transition to `nowMs`.
+    /// Moves every running transition to `nowMs`. A callback's exception leaves update at once;
+    /// calling update again with the same time then carries on with the transitions not yet
+    /// moved in that update.
     void update(double nowMs);
 
     double now() const;
@@ -129,6 +132,9 @@ private:
     const Clock* clock_;
     double lastUpdate_ = 0;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t updateNumber_ = 0;
+    std::uint64_t serialLimit_ = 0; // transitions of this serial and later wait for the next update
+    bool interrupted_ = false;      // the last update ended with a callback's exception
     std::vector<TransitionHandlePtr> transitions_;
 };
 

@@ -223,10 +223,22 @@ TEST_F(TimersTest, AThrowingListenerLeavesTheTimersSound) {
     EXPECT_THROW(timers.update(150), std::runtime_error);
     EXPECT_EQ(thrower->count(), 1);
     EXPECT_TRUE(thrower->isActive());
-    timers.update(160); // the other timer, due at 150, fires now
+    EXPECT_EQ(others, 0);
+    // Carrying on at the same time fires what was still due, and not the thrower again.
+    timers.update(150);
     EXPECT_EQ(others, 1);
+    EXPECT_EQ(thrower->count(), 1);
     EXPECT_THROW(timers.update(200), std::runtime_error);
     EXPECT_FALSE(thrower->isActive());
+}
+
+TEST_F(TimersTest, ZeroDelayTimersFireOncePerUpdate) {
+    std::vector<TablePtr> events;
+    timers.performWithDelay(0, recorder(events), 0);
+    timers.update(0);
+    timers.update(0);
+    timers.update(5);
+    EXPECT_EQ(events.size(), 3u);
 }
 
 TEST_F(TimersTest, BadDelaysCountAsZero) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,26 @@ TEST_F(TransitionsTest, BadTargetsAndParametersAreClearErrors) {
     EXPECT_EQ(record->get("x"), Value(0));
     EXPECT_FALSE(record->has("name"));
     EXPECT_FALSE(record->has("time"));
+}
+
+TEST_F(TransitionsTest, AThrowingCallbackLeavesTheOthersToTheNextCall) {
+    auto a = Table::of({{"x", 0}});
+    auto b = Table::of({{"x", 0}});
+    int thrown = 0;
+    transitions.to(Value(a),
+                   Table::of({{"x", 1}, {"time", 100}, {"onComplete", Value([&](const Args&) -> Args {
+                                                            ++thrown;
+                                                            throw std::runtime_error("callback failed");
+                                                        })}}));
+    transitions.to(Value(b), Table::of({{"x", 1}, {"time", 100}, {"onComplete", note("b done")}}));
+    EXPECT_THROW(transitions.update(100), std::runtime_error);
+    EXPECT_EQ(a->get("x"), Value(1));
+    EXPECT_TRUE(calls.empty());
+    transitions.update(100);
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b done"}));
+    EXPECT_EQ(b->get("x"), Value(1));
+    EXPECT_TRUE(transitions.activeTransitions().empty());
 }
 
 } // namespace

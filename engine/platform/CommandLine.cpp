@@ -83,8 +83,10 @@ std::string usageText() {
            "  --frames N         quit after N frames\n"
            "  --help             show this text\n"
            "\n"
-           "Scenario commands: wait MS, tap X Y, tap \"TEXT\", drag X1 Y1 X2 Y2 MS, hold X Y MS, key back,\n"
-           "suspend, resume, screenshot NAME, dump, expect \"TEXT\"; # starts a comment line.\n";
+           "Scenario commands, one a line (# starts a comment line):\n"
+           "  wait MS, tap X Y, tap \"TEXT\", drag X1 Y1 X2 Y2 MS, hold X Y MS, key back, suspend, resume,\n"
+           "  screenshot NAME, dump, expect \"TEXT\", alert BUTTON, type \"TEXT\", notifications, mails,\n"
+           "  opened-urls\n";
 }
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {

@@ -22,7 +22,7 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// Splits a line into bare words and double-quoted texts (with \" and \\ as escapes).
+// Splits a line into bare words and double-quoted texts (with \" \\ and \n as escapes).
 Tokens tokenize(std::string_view line) {
     Tokens out;
     std::size_t i = 0;
@@ -42,7 +42,16 @@ Tokens tokenize(std::string_view line) {
                     closed = true;
                     break;
                 }
-                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    const char next = line[i];
+                    if (next == '"' || next == '\\') {
+                        c = next;
+                        ++i;
+                    } else if (next == 'n') {
+                        c = '\n';
+                        ++i;
+                    }
+                }
                 token.text += c;
             }
             if (!closed) {
@@ -179,6 +188,9 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
         return command;
     };
     if (name == "suspend") return noArguments(ScenarioOp::Suspend);
+    if (name == "notifications") return noArguments(ScenarioOp::Notifications);
+    if (name == "mails") return noArguments(ScenarioOp::Mails);
+    if (name == "opened-urls") return noArguments(ScenarioOp::OpenedUrls);
     if (name == "resume") return noArguments(ScenarioOp::Resume);
     if (name == "dump") return noArguments(ScenarioOp::Dump);
 
@@ -202,6 +214,36 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
             return std::nullopt;
         }
         command.op = ScenarioOp::Screenshot;
+        command.text = args.front().text;
+        return command;
+    }
+    if (name == "alert") {
+        if (args.size() != 1 || args.front().text.empty()) {
+            error = "alert: expected alert BUTTON (a button label, or its number from 1)";
+            return std::nullopt;
+        }
+        command.op = ScenarioOp::Alert;
+        command.text = args.front().text;
+        if (auto n = parseNumber(args.front())) {
+            if (*n < 1 || *n != std::floor(*n) || *n > 100) {
+                error =
+                    "alert: button number must be a whole number from 1, not \"" + args.front().text + "\"";
+                return std::nullopt;
+            }
+            command.numbers.push_back(*n);
+        }
+        return command;
+    }
+    if (name == "type") {
+        if (args.size() != 1 || !args.front().quoted) {
+            error = "type: expected type \"TEXT\" (\\n in the text stands for Return)";
+            return std::nullopt;
+        }
+        if (args.front().text.empty()) {
+            error = "type: the text is empty";
+            return std::nullopt;
+        }
+        command.op = ScenarioOp::Type;
         command.text = args.front().text;
         return command;
     }
@@ -231,28 +273,22 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
 
 std::string_view scenarioOpName(ScenarioOp op) {
     switch (op) {
-    case ScenarioOp::Wait:
-        return "wait";
-    case ScenarioOp::Tap:
-        return "tap";
-    case ScenarioOp::TapText:
-        return "tap";
-    case ScenarioOp::Drag:
-        return "drag";
-    case ScenarioOp::Hold:
-        return "hold";
-    case ScenarioOp::Key:
-        return "key";
-    case ScenarioOp::Suspend:
-        return "suspend";
-    case ScenarioOp::Resume:
-        return "resume";
-    case ScenarioOp::Screenshot:
-        return "screenshot";
-    case ScenarioOp::Dump:
-        return "dump";
-    case ScenarioOp::Expect:
-        return "expect";
+    case ScenarioOp::Wait: return "wait";
+    case ScenarioOp::Tap: return "tap";
+    case ScenarioOp::TapText: return "tap";
+    case ScenarioOp::Drag: return "drag";
+    case ScenarioOp::Hold: return "hold";
+    case ScenarioOp::Key: return "key";
+    case ScenarioOp::Suspend: return "suspend";
+    case ScenarioOp::Resume: return "resume";
+    case ScenarioOp::Screenshot: return "screenshot";
+    case ScenarioOp::Dump: return "dump";
+    case ScenarioOp::Expect: return "expect";
+    case ScenarioOp::Alert: return "alert";
+    case ScenarioOp::Type: return "type";
+    case ScenarioOp::Notifications: return "notifications";
+    case ScenarioOp::Mails: return "mails";
+    case ScenarioOp::OpenedUrls: return "opened-urls";
     }
     return "?";
 }

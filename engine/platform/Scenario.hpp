@@ -11,6 +11,11 @@
 //   screenshot NAME            the screen saved as NAME.png in the screenshots folder
 //   dump                       the display tree printed as indented text
 //   expect "TEXT"              fails the run when no visible object shows TEXT
+//   alert BUTTON               clicks a button of the alert on screen, by label or number from 1
+//   type "TEXT"                types into the focused text field ("\n" in the text is Return)
+//   notifications              prints the scheduled local notifications
+//   mails                      prints the mails written to the outbox
+//   opened-urls                prints the URLs the program asked to open
 //
 // Blank lines and lines starting with # are ignored. Parsing is a pure function of the text:
 // every bad line is reported with its number, and a script with any bad line is not run.
@@ -21,7 +26,24 @@
 
 namespace engine::platform {
 
-enum class ScenarioOp { Wait, Tap, TapText, Drag, Hold, Key, Suspend, Resume, Screenshot, Dump, Expect };
+enum class ScenarioOp {
+    Wait,
+    Tap,
+    TapText,
+    Drag,
+    Hold,
+    Key,
+    Suspend,
+    Resume,
+    Screenshot,
+    Dump,
+    Expect,
+    Alert,
+    Type,
+    Notifications,
+    Mails,
+    OpenedUrls
+};
 
 struct ScenarioCommand {
     ScenarioOp op = ScenarioOp::Wait;

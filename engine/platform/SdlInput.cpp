@@ -18,7 +18,7 @@ std::optional<std::string> keyNameFor(SDL_Keycode key) {
     case SDLK_MENU:
         return "menu";
     case SDLK_BACKSPACE:
-        return "backspace";
+        return "deleteBack";
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
         return "enter";

@@ -24,8 +24,8 @@ struct InputAction {
 };
 
 /// The engine's key name for an SDL key, or nullopt for keys the engine does not report.
-/// Escape and AC_BACK are "back" (Backspace is not: it edits text); letters and digits by their
-/// lower-case character; volume keys "volumeUp" / "volumeDown".
+/// Escape and AC_BACK are "back" (Backspace is not: it is "deleteBack", which edits text); letters and digits
+/// by their lower-case character; volume keys "volumeUp" / "volumeDown".
 std::optional<std::string> keyNameFor(SDL_Keycode key);
 
 class SdlInputTranslator {

@@ -22,9 +22,16 @@ TEST(ScenarioTest, ParsesEveryCommandWithItsLineNumber) {
                            "dump\n"
                            "expect \"Let's cook!\"\r\n"
                            "tap \"say \\\"hi\\\"\"\n"
-                           "\t# indented comment\n");
+                           "\t# indented comment\n"
+                           "alert \"Not now\"\n"
+                           "alert 2\n"
+                           "alert OK\n"
+                           "type \"chef\\n\"\n"
+                           "notifications\n"
+                           "mails\n"
+                           "opened-urls\n");
     ASSERT_TRUE(r.ok()) << r.errors.front().message;
-    ASSERT_EQ(r.commands.size(), 12u);
+    ASSERT_EQ(r.commands.size(), 19u);
     struct Want {
         ScenarioOp op;
         int line;
@@ -44,6 +51,13 @@ TEST(ScenarioTest, ParsesEveryCommandWithItsLineNumber) {
         {ScenarioOp::Dump, 12, {}, ""},
         {ScenarioOp::Expect, 13, {}, "Let's cook!"},
         {ScenarioOp::TapText, 14, {}, "say \"hi\""},
+        {ScenarioOp::Alert, 16, {}, "Not now"},
+        {ScenarioOp::Alert, 17, {2}, "2"},
+        {ScenarioOp::Alert, 18, {}, "OK"},
+        {ScenarioOp::Type, 19, {}, "chef\n"},
+        {ScenarioOp::Notifications, 20, {}, ""},
+        {ScenarioOp::Mails, 21, {}, ""},
+        {ScenarioOp::OpenedUrls, 22, {}, ""},
     };
     for (std::size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
@@ -96,6 +110,16 @@ TEST(ScenarioTest, BadLinesAreReportedWithLineAndReason) {
         {"expect Play", "expect: the text must be in double quotes"},
         {"expect \"\"", "expect: the text is empty"},
         {"\"tap\" 1 2", "a line must start with a command"},
+        {"alert", "alert: expected alert BUTTON"},
+        {"alert OK Cancel", "alert: expected alert BUTTON"},
+        {"alert \"\"", "alert: expected alert BUTTON"},
+        {"alert 0", "alert: button number must be a whole number from 1, not \"0\""},
+        {"alert 1.5", "alert: button number must be a whole number from 1, not \"1.5\""},
+        {"type chef", "type: expected type \"TEXT\""},
+        {"type \"\"", "type: the text is empty"},
+        {"notifications all", "notifications: takes no arguments"},
+        {"mails 1", "mails: takes no arguments"},
+        {"opened-urls x", "opened-urls: takes no arguments"},
     };
     for (const auto& c : cases) {
         auto r = parseScenario("wait 1\n" + c.line + "\nwait 2\n");

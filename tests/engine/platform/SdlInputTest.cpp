@@ -58,7 +58,7 @@ TEST(SdlInputTest, KeyNamesFollowTheEngineNames) {
     const std::vector<Case> cases{
         {SDLK_ESCAPE, "back"},
         {SDLK_AC_BACK, "back"},
-        {SDLK_BACKSPACE, "backspace"},
+        {SDLK_BACKSPACE, "deleteBack"},
         {SDLK_b, "b"},
         {SDLK_v, "v"},
         {SDLK_n, "n"},
@@ -66,6 +66,7 @@ TEST(SdlInputTest, KeyNamesFollowTheEngineNames) {
         {SDLK_a, "a"},
         {SDLK_z, "z"},
         {SDLK_5, "5"},
+        {SDLK_RETURN, "enter"},
         {SDLK_VOLUMEUP, "volumeUp"},
         {SDLK_VOLUMEDOWN, "volumeDown"},
         {SDLK_F13, nullptr},

@@ -1,0 +1,251 @@
+#include "engine/platform/HeadlessDriver.hpp"
+
+#include "engine/display/Renderer.hpp"
+#include "engine/files/Files.hpp"
+#include "engine/platform/DisplayTree.hpp"
+#include "engine/services/LocalNotifications.hpp"
+#include "engine/services/NativeDialogs.hpp"
+#include "engine/services/System.hpp"
+#include "engine/services/TextInput.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+namespace engine::platform {
+
+namespace {
+
+std::string quotedText(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string joinedQuoted(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items)
+        out += (out.empty() ? "" : ", ") + quotedText(item);
+    return out;
+}
+
+// Epoch seconds as an ISO 8601 UTC date ("2026-12-27T13:05:00Z").
+std::string utcDate(double epochSeconds) {
+    std::time_t t = static_cast<std::time_t>(std::floor(epochSeconds));
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm)) return formatNumber(epochSeconds);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+RuntimeOptions runtimeOptions(const HeadlessOptions& o) {
+    RuntimeOptions r;
+    r.pixelWidth = std::max(1, o.pixelWidth);
+    r.pixelHeight = std::max(1, o.pixelHeight);
+    return r;
+}
+
+} // namespace
+
+HeadlessDriver::HeadlessDriver(HeadlessOptions options)
+    : options_(std::move(options)), runtime_(std::make_unique<Runtime>(runtimeOptions(options_))) {
+    target_ = runtime_->clock().now();
+    // Typed text and editing keys go to the text field that has the keyboard focus.
+    runtime_->addEventListener("textInput", TextInputFocus::shared().textInputListener());
+    runtime_->addEventListener("key", TextInputFocus::shared().keyListener());
+}
+
+HeadlessDriver::~HeadlessDriver() {
+    // The renderer goes first: it may hold textures made for it.
+    renderer_.reset();
+    runtime_.reset();
+}
+
+void HeadlessDriver::start(const AppStart& appStart) {
+    if (appStart) runtime_->guarded([&] { appStart(*runtime_); }, "app start");
+    runtime_->injectSystem("applicationStart");
+}
+
+void HeadlessDriver::frame() {
+    if (suspended_) return;
+    runtime_->step();
+    // The frame is time the action took: later waits count from its end.
+    target_ += runtime_->frameMs();
+}
+
+void HeadlessDriver::wait(double ms) {
+    if (!(ms > 0) || suspended_) return;
+    // Frames stepped on the runtime directly (not through the driver) count as time gone by.
+    const double now = runtime_->clock().now();
+    if (now - target_ >= runtime_->frameMs()) target_ = now;
+    target_ += ms;
+    // A small tolerance, so 30 frames of 1000/60 ms make 500 ms despite rounding.
+    while (runtime_->clock().now() < target_ - 1e-6)
+        runtime_->step();
+}
+
+void HeadlessDriver::tap(double x, double y) {
+    runtime_->injectTouch("began", x, y, 0);
+    frame();
+    runtime_->injectTouch("ended", x, y, 0);
+    frame();
+}
+
+CheckResult HeadlessDriver::tapText(const std::string& text) {
+    auto object = findVisible(runtime_->stage(), text, true);
+    if (!object) return {false, "no visible object shows \"" + text + "\"", {}};
+    Bounds b = object->contentBounds();
+    Point p = b.empty() ? object->localToContent(0, 0) : b.center();
+    tap(p.x, p.y);
+    return {};
+}
+
+void HeadlessDriver::drag(double x1, double y1, double x2, double y2, double ms) {
+    runtime_->injectTouch("began", x1, y1, 0);
+    int frames = std::max(1, static_cast<int>(std::lround(ms / runtime_->frameMs())));
+    for (int i = 1; i <= frames; ++i) {
+        frame();
+        double t = static_cast<double>(i) / frames;
+        runtime_->injectTouch("moved", x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, 0);
+    }
+    runtime_->injectTouch("ended", x2, y2, 0);
+    frame();
+}
+
+void HeadlessDriver::hold(double x, double y, double ms) {
+    runtime_->injectTouch("began", x, y, 0);
+    wait(ms);
+    runtime_->injectTouch("ended", x, y, 0);
+    frame();
+}
+
+bool HeadlessDriver::key(const std::string& keyName) {
+    bool handled = runtime_->injectKey(keyName, "down").truthy();
+    frame();
+    runtime_->injectKey(keyName, "up");
+    return handled;
+}
+
+void HeadlessDriver::suspend() {
+    if (suspended_) return;
+    runtime_->injectSystem("applicationSuspend");
+    suspended_ = true;
+}
+
+void HeadlessDriver::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    // The time spent in the background is not played back as frames.
+    target_ = runtime_->clock().now();
+    runtime_->injectSystem("applicationResume");
+}
+
+Renderer& HeadlessDriver::renderer() {
+    if (!renderer_) {
+        const auto& m = runtime_->metrics();
+        renderer_ = Renderer::headless(m.pixelWidth(), m.pixelHeight());
+    }
+    return *renderer_;
+}
+
+CheckResult HeadlessDriver::screenshot(const std::string& name) {
+    std::string dir = options_.screenshotsDir.empty() ? "." : options_.screenshotsDir;
+    if (auto made = files::makeDirectories(dir); !made)
+        return {false, "cannot make the screenshots folder " + dir + ": " + made.message, {}};
+    return screenshotTo((std::filesystem::path(dir) / (name + ".png")).string());
+}
+
+CheckResult HeadlessDriver::screenshotTo(const std::string& path) {
+    Renderer& r = renderer();
+    r.render(*runtime_);
+    if (!r.savePng(path)) return {false, "cannot write the screenshot " + path, path};
+    return {true, {}, path};
+}
+
+std::string HeadlessDriver::dump() const {
+    return dumpTree(runtime_->stage());
+}
+
+CheckResult HeadlessDriver::expect(const std::string& text) const {
+    if (findVisible(runtime_->stage(), text, false)) return {};
+    return {false, "no visible object shows \"" + text + "\"", {}};
+}
+
+CheckResult HeadlessDriver::answerAlert(const std::string& button) {
+    auto& dialogs = NativeDialogs::shared();
+    auto alert = dialogs.frontAlert();
+    if (!alert) return {false, "no alert is open", {}};
+    if (!dialogs.answerByLabel(button))
+        return {false,
+                "the alert " + quotedText(alert->title) + " has no button " + quotedText(button) +
+                    " (its buttons: " + joinedQuoted(alert->buttons) + ")",
+                {}};
+    frame();
+    return {};
+}
+
+CheckResult HeadlessDriver::answerAlert(int index) {
+    auto& dialogs = NativeDialogs::shared();
+    auto alert = dialogs.frontAlert();
+    if (!alert) return {false, "no alert is open", {}};
+    if (!dialogs.answer(index))
+        return {false,
+                "the alert " + quotedText(alert->title) + " has no button " + std::to_string(index) +
+                    " (it has " + std::to_string(alert->buttons.size()) + ")",
+                {}};
+    frame();
+    return {};
+}
+
+CheckResult HeadlessDriver::type(const std::string& text) {
+    if (!TextInputFocus::shared().type(text)) return {false, "no text field has the keyboard focus", {}};
+    frame();
+    return {};
+}
+
+std::string HeadlessDriver::notifications() const {
+    auto items = LocalNotifications::shared().list();
+    std::string out = "notifications: " + std::to_string(items.size()) + "\n";
+    for (const auto& n : items) {
+        out += "  notification id=" + quotedText(n.id) + " fireDate=" + utcDate(n.fireTime) +
+               " after=" + formatNumber(std::round((n.fireTime - n.scheduledAt) * 1000) / 1000) +
+               "s alert=" + quotedText(n.alert);
+        if (n.badge) out += " badge=" + formatNumber(*n.badge);
+        if (!n.sound.empty()) out += " sound=" + quotedText(n.sound);
+        out += "\n";
+    }
+    return out;
+}
+
+std::string HeadlessDriver::mails() const {
+    const auto& mails = System::shared().mails();
+    std::string out = "mails: " + std::to_string(mails.size()) + "\n";
+    for (const auto& m : mails) {
+        std::string to;
+        for (const auto& t : m.to)
+            to += (to.empty() ? "" : ", ") + t;
+        out += "  mail to=" + quotedText(to) + " subject=" + quotedText(m.subject) +
+               " attachments=" + std::to_string(m.attachments.size()) + " file=" + quotedText(m.file) + "\n";
+    }
+    return out;
+}
+
+std::string HeadlessDriver::openedUrls() const {
+    const auto& urls = System::shared().openedUrls();
+    std::string out = "opened-urls: " + std::to_string(urls.size()) + "\n";
+    for (const auto& u : urls)
+        out += "  url " + quotedText(u.url) + " source=" + u.source +
+               " accepted=" + (u.accepted ? "true" : "false") + "\n";
+    return out;
+}
+
+} // namespace engine::platform

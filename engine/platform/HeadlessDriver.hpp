@@ -1,0 +1,118 @@
+#pragma once
+// The headless backend: a Runtime without a window, its clock advanced frame by frame, drawn only
+// when a picture is asked for. It plays what a player does (taps, drags, holds, keys, sending the
+// app to the background) and checks what the screen shows. The scenario runner plays scripts
+// through it, and end-to-end tests use it directly as a fixture:
+//
+//   engine::platform::HeadlessDriver driver({.screenshotsDir = dir});
+//   driver.start(buildMyStage);
+//   ASSERT_TRUE(driver.tapText("Play"));
+//   driver.wait(500);
+//   auto seen = driver.expect("Let's cook!");
+//   EXPECT_TRUE(seen) << seen.message;
+//
+// Given the same inputs it gives the same frames and pictures on every run.
+
+#include "engine/display/Runtime.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Renderer;
+}
+
+namespace engine::platform {
+
+/// What the program runs once its runtime exists: it builds the first screen.
+using AppStart = std::function<void(Runtime&)>;
+
+struct HeadlessOptions {
+    int pixelWidth = 320; // the picture (the simulated window) in pixels
+    int pixelHeight = 480;
+    std::string screenshotsDir = "."; // where screenshot(NAME) writes NAME.png
+};
+
+/// The outcome of a check or an action that can fail: ok, or a message saying what went wrong.
+struct CheckResult {
+    bool ok = true;
+    std::string message;
+    std::string path; // screenshot: the file written
+    explicit operator bool() const { return ok; }
+};
+
+class HeadlessDriver {
+public:
+    explicit HeadlessDriver(HeadlessOptions options = {});
+    ~HeadlessDriver();
+    HeadlessDriver(const HeadlessDriver&) = delete;
+    HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+    Runtime& runtime() { return *runtime_; }
+    const HeadlessOptions& options() const { return options_; }
+
+    /// Runs the app's start, then dispatches the system event "applicationStart".
+    void start(const AppStart& appStart);
+
+    /// Lets `ms` of virtual time pass, a frame at a time. Times add up exactly across calls
+    /// (three waits of 10 ms take the frames of 30 ms). While suspended no frames run.
+    void wait(double ms);
+    /// A touch (id 0) that begins at x, y (content units) and ends there a frame later; then one
+    /// more frame runs.
+    void tap(double x, double y);
+    /// Taps the centre of the content bounds of the topmost visible object showing `text` (or
+    /// named `text`); fails when there is none.
+    CheckResult tapText(const std::string& text);
+    /// A touch from x1, y1 to x2, y2: began, one "moved" each frame along the straight line for
+    /// `ms`, ended at the end point, then one more frame.
+    void drag(double x1, double y1, double x2, double y2, double ms);
+    /// A touch held still at x, y for `ms`, then ended; then one more frame.
+    void hold(double x, double y, double ms);
+    /// Presses and releases a key (down, a frame, up); gives whether a listener handled the press.
+    bool key(const std::string& keyName);
+    /// The app goes to the background ("applicationSuspend") and comes back ("applicationResume").
+    void suspend();
+    void resume();
+    bool suspended() const { return suspended_; }
+
+    /// Draws the stage and saves it as NAME.png in the screenshots folder (made when missing);
+    /// the result's path is the file written.
+    CheckResult screenshot(const std::string& name);
+    /// Draws the stage and saves it at a full path.
+    CheckResult screenshotTo(const std::string& path);
+    /// The display tree as indented text (see dumpTree).
+    std::string dump() const;
+    /// Succeeds when a visible object shows exactly `text`.
+    CheckResult expect(const std::string& text) const;
+
+    // --- Desktop services ---------------------------------------------------------------------
+    /// Clicks the button with this label (or, given a number, the button at that position from 1)
+    /// on the alert on screen; then one frame runs. Fails when no alert is open or it has no such
+    /// button.
+    CheckResult answerAlert(const std::string& button);
+    CheckResult answerAlert(int index);
+    /// Types into the text field that has the keyboard focus ("\n" is Return); then one frame
+    /// runs. Fails when no field has the focus.
+    CheckResult type(const std::string& text);
+    /// What was scheduled or recorded, as text: a header line with the count, then one line each
+    /// ("notification id=... fireDate=<UTC> after=<seconds from scheduling>s alert=... badge=...",
+    /// "mail to=... subject=... attachments=N file=...", "url ... source=... accepted=...").
+    std::string notifications() const;
+    std::string mails() const;
+    std::string openedUrls() const;
+
+    /// The renderer of the pictures (made on first use).
+    Renderer& renderer();
+
+private:
+    void frame();
+
+    HeadlessOptions options_;
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<Renderer> renderer_;
+    double target_ = 0; // virtual time the waits so far add up to
+    bool suspended_ = false;
+};
+
+} // namespace engine::platform

@@ -1,0 +1,94 @@
+#include "engine/platform/Run.hpp"
+
+#include "engine/files/Files.hpp"
+#include "engine/platform/Scenario.hpp"
+#include "engine/platform/ScenarioRunner.hpp"
+
+#include <filesystem>
+#include <iostream>
+
+namespace engine::platform {
+
+const std::string& demoScenario() {
+    static const std::string script = "# The built-in demo: the first screen, then a tap on Play.\n"
+                                      "wait 500\n"
+                                      "screenshot demo-1-start\n"
+                                      "expect \"Play\"\n"
+                                      "tap \"Play\"\n"
+                                      "wait 500\n"
+                                      "expect \"Let's cook!\"\n"
+                                      "screenshot demo-2-play\n";
+    return script;
+}
+
+int run(int argc, char** argv, const AppStart& appStart) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return run(args, appStart, std::cout, std::cerr);
+}
+
+int run(const std::vector<std::string>& args, const AppStart& appStart, std::ostream& out,
+        std::ostream& err) {
+    auto parsed = parseCommandLine(args);
+    if (parsed.help) {
+        out << usageText();
+        return 0;
+    }
+    if (!parsed.ok) {
+        err << "pottlebrook: " << parsed.error << "\nTry 'pottlebrook --help' for the options.\n";
+        return 2;
+    }
+    const LaunchSettings& s = parsed.settings;
+    if (!s.resourcesDir.empty() && !files::isDirectory(s.resourcesDir)) {
+        err << "pottlebrook: the resources folder " << s.resourcesDir << " does not exist\n";
+        return 2;
+    }
+    setLaunchSettings(s);
+    files::configure({s.resourcesDir, s.dataDir.empty() ? files::defaultDataDir() : s.dataDir});
+    if (s.headless) return runHeadless(s, appStart, out, err);
+    return runWindow(s, appStart, out, err);
+}
+
+int runHeadless(const LaunchSettings& s, const AppStart& appStart, std::ostream& out, std::ostream& err) {
+    std::string name = "demo";
+    std::string text = demoScenario();
+    if (!s.demo) {
+        name = s.scriptPath;
+        files::Result error;
+        auto contents = files::readFile(s.scriptPath, &error);
+        if (!contents) {
+            err << "pottlebrook: cannot read the script " << s.scriptPath << ": " << error.message << "\n";
+            return 2;
+        }
+        text = std::move(*contents);
+    }
+    auto parsed = parseScenario(text);
+    if (!parsed.ok()) {
+        err << formatScenarioErrors(parsed.errors, name) << "pottlebrook: the script was not run\n";
+        return 2;
+    }
+
+    HeadlessOptions options;
+    if (s.width > 0) {
+        options.pixelWidth = s.width;
+        options.pixelHeight = s.height;
+    }
+    if (!s.screenshotsDir.empty()) options.screenshotsDir = s.screenshotsDir;
+    int code = 0;
+    {
+        HeadlessDriver driver(options);
+        driver.start(appStart);
+        code = runScenario(driver, parsed.commands, name, out, err);
+        driver.runtime().injectSystem("applicationExit");
+    }
+    if (s.demo && code == 0) {
+        std::error_code ec;
+        auto where = std::filesystem::absolute(options.screenshotsDir, ec);
+        out << "demo: screenshots written to "
+            << (ec ? options.screenshotsDir : where.lexically_normal().string()) << std::endl;
+    }
+    return code;
+}
+
+} // namespace engine::platform

@@ -1,0 +1,82 @@
+#include "engine/platform/ScenarioRunner.hpp"
+
+#include <ostream>
+
+namespace engine::platform {
+
+std::string formatScenarioErrors(const std::vector<ScenarioError>& errors, const std::string& scriptName) {
+    std::string out;
+    for (const auto& e : errors)
+        out += scriptName + ":" + std::to_string(e.line) + ": " + e.message + "\n";
+    return out;
+}
+
+int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& commands,
+                const std::string& scriptName, std::ostream& out, std::ostream& err) {
+    for (const auto& c : commands) {
+        auto fail = [&](const std::string& what) {
+            err << scriptName << ":" << c.line << ": " << what << std::endl;
+            return 1;
+        };
+        const auto& n = c.numbers;
+        switch (c.op) {
+        case ScenarioOp::Wait:
+            driver.wait(n[0]);
+            break;
+        case ScenarioOp::Tap:
+            driver.tap(n[0], n[1]);
+            break;
+        case ScenarioOp::TapText:
+            if (auto r = driver.tapText(c.text); !r) return fail("tap \"" + c.text + "\": " + r.message);
+            break;
+        case ScenarioOp::Drag:
+            driver.drag(n[0], n[1], n[2], n[3], n[4]);
+            break;
+        case ScenarioOp::Hold:
+            driver.hold(n[0], n[1], n[2]);
+            break;
+        case ScenarioOp::Key:
+            driver.key(c.text);
+            break;
+        case ScenarioOp::Suspend:
+            driver.suspend();
+            break;
+        case ScenarioOp::Resume:
+            driver.resume();
+            break;
+        case ScenarioOp::Screenshot: {
+            auto r = driver.screenshot(c.text);
+            if (!r) return fail("screenshot " + c.text + ": " + r.message);
+            out << "screenshot: " << r.path << std::endl;
+            break;
+        }
+        case ScenarioOp::Dump:
+            out << driver.dump() << std::flush;
+            break;
+        case ScenarioOp::Alert: {
+            auto r = c.numbers.empty() ? driver.answerAlert(c.text)
+                                       : driver.answerAlert(static_cast<int>(c.numbers[0]));
+            if (!r) return fail("alert " + c.text + ": " + r.message);
+            break;
+        }
+        case ScenarioOp::Type:
+            if (auto r = driver.type(c.text); !r) return fail("type: " + r.message);
+            break;
+        case ScenarioOp::Notifications:
+            out << driver.notifications() << std::flush;
+            break;
+        case ScenarioOp::Mails:
+            out << driver.mails() << std::flush;
+            break;
+        case ScenarioOp::OpenedUrls:
+            out << driver.openedUrls() << std::flush;
+            break;
+        case ScenarioOp::Expect:
+            if (auto r = driver.expect(c.text); !r) return fail("expect \"" + c.text + "\": " + r.message);
+            break;
+        }
+    }
+    return 0;
+}
+
+} // namespace engine::platform

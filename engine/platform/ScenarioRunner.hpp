@@ -1,0 +1,23 @@
+#pragma once
+// Plays a parsed scenario through a HeadlessDriver.
+
+#include "engine/platform/HeadlessDriver.hpp"
+#include "engine/platform/Scenario.hpp"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace engine::platform {
+
+/// Plays the commands in order. `dump` prints to `out`; screenshots are announced on `out`. The
+/// first failing command (an `expect` or `tap "TEXT"` that finds nothing, a screenshot that cannot
+/// be written) stops the run with "SCRIPT:LINE: command: reason" on `err`. Gives the exit code:
+/// 0 when every command ran, 1 after a failure.
+int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& commands,
+                const std::string& scriptName, std::ostream& out, std::ostream& err);
+
+/// Formats parse errors, one a line: "SCRIPT:LINE: message".
+std::string formatScenarioErrors(const std::vector<ScenarioError>& errors, const std::string& scriptName);
+
+} // namespace engine::platform

@@ -1,0 +1,167 @@
+// The SDL2 window backend: a resizable, HiDPI-aware window; mouse and fingers as touches, keys,
+// text input and window state as engine input; real time drives the runtime at its frame rate and
+// every frame is drawn through the Renderer.
+
+#include "engine/display/Renderer.hpp"
+#include "engine/display/Texture.hpp"
+#include "engine/platform/Run.hpp"
+#include "engine/platform/SdlInput.hpp"
+#include "engine/services/TextInput.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+#include <ostream>
+
+namespace engine::platform {
+
+namespace {
+
+struct Geometry {
+    int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
+};
+
+Geometry measure(SDL_Window* window, SDL_Renderer* renderer) {
+    Geometry g;
+    SDL_GetWindowSize(window, &g.windowWidth, &g.windowHeight);
+    if (SDL_GetRendererOutputSize(renderer, &g.pixelWidth, &g.pixelHeight) != 0)
+        SDL_GetWindowSizeInPixels(window, &g.pixelWidth, &g.pixelHeight);
+    g.pixelWidth = std::max(1, g.pixelWidth);
+    g.pixelHeight = std::max(1, g.pixelHeight);
+    return g;
+}
+
+} // namespace
+
+int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& out, std::ostream& err) {
+    // Touches come as finger events and clicks as mouse events; SDL must not make one from the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        err << "pottlebrook: cannot open a window: " << SDL_GetError()
+            << "\n(without a display, run: pottlebrook --headless --demo)\n";
+        return 1;
+    }
+    int width = s.width > 0 ? s.width : kDefaultWindowWidth;
+    int height = s.height > 0 ? s.height : kDefaultWindowHeight;
+    SDL_Window* window = SDL_CreateWindow("Pottlebrook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        err << "pottlebrook: cannot open a window: " << SDL_GetError() << "\n";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        return 1;
+    }
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) {
+        err << "pottlebrook: cannot draw in the window: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        return 1;
+    }
+    SDL_StartTextInput();
+
+    Geometry g = measure(window, sdl);
+    SdlInputTranslator input;
+    input.setWindowGeometry(g.windowWidth, g.windowHeight, g.pixelWidth, g.pixelHeight);
+    long framesDrawn = 0;
+    {
+        RuntimeOptions options;
+        options.pixelWidth = g.pixelWidth;
+        options.pixelHeight = g.pixelHeight;
+        Runtime runtime(options);
+        Renderer renderer(sdl);
+        // The runtime passes the drawable's pixels per content unit on to the artwork choice
+        // ("-ipad", "-ipadhd") when it is made and on every resize.
+
+        // Typed text and editing keys go to the text field that has the keyboard focus.
+        runtime.addEventListener("textInput", TextInputFocus::shared().textInputListener());
+        runtime.addEventListener("key", TextInputFocus::shared().keyListener());
+
+        if (appStart) runtime.guarded([&] { appStart(runtime); }, "app start");
+        runtime.injectSystem("applicationStart");
+
+        const double frameMs = runtime.frameMs();
+        const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+        Uint64 last = SDL_GetPerformanceCounter();
+        double due = 0; // real time not yet played as frames
+        bool running = true;
+        while (running) {
+            SDL_Event event;
+            while (running && SDL_PollEvent(&event)) {
+                for (const auto& a : input.translate(event)) {
+                    switch (a.kind) {
+                    case InputAction::Kind::Touch: {
+                        Point p = runtime.pixelToContent(a.x, a.y);
+                        runtime.injectTouch(a.phase, p.x, p.y, a.touchId);
+                        break;
+                    }
+                    case InputAction::Kind::Key:
+                        runtime.injectKey(a.name, a.phase);
+                        break;
+                    case InputAction::Kind::Text:
+                        runtime.injectText(a.name);
+                        break;
+                    case InputAction::Kind::System:
+                        runtime.injectSystem(a.name);
+                        break;
+                    case InputAction::Kind::Resize: {
+                        g = measure(window, sdl);
+                        input.setWindowGeometry(g.windowWidth, g.windowHeight, g.pixelWidth, g.pixelHeight);
+                        runtime.resize(g.pixelWidth, g.pixelHeight);
+                        break;
+                    }
+                    case InputAction::Kind::Quit:
+                        running = false;
+                        break;
+                    }
+                }
+            }
+            if (!running) break;
+
+            Uint64 now = SDL_GetPerformanceCounter();
+            double elapsed = static_cast<double>(now - last) / ticksPerMs;
+            last = now;
+            if (input.suspended()) {
+                // In the background the app gets no frames, and no burst of them on return.
+                due = 0;
+                SDL_Delay(50);
+                continue;
+            }
+            if (s.frames > 0) {
+                // A counted run steps exactly one frame per drawn frame.
+                runtime.step();
+            } else {
+                // At most a quarter second is caught up after a stall.
+                due = std::min(due + elapsed, 250.0);
+                while (due >= frameMs) {
+                    runtime.step();
+                    due -= frameMs;
+                }
+            }
+            renderer.render(runtime);
+            SDL_RenderPresent(sdl);
+            ++framesDrawn;
+            if (s.frames > 0 && framesDrawn >= s.frames) {
+                runtime.injectSystem("applicationExit");
+                break;
+            }
+            // Without vertical sync, sleep until the next frame is due.
+            double waitMs =
+                frameMs - due - static_cast<double>(SDL_GetPerformanceCounter() - last) / ticksPerMs;
+            if (s.frames == 0 && waitMs > 1) SDL_Delay(static_cast<Uint32>(waitMs));
+        }
+    }
+    Texture::releaseRenderer(sdl);
+    SDL_StopTextInput();
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (s.frames > 0)
+        out << "window: " << framesDrawn << " frames drawn at " << g.pixelWidth << "x" << g.pixelHeight
+            << " pixels" << std::endl;
+    return 0;
+}
+
+} // namespace engine::platform

@@ -1,0 +1,91 @@
+#include "engine/display/Capture.hpp"
+
+#include "engine/display/Group.hpp"
+#include "engine/display/Runtime.hpp"
+#include "engine/display/Shapes.hpp"
+#include "tests/engine/display/ImageTestFiles.hpp"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class CaptureTest : public graphicstest::GraphicsFixture {
+protected:
+    std::array<Uint8, 4> pixelOf(SDL_Surface* s, int x, int y) {
+        const Uint8* p =
+            static_cast<const Uint8*>(s->pixels) + std::size_t(y) * s->pitch + std::size_t(x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+TEST_F(CaptureTest, OneObjectOverItsBoundsOnATransparentBackground) {
+    Runtime runtime;
+    auto dish = newGroup(nullptr);
+    dish->setPosition(100, 100);
+    auto plate = newRect(dish.get(), 0, 0, 30, 20);
+    plate->setFillColor(Color{1, 0, 0, 1});
+    auto garnish = newCircle(dish.get(), 20, 0, 5); // pokes out to the right: bounds 45 wide
+    garnish->setFillColor(Color{0, 1, 0, 1});
+    newRect(nullptr, 100, 100, 300, 300); // another object on the stage is not captured
+
+    const std::string path = dir.file("dish.png");
+    ASSERT_TRUE(captureObject(*dish, path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(s->w, 40);
+    EXPECT_EQ(s->h, 20);
+    EXPECT_EQ(pixelOf(s, 5, 10), (std::array<Uint8, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixelOf(s, 35, 10), (std::array<Uint8, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixelOf(s, 37, 1)[3], 0); // outside both shapes: transparent
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(loaded);
+
+    // Scaled capture.
+    TexturePtr half = captureObjectTexture(*dish, 0.5);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->width(), 20);
+    EXPECT_EQ(half->height(), 10);
+}
+
+TEST_F(CaptureTest, CaptureFollowsTheDisplayDensity) {
+    Runtime runtime(RuntimeOptions{320, 480, 640, 960, 60});
+    auto box = newRect(nullptr, 50, 50, 10, 10);
+    ASSERT_TRUE(captureObject(*box, dir.file("box.png"), 0.65));
+    SDL_Surface* loaded = IMG_Load(dir.file("box.png").c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 13);
+    SDL_FreeSurface(loaded);
+}
+
+TEST_F(CaptureTest, WholeScreenIsOpaqueAtThePixelSize) {
+    Runtime runtime(RuntimeOptions{320, 480, 640, 1136, 60});
+    auto r = newRect(nullptr, 160, 240, 320, 480);
+    r->setFillColor(Color{0, 0, 1, 0.5f});
+    ASSERT_TRUE(captureScreen(runtime, dir.file("screen.png")));
+    SDL_Surface* loaded = IMG_Load(dir.file("screen.png").c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(s->w, 640);
+    EXPECT_EQ(s->h, 1136);
+    auto p = pixelOf(s, 320, 568);
+    EXPECT_NEAR(p[2], 128, 2);
+    EXPECT_EQ(p[3], 255);
+    EXPECT_EQ(pixelOf(s, 320, 10), (std::array<Uint8, 4>{0, 0, 0, 255}));
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(loaded);
+}
+
+TEST_F(CaptureTest, NothingToCaptureOrNowhereToWrite) {
+    Runtime runtime;
+    auto empty = newGroup(nullptr);
+    EXPECT_FALSE(captureObject(*empty, dir.file("empty.png")));
+    auto box = newRect(nullptr, 50, 50, 10, 10);
+    EXPECT_FALSE(captureObject(*box, dir.file("missing/dir/box.png")));
+    EXPECT_TRUE(warned("box.png"));
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "engine/display/Group.hpp"
+#include "engine/display/Image.hpp"
+#include "engine/display/Mask.hpp"
+#include "engine/display/Renderer.hpp"
+#include "engine/display/Runtime.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/display/Snapshot.hpp"
+#include "engine/display/Text.hpp"
+#include "tests/engine/display/ImageTestFiles.hpp"
+
+#include <SDL_image.h>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using Pixel = std::array<std::uint8_t, 4>;
+
+namespace {
+
+constexpr Pixel kBlack{0, 0, 0, 255};
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kGreen{0, 255, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+constexpr Pixel kWhite{255, 255, 255, 255};
+
+std::string show(const Pixel& p) {
+    return "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
+           std::to_string(p[3]) + ")";
+}
+
+bool near(const Pixel& a, const Pixel& b, int tolerance = 2) {
+    for (int i = 0; i < 4; ++i)
+        if (std::abs(int(a[i]) - int(b[i])) > tolerance) return false;
+    return true;
+}
+
+class RenderTest : public graphicstest::GraphicsFixture {
+protected:
+    struct Probe {
+        int x, y;
+        Pixel expected;
+    };
+    void expectPixels(Renderer& r, const std::vector<Probe>& probes, int tolerance = 2) {
+        for (const Probe& p : probes) {
+            Pixel got = r.pixel(p.x, p.y);
+            EXPECT_TRUE(near(got, p.expected, tolerance))
+                << "pixel " << p.x << "," << p.y << " is " << show(got) << ", expected " << show(p.expected);
+        }
+    }
+    std::unique_ptr<Renderer> draw(Runtime& runtime) {
+        auto r = Renderer::headless(runtime.metrics().pixelWidth(), runtime.metrics().pixelHeight());
+        EXPECT_NE(r, nullptr);
+        r->render(runtime);
+        return r;
+    }
+};
+
+TEST_F(RenderTest, RectsLandAtTheirPlaceWithRotationAndAlpha) {
+    Runtime runtime;
+    auto red = newRect(nullptr, 50, 60, 20, 20);
+    red->setFillColor(Color{1, 0, 0, 1});
+    auto bar = newRect(nullptr, 200, 100, 40, 10);
+    bar->setFillColor(Color{0, 0, 1, 1});
+    bar->setRotation(90);
+    auto half = newRect(nullptr, 100, 300, 20, 20);
+    half->setAlpha(0.5);
+    auto r = draw(runtime);
+    expectPixels(*r,
+                 {{50, 60, kRed},
+                  {41, 51, kRed},
+                  {58, 68, kRed},
+                  {38, 60, kBlack},
+                  {62, 60, kBlack},
+                  {200, 85, kBlue}, // turned upright: 10 wide, 40 high
+                  {200, 115, kBlue},
+                  {215, 100, kBlack},
+                  {100, 300, Pixel{128, 128, 128, 255}}},
+                 3);
+}
+
+TEST_F(RenderTest, ImageQuadShowsThePictureAndItsTintAndAlpha) {
+    // Left half green, right half blue.
+    graphicstest::writePng(resource("halves.png"), 40, 20,
+                           [](int x, int) -> Uint32 { return x < 20 ? 0x00ff00ffu : 0x0000ffffu; });
+    Runtime runtime;
+    auto image = newImage(nullptr, "halves.png");
+    ASSERT_NE(image, nullptr);
+    image->setPosition(100, 100);
+    auto tinted = newImage(nullptr, "halves.png");
+    tinted->setPosition(100, 200);
+    tinted->setFillColor(Color{1, 1, 1, 0.5f});
+    auto flipped = newImage(nullptr, "halves.png");
+    flipped->setPosition(200, 200);
+    flipped->setXScale(-1);
+    auto r = draw(runtime);
+    expectPixels(*r,
+                 {{85, 100, kGreen},
+                  {115, 100, kBlue},
+                  {100, 115, kBlack},
+                  {85, 200, Pixel{0, 128, 0, 255}},
+                  {115, 200, Pixel{0, 0, 128, 255}},
+                  {185, 200, kBlue},
+                  {215, 200, kGreen}},
+                 3);
+}
+
+TEST_F(RenderTest, TrimmedFrameDrawsAtItsOffsetInsideTheUntrimmedBox) {
+    graphicstest::writeSolidPng(resource("sheet.png"), 10, 10, 0xff0000ff);
+    auto sheet = ImageSheet::load("sheet.png",
+                                  Table::of({{"frames", Table::list({Table::of({{"x", 0},
+                                                                                {"y", 0},
+                                                                                {"width", 10},
+                                                                                {"height", 10},
+                                                                                {"sourceX", 0},
+                                                                                {"sourceY", 0},
+                                                                                {"sourceWidth", 40},
+                                                                                {"sourceHeight", 40}})})}}));
+    Runtime runtime;
+    auto image = newImage(nullptr, sheet, 1);
+    image->setPosition(100, 100); // box 80..120; picture at its top-left 80..90
+    auto r = draw(runtime);
+    expectPixels(*r, {{85, 85, kRed}, {100, 100, kBlack}, {95, 85, kBlack}});
+}
+
+TEST_F(RenderTest, ContainerClipsItsChildren) {
+    Runtime runtime;
+    auto box = newContainer(nullptr, 20, 20);
+    box->setPosition(200, 200);
+    auto big = newRect(box.get(), 0, 0, 100, 100);
+    big->setFillColor(Color{0, 1, 0, 1});
+    auto r = draw(runtime);
+    expectPixels(*r, {{200, 200, kGreen}, {191, 191, kGreen}, {225, 200, kBlack}, {200, 185, kBlack}});
+}
+
+TEST_F(RenderTest, LetterboxDrawsOverTheWholeWindow) {
+    // 640 x 1136 pixels: 2 pixels a unit, content area 88 pixels (44 units) below the top.
+    Runtime runtime(RuntimeOptions{320, 480, 640, 1136, 60});
+    ASSERT_DOUBLE_EQ(runtime.metrics().screenOriginY(), -44);
+    auto corner = newRect(nullptr, 5, 5, 10, 10);
+    corner->setFillColor(Color{1, 0, 0, 1});
+    auto inBar = newRect(nullptr, 160, -30, 20, 10); // above the content area, still on screen
+    inBar->setFillColor(Color{0, 0, 1, 1});
+    auto r = draw(runtime);
+    EXPECT_EQ(r->pixelWidth(), 640);
+    expectPixels(*r, {{10, 98, kRed}, {1, 89, kRed}, {10, 86, kBlack}, {320, 28, kBlue}});
+}
+
+TEST_F(RenderTest, MaskLuminanceMultipliesWhatIsDrawn) {
+    // 40 x 40 mask: white left half, black right half, grey bottom-left quarter.
+    graphicstest::writePng(resource("mask.png"), 40, 40, [](int x, int y) -> Uint32 {
+        if (x >= 20) return 0x000000ffu;
+        return y >= 20 ? 0x808080ffu : 0xffffffffu;
+    });
+    Runtime runtime;
+    auto group = newGroup(nullptr);
+    group->setPosition(100, 100);
+    auto white = newRect(group.get(), 0, 0, 100, 100);
+    auto mask = newMask("mask.png");
+    ASSERT_NE(mask, nullptr);
+    group->setMask(mask);
+    auto r = draw(runtime);
+    expectPixels(*r,
+                 {{90, 90, kWhite},  // white part of the mask
+                  {110, 90, kBlack}, // black part
+                  {90, 110, Pixel{128, 128, 128, 255}},
+                  {130, 100, kBlack}, // outside the mask image
+                  {60, 60, kBlack}},
+                 3);
+    // Mask fields move it: shifted 20 right, the white part is now right of centre.
+    EXPECT_TRUE(group->set("maskX", 20));
+    EXPECT_EQ(group->get("maskX"), Value(20));
+    r = draw(runtime);
+    expectPixels(*r, {{90, 90, kBlack}, {110, 90, kWhite}});
+    // Touches only where the mask shows.
+    EXPECT_TRUE(mask->hits(Point{10, -10}));
+    EXPECT_FALSE(mask->hits(Point{-10, -10}));
+}
+
+TEST_F(RenderTest, MissingMaskFileGivesNothing) {
+    EXPECT_EQ(newMask("nomask.png"), nullptr);
+    EXPECT_TRUE(warned("nomask.png"));
+}
+
+TEST_F(RenderTest, SnapshotKeepsItsPictureUntilInvalidated) {
+    Runtime runtime;
+    auto snap = newSnapshot(nullptr, 40, 40);
+    snap->setPosition(100, 100);
+    auto inside = newRect(snap->group().get(), 0, 0, 20, 20);
+    inside->setFillColor(Color{1, 0, 0, 1});
+    auto r = draw(runtime);
+    expectPixels(*r, {{100, 100, kRed}, {115, 100, kBlack}});
+    inside->setFillColor(Color{0, 0, 1, 1});
+    r->render(runtime);
+    expectPixels(*r, {{100, 100, kRed}});
+    snap->invalidate();
+    r->render(runtime);
+    expectPixels(*r, {{100, 100, kBlue}});
+}
+
+TEST_F(RenderTest, TextDrawsInsideItsBox) {
+    Runtime runtime;
+    TextOptions o;
+    o.text = "MMMM";
+    o.x = 160;
+    o.y = 240;
+    o.fontSize = 30;
+    auto text = newText(nullptr, o);
+    text->setFillColor(Color{1, 1, 0, 1});
+    auto r = draw(runtime);
+    Bounds b = text->contentBounds();
+    int lit = 0, outside = 0;
+    for (int y = 0; y < 480; y += 2)
+        for (int x = 0; x < 320; x += 2) {
+            Pixel p = r->pixel(x, y);
+            if (p[0] > 128 && p[1] > 128 && p[2] < 64) {
+                if (b.contains(Point{double(x), double(y)}))
+                    ++lit;
+                else
+                    ++outside;
+            }
+        }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, SameInputsSamePixelsAndOpaquePng) {
+    graphicstest::writePng(resource("pattern.png"), 16, 16,
+                           [](int x, int y) -> Uint32 { return ((x + y) % 2) ? 0xff8000c0u : 0x2040ff80u; });
+    auto once = [&]() {
+        Runtime runtime;
+        for (int i = 0; i < 20; ++i) {
+            auto img = newImage(nullptr, "pattern.png");
+            img->setPosition(20 + i * 13, 30 + i * 19);
+            img->setRotation(i * 17);
+            img->setAlpha(0.3 + i * 0.03);
+            auto c = newCircle(nullptr, 300 - i * 11, 100 + i * 7, 9);
+            c->setFillColor(Color{0.2f, 0.9f, 0.4f, 0.6f});
+        }
+        auto r = draw(runtime);
+        SDL_Surface* s = r->surface();
+        return std::string(static_cast<const char*>(s->pixels), std::size_t(s->pitch) * s->h);
+    };
+    const std::string first = once();
+    EXPECT_EQ(first, once());
+
+    Runtime runtime;
+    auto r = draw(runtime);
+    const std::string path = resource("shot.png");
+    ASSERT_TRUE(r->savePng(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 320);
+    EXPECT_EQ(loaded->h, 480);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(static_cast<const Uint8*>(rgba->pixels)[3], 255);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    EXPECT_FALSE(r->savePng(resource("no/such/folder/shot.png")));
+}
+
+TEST_F(RenderTest, ConcavePolygonAndStrokeDraw) {
+    Runtime runtime;
+    // An L shape: the notch at its top right stays empty.
+    auto l = newPolygon(nullptr, 100, 100, {0, 0, 20, 0, 20, 20, 40, 20, 40, 40, 0, 40});
+    l->setFillColor(Color{1, 0, 0, 1});
+    auto framed = newRect(nullptr, 200, 300, 40, 40);
+    framed->setFillColor(Color{0, 0, 0, 0});
+    framed->setStrokeColor(Color{0, 1, 0, 1});
+    framed->setStrokeWidth(4);
+    auto r = draw(runtime);
+    // The polygon's box is centred on 100,100: it spans 80..120.
+    expectPixels(*r, {{85, 85, kRed},
+                      {115, 85, kBlack},
+                      {115, 115, kRed},
+                      {85, 115, kRed},
+                      {200, 280, kGreen},
+                      {180, 300, kGreen},
+                      {200, 300, kBlack}});
+}
+
+} // namespace

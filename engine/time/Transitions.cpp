@@ -25,17 +25,17 @@ bool reserved(std::string_view key) {
     return false;
 }
 
-double readField(const Value& target, const std::string& key) {
+double readField(const Value& target, const std::string& key, const Value& tableKey) {
     if (target.isObject()) return target.asObject()->get(key).numberOr(0);
-    if (target.isTable()) return target.asTable()->get(key).numberOr(0);
+    if (target.isTable()) return target.asTable()->get(tableKey).numberOr(0);
     return 0;
 }
 
-void writeField(const Value& target, const std::string& key, double value) {
+void writeField(const Value& target, const std::string& key, const Value& tableKey, double value) {
     if (target.isObject())
         target.asObject()->set(key, Value(value));
     else if (target.isTable())
-        target.asTable()->set(key, Value(value));
+        target.asTable()->set(tableKey, Value(value));
 }
 
 // Callbacks are function values called with the target, or tables/objects with a method of the
@@ -104,7 +104,7 @@ TransitionHandlePtr Transitions::start(const Value& target, const TablePtr& para
     for (const auto& [key, value] : *params) {
         if (!key.isString() || !value.isNumber() || reserved(key.asString())) continue;
         if (!std::isfinite(value.asNumber())) continue;
-        t->fields_.push_back({key.asString(), value.asNumber(), 0, 0});
+        t->fields_.push_back({key.asString(), key, value.asNumber(), 0, 0});
     }
     t->time_ = std::max(0.0, finite(params->get("time").numberOr(kDefaultTime), kDefaultTime));
     t->delay_ = std::max(0.0, finite(params->get("delay").numberOr(0), 0));
@@ -142,7 +142,7 @@ TransitionHandlePtr Transitions::start(const Value& target, const TablePtr& para
         // The current values are where it ends; the target shows the start values from now on.
         readStarts(*t);
         for (const auto& f : t->fields_)
-            writeField(target, f.key, f.start);
+            writeField(target, f.key, f.tableKey, f.start);
     } else if (t->delay_ <= 0) {
         readStarts(*t);
     }
@@ -152,7 +152,7 @@ TransitionHandlePtr Transitions::start(const Value& target, const TablePtr& para
 
 void Transitions::readStarts(TransitionHandle& t) {
     for (auto& f : t.fields_) {
-        double current = readField(t.target_, f.key);
+        double current = readField(t.target_, f.key, f.tableKey);
         if (t.from_) {
             f.end = current;
             f.start = t.delta_ ? current + f.given : f.given;
@@ -180,7 +180,7 @@ void Transitions::apply(TransitionHandle& t, double elapsed) {
             value = t.easingFunction_.call1({e, t.time_, f.start, f.end - f.start})
                         .numberOr(atEnd ? f.end : f.start);
         }
-        writeField(t.target_, f.key, value);
+        writeField(t.target_, f.key, f.tableKey, value);
     }
 }
 

@@ -55,6 +55,7 @@ private:
     enum class State { Waiting, Running, Completed, Cancelled };
     struct Field {
         std::string key;
+        Value tableKey;   // the key as a Value, for table targets
         double given = 0; // the value from params
         double start = 0;
         double end = 0;

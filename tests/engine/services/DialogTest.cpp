@@ -109,3 +109,71 @@ TEST_F(NativeDialogsTest, BusyIndicatorIsReplaceable) {
 
 } // namespace
 } // namespace engine
+
+// --- The drawing on the stage --------------------------------------------------------------------
+
+#include "engine/display/Runtime.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/services/NativeDialogsOverlay.hpp"
+
+namespace engine {
+namespace {
+
+class DialogOverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override { log::setConsoleEnabled(false); }
+    void TearDown() override { log::setConsoleEnabled(true); }
+
+    Runtime runtime;
+    NativeDialogs dialogs;
+};
+
+TEST_F(DialogOverlayTest, TapOnAButtonAnswersItsIndexAndTouchesGoNoFurther) {
+    auto below = newRect(&runtime.stage(), 160, 240, 320, 480);
+    int touchesBelow = 0;
+    below->addEventListener("touch", Value([&](const Args&) -> Args {
+                                ++touchesBelow;
+                                return {Value(true)};
+                            }));
+    DialogOverlay overlay(runtime, dialogs);
+    EXPECT_EQ(overlay.group()->numChildren(), 0);
+
+    std::vector<TablePtr> answers;
+    dialogs.showAlert("Quit?", "Leave the kitchen?", {"No", "Yes"}, Value([&](const Args& args) -> Args {
+                          answers.push_back(args.at(0).asTable());
+                          return {};
+                      }));
+    EXPECT_GT(overlay.group()->numChildren(), 0);
+    EXPECT_EQ(runtime.stage().child(runtime.stage().numChildren()), overlay.group()) << "drawn on top";
+
+    runtime.injectTouch("began", 5, 5);
+    runtime.injectTouch("ended", 5, 5);
+    EXPECT_EQ(touchesBelow, 0) << "the dimmed screen takes every touch";
+    EXPECT_TRUE(answers.empty());
+
+    auto yes = overlay.buttonPosition(2);
+    ASSERT_TRUE(yes);
+    EXPECT_FALSE(overlay.buttonPosition(3));
+    runtime.injectTouch("began", yes->x, yes->y);
+    runtime.injectTouch("ended", yes->x, yes->y);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]->get("index"), Value(2));
+    EXPECT_EQ(overlay.group()->numChildren(), 0) << "nothing is left drawn";
+
+    runtime.injectTouch("began", 5, 5);
+    EXPECT_EQ(touchesBelow, 1);
+}
+
+TEST_F(DialogOverlayTest, StaysOnTopAndDrawsTheBusyIndicator) {
+    DialogOverlay overlay(runtime, dialogs);
+    dialogs.setActivityIndicator(true);
+    EXPECT_GT(overlay.group()->numChildren(), 0);
+    newRect(&runtime.stage(), 10, 10, 5, 5); // a later object on the stage
+    runtime.step();
+    EXPECT_EQ(runtime.stage().child(runtime.stage().numChildren()), overlay.group());
+    dialogs.setActivityIndicator(false);
+    EXPECT_EQ(overlay.group()->numChildren(), 0);
+}
+
+} // namespace
+} // namespace engine

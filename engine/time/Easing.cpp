@@ -42,6 +42,18 @@ double elasticIn(double p) {
     const double q = p - 1;
     return -std::pow(2.0, 10 * q) * std::sin((q - period / 4) * (2 * kPi) / period);
 }
+// The in-out forms of back and elastic follow the classic equations: a wider overshoot
+// (1.70158 x 1.525) and a longer period (0.45), which a plain mirror of the in curve lacks.
+double backInWide(double p) {
+    constexpr double s = kBack * 1.525;
+    return p * p * ((s + 1) * p - s);
+}
+double elasticInOut(double p) {
+    const double period = 0.45;
+    const double q = 2 * p - 1;
+    const double wave = std::sin((q - period / 4) * (2 * kPi) / period);
+    return q < 0 ? -0.5 * std::pow(2.0, 10 * q) * wave : 0.5 * std::pow(2.0, -10 * q) * wave + 1;
+}
 double bounceOutCurve(double p) {
     if (p < 1 / 2.75) return 7.5625 * p * p;
     if (p < 2 / 2.75) {
@@ -90,7 +102,7 @@ double linear(double t, double d, double b, double c) {
     return b + c * (t / d);
 }
 
-#define POTTLEBROOK_EASING_FAMILY(Family, curve)                                                             \
+#define POTTLEBROOK_EASING_FAMILY(Family, curve, inOutCurve)                                                 \
     double in##Family(double t, double d, double b, double c) {                                              \
         return ease<curve>(t, d, b, c);                                                                      \
     }                                                                                                        \
@@ -98,22 +110,22 @@ double linear(double t, double d, double b, double c) {
         return ease<outOf<curve>>(t, d, b, c);                                                               \
     }                                                                                                        \
     double inOut##Family(double t, double d, double b, double c) {                                           \
-        return ease<inOutOf<curve>>(t, d, b, c);                                                             \
+        return ease<inOutCurve>(t, d, b, c);                                                                 \
     }                                                                                                        \
     double outIn##Family(double t, double d, double b, double c) {                                           \
         return ease<outInOf<curve>>(t, d, b, c);                                                             \
     }
 
-POTTLEBROOK_EASING_FAMILY(Quad, quadIn)
-POTTLEBROOK_EASING_FAMILY(Cubic, cubicIn)
-POTTLEBROOK_EASING_FAMILY(Quart, quartIn)
-POTTLEBROOK_EASING_FAMILY(Quint, quintIn)
-POTTLEBROOK_EASING_FAMILY(Sine, sineIn)
-POTTLEBROOK_EASING_FAMILY(Expo, expoIn)
-POTTLEBROOK_EASING_FAMILY(Circ, circIn)
-POTTLEBROOK_EASING_FAMILY(Back, backIn)
-POTTLEBROOK_EASING_FAMILY(Elastic, elasticIn)
-POTTLEBROOK_EASING_FAMILY(Bounce, bounceIn)
+POTTLEBROOK_EASING_FAMILY(Quad, quadIn, inOutOf<quadIn>)
+POTTLEBROOK_EASING_FAMILY(Cubic, cubicIn, inOutOf<cubicIn>)
+POTTLEBROOK_EASING_FAMILY(Quart, quartIn, inOutOf<quartIn>)
+POTTLEBROOK_EASING_FAMILY(Quint, quintIn, inOutOf<quintIn>)
+POTTLEBROOK_EASING_FAMILY(Sine, sineIn, inOutOf<sineIn>)
+POTTLEBROOK_EASING_FAMILY(Expo, expoIn, inOutOf<expoIn>)
+POTTLEBROOK_EASING_FAMILY(Circ, circIn, inOutOf<circIn>)
+POTTLEBROOK_EASING_FAMILY(Back, backIn, inOutOf<backInWide>)
+POTTLEBROOK_EASING_FAMILY(Elastic, elasticIn, elasticInOut)
+POTTLEBROOK_EASING_FAMILY(Bounce, bounceIn, inOutOf<bounceIn>)
 
 #undef POTTLEBROOK_EASING_FAMILY
 

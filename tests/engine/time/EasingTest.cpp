@@ -59,6 +59,11 @@ TEST(EasingTest, KnownValuesAlongTheCurves) {
         {"inBounce", 0.5, 0.234375},
         {"inOutBounce", 0.5, 0.5},
         {"inOutElastic", 0.5, 0.5},
+        {"outBack", 0.5, 1.0876975},
+        {"inOutBack", 0.25, -0.09968184375},
+        {"inOutElastic", 0.25,
+         -0.5 * std::pow(2.0, -5) * std::sin((-0.5 - 0.1125) * 2 * std::numbers::pi / 0.45)},
+        {"inElastic", 0.5, -std::pow(2.0, -5) * std::sin((-0.5 - 0.075) * 2 * std::numbers::pi / 0.3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -260,7 +260,7 @@ int Transitions::forEachMatching(const Value& what, F&& action) {
     } else {
         for (const auto& t : transitions_) {
             if (!t->isActive()) continue;
-            if (what.isNil() || (what.isString() && t->tag_ == what.asString()) ||
+            if (what.isNil() || (what.isString() && !t->tag_.empty() && t->tag_ == what.asString()) ||
                 ((what.isTable() || what.isObject()) && t->target_ == what))
                 matching.push_back(t);
         }

@@ -101,7 +101,8 @@ public:
     TransitionHandlePtr from(const Value& target, const TablePtr& params);
 
     // What to act on, by Value: a transition handle (one), a string (a tag), a table or object
-    // (every transition of that target), nil (all). Each gives how many transitions it touched.
+    // (every transition of that target), nil (all). The empty tag names no transition. Each gives
+    // how many transitions it touched.
     int cancel(const Value& what = Value());
     int pause(const Value& what = Value());
     int resume(const Value& what = Value());

@@ -235,6 +235,8 @@ TEST_F(TransitionsTest, PauseResumeAndCancelByTagTargetAndAll) {
     EXPECT_EQ(transitions.resume(Value("menu")), 2);
     EXPECT_EQ(transitions.pause(Value(b)), 2);
     EXPECT_EQ(transitions.resume(Value()), 2);
+    EXPECT_EQ(transitions.pause(Value("")), 0) << "untagged transitions have no tag to match";
+    EXPECT_EQ(transitions.cancel(Value(3)), 0);
 
     EXPECT_EQ(transitions.cancel(Value("menu")), 2);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1"}));

@@ -175,7 +175,7 @@ Audio::~Audio() {
         gDeviceOwner = nullptr;
     }
     if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (gCurrent == this) gCurrent = nullptr;
+    if (gCurrent == this) gCurrent = gDefault && gDefault.get() != this ? gDefault.get() : nullptr;
 }
 
 Audio& Audio::current() {

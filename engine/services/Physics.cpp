@@ -265,7 +265,9 @@ Physics::Physics() : impl_(std::make_shared<PhysicsBody::Impl>()) {
 
 Physics::~Physics() {
     impl_->destroyWorld();
-    if (gCurrentPhysics == this) gCurrentPhysics = nullptr;
+    if (gCurrentPhysics == this) {
+        gCurrentPhysics = gDefaultPhysics && gDefaultPhysics.get() != this ? gDefaultPhysics.get() : nullptr;
+    }
 }
 
 Physics& Physics::current() {

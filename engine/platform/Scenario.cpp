@@ -273,22 +273,38 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
 
 std::string_view scenarioOpName(ScenarioOp op) {
     switch (op) {
-    case ScenarioOp::Wait: return "wait";
-    case ScenarioOp::Tap: return "tap";
-    case ScenarioOp::TapText: return "tap";
-    case ScenarioOp::Drag: return "drag";
-    case ScenarioOp::Hold: return "hold";
-    case ScenarioOp::Key: return "key";
-    case ScenarioOp::Suspend: return "suspend";
-    case ScenarioOp::Resume: return "resume";
-    case ScenarioOp::Screenshot: return "screenshot";
-    case ScenarioOp::Dump: return "dump";
-    case ScenarioOp::Expect: return "expect";
-    case ScenarioOp::Alert: return "alert";
-    case ScenarioOp::Type: return "type";
-    case ScenarioOp::Notifications: return "notifications";
-    case ScenarioOp::Mails: return "mails";
-    case ScenarioOp::OpenedUrls: return "opened-urls";
+    case ScenarioOp::Wait:
+        return "wait";
+    case ScenarioOp::Tap:
+        return "tap";
+    case ScenarioOp::TapText:
+        return "tap";
+    case ScenarioOp::Drag:
+        return "drag";
+    case ScenarioOp::Hold:
+        return "hold";
+    case ScenarioOp::Key:
+        return "key";
+    case ScenarioOp::Suspend:
+        return "suspend";
+    case ScenarioOp::Resume:
+        return "resume";
+    case ScenarioOp::Screenshot:
+        return "screenshot";
+    case ScenarioOp::Dump:
+        return "dump";
+    case ScenarioOp::Expect:
+        return "expect";
+    case ScenarioOp::Alert:
+        return "alert";
+    case ScenarioOp::Type:
+        return "type";
+    case ScenarioOp::Notifications:
+        return "notifications";
+    case ScenarioOp::Mails:
+        return "mails";
+    case ScenarioOp::OpenedUrls:
+        return "opened-urls";
     }
     return "?";
 }

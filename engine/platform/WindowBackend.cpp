@@ -61,6 +61,10 @@ int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& o
         return 1;
     }
     SDL_StartTextInput();
+    // Making the renderer may hide and show the window again; those are not the app going to
+    // the background, so the window events of the start are dropped (the size is measured below).
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
 
     Geometry g = measure(window, sdl);
     SdlInputTranslator input;

@@ -16,6 +16,7 @@ ServicesBinding::ServicesBinding(Runtime& runtime) : runtime_(runtime) {
         System::shared().update(now);
         GameNetwork::shared().update(now);
         SocialLogin::shared().update(now);
+        TextInputFocus::shared().raiseViews();
         return {};
     });
     runtime_.addEventListener("enterFrame", frame_);

@@ -1,8 +1,8 @@
 #include "engine/services/SystemPaths.hpp"
 
 #include "engine/files/Files.hpp"
+#include "engine/time/WallClock.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -59,8 +59,7 @@ std::string base64Encode(std::string_view bytes, bool wrap) {
 }
 
 double systemEpochSeconds() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return wallclock::socketTime();
 }
 
 std::string isoUtc(double epochSeconds) {

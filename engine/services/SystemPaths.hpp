@@ -19,7 +19,7 @@ bool isSafeRelativePath(std::string_view path);
 /// Base64 of bytes, in lines of 76 characters joined by CRLF when `wrap` is set (for mail).
 std::string base64Encode(std::string_view bytes, bool wrap = false);
 
-/// Epoch seconds of the system's wall clock (sub-second resolution).
+/// Epoch seconds of the wall clock (sub-second resolution; honours the wall clock's test override).
 double systemEpochSeconds();
 /// A UTC time stamp in the ISO 8601 form "2026-12-27T13:05:00Z".
 std::string isoUtc(double epochSeconds);

@@ -1,6 +1,11 @@
 #include "engine/services/TextInput.hpp"
 
+#include "engine/display/Runtime.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/display/Text.hpp"
+
 #include <SDL.h>
+#include <algorithm>
 
 namespace engine {
 
@@ -33,12 +38,81 @@ bool windowExists() {
 TextInput::TextInput(Kind kind, double x, double y, double width, double height)
     : kind_(kind), x_(x), y_(y), width_(width), height_(height) {}
 
+std::shared_ptr<TextInput> TextInput::make(Kind kind, double x, double y, double width, double height) {
+    auto input = std::make_shared<TextInput>(kind, x, y, width, height);
+    auto& live = TextInputFocus::shared().live_;
+    live.erase(std::remove_if(live.begin(), live.end(), [](const auto& w) { return w.expired(); }),
+               live.end());
+    live.push_back(input);
+    input->refreshView();
+    return input;
+}
+
 std::shared_ptr<TextInput> TextInput::newTextField(double x, double y, double width, double height) {
-    return std::make_shared<TextInput>(Kind::Field, x, y, width, height);
+    return make(Kind::Field, x, y, width, height);
 }
 
 std::shared_ptr<TextInput> TextInput::newTextBox(double x, double y, double width, double height) {
-    return std::make_shared<TextInput>(Kind::Box, x, y, width, height);
+    return make(Kind::Box, x, y, width, height);
+}
+
+void TextInput::refreshView() {
+    Runtime* runtime = Runtime::currentOrNull();
+    if (removed_ || !runtime || weak_from_this().expired()) {
+        if (view_ && view_->parent()) view_->removeSelf();
+        view_.reset();
+        return;
+    }
+    if (!view_) {
+        view_ = newGroup(&runtime->stage());
+        view_->setName(kind_ == Kind::Field ? "nativeTextField" : "nativeTextBox");
+    }
+    while (view_->numChildren() > 0)
+        view_->remove(view_->numChildren());
+    view_->setVisible(isVisible_);
+    std::weak_ptr<TextInput> weak = std::static_pointer_cast<TextInput>(shared_from_this());
+    auto area = newRect(view_.get(), x_, y_, width_, height_);
+    if (hasBackground_) {
+        area->setFillColor(Color{1, 1, 1, 1});
+        area->setStrokeColor(Color{0.6f, 0.6f, 0.6f, 1});
+        area->setStrokeWidth(1);
+    } else {
+        area->setVisible(false);
+        area->setHitTestable(true);
+    }
+    // A touch on the input gives it the keyboard focus, as a native field does.
+    area->addEventListener("touch", Value([weak](const Args& args) -> Args {
+                               TablePtr event = args.empty() ? nullptr : args[0].tableOr();
+                               auto input = weak.lock();
+                               if (!input || !event) return {};
+                               if (event->get("phase") == Value("began"))
+                                   TextInputFocus::shared().setKeyboardFocus(input);
+                               return {Value(true)};
+                           }));
+    std::string shown = text_.empty() ? placeholder_ : displayText();
+    if (shown.empty()) return;
+    TextOptions options;
+    options.text = shown;
+    options.fontSize = size_ > 0 ? size_ : std::max(8.0, height_ * 0.5);
+    options.font = font_.isString() ? font_.asString() : std::string();
+    options.align = textAlignFromName(align_);
+    options.width = kind_ == Kind::Box ? std::max(1.0, width_ - 8) : 0;
+    auto text = newText(view_.get(), options);
+    const double inner = width_ / 2 - 4;
+    if (kind_ == Kind::Field) {
+        // One line, placed by its alignment inside the field.
+        double w = text->width();
+        double x = options.align == TextAlign::Left    ? x_ - inner + w / 2
+                   : options.align == TextAlign::Right ? x_ + inner - w / 2
+                                                       : x_;
+        text->setPosition(x, y_);
+    } else {
+        text->setPosition(x_, y_ - height_ / 2 + 4 + text->height() / 2);
+    }
+    text->setFillColor(text_.empty() ? Color{0.6f, 0.6f, 0.6f, 1}
+                                     : Color{static_cast<float>(color_[0]), static_cast<float>(color_[1]),
+                                             static_cast<float>(color_[2]), static_cast<float>(color_[3])});
+    text->setHitTestable(false);
 }
 
 Value TextInput::get(std::string_view key) const {
@@ -92,6 +166,7 @@ bool TextInput::set(std::string_view key, const Value& value) {
         height_ = value.numberOr(height_);
     else
         return false;
+    refreshView();
     return true;
 }
 
@@ -100,6 +175,7 @@ void TextInput::setTextColor(double r, double g, double b, double a) {
     color_[1] = g;
     color_[2] = b;
     color_[3] = a;
+    refreshView();
 }
 
 std::string TextInput::displayText() const {
@@ -111,6 +187,7 @@ void TextInput::removeSelf() {
     if (removed_) return;
     removed_ = true;
     TextInputFocus::shared().dropIfFocused(this);
+    refreshView();
 }
 
 void TextInput::dispatch(TablePtr event) {
@@ -122,6 +199,7 @@ void TextInput::typeText(const std::string& utf8) {
     if (removed_ || !isEditable_ || utf8.empty()) return;
     std::string old = text_;
     text_ += utf8;
+    refreshView();
     dispatch(makeEvent("userInput", {{"phase", "editing"},
                                      {"newCharacters", utf8},
                                      {"oldText", old},
@@ -133,6 +211,7 @@ void TextInput::deleteBack() {
     if (removed_ || !isEditable_ || text_.empty()) return;
     std::string old = text_;
     text_.erase(lastCharacterStart(text_));
+    refreshView();
     dispatch(makeEvent("userInput", {{"phase", "editing"},
                                      {"newCharacters", ""},
                                      {"oldText", old},
@@ -152,6 +231,15 @@ void TextInput::submit() {
 TextInputFocus& TextInputFocus::shared() {
     static TextInputFocus focus;
     return focus;
+}
+
+void TextInputFocus::raiseViews() {
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](const auto& w) { return w.expired(); }),
+                live_.end());
+    for (const auto& weak : live_) {
+        if (auto input = weak.lock(); input && input->view_ && input->view_->parent())
+            input->view_->toFront();
+    }
 }
 
 void TextInputFocus::setKeyboardHooks(std::function<void()> start, std::function<void()> stop) {

@@ -18,6 +18,9 @@
 //   {phase = "ended", text}                the input lost the keyboard focus
 // Keys: "deleteBack" (Backspace) deletes the last character; "enter" (Return) submits a field and
 // types a line feed into a box. Text goes in at the end of the text.
+//
+// With a runtime, an input is drawn by the engine as display objects on top of the stage (its
+// background when hasBackground, and its text as shown); a touch on it gives it the focus.
 
 #include "engine/core/Events.hpp"
 #include "engine/core/Value.hpp"
@@ -25,8 +28,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+class Group;
 
 class TextInput : public Object {
 public:
@@ -47,7 +53,10 @@ public:
     Kind kind() const { return kind_; }
     const std::string& text() const { return text_; }
     /// Sets the text without an event (as a program does).
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) {
+        text_ = std::move(text);
+        refreshView();
+    }
     void setTextColor(double r, double g, double b, double a = 1);
     /// The text as shown.
     std::string displayText() const;
@@ -64,6 +73,11 @@ public:
     void removeSelf();
     bool isRemoved() const { return removed_; }
 
+    /// The display group that draws the input (null without a runtime).
+    const std::shared_ptr<Group>& view() const { return view_; }
+    /// Redraws the view from the input's state.
+    void refreshView();
+
     // Edits as the keyboard makes them; each dispatches its "userInput" event.
     void typeText(const std::string& utf8);
     void deleteBack();
@@ -71,6 +85,7 @@ public:
 
 private:
     friend class TextInputFocus;
+    static std::shared_ptr<TextInput> make(Kind kind, double x, double y, double width, double height);
     void dispatch(TablePtr event);
 
     Kind kind_;
@@ -88,6 +103,7 @@ private:
     bool isVisible_ = true;
     bool removed_ = false;
     EventDispatcher events_;
+    std::shared_ptr<Group> view_;
 };
 using TextInputPtr = std::shared_ptr<TextInput>;
 
@@ -118,11 +134,16 @@ public:
     /// when a window exists, nothing otherwise).
     void setKeyboardHooks(std::function<void()> start, std::function<void()> stop);
 
+    /// Brings the views of the live inputs to the top of the stage (the runtime binding does it
+    /// every frame, so native inputs float above the game).
+    void raiseViews();
+
 private:
     friend class TextInput;
     void dropIfFocused(const TextInput* input);
 
     std::weak_ptr<TextInput> focused_;
+    std::vector<std::weak_ptr<TextInput>> live_;
     std::function<void()> start_;
     std::function<void()> stop_;
     Value textListener_;

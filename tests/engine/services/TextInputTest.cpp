@@ -157,3 +157,38 @@ TEST_F(TextInputTest, PropertiesByName) {
 
 } // namespace
 } // namespace engine
+
+// --- The drawing on the stage --------------------------------------------------------------------
+
+#include "engine/display/Runtime.hpp"
+#include "engine/display/Text.hpp"
+
+namespace engine {
+namespace {
+
+TEST_F(TextInputTest, DrawnOnTheStageAndFocusedByATouch) {
+    Runtime runtime;
+    auto f = field();
+    f->set("isSecure", true);
+    ASSERT_TRUE(f->view());
+    EXPECT_EQ(f->view()->parent().get(), &runtime.stage());
+
+    runtime.injectTouch("began", 160, 240);
+    EXPECT_EQ(focus().focused(), f) << "a touch on the field gives it the keyboard";
+    focus().handleText("pw");
+    EXPECT_EQ(f->text(), "pw");
+    auto shown = [&]() -> std::string {
+        for (const auto& child : f->view()->children()) {
+            if (auto text = std::dynamic_pointer_cast<Text>(child)) return text->text();
+        }
+        return "";
+    };
+    EXPECT_EQ(shown(), "**") << "a secure field shows no letters";
+
+    f->removeSelf();
+    EXPECT_FALSE(f->view());
+    EXPECT_EQ(runtime.stage().numChildren(), 0);
+}
+
+} // namespace
+} // namespace engine

@@ -234,6 +234,12 @@ struct QVNotification::Tree {
                 crumbs.push_back(crumbText(crumb));
         }
         Args results;
+        // One argument list for every call (listeners receive it as a constant).
+        Args functionArgs;
+        functionArgs.reserve(args.size() + 1);
+        functionArgs.push_back(subject);
+        functionArgs.insert(functionArgs.end(), args.begin(), args.end());
+        Args pairArgs;
         std::shared_ptr<Node> node = root;
         for (std::size_t index = 0; index < crumbs.size(); ++index) {
             auto found = node->children.find(crumbs[index]);
@@ -245,6 +251,7 @@ struct QVNotification::Tree {
             const std::uint64_t serialLimit = nextSerial;
             const std::uint64_t removalsAtStart = current->removals;
             std::vector<const void*> calledList;
+            calledList.reserve(current->listeners.size());
             std::unordered_set<const void*> calledSet;
             for (std::size_t i = current->listeners.size(); i >= 1; --i) {
                 if (i > current->listeners.size()) {
@@ -277,11 +284,7 @@ struct QVNotification::Tree {
                 }
                 Args answer;
                 if (!listener->pair) {
-                    Args callArgs;
-                    callArgs.reserve(args.size() + 1);
-                    callArgs.push_back(subject);
-                    callArgs.insert(callArgs.end(), args.begin(), args.end());
-                    answer = listener->function.call(callArgs);
+                    answer = listener->function.call(functionArgs);
                 } else {
                     Value observer = listener->observer.lock();
                     Value callable = listener->callable.lock();
@@ -298,12 +301,15 @@ struct QVNotification::Tree {
                         else
                             method = Value();
                     }
-                    Args callArgs;
-                    callArgs.reserve(args.size() + 2);
-                    callArgs.push_back(observer);
-                    callArgs.push_back(subject);
-                    callArgs.insert(callArgs.end(), args.begin(), args.end());
-                    answer = safeCall(method, callArgs);
+                    if (pairArgs.empty()) {
+                        pairArgs.reserve(args.size() + 2);
+                        pairArgs.push_back(Value());
+                        pairArgs.push_back(subject);
+                        pairArgs.insert(pairArgs.end(), args.begin(), args.end());
+                    }
+                    pairArgs[0] = std::move(observer);
+                    answer = safeCall(method, pairArgs);
+                    pairArgs[0] = Value();
                 }
                 if (!answer.empty() && !answer.front().isNil()) results.push_back(answer.front());
             }

@@ -153,6 +153,22 @@ TEST_F(QVNotificationTest, ADeadObserverPairIsSkippedAndRemovedLeavingTheOthers)
     EXPECT_EQ(calls, (std::vector<std::string>{"parent", "other"}));
 }
 
+TEST_F(QVNotificationTest, ADeadPairIsGoneAfterTheWalkWhichReordersItsNode) {
+    // Node list [pair, f2, f3]: the walk calls f3 and f2, then removes the dead pair by moving
+    // the last listener (f3) into its place, so the next walk meets f2 before f3.
+    auto observer = Table::make();
+    observer->set("m", listener("pair"));
+    centre->register_("S", observer, "m");
+    centre->register_("S", listener("f2"));
+    centre->register_("S", listener("f3"));
+    observer.reset();
+    centre->notify("S");
+    EXPECT_EQ(calls, (std::vector<std::string>{"f3", "f2"}));
+    calls.clear();
+    centre->notify("S");
+    EXPECT_EQ(calls, (std::vector<std::string>{"f2", "f3"}));
+}
+
 TEST_F(QVNotificationTest, APairWhoseFunctionIsGoneIsDead) {
     auto observer = Table::make();
     {

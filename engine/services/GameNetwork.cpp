@@ -15,6 +15,21 @@ namespace engine {
 namespace {
 
 constexpr const char* kFileName = "game-network.json";
+constexpr const char* kSettingsFile = "game-network-substitute.json";
+
+/// The settings record, or null (with a warning when the file is there but unreadable).
+TablePtr readSettings(const std::string& folder) {
+    const std::string path = services::pathInDataFolder(kSettingsFile, folder);
+    if (!files::exists(path)) return nullptr;
+    auto text = files::readFile(path);
+    auto decoded = text ? json::decode(*text) : json::DecodeResult{{}, 0, "unreadable file"};
+    if (!decoded.ok() || !decoded.value.isTable()) {
+        log::warning("GameNetwork: ignoring " + path + ": " +
+                     (decoded.ok() ? "not a JSON object" : decoded.error));
+        return nullptr;
+    }
+    return decoded.value.asTable();
+}
 
 TablePtr subTable(const TablePtr& t, const char* key) {
     TablePtr sub = t->get(key).tableOr();
@@ -68,6 +83,22 @@ void GameNetwork::save() const {
     }
 }
 
+void GameNetwork::loadSettings() {
+    // Without a file the settings made through the setters stay.
+    TablePtr settings = readSettings(folder_);
+    if (!settings) return;
+    failing_.clear();
+    Value fail = settings->get("fail");
+    if (fail.isTable()) {
+        for (const auto& type : fail.asTable()->listValues()) {
+            if (type.isString()) failing_.insert(type.asString());
+        }
+    } else {
+        failAll_ = fail.truthy();
+    }
+    loginCancelled_ = settings->get("loginCancelled").truthy();
+}
+
 void GameNetwork::setFailing(const std::string& type, bool failing) {
     if (failing)
         failing_.insert(type);
@@ -109,6 +140,7 @@ void GameNetwork::ask(const std::string& type, TablePtr data, Value listener,
 }
 
 void GameNetwork::init(const std::string& provider, Value listener) {
+    loadSettings();
     provider_ = provider;
     requests_.push_back({"init", Table::of({{"provider", provider}})});
     log::info("GameNetwork: init " + provider);
@@ -290,6 +322,19 @@ SocialLogin& SocialLogin::shared() {
     return login;
 }
 
+void SocialLogin::loadSettings() {
+    settingsLoaded_ = true;
+    TablePtr settings = readSettings(folder_);
+    TablePtr social = settings ? settings->get("social").tableOr() : nullptr;
+    if (!social) return;
+    std::string login = social->get("login").stringOr("approve");
+    if (login == "cancel")
+        loginAnswer_ = LoginAnswer::Cancel;
+    else if (login == "fail")
+        loginAnswer_ = LoginAnswer::Fail;
+    requestsFailing_ = social->get("requestsFail").truthy();
+}
+
 void SocialLogin::send(Value listener, TablePtr event) {
     pending_.push_back([listener, event] {
         if (!listener.isNil()) callListener(listener, "fbconnect", event);
@@ -297,6 +342,7 @@ void SocialLogin::send(Value listener, TablePtr event) {
 }
 
 void SocialLogin::login(const std::vector<std::string>& permissions) {
+    if (!settingsLoaded_) loadSettings();
     auto list = Table::make();
     for (const auto& p : permissions)
         list->push(p);

@@ -13,6 +13,10 @@
 // "saveCloudData", "loadCloudData". Unlocked achievements, posted scores and the cloud data are
 // kept in "game-network.json" in the data folder.
 //
+// The settings file "game-network-substitute.json" in the data folder (read by init and by the
+// first social login) makes them fail: {"fail": true} or {"fail": ["login", "setHighScore"]},
+// {"loginCancelled": true}, {"social": {"login": "cancel" | "fail", "requestsFail": true}}.
+//
 // Social answers go to the listener given to SocialLogin::setListener: {name = "fbconnect",
 // type = "session", phase = "login" | "loginFailed" | "loginCancelled" | "logout", token,
 // expiration, isError}, {type = "request", response, isError} and {type = "dialog", response,
@@ -39,6 +43,10 @@ public:
     explicit GameNetwork(std::string folder = {});
 
     static GameNetwork& shared();
+
+    /// Reads "game-network-substitute.json" (its settings replace those of the setters; missing:
+    /// nothing changes; malformed: a warning).
+    void loadSettings();
 
     /// `provider` is "gamecenter" or "google". Game Center signs the player in with its init;
     /// the other needs login.
@@ -104,8 +112,12 @@ private:
 
 class SocialLogin {
 public:
-    SocialLogin() = default;
+    /// `folder` holds the settings file; empty means the data folder.
+    explicit SocialLogin(std::string folder = {}) : folder_(std::move(folder)) {}
     static SocialLogin& shared();
+
+    /// Reads the "social" part of "game-network-substitute.json".
+    void loadSettings();
 
     enum class LoginAnswer { Approve, Cancel, Fail };
 
@@ -125,8 +137,14 @@ public:
     void update(double nowMs);
 
     // Configuration.
-    void setLoginAnswer(LoginAnswer answer) { loginAnswer_ = answer; }
-    void setRequestsFailing(bool failing) { requestsFailing_ = failing; }
+    void setLoginAnswer(LoginAnswer answer) {
+        settingsLoaded_ = true;
+        loginAnswer_ = answer;
+    }
+    void setRequestsFailing(bool failing) {
+        settingsLoaded_ = true;
+        requestsFailing_ = failing;
+    }
     /// The response text of a request path (default: "me" gives a player record, others "{}").
     void setResponse(const std::string& path, const std::string& responseJson) {
         responses_[path] = responseJson;
@@ -142,6 +160,8 @@ public:
 private:
     void send(Value listener, TablePtr event);
 
+    std::string folder_;
+    bool settingsLoaded_ = false;
     Value listener_;
     bool loggedIn_ = false;
     std::string token_;

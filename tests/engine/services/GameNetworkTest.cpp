@@ -151,3 +151,37 @@ TEST_F(GameNetworkTest, SocialLoginAnswersLoginRequestsAndDialogs) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(GameNetworkTest, SettingsFileMakesRequestsFail) {
+    testsupport::writeFile(dir.path() / "game-network-substitute.json",
+                           R"({"fail": ["setHighScore"], "social": {"login": "cancel"}})");
+    GameNetwork network(dir.path().string());
+    network.init("gamecenter", recorder());
+    network.update(0);
+    network.submitScore("classic", 3, recorder());
+    network.unlockAchievement("firstPie", 100, false, recorder());
+    network.update(0);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[1]->get("isError"), Value(true));
+    EXPECT_EQ(answers[2]->get("isError"), Value(false));
+
+    SocialLogin social(dir.path().string());
+    social.setListener(recorder());
+    social.login();
+    social.update(0);
+    EXPECT_EQ(last()->get("phase"), Value("loginCancelled"));
+
+    testsupport::writeFile(dir.path() / "game-network-substitute.json", "{oops");
+    GameNetwork broken(dir.path().string());
+    broken.init("gamecenter");
+    broken.update(0);
+    broken.submitScore("classic", 3, recorder());
+    broken.update(0);
+    EXPECT_EQ(last()->get("isError"), Value(false)) << "a malformed file changes nothing";
+}
+
+} // namespace
+} // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/display/Renderer.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/platform/AppServices.hpp"
 #include "engine/platform/DisplayTree.hpp"
 #include "engine/services/LocalNotifications.hpp"
 #include "engine/services/NativeDialogs.hpp"
@@ -59,14 +60,13 @@ RuntimeOptions runtimeOptions(const HeadlessOptions& o) {
 HeadlessDriver::HeadlessDriver(HeadlessOptions options)
     : options_(std::move(options)), runtime_(std::make_unique<Runtime>(runtimeOptions(options_))) {
     target_ = runtime_->clock().now();
-    // Typed text and editing keys go to the text field that has the keyboard focus.
-    runtime_->addEventListener("textInput", TextInputFocus::shared().textInputListener());
-    runtime_->addEventListener("key", TextInputFocus::shared().keyListener());
+    services_ = std::make_unique<AppServices>(*runtime_);
 }
 
 HeadlessDriver::~HeadlessDriver() {
-    // The renderer goes first: it may hold textures made for it.
+    // The renderer goes first: it may hold textures made for it; the services before the runtime.
     renderer_.reset();
+    services_.reset();
     runtime_.reset();
 }
 

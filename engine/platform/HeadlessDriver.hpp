@@ -11,7 +11,9 @@
 //   auto seen = driver.expect("Let's cook!");
 //   EXPECT_TRUE(seen) << seen.message;
 //
-// Given the same inputs it gives the same frames and pictures on every run.
+// Given the same inputs it gives the same frames and pictures on every run. The desktop services
+// are attached to its runtime (AppServices), so alerts are drawn and answered, typed text reaches
+// the focused field and service answers arrive on the frames.
 
 #include "engine/display/Runtime.hpp"
 
@@ -24,6 +26,8 @@ class Renderer;
 }
 
 namespace engine::platform {
+
+class AppServices;
 
 /// What the program runs once its runtime exists: it builds the first screen.
 using AppStart = std::function<void(Runtime&)>;
@@ -110,6 +114,7 @@ private:
 
     HeadlessOptions options_;
     std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<AppServices> services_;
     std::unique_ptr<Renderer> renderer_;
     double target_ = 0; // virtual time the waits so far add up to
     bool suspended_ = false;

@@ -4,9 +4,9 @@
 
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Texture.hpp"
+#include "engine/platform/AppServices.hpp"
 #include "engine/platform/Run.hpp"
 #include "engine/platform/SdlInput.hpp"
-#include "engine/services/TextInput.hpp"
 
 #include <SDL.h>
 #include <algorithm>
@@ -79,9 +79,7 @@ int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& o
         // The runtime passes the drawable's pixels per content unit on to the artwork choice
         // ("-ipad", "-ipadhd") when it is made and on every resize.
 
-        // Typed text and editing keys go to the text field that has the keyboard focus.
-        runtime.addEventListener("textInput", TextInputFocus::shared().textInputListener());
-        runtime.addEventListener("key", TextInputFocus::shared().keyListener());
+        AppServices services(runtime);
 
         if (appStart) runtime.guarded([&] { appStart(runtime); }, "app start");
         runtime.injectSystem("applicationStart");

@@ -274,6 +274,27 @@ TEST_F(HeadlessDriverServicesTest, AnswersTheAlertOnScreenByLabelOrNumber) {
     EXPECT_EQ(driver.answerAlert("OK").message, "no alert is open");
 }
 
+TEST_F(HeadlessDriverServicesTest, AlertsAreDrawnOnTopAndTakeTaps) {
+    HeadlessDriver driver(options());
+    driver.start(buildStarterStage);
+    auto answers = std::make_shared<std::vector<double>>();
+    NativeDialogs::shared().showAlert("Quit?", "Leave the kitchen?", {"Stay", "Leave"},
+                                      Value([answers](const Args& args) {
+                                          answers->push_back(args.at(0)["index"].numberOr(0));
+                                          return Args{};
+                                      }));
+    driver.wait(20);
+    EXPECT_TRUE(driver.expect("Leave the kitchen?")) << driver.dump();
+    driver.tapText("Play"); // under the alert's dimmed screen: the alert takes the touch
+    EXPECT_FALSE(driver.expect("Let's cook!"));
+    ASSERT_TRUE(driver.tapText("Leave"));
+    EXPECT_EQ(*answers, std::vector<double>{2});
+    driver.wait(20);
+    EXPECT_FALSE(driver.expect("Leave the kitchen?"));
+    ASSERT_TRUE(driver.tapText("Play"));
+    EXPECT_TRUE(driver.expect("Let's cook!"));
+}
+
 TEST_F(HeadlessDriverServicesTest, TypesIntoTheFocusedFieldAndKeysEditIt) {
     HeadlessDriver driver(options());
     EXPECT_EQ(driver.type("chef").message, "no text field has the keyboard focus");

@@ -20,6 +20,10 @@ namespace engine {
 /// region's top-left, top-right, bottom-right and bottom-left corners.
 using Quad = std::array<Point, 4>;
 
+/// Triangle indices (three per triangle) of a simple polygon: a fan when it is convex, ear
+/// clipping when it is not. Fewer than three points give none.
+std::vector<int> triangulatePolygon(const std::vector<Point>& points);
+
 class Canvas {
 public:
     virtual ~Canvas() = default;

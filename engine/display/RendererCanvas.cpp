@@ -43,8 +43,9 @@ bool insideTriangle(Point p, Point a, Point b, Point c) {
     return !(neg && pos);
 }
 
-// Triangle indices of a simple polygon: a fan when convex, ear clipping otherwise.
-std::vector<int> triangulate(const std::vector<Point>& p) {
+} // namespace
+
+std::vector<int> triangulatePolygon(const std::vector<Point>& p) {
     std::vector<int> out;
     const int n = int(p.size());
     if (n < 3) return out;
@@ -87,8 +88,6 @@ std::vector<int> triangulate(const std::vector<Point>& p) {
         out.insert(out.end(), {v[0], v[i], v[i + 1]});
     return out;
 }
-
-} // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, const Affine& contentToPixels)
     : renderer_(renderer) {
@@ -182,7 +181,7 @@ void SdlCanvas::fillPolygon(const std::vector<Point>& points, Color color, Blend
     for (std::size_t i = 0; i < points.size(); ++i)
         px[i] = top().contentToPixels.apply(points[i]);
     setDrawBlend(mode);
-    geometry(nullptr, px, {color}, nullptr, triangulate(px));
+    geometry(nullptr, px, {color}, nullptr, triangulatePolygon(px));
 }
 
 void SdlCanvas::fillTriangles(const std::vector<Point>& points, const std::vector<Color>& colors,

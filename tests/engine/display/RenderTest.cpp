@@ -1,5 +1,6 @@
 #include "engine/display/Group.hpp"
 #include "engine/display/Image.hpp"
+#include "engine/display/ImageFill.hpp"
 #include "engine/display/Mask.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Runtime.hpp"
@@ -120,6 +121,42 @@ TEST_F(RenderTest, TrimmedFrameDrawsAtItsOffsetInsideTheUntrimmedBox) {
     image->setPosition(100, 100); // box 80..120; picture at its top-left 80..90
     auto r = draw(runtime);
     expectPixels(*r, {{85, 85, kRed}, {100, 100, kBlack}, {95, 85, kBlack}});
+}
+
+TEST_F(RenderTest, ImageFillCoversTheShapeAndRepeatsWhenScaledDown) {
+    graphicstest::writePng(resource("halves.png"), 8, 8,
+                           [](int x, int) -> Uint32 { return x < 4 ? 0x00ff00ffu : 0x0000ffffu; });
+    Runtime runtime;
+    auto once = newRect(nullptr, 100, 100, 40, 40); // 80..120
+    once->setFillPaint(newImageFill("halves.png"));
+    // 180..220: the picture 20 wide, centred (190..210), repeating on both sides.
+    auto tiled = newRect(nullptr, 200, 100, 40, 40);
+    auto fill = newImageFill("halves.png");
+    ASSERT_NE(fill, nullptr);
+    tiled->setFillPaint(fill);
+    EXPECT_TRUE(tiled->set("fill.scaleX", 0.5));
+    EXPECT_EQ(tiled->get("fill.scaleX"), Value(0.5));
+    auto mirrored = newRect(nullptr, 100, 200, 40, 40);
+    mirrored->setFillPaint(newImageFill("halves.png"));
+    EXPECT_TRUE(mirrored->set("fill.scaleX", -1));
+    auto shifted = newRect(nullptr, 200, 200, 40, 40); // moved a quarter: blue wraps in at the left
+    shifted->setFillPaint(newImageFill("halves.png"));
+    EXPECT_TRUE(shifted->set("fill.x", 0.25));
+    auto r = draw(runtime);
+    expectPixels(*r, {{85, 100, kGreen},
+                      {115, 100, kBlue},
+                      {60, 100, kBlack},
+                      {185, 100, kBlue},
+                      {195, 100, kGreen},
+                      {205, 100, kBlue},
+                      {215, 100, kGreen},
+                      {85, 200, kBlue},
+                      {115, 200, kGreen},
+                      {185, 200, kBlue},
+                      {195, 200, kGreen},
+                      {215, 200, kBlue}});
+    EXPECT_EQ(newImageFill("nofill.png"), nullptr);
+    EXPECT_TRUE(warned("nofill.png"));
 }
 
 TEST_F(RenderTest, ContainerClipsItsChildren) {

@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "tests/support/TempDir.hpp"
 
+#include <SDL.h>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -65,6 +66,8 @@ struct Completion {
 class AudioTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        // The dummy driver stands in for a sound card on machines without one.
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::log::setConsoleEnabled(false);
         engine::log::setSink([this](engine::log::Level level, std::string_view line) {
             if (level == engine::log::Level::Warning) warnings.emplace_back(line);
@@ -73,7 +76,7 @@ protected:
         AudioOptions options;
         options.openDevice = GetParam();
         audio = std::make_unique<Audio>(options);
-        ASSERT_EQ(audio->hasDevice(), GetParam()) << "tests run with SDL_AUDIODRIVER=dummy";
+        ASSERT_EQ(audio->hasDevice(), GetParam()) << "the dummy audio driver opens everywhere";
         audio->update(0);
         tone = audio->loadSound(dir.file("tone.wav"));
         ASSERT_TRUE(tone);

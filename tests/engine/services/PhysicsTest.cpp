@@ -112,7 +112,13 @@ TEST_F(PhysicsTest, TwoBodiesCollideBeganThenEndedLocalBeforeGlobal) {
                                   return Args{};
                               }));
     }
+    int runtimeEvents = 0;
+    runtime.addEventListener("collision", Value([&](const Args&) {
+                                 ++runtimeEvents;
+                                 return Args{};
+                             }));
     frames(90);
+    EXPECT_EQ(runtimeEvents, 1) << "the runtime's collision listeners hear every contact too";
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0], "local ground other box began");
     EXPECT_EQ(log[1], "local box other ground began");

@@ -1,0 +1,54 @@
+#include "qvlibrary/QVNativePluginLoader.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/services/Plugins.hpp"
+#include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+
+namespace qv {
+
+engine::TablePtr QVNativePluginLoader::makeSubstitute(const std::string& pluginName,
+                                                      const std::vector<std::string>& functions) {
+    auto substitute = engine::Table::make();
+    for (const auto& name : functions) {
+        substitute->set(name, engine::Value([pluginName, name](const engine::Args& args) {
+                            std::string line = pluginName + ": Calling method '" + name + "': ";
+                            for (const auto& arg : args)
+                                line += "\t" + arg.toString();
+                            engine::log::info(line);
+                            return engine::Args{};
+                        }));
+    }
+    return substitute;
+}
+
+std::pair<engine::Value, bool> QVNativePluginLoader::loadPlugin(const PluginRequest& request) {
+    std::string error;
+    std::optional<engine::Value> plugin;
+    try {
+        plugin = engine::plugins::load(request.plugin_name, &error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (plugin && !plugin->isNil()) return {*plugin, false};
+
+    const std::string message = "Error loading '" + request.plugin_name + "': " + error;
+    if (configQV().debug && !platform().simulator && getGlobal(kQVSendErrorHit).isFunction())
+        sendErrorHit(message);
+    else
+        engine::log::info(message);
+    return {engine::Value(makeSubstitute(request.plugin_name, request.functions)), true};
+}
+
+std::pair<engine::Value, bool> QVNativePluginLoader::loadPlugin(const engine::TablePtr& request) {
+    PluginRequest typed;
+    if (request) {
+        typed.plugin_name = request->get("plugin_name").stringOr("");
+        if (auto list = request->get("functions").tableOr())
+            for (const auto& name : list->listValues())
+                if (name.isString()) typed.functions.push_back(name.asString());
+    }
+    return loadPlugin(typed);
+}
+
+} // namespace qv

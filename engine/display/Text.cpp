@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <utf8.h>
@@ -28,9 +29,17 @@ TTF_Font* openFont(const std::string& file, int pixelSize) {
     auto key = std::make_pair(file, pixelSize);
     auto& cache = fontCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        log::warning(std::string("WARNING: text: SDL_ttf could not start: ") + TTF_GetError());
-        return nullptr;
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0) {
+            log::warning(std::string("WARNING: text: SDL_ttf could not start: ") + TTF_GetError());
+            return nullptr;
+        }
+        // Fonts live as long as the program; close them at its end so nothing is left open.
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            std::atexit([] { closeCachedFonts(); });
+        }
     }
     TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
     if (!font) log::warning("WARNING: could not open font \"" + file + "\": " + TTF_GetError());

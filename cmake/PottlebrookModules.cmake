@@ -23,9 +23,8 @@ function(pottlebrook_test_dir name dir)
     if(NOT sources)
         return()
     endif()
-    add_executable(${name} ${sources})
+    add_executable(${name} ${sources} "${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} pottlebrook_test_support GTest::gtest_main GTest::gmock
                                           pottlebrook_warnings)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

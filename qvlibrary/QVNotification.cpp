@@ -6,6 +6,7 @@
 #include "qvlibrary/QVWeak.hpp"
 
 #include <cstdint>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -321,23 +322,34 @@ struct QVNotification::Tree {
 
 namespace {
 
-// Function values over a tree, taking the subject first.
-Args treeFunctions(const std::shared_ptr<QVNotification::Tree>& tree) {
+// Function values over a tree, taking the subject first. `create` hands out the only holders of
+// its tree, so they hold it firmly; a centre's own operations hold its tree weakly, so that a
+// centre whose operations are registered on itself can still go away.
+template <class Holder>
+Args treeFunctions(Holder holder) {
+    auto tree = [holder]() -> std::shared_ptr<QVNotification::Tree> {
+        if constexpr (std::is_same_v<Holder, std::weak_ptr<QVNotification::Tree>>)
+            return holder.lock();
+        else
+            return holder;
+    };
     auto arg = [](const Args& a, std::size_t i) { return i < a.size() ? a[i] : Value(); };
     Value registerFn([tree, arg](const Args& a) {
-        tree->registerListener(arg(a, 1), arg(a, 2), arg(a, 3));
+        if (auto t = tree()) t->registerListener(arg(a, 1), arg(a, 2), arg(a, 3));
         return Args{};
     });
     Value deregisterFn([tree, arg](const Args& a) {
-        tree->deregisterListener(arg(a, 1), arg(a, 2), arg(a, 3));
+        if (auto t = tree()) t->deregisterListener(arg(a, 1), arg(a, 2), arg(a, 3));
         return Args{};
     });
     Value notifyFn([tree, arg](const Args& a) {
+        auto t = tree();
+        if (!t) return Args{Table::make()};
         Args rest(a.size() > 2 ? a.begin() + 2 : a.end(), a.end());
-        return Args{Table::list(tree->notify(arg(a, 0), arg(a, 1), rest))};
+        return Args{Table::list(t->notify(arg(a, 0), arg(a, 1), rest))};
     });
     Value deregisterAllFn([tree, arg](const Args& a) {
-        tree->deregisterAll(arg(a, 1));
+        if (auto t = tree()) t->deregisterAll(arg(a, 1));
         return Args{};
     });
     return {registerFn, deregisterFn, notifyFn, deregisterAllFn};
@@ -369,7 +381,7 @@ Args QVNotification::notify(const Value& signal, const Args& args) {
 }
 
 Value QVNotification::get(std::string_view key) const {
-    Args functions = treeFunctions(tree_);
+    Args functions = treeFunctions(std::weak_ptr<Tree>(tree_));
     if (key == "register") return functions[0];
     if (key == "deregister") return functions[1];
     if (key == "notify") return functions[2];

@@ -2,6 +2,7 @@
 
 #include "engine/display/Renderer.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/platform/AppExit.hpp"
 #include "engine/platform/AppServices.hpp"
 #include "engine/platform/DisplayTree.hpp"
 #include "engine/services/LocalNotifications.hpp"
@@ -61,6 +62,7 @@ HeadlessDriver::HeadlessDriver(HeadlessOptions options)
     : options_(std::move(options)), runtime_(std::make_unique<Runtime>(runtimeOptions(options_))) {
     target_ = runtime_->clock().now();
     services_ = std::make_unique<AppServices>(*runtime_);
+    clearExitRequest();
 }
 
 HeadlessDriver::~HeadlessDriver() {
@@ -76,7 +78,7 @@ void HeadlessDriver::start(const AppStart& appStart) {
 }
 
 void HeadlessDriver::frame() {
-    if (suspended_) return;
+    if (suspended_ || checkExit()) return;
     runtime_->step();
     // The frame is time the action took: later waits count from its end.
     target_ += runtime_->frameMs();
@@ -89,7 +91,7 @@ void HeadlessDriver::wait(double ms) {
     if (now - target_ >= runtime_->frameMs()) target_ = now;
     target_ += ms;
     // A small tolerance, so 30 frames of 1000/60 ms make 500 ms despite rounding.
-    while (runtime_->clock().now() < target_ - 1e-6)
+    while (runtime_->clock().now() < target_ - 1e-6 && !checkExit())
         runtime_->step();
 }
 
@@ -129,10 +131,21 @@ void HeadlessDriver::hold(double x, double y, double ms) {
 }
 
 bool HeadlessDriver::key(const std::string& keyName) {
-    bool handled = runtime_->injectKey(keyName, "down").truthy();
+    bool handledDown = runtime_->injectKey(keyName, "down").truthy();
     frame();
-    runtime_->injectKey(keyName, "up");
-    return handled;
+    bool handledUp = runtime_->injectKey(keyName, "up").truthy();
+    // The default back action, as on a phone: an unhandled release leaves the app.
+    if (keyName == "back" && !handledUp) requestExit();
+    checkExit();
+    return handledDown || handledUp;
+}
+
+bool HeadlessDriver::checkExit() {
+    if (exited_) return true;
+    if (!exitRequested()) return false;
+    exited_ = true;
+    runtime_->injectSystem("applicationExit");
+    return true;
 }
 
 void HeadlessDriver::suspend() {

@@ -73,12 +73,18 @@ public:
     void drag(double x1, double y1, double x2, double y2, double ms);
     /// A touch held still at x, y for `ms`, then ended; then one more frame.
     void hold(double x, double y, double ms);
-    /// Presses and releases a key (down, a frame, up); gives whether a listener handled the press.
+    /// Presses and releases a key (down, a frame, up); gives whether a listener handled the press
+    /// or the release. A release of "back" that nobody handles leaves the app (see AppExit.hpp).
     bool key(const std::string& keyName);
     /// The app goes to the background ("applicationSuspend") and comes back ("applicationResume").
     void suspend();
     void resume();
     bool suspended() const { return suspended_; }
+
+    /// When the app asked to exit (requestExit, or an unhandled back key), dispatches
+    /// "applicationExit" once; from then on no frames run. Gives whether the app has exited.
+    bool checkExit();
+    bool exited() const { return exited_; }
 
     /// Draws the stage and saves it as NAME.png in the screenshots folder (made when missing);
     /// the result's path is the file written.
@@ -118,6 +124,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     double target_ = 0; // virtual time the waits so far add up to
     bool suspended_ = false;
+    bool exited_ = false;
 };
 
 } // namespace engine::platform

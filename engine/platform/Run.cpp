@@ -4,6 +4,7 @@
 #include "engine/platform/Scenario.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 
+#include <exception>
 #include <filesystem>
 #include <iostream>
 
@@ -45,9 +46,16 @@ int run(const std::vector<std::string>& args, const AppStart& appStart, std::ost
         return 2;
     }
     setLaunchSettings(s);
-    files::configure({s.resourcesDir, s.dataDir.empty() ? files::defaultDataDir() : s.dataDir});
-    if (s.headless) return runHeadless(s, appStart, out, err);
-    return runWindow(s, appStart, out, err);
+    try {
+        files::configure({s.resourcesDir, s.dataDir.empty() ? files::defaultDataDir() : s.dataDir});
+        if (s.headless) return runHeadless(s, appStart, out, err);
+        return runWindow(s, appStart, out, err);
+    } catch (const std::exception& e) {
+        // What the runtime does not catch itself (a failure outside every listener) ends the run
+        // with a message, not with a crash.
+        err << "pottlebrook: " << e.what() << "\n";
+        return 1;
+    }
 }
 
 int runHeadless(const LaunchSettings& s, const AppStart& appStart, std::ostream& out, std::ostream& err) {
@@ -80,7 +88,7 @@ int runHeadless(const LaunchSettings& s, const AppStart& appStart, std::ostream&
         HeadlessDriver driver(options);
         driver.start(appStart);
         code = runScenario(driver, parsed.commands, name, out, err);
-        driver.runtime().injectSystem("applicationExit");
+        if (!driver.exited()) driver.runtime().injectSystem("applicationExit");
     }
     if (s.demo && code == 0) {
         std::error_code ec;

@@ -13,7 +13,8 @@ std::string formatScenarioErrors(const std::vector<ScenarioError>& errors, const
 
 int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& commands,
                 const std::string& scriptName, std::ostream& out, std::ostream& err) {
-    for (const auto& c : commands) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const ScenarioCommand& c = commands[i];
         auto fail = [&](const std::string& what) {
             err << scriptName << ":" << c.line << ": " << what << std::endl;
             return 1;
@@ -74,6 +75,14 @@ int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& comm
         case ScenarioOp::Expect:
             if (auto r = driver.expect(c.text); !r) return fail("expect \"" + c.text + "\": " + r.message);
             break;
+        }
+        if (driver.checkExit()) {
+            std::size_t left = commands.size() - i - 1;
+            if (left > 0)
+                return fail("the application exited here; " + std::to_string(left) + " more command" +
+                            (left == 1 ? " was" : "s were") + " not run");
+            out << "the application exited" << std::endl;
+            return 0;
         }
     }
     return 0;

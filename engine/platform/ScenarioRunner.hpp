@@ -13,7 +13,8 @@ namespace engine::platform {
 /// Plays the commands in order. `dump` prints to `out`; screenshots are announced on `out`. The
 /// first failing command (an `expect` or `tap "TEXT"` that finds nothing, a screenshot that cannot
 /// be written) stops the run with "SCRIPT:LINE: command: reason" on `err`. Gives the exit code:
-/// 0 when every command ran, 1 after a failure.
+/// 0 when every command ran, 1 after a failure. When the app exits (requestExit, an unhandled
+/// back key) the run ends there: 0 at the last command, 1 when commands were left.
 int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& commands,
                 const std::string& scriptName, std::ostream& out, std::ostream& err);
 

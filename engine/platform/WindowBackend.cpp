@@ -4,6 +4,7 @@
 
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Texture.hpp"
+#include "engine/platform/AppExit.hpp"
 #include "engine/platform/AppServices.hpp"
 #include "engine/platform/Run.hpp"
 #include "engine/platform/SdlInput.hpp"
@@ -81,6 +82,7 @@ int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& o
 
         AppServices services(runtime);
 
+        clearExitRequest();
         if (appStart) runtime.guarded([&] { appStart(runtime); }, "app start");
         runtime.injectSystem("applicationStart");
 
@@ -99,9 +101,12 @@ int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& o
                         runtime.injectTouch(a.phase, p.x, p.y, a.touchId);
                         break;
                     }
-                    case InputAction::Kind::Key:
-                        runtime.injectKey(a.name, a.phase);
+                    case InputAction::Kind::Key: {
+                        bool handled = runtime.injectKey(a.name, a.phase).truthy();
+                        // The default back action, as on a phone: an unhandled release leaves.
+                        if (!handled && a.name == "back" && a.phase == "up") requestExit();
                         break;
+                    }
                     case InputAction::Kind::Text:
                         runtime.injectText(a.name);
                         break;
@@ -119,6 +124,11 @@ int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& o
                         break;
                     }
                 }
+                if (exitRequested()) running = false;
+            }
+            if (exitRequested()) {
+                runtime.injectSystem("applicationExit");
+                break;
             }
             if (!running) break;
 
@@ -137,7 +147,7 @@ int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& o
             } else {
                 // At most a quarter second is caught up after a stall.
                 due = std::min(due + elapsed, 250.0);
-                while (due >= frameMs) {
+                while (due >= frameMs && !exitRequested()) {
                     runtime.step();
                     due -= frameMs;
                 }

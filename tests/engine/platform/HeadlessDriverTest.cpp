@@ -1,7 +1,10 @@
 #include "engine/platform/HeadlessDriver.hpp"
 
 #include "engine/display/Group.hpp"
+#include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
+#include "engine/platform/AppExit.hpp"
+#include "engine/platform/DisplayTree.hpp"
 #include "engine/platform/Run.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "engine/platform/StarterStage.hpp"
@@ -208,6 +211,67 @@ TEST_F(HeadlessDriverTest, KeyPressesDownThenUp) {
     auto keys = record(driver.runtime(), "key", {"keyName", "phase"}, true);
     EXPECT_TRUE(driver.key("back"));
     EXPECT_EQ(*keys, (std::vector<std::string>{"back down", "back up"}));
+}
+
+TEST_F(HeadlessDriverTest, AnUnhandledBackReleaseLeavesTheApp) {
+    HeadlessDriver driver(options());
+    auto system = record(driver.runtime(), "system", {"type"});
+    driver.start(buildStarterStage);
+    EXPECT_FALSE(driver.key("back"));
+    EXPECT_TRUE(driver.exited());
+    auto frames = driver.runtime().frameCount();
+    driver.wait(1000);
+    driver.tap(160, 300);
+    EXPECT_EQ(driver.runtime().frameCount(), frames) << "nothing runs after the exit";
+    EXPECT_EQ(*system, (std::vector<std::string>{"applicationStart", "applicationExit"}));
+}
+
+TEST_F(HeadlessDriverTest, AHandledBackReleaseStaysAndOtherKeysNeverLeave) {
+    HeadlessDriver driver(options());
+    // Answers only the release, as the library's back-key stack does.
+    driver.runtime().addEventListener("key", Value([](const Args& args) {
+                                          bool up = args.at(0)["phase"].toString() == "up";
+                                          return Args{up ? Value(true) : Value()};
+                                      }));
+    EXPECT_TRUE(driver.key("back"));
+    EXPECT_FALSE(driver.exited());
+    HeadlessDriver plain(options());
+    EXPECT_FALSE(plain.key("b"));
+    EXPECT_FALSE(plain.exited());
+}
+
+TEST_F(HeadlessDriverTest, ScenarioEndsWhereTheAppExits) {
+    struct Case {
+        std::string script;
+        int code;
+        std::string out, err;
+    };
+    const std::vector<Case> cases{
+        {"wait 10\nkey back\n", 0, "the application exited\n", ""},
+        {"key back\nwait 10\nexpect \"Play\"\n", 1, "",
+         "s.txt:1: the application exited here; 2 more commands were not run\n"},
+        {"tap \"quit\"\nwait 10\n", 1, "",
+         "s.txt:1: the application exited here; 1 more command was not run\n"},
+    };
+    for (const auto& c : cases) {
+        HeadlessDriver driver(options());
+        driver.start([](Runtime& runtime) {
+            buildStarterStage(runtime);
+            // A button that asks the engine to leave the app.
+            auto quit = newRect(&runtime.stage(), 300, 20, 30, 30);
+            quit->setName("quit");
+            quit->addEventListener("tap", Value([](const Args&) {
+                                       requestExit();
+                                       return Args{Value(true)};
+                                   }));
+        });
+        auto parsed = parseScenario(c.script);
+        ASSERT_TRUE(parsed.ok());
+        std::ostringstream out, err;
+        EXPECT_EQ(runScenario(driver, parsed.commands, "s.txt", out, err), c.code) << c.script;
+        EXPECT_EQ(out.str(), c.out) << c.script;
+        EXPECT_EQ(err.str(), c.err) << c.script;
+    }
 }
 
 TEST_F(HeadlessDriverTest, ScenarioStopsAtTheFirstFailedCheck) {

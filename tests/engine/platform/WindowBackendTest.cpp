@@ -57,4 +57,28 @@ TEST_F(WindowBackendTest, ACountedRunDrawsItsFramesAndDeliversClicks) {
     EXPECT_EQ(*seen, (std::vector<std::string>{"applicationStart", "applicationExit", "cooking"}));
 }
 
+TEST_F(WindowBackendTest, EscapeThatNobodyHandlesClosesTheWindow) {
+    auto seen = std::make_shared<std::vector<std::string>>();
+    AppStart start = [seen](Runtime& runtime) {
+        buildStarterStage(runtime);
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&e);
+        }
+        runtime.addEventListener("system", Value([seen](const Args& args) {
+                                     seen->push_back(args.at(0)["type"].toString());
+                                     return Args{};
+                                 }));
+    };
+    std::ostringstream out, err;
+    int code = run({"--frames", "100", "--size", "200x300", "--data-dir", dir.file("data")}, start, out, err);
+    if (code == 1 && err.str().find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "no dummy video driver: " << err.str();
+    ASSERT_EQ(code, 0) << err.str();
+    EXPECT_EQ(out.str(), "window: 0 frames drawn at 200x300 pixels\n");
+    EXPECT_EQ(*seen, (std::vector<std::string>{"applicationStart", "applicationExit"}));
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 #include "engine/platform/CommandLine.hpp"
 
+#include "engine/services/Device.hpp"
+
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -52,13 +55,14 @@ CommandLineResult failure(std::string message) {
 } // namespace
 
 const std::vector<std::string>& platformNames() {
-    static const std::vector<std::string> names{"android", "iphone os", "tvos",
-                                                "win",     "mac os x",  "winphone"};
+    static const std::vector<std::string> names(std::begin(device::kPlatformNames),
+                                                std::end(device::kPlatformNames));
     return names;
 }
 
 const std::vector<std::string>& storeNames() {
-    static const std::vector<std::string> names{"google", "apple", "amazon", "microsoft"};
+    static const std::vector<std::string> names(std::begin(device::kStoreNames),
+                                                std::end(device::kStoreNames));
     return names;
 }
 

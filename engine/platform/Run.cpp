@@ -3,6 +3,7 @@
 #include "engine/files/Files.hpp"
 #include "engine/platform/Scenario.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
+#include "engine/services/Device.hpp"
 
 #include <exception>
 #include <filesystem>
@@ -48,6 +49,13 @@ int run(const std::vector<std::string>& args, const AppStart& appStart, std::ost
     setLaunchSettings(s);
     try {
         files::configure({s.resourcesDir, s.dataDir.empty() ? files::defaultDataDir() : s.dataDir});
+        device::DeviceSettings facts;
+        facts.platform = s.platform;
+        facts.store = s.store;
+        facts.simulator = s.simulator;
+        facts.pixelWidth = s.width > 0 ? s.width : s.headless ? 320 : kDefaultWindowWidth;
+        facts.pixelHeight = s.height > 0 ? s.height : s.headless ? 480 : kDefaultWindowHeight;
+        device::configure(facts);
         if (s.headless) return runHeadless(s, appStart, out, err);
         return runWindow(s, appStart, out, err);
     } catch (const std::exception& e) {

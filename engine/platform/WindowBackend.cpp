@@ -8,6 +8,7 @@
 #include "engine/platform/AppServices.hpp"
 #include "engine/platform/Run.hpp"
 #include "engine/platform/SdlInput.hpp"
+#include "engine/services/Device.hpp"
 
 #include <SDL.h>
 #include <algorithm>
@@ -21,6 +22,14 @@ struct Geometry {
     int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
 };
 
+// The device facts report the drawable's size.
+void reportPixelSize(int width, int height) {
+    device::DeviceSettings facts = device::settings();
+    facts.pixelWidth = width;
+    facts.pixelHeight = height;
+    device::configure(facts);
+}
+
 Geometry measure(SDL_Window* window, SDL_Renderer* renderer) {
     Geometry g;
     SDL_GetWindowSize(window, &g.windowWidth, &g.windowHeight);
@@ -28,6 +37,7 @@ Geometry measure(SDL_Window* window, SDL_Renderer* renderer) {
         SDL_GetWindowSizeInPixels(window, &g.pixelWidth, &g.pixelHeight);
     g.pixelWidth = std::max(1, g.pixelWidth);
     g.pixelHeight = std::max(1, g.pixelHeight);
+    reportPixelSize(g.pixelWidth, g.pixelHeight);
     return g;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/platform/Run.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "engine/platform/StarterStage.hpp"
+#include "engine/services/Device.hpp"
 #include "engine/services/LocalNotifications.hpp"
 #include "engine/services/NativeDialogs.hpp"
 #include "engine/services/System.hpp"
@@ -435,6 +436,21 @@ TEST_F(RunTest, AGoodScriptExitsZero) {
     EXPECT_EQ(image->w, 160);
     EXPECT_EQ(image->h, 240);
     SDL_FreeSurface(image);
+}
+
+TEST_F(RunTest, TheDeviceFactsActAsTheChosenPlatformAndStore) {
+    auto saved = device::settings();
+    EXPECT_EQ(runWith("wait 1\n",
+                      {"--platform", "iphone os", "--store", "apple", "--simulator", "--size", "640x960"}),
+              0)
+        << err.str();
+    EXPECT_EQ(device::platformName(), "iphone os");
+    EXPECT_EQ(device::store(), "apple");
+    EXPECT_TRUE(device::settings().simulator);
+    EXPECT_EQ(device::settings().pixelWidth, 640);
+    EXPECT_EQ(launchSettings().platform, "iphone os");
+    device::configure(saved);
+    setLaunchSettings({});
 }
 
 TEST_F(RunTest, AFailedExpectExitsOne) {

@@ -76,6 +76,9 @@ private:
     void applyClip();
     void bindTarget(const Target& t);
     void setDrawBlend(BlendMode mode);
+    /// Untextured triangles (indices, or every three points when none) in a blend mode.
+    void solid(const std::vector<Point>& pixels, const std::vector<Color>& colors,
+               const std::vector<int>& indices, BlendMode mode);
     int blendFor(BlendMode mode);
     void geometry(SDL_Texture* texture, const std::vector<Point>& pixels, const std::vector<Color>& colors,
                   const std::vector<Point>* uv, const std::vector<int>& indices);

@@ -175,13 +175,45 @@ void SdlCanvas::geometry(SDL_Texture* texture, const std::vector<Point>& pixels,
                        indices.empty() ? nullptr : indices.data(), int(indices.size()));
 }
 
+void SdlCanvas::solid(const std::vector<Point>& pixels, const std::vector<Color>& colors,
+                      const std::vector<int>& indices, BlendMode mode) {
+    if (mode == BlendMode::Normal) {
+        setDrawBlend(mode);
+        geometry(nullptr, pixels, colors, nullptr, indices);
+        return;
+    }
+    // The software renderer draws untextured axis-aligned rectangles with plain blending
+    // whatever the draw blend mode; a white texel keeps every blend mode on every renderer.
+    static const TexturePtr white = [] {
+        TexturePtr t = Texture::blank(1, 1, "white");
+        if (t) SDL_FillRect(t->surface(), nullptr, 0xffffffff);
+        return t;
+    }();
+    SDL_Texture* t = white ? white->textureFor(renderer_) : nullptr;
+    if (!t) {
+        setDrawBlend(mode);
+        geometry(nullptr, pixels, colors, nullptr, indices);
+        return;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BlendMode(blendFor(mode)));
+    // Texture coordinates spread over [0, 1] (the renderer's rectangle path needs a source
+    // rectangle that is not empty); every one samples the same white texel.
+    Bounds box;
+    for (const Point& p : pixels)
+        box.include(p);
+    const double w = std::max(box.width(), 1e-9), h = std::max(box.height(), 1e-9);
+    std::vector<Point> uv(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        uv[i] = {(pixels[i].x - box.xMin) / w, (pixels[i].y - box.yMin) / h};
+    geometry(t, pixels, colors, &uv, indices);
+}
+
 void SdlCanvas::fillPolygon(const std::vector<Point>& points, Color color, BlendMode mode) {
     if (points.size() < 3 || color.a <= 0 || skipping()) return;
     std::vector<Point> px(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         px[i] = top().contentToPixels.apply(points[i]);
-    setDrawBlend(mode);
-    geometry(nullptr, px, {color}, nullptr, triangulatePolygon(px));
+    solid(px, {color}, triangulatePolygon(px), mode);
 }
 
 void SdlCanvas::fillTriangles(const std::vector<Point>& points, const std::vector<Color>& colors,
@@ -190,8 +222,7 @@ void SdlCanvas::fillTriangles(const std::vector<Point>& points, const std::vecto
     std::vector<Point> px(points.size() - points.size() % 3);
     for (std::size_t i = 0; i < px.size(); ++i)
         px[i] = top().contentToPixels.apply(points[i]);
-    setDrawBlend(mode);
-    geometry(nullptr, px, colors, nullptr, {});
+    solid(px, colors, {}, mode);
 }
 
 void SdlCanvas::strokePolyline(const std::vector<Point>& points, bool closed, double width, Color color,
@@ -225,8 +256,7 @@ void SdlCanvas::strokePolyline(const std::vector<Point>& points, bool closed, do
         tri.insert(tri.end(), {cur, {cur.x + n1.x, cur.y + n1.y}, {cur.x + n2.x, cur.y + n2.y}});
         tri.insert(tri.end(), {cur, {cur.x - n1.x, cur.y - n1.y}, {cur.x - n2.x, cur.y - n2.y}});
     }
-    setDrawBlend(mode);
-    geometry(nullptr, tri, {color}, nullptr, {});
+    solid(tri, {color}, {}, mode);
 }
 
 void SdlCanvas::drawTexture(const Texture& texture, const TextureRegion& source, const Quad& corners,

@@ -159,6 +159,20 @@ TEST_F(RenderTest, ImageFillCoversTheShapeAndRepeatsWhenScaledDown) {
     EXPECT_TRUE(warned("nofill.png"));
 }
 
+TEST_F(RenderTest, BlendModesAddAndMultiply) {
+    Runtime runtime;
+    auto grey = newRect(nullptr, 160, 240, 320, 480);
+    grey->setFillColor(Color{0.5f, 0.5f, 0.5f, 1});
+    auto add = newRect(nullptr, 50, 50, 20, 20);
+    add->setFillColor(Color{0.25f, 0, 0, 1});
+    add->setBlendMode(BlendMode::Add);
+    auto mul = newRect(nullptr, 100, 50, 20, 20);
+    mul->setFillColor(Color{1, 0, 0.5f, 1});
+    mul->setBlendMode(BlendMode::Multiply);
+    auto r = draw(runtime);
+    expectPixels(*r, {{50, 50, Pixel{192, 128, 128, 255}}, {100, 50, Pixel{128, 0, 64, 255}}}, 3);
+}
+
 TEST_F(RenderTest, ContainerClipsItsChildren) {
     Runtime runtime;
     auto box = newContainer(nullptr, 20, 20);

@@ -84,7 +84,7 @@ std::string usageText() {
            " (default \"google\")\n"
            "  --simulator        behave as the simulator\n"
            "  --size WxH         window size in pixels (headless: picture size)\n"
-           "  --frames N         quit after N frames\n"
+           "  --frames N         with a window: quit after N frames (for checks in scripts)\n"
            "  --help             show this text\n"
            "\n"
            "Scenario commands, one a line (# starts a comment line):\n"

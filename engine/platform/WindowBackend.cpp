@@ -71,7 +71,9 @@ int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& o
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         return 1;
     }
-    SDL_StartTextInput();
+    // Text input runs only while a text field has the keyboard focus (the field's focus starts
+    // and stops it), so typing letters elsewhere gives key events alone.
+    SDL_StopTextInput();
     // Making the renderer may hide and show the window again; those are not the app going to
     // the background, so the window events of the start are dropped (the size is measured below).
     SDL_PumpEvents();
@@ -176,7 +178,6 @@ int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& o
         }
     }
     Texture::releaseRenderer(sdl);
-    SDL_StopTextInput();
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);

@@ -227,6 +227,46 @@ TEST_F(RenderTest, MaskLuminanceMultipliesWhatIsDrawn) {
     EXPECT_FALSE(mask->hits(Point{-10, -10}));
 }
 
+TEST_F(RenderTest, MaskTurnsAndScales) {
+    // 40 x 20 mask: white top half, black bottom half.
+    graphicstest::writePng(resource("bar.png"), 40, 20,
+                           [](int, int y) -> Uint32 { return y < 10 ? 0xffffffffu : 0x000000ffu; });
+    Runtime runtime;
+    auto white = newRect(nullptr, 100, 100, 100, 100);
+    auto mask = newMask("bar.png");
+    ASSERT_NE(mask, nullptr);
+    white->setMask(mask);
+    // Turned 90 degrees clockwise the white half is on the right; scaled 2 x 0.5 it spans
+    // 10 units across (x 100..105 white) and 80 down.
+    EXPECT_TRUE(white->set("maskRotation", 90));
+    EXPECT_TRUE(white->set("maskScaleX", 2));
+    EXPECT_TRUE(white->set("maskScaleY", 0.5));
+    EXPECT_EQ(white->get("maskScaleY"), Value(0.5));
+    auto r = draw(runtime);
+    expectPixels(
+        *r,
+        {{97, 70, kBlack}, {102, 70, kWhite}, {102, 130, kWhite}, {102, 145, kBlack}, {108, 100, kBlack}});
+}
+
+TEST_F(RenderTest, WindowRendererIsDrawnAndReadBack) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sdl, nullptr);
+    {
+        Runtime runtime;
+        auto red = newRect(nullptr, 30, 40, 10, 10);
+        red->setFillColor(Color{1, 0, 0, 1});
+        Renderer renderer(sdl);
+        EXPECT_EQ(renderer.pixelWidth(), 320);
+        EXPECT_EQ(renderer.surface(), nullptr);
+        renderer.render(runtime);
+        expectPixels(renderer, {{30, 40, kRed}, {50, 40, kBlack}});
+        EXPECT_TRUE(renderer.savePng(resource("window.png")));
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+}
+
 TEST_F(RenderTest, MissingMaskFileGivesNothing) {
     EXPECT_EQ(newMask("nomask.png"), nullptr);
     EXPECT_TRUE(warned("nomask.png"));

@@ -246,3 +246,44 @@ TEST(DisplayObjectTest, ZeroScaleCollapsesWithoutBreakingConversions) {
     EXPECT_TRUE(std::isfinite(p.x));
     EXPECT_TRUE(std::isfinite(p.y));
 }
+
+namespace {
+
+// A mask that lets through only the left half of the masked object's geometry.
+class LeftHalfMask : public DisplayMask {
+public:
+    mutable std::vector<std::string>* log = nullptr;
+    double maskX = 0;
+    void push(Canvas&, const DrawState&) const override { log->push_back("push"); }
+    void pop(Canvas&) const override { log->push_back("pop"); }
+    bool hits(Point p) const override { return p.x < 0; }
+    Value get(std::string_view key) const override { return key == "maskX" ? Value(maskX) : Value(); }
+    bool set(std::string_view key, const Value& v) override {
+        if (key != "maskX" || !v.isNumber()) return false;
+        maskX = v.asNumber();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(DisplayObjectTest, AMaskLimitsHitsAndItsFieldsAreReachedByName) {
+    std::vector<std::string> log;
+    auto mask = std::make_shared<LeftHalfMask>();
+    mask->log = &log;
+    auto g = std::make_shared<Group>();
+    auto r = std::make_shared<Rect>(20, 20);
+    r->setPosition(100, 100);
+    g->insert(r);
+    r->setMask(mask);
+
+    std::vector<DisplayObjectPtr> hits;
+    EXPECT_TRUE(g->collectHits({95, 100}, Affine::identity(), hits));
+    hits.clear();
+    EXPECT_FALSE(g->collectHits({105, 100}, Affine::identity(), hits));
+    EXPECT_TRUE(hits.empty());
+
+    EXPECT_TRUE(r->set("maskX", 12));
+    EXPECT_EQ(r->get("maskX"), Value(12));
+    EXPECT_DOUBLE_EQ(mask->maskX, 12);
+}

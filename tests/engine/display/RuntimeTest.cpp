@@ -204,3 +204,37 @@ TEST_F(RuntimeTest, ContentSizeAnswersCanBeReplacedForEveryCaller) {
     resetContentSizeFunctions();
     EXPECT_DOUBLE_EQ(displayContentHeight(), 480);
 }
+
+TEST_F(RuntimeTest, AListenerRemovedDuringTheFrameEventIsNotCalled) {
+    Value second = recordCall("second");
+    runtime.addEventListener("enterFrame", Value([&](const Args&) {
+                                 calls.push_back("first");
+                                 runtime.removeEventListener("enterFrame", second);
+                                 return Args{};
+                             }));
+    runtime.addEventListener("enterFrame", second);
+    runtime.step();
+    runtime.step();
+    EXPECT_EQ(calls, (Strings{"first", "first"}));
+}
+
+TEST_F(RuntimeTest, TouchListenersMayInjectTouchesOfTheirOwn) {
+    runtime.setMultitouchEnabled(true);
+    auto r = newRect(nullptr, 50, 50, 20, 20);
+    int taps = 0;
+    r->addEventListener("tap", Value([&](const Args&) {
+                            ++taps;
+                            return Args{};
+                        }));
+    r->addEventListener("touch", Value([&](const Args& args) {
+                            const TablePtr& e = args[0].asTable();
+                            calls.push_back(e->get("phase").asString());
+                            if (e->get("phase") == Value("began")) runtime.injectTouch("ended", 50, 50, 0);
+                            return Args{};
+                        }));
+    runtime.injectTouch("began", 50, 50, 0);
+    runtime.injectTouch("ended", 50, 50, 0);
+    EXPECT_EQ(calls, (Strings{"began", "ended", "ended"}));
+    EXPECT_GE(taps, 1);
+    EXPECT_TRUE(errors.empty());
+}

@@ -66,15 +66,18 @@ DisplayObjectPtr Group::remove(int index) {
 namespace {
 
 // Adds the boxes of an object's drawn geometry, mapped by `toTarget`; plain groups add their
-// children's, so rotated children inside nested groups give tight bounds.
-void accumulate(const DisplayObject& object, const Affine& toTarget, Bounds& box) {
+// children's, so rotated children inside nested groups give tight bounds. With `inContent` the
+// target is content units and each drawn object gives its own contentBounds() (kinds may answer
+// it their own way).
+void accumulate(const DisplayObject& object, const Affine& toTarget, Bounds& box, bool inContent) {
     if (auto* g = dynamic_cast<const Group*>(&object); g && !dynamic_cast<const Container*>(&object)) {
         for (const auto& c : g->children())
-            accumulate(*c, toTarget * c->localTransform(), box);
+            accumulate(*c, toTarget * c->localTransform(), box, inContent);
         return;
     }
     Bounds own = object.localBounds();
-    if (!own.empty()) box.include(toTarget.apply(own));
+    if (own.empty()) return;
+    box.include(inContent ? object.contentBounds() : toTarget.apply(own));
 }
 
 } // namespace
@@ -82,15 +85,14 @@ void accumulate(const DisplayObject& object, const Affine& toTarget, Bounds& box
 Bounds Group::localBounds() const {
     Bounds box;
     for (const auto& c : children_)
-        accumulate(*c, c->localTransform(), box);
+        accumulate(*c, c->localTransform(), box, false);
     return box;
 }
 
 Bounds Group::contentBounds() const {
     Bounds box;
-    Affine t = contentTransform();
     for (const auto& c : children_)
-        accumulate(*c, t * c->localTransform(), box);
+        accumulate(*c, Affine::identity(), box, true);
     if (box.empty()) box.include(localToContent(0, 0));
     return box;
 }

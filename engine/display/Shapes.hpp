@@ -166,8 +166,10 @@ public:
     std::vector<Point> outline() const override { return points_; }
     /// Near the line (within half its width, at least 1 unit).
     bool hitTestLocal(Point p) const override;
+    /// A line's width is its thickness (the stroke width), read and written; its extent is
+    /// contentWidth/contentHeight.
     void setWidth(double w) override { setStrokeWidth(w); }
-    double width() const override { return localBounds().width(); }
+    double width() const override { return strokeWidth(); }
 
 private:
     Point origin_;

@@ -222,6 +222,10 @@ TEST(DisplayObjectTest, PolygonsAreCentredOnTheirBoxAndLinesIgnoreAnchors) {
     l.append({{60, 0}});
     expectBounds(l.contentBounds(), 10, 0, 60, 30);
     EXPECT_EQ(l.points().size(), 3u);
+    EXPECT_DOUBLE_EQ(l.width(), 1); // a line's width is its thickness
+    EXPECT_TRUE(l.set("width", 4));
+    EXPECT_DOUBLE_EQ(l.strokeWidth(), 4);
+    EXPECT_DOUBLE_EQ(l.contentWidth(), 50);
 }
 
 TEST(DisplayObjectTest, TranslateRotateAndScaleAreRelative) {

@@ -220,6 +220,7 @@ TEST_F(QVUtilPrintTableTest, CyclesPrintOnceAndEnd) {
     t->set("self", t);
     const std::string name = Value(t).toString();
     qv::printTable(Value(t));
+    t->remove("self"); // frees the cycle
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "printTable call :\n    " + name +
                                 " {\n        [\"n\"] = 1,\n        [\"self\"] = " + name +

@@ -96,6 +96,7 @@ void HeadlessDriver::wait(double ms) {
 }
 
 void HeadlessDriver::tap(double x, double y) {
+    if (exited_) return;
     runtime_->injectTouch("began", x, y, 0);
     frame();
     runtime_->injectTouch("ended", x, y, 0);
@@ -103,6 +104,7 @@ void HeadlessDriver::tap(double x, double y) {
 }
 
 CheckResult HeadlessDriver::tapText(const std::string& text) {
+    if (exited_) return {false, "the application has exited", {}};
     auto object = findVisible(runtime_->stage(), text, true);
     if (!object) return {false, "no visible object shows \"" + text + "\"", {}};
     Bounds b = object->contentBounds();
@@ -112,6 +114,7 @@ CheckResult HeadlessDriver::tapText(const std::string& text) {
 }
 
 void HeadlessDriver::drag(double x1, double y1, double x2, double y2, double ms) {
+    if (exited_) return;
     runtime_->injectTouch("began", x1, y1, 0);
     int frames = std::max(1, static_cast<int>(std::lround(ms / runtime_->frameMs())));
     for (int i = 1; i <= frames; ++i) {
@@ -124,6 +127,7 @@ void HeadlessDriver::drag(double x1, double y1, double x2, double y2, double ms)
 }
 
 void HeadlessDriver::hold(double x, double y, double ms) {
+    if (exited_) return;
     runtime_->injectTouch("began", x, y, 0);
     wait(ms);
     runtime_->injectTouch("ended", x, y, 0);
@@ -131,6 +135,7 @@ void HeadlessDriver::hold(double x, double y, double ms) {
 }
 
 bool HeadlessDriver::key(const std::string& keyName) {
+    if (exited_) return false;
     bool handledDown = runtime_->injectKey(keyName, "down").truthy();
     frame();
     bool handledUp = runtime_->injectKey(keyName, "up").truthy();
@@ -149,13 +154,13 @@ bool HeadlessDriver::checkExit() {
 }
 
 void HeadlessDriver::suspend() {
-    if (suspended_) return;
+    if (suspended_ || exited_) return;
     runtime_->injectSystem("applicationSuspend");
     suspended_ = true;
 }
 
 void HeadlessDriver::resume() {
-    if (!suspended_) return;
+    if (!suspended_ || exited_) return;
     suspended_ = false;
     // The time spent in the background is not played back as frames.
     target_ = runtime_->clock().now();
@@ -194,6 +199,7 @@ CheckResult HeadlessDriver::expect(const std::string& text) const {
 }
 
 CheckResult HeadlessDriver::answerAlert(const std::string& button) {
+    if (exited_) return {false, "the application has exited", {}};
     auto& dialogs = NativeDialogs::shared();
     auto alert = dialogs.frontAlert();
     if (!alert) return {false, "no alert is open", {}};
@@ -207,6 +213,7 @@ CheckResult HeadlessDriver::answerAlert(const std::string& button) {
 }
 
 CheckResult HeadlessDriver::answerAlert(int index) {
+    if (exited_) return {false, "the application has exited", {}};
     auto& dialogs = NativeDialogs::shared();
     auto alert = dialogs.frontAlert();
     if (!alert) return {false, "no alert is open", {}};
@@ -220,6 +227,7 @@ CheckResult HeadlessDriver::answerAlert(int index) {
 }
 
 CheckResult HeadlessDriver::type(const std::string& text) {
+    if (exited_) return {false, "the application has exited", {}};
     if (!TextInputFocus::shared().type(text)) return {false, "no text field has the keyboard focus", {}};
     frame();
     return {};

@@ -82,7 +82,8 @@ public:
     bool suspended() const { return suspended_; }
 
     /// When the app asked to exit (requestExit, or an unhandled back key), dispatches
-    /// "applicationExit" once; from then on no frames run. Gives whether the app has exited.
+    /// "applicationExit" once; from then on no frames run and no input is delivered (actions do
+    /// nothing, or fail with "the application has exited"). Gives whether the app has exited.
     bool checkExit();
     bool exited() const { return exited_; }
 

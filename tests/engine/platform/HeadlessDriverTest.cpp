@@ -224,6 +224,8 @@ TEST_F(HeadlessDriverTest, AnUnhandledBackReleaseLeavesTheApp) {
     driver.wait(1000);
     driver.tap(160, 300);
     EXPECT_EQ(driver.runtime().frameCount(), frames) << "nothing runs after the exit";
+    EXPECT_FALSE(driver.expect("Let's cook!")) << "the tap was not delivered";
+    EXPECT_EQ(driver.tapText("Play").message, "the application has exited");
     EXPECT_EQ(*system, (std::vector<std::string>{"applicationStart", "applicationExit"}));
 }
 

@@ -99,8 +99,8 @@ enum class CopyFileResult {
 };
 /// Copies a file byte for byte. The source is read whole first and the destination written
 /// atomically (a temporary file renamed into place), so a failed copy leaves the destination as
-/// it was; an empty source gives an empty destination. Prints "read error!" or "write error!" on
-/// a failure.
+/// it was; an empty source gives an empty destination. A failure prints one line:
+/// "writeFileName open error!" (the destination is a folder), "read error!" or "write error!".
 CopyFileResult copyFile(const std::string& sourceName, engine::files::Folder sourceFolder,
                         const std::string& destinationName, engine::files::Folder destinationFolder,
                         bool overwrite);

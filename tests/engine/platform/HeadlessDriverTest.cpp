@@ -163,6 +163,21 @@ TEST_F(HeadlessDriverTest, DumpListsTheTreeWithTextsAndNames) {
     EXPECT_NE(dump.find("text=\"Play\""), std::string::npos) << dump;
 }
 
+TEST_F(HeadlessDriverTest, DumpMarksHiddenObjectsAndQuotesTexts) {
+    HeadlessDriver driver(options());
+    auto group = newGroup(&driver.runtime().stage());
+    group->setName("panel");
+    TextOptions o;
+    o.text = "say \"hi\"\nnext";
+    newText(group.get(), o);
+    group->setVisible(false);
+    std::string dump = driver.dump();
+    EXPECT_NE(dump.find("\n  group name=\"panel\" bounds=("), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n    text text=\"say \\\"hi\\\"\\nnext\" bounds=("), std::string::npos) << dump;
+    EXPECT_NE(dump.find("visible=false\n    text"), std::string::npos) << "the group is hidden\n" << dump;
+    EXPECT_EQ(dump.find("visible=true", dump.find("panel")), std::string::npos) << "so is its text\n" << dump;
+}
+
 TEST_F(HeadlessDriverTest, WaitsAddUpToWholeFrames) {
     HeadlessDriver driver(options());
     Runtime& rt = driver.runtime();

@@ -66,10 +66,12 @@ void ScrollView::build(const ScrollViewOptions& options) {
     if (!options.maskFile.empty()) {
         if (auto mask = newMask(options.maskFile)) setMask(mask);
     }
-    // The listener lives in this view's own dispatcher, so it never outlives the view.
-    addEventListener("touch", Value([this](const Args& args) {
+    // The listener holds the view weakly: the view's own dispatcher holds the listener.
+    std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(shared_from_this());
+    addEventListener("touch", Value([weak](const Args& args) {
+                         auto view = weak.lock();
                          TablePtr event = args.empty() ? nullptr : args[0].tableOr();
-                         return Args{Value(event ? touch(event) : false)};
+                         return Args{Value(view && event ? view->touch(event) : false)};
                      }));
 }
 

@@ -56,7 +56,9 @@ public:
 
     /// The group that scrolls; insert() puts objects into it.
     const GroupPtr& content() const { return content_; }
-    /// Inserts into the content (an object already there is moved to the given place).
+    /// Inserts into the content (an object already there is moved to the given place). Called
+    /// through a Group reference, insert puts the object in the view's own box instead, above the
+    /// content and not scrolled.
     bool insert(const DisplayObjectPtr& object) { return content_->insert(object); }
     bool insert(int index, const DisplayObjectPtr& object) { return content_->insert(index, object); }
 

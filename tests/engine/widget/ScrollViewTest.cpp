@@ -1,7 +1,13 @@
 #include "engine/widget/ScrollView.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/display/Runtime.hpp"
+#include "engine/display/Texture.hpp"
+#include "engine/files/Files.hpp"
+#include "tests/support/TempDir.hpp"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -235,10 +241,33 @@ TEST_F(ScrollViewTest, OptionsGiveTheBackgroundAndWrongTypesFallBack) {
     EXPECT_FALSE(o.scrollHeight.has_value());
 
     // A hidden background still lets the view take drags on its empty area.
-    ScrollViewPtr view = makeView(Table::of({{"hideBackground", true}}));
+    ScrollViewPtr view = makeView(Table::of({{"hideBackground", true}, {"bgColor", Table::list({0, 0, 1})}}));
+    auto background = std::dynamic_pointer_cast<Rect>(view->child(1));
+    ASSERT_NE(background, nullptr);
+    EXPECT_FALSE(background->isVisible());
+    EXPECT_EQ(background->fill().color, (Color{0, 0, 1, 1}));
+    EXPECT_DOUBLE_EQ(background->width(), 200);
+    EXPECT_DOUBLE_EQ(background->height(), 300);
     runtime.injectTouch("began", 100, 300);
     EXPECT_TRUE(view->isDragging());
     runtime.injectTouch("ended", 100, 300);
+}
+
+TEST_F(ScrollViewTest, AMaskFileMasksTheViewAndAMissingOneIsLeftOut) {
+    testsupport::TempDir dir;
+    files::configure({dir.path().string(), (dir.path() / "data").string()});
+    TextureCache::instance().clear();
+    log::setConsoleEnabled(false);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 300, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, 0xffffffffu);
+    ASSERT_EQ(IMG_SavePNG(s, dir.file("mask.png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+
+    EXPECT_NE(makeView(Table::of({{"maskFile", "mask.png"}}))->mask(), nullptr);
+    EXPECT_EQ(makeView(Table::of({{"maskFile", "absent.png"}}))->mask(), nullptr);
+    EXPECT_EQ(makeView()->mask(), nullptr);
+    log::setConsoleEnabled(true);
 }
 
 } // namespace

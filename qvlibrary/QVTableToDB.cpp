@@ -1,0 +1,146 @@
+#include "qvlibrary/QVTableToDB.hpp"
+
+#include "engine/core/Json.hpp"
+#include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+
+namespace qv {
+
+using engine::files::Folder;
+using recordstore::AttributeOptions;
+
+QVTableToDB::QVTableToDB() {
+    database_.recordClass = recordstore::persistent("TableToDB");
+    AttributeOptions file;
+    file.isa = "string";
+    file.coerce = true;
+    database_.recordClass->has_p("file", file);
+    database_.recordClass->has_p("content");
+    database_.dbFilename = dbFilename();
+    database_.createStatement = "CREATE TABLE IF NOT EXISTS tabletodb (id INTEGER PRIMARY KEY, file CHAR "
+                                "UNIQUE NOT NULL, content CHAR)";
+}
+
+const std::shared_ptr<QVTableToDB>& QVTableToDB::sharedPtr() {
+    static const std::shared_ptr<QVTableToDB> backend = std::make_shared<QVTableToDB>();
+    return backend;
+}
+
+std::string QVTableToDB::getFilenameInDiskFor(const std::string&) const {
+    return dbFilename();
+}
+
+DocumentRead QVTableToDB::readDocument(const std::string& fileName, Folder directory) {
+    DocumentRead result;
+    // The backend never writes to the read-only resource folder, so nothing of it is there.
+    if (directory == Folder::Resource) return result;
+    const std::string key = documentKey(fileName, directory);
+    const auto& cls = database_.recordClass;
+    if (!QVTableToDiskCommon::open_connection_with_directory(database_, directory)) {
+        markUnreadable(key);
+        result.status = DocumentStatus::Failed;
+        return result;
+    }
+    std::vector<recordstore::RecordPtr> rows;
+    try {
+        rows = cls->find_by("file", engine::Value(fileName));
+    } catch (const std::exception& e) {
+        sendErrorHit("QVTableToDB: Error searching for file '" + fileName + "': " + e.what());
+        QVTableToDiskCommon::close_connection_with_log(database_);
+        markUnreadable(key);
+        result.status = DocumentStatus::Failed;
+        return result;
+    }
+    engine::Value content = rows.empty() ? engine::Value() : rows.front()->get("content");
+    if (content.isNil()) {
+        QVTableToDiskCommon::close_connection_with_log(database_);
+        markReadable(key);
+        return result;
+    }
+    const std::string text = content.isString() ? content.asString() : content.toString();
+    auto decoded = engine::json::decode(text);
+    if (decoded.ok() && decoded.value.isTable()) {
+        QVTableToDiskCommon::close_connection_with_log(database_);
+        markReadable(key);
+        result.status = DocumentStatus::Found;
+        result.document = decoded.value.asTable();
+        return result;
+    }
+    sendErrorHit("QVTableToDB: File '" + fileName + "' is not a JSON file.");
+    // The stored text is kept as a row of its own before anything can replace it.
+    bool keptAside = false;
+    try {
+        const std::string aside = QVTableToDiskCommon::asideName(fileName, [&](const std::string& name) {
+            return !cls->find_by("file", engine::Value(name)).empty();
+        });
+        cls->create(engine::Table::of({{"file", aside}, {"content", text}}));
+        keptAside = true;
+    } catch (const std::exception& e) {
+        sendErrorHit("QVTableToDB: Failed to keep aside '" + fileName + "': " + e.what());
+    }
+    QVTableToDiskCommon::close_connection_with_log(database_);
+    if (!keptAside) {
+        markUnreadable(key);
+        result.status = DocumentStatus::Failed;
+        return result;
+    }
+    markReadable(key);
+    result.status = DocumentStatus::Undecodable;
+    return result;
+}
+
+engine::Value QVTableToDB::read(const std::string& fileName, std::optional<Folder> directory,
+                                const std::optional<DocumentRef>& fallback) {
+    const auto params = QVTableToDiskCommon::getDefaultParams(fileName, directory);
+    DocumentRead got = readDocument(params.fileName, params.directory);
+    if (got.status == DocumentStatus::Found) return engine::Value(got.document);
+    if (got.status != DocumentStatus::Failed && fallback) {
+        const auto source = QVTableToDiskCommon::getDefaultParams(fallback->fileName, fallback->directory);
+        DocumentRead other = readDocument(source.fileName, source.directory);
+        if (other.status == DocumentStatus::Found) {
+            write(engine::Value(other.document), params.fileName, params.directory);
+            return engine::Value(other.document);
+        }
+    }
+    return engine::Value(false);
+}
+
+bool QVTableToDB::write(const engine::Value& table, const std::string& fileName,
+                        std::optional<Folder> directory) {
+    assertThat(!table.isNil(), "ERROR : QVTableToDB : write - table to write is nil!");
+    const auto params = QVTableToDiskCommon::getDefaultParams(fileName, directory);
+    assertThat(params.directory != Folder::Resource, "Can't write to ResourceDirectory");
+    if (isUnreadable(documentKey(params.fileName, params.directory))) {
+        sendErrorHit("QVTableToDB: Write to '" + params.fileName +
+                     "' refused: the stored document could not be read");
+        return false;
+    }
+    std::string error;
+    auto text = engine::json::encode(table, {}, &error);
+    if (!text || !table.isTable()) {
+        sendErrorHit("QVTableToDB: Failed to write to '" + params.fileName +
+                     "': " + (text ? std::string("not a record or list") : error));
+        return false;
+    }
+    if (!QVTableToDiskCommon::open_connection_with_directory(database_, params.directory)) return false;
+    const auto& cls = database_.recordClass;
+    bool ok = true;
+    try {
+        // One transaction: the lookup and the insert or update land together or not at all.
+        engine::data::Database* db = cls->connection();
+        engine::data::Transaction transaction(*db);
+        auto rows = cls->find_by("file", engine::Value(params.fileName));
+        recordstore::RecordPtr record =
+            rows.empty() ? cls->newRecord(engine::Table::of({{"file", params.fileName}})) : rows.front();
+        record->set("content", engine::Value(*text));
+        record->save();
+        if (transaction.commit() != 0) throw recordstore::RecordStoreError(db->errorMessage());
+    } catch (const std::exception& e) {
+        sendErrorHit("QVTableToDB: Failed to write to '" + params.fileName + "': " + e.what());
+        ok = false;
+    }
+    QVTableToDiskCommon::close_connection_with_log(database_);
+    return ok;
+}
+
+} // namespace qv

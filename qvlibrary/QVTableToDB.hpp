@@ -1,0 +1,36 @@
+#pragma once
+// The table-to-disk store's database backend: one SQLite file "tables.db" per folder with one row
+// per document (`file` the name, `content` the JSON text), through the record class `TableToDB`.
+// The primary backend on devices.
+
+#include "qvlibrary/QVTableToDiskCommon.hpp"
+
+#include <memory>
+
+namespace qv {
+
+class QVTableToDB : public TableStoreBackend {
+public:
+    QVTableToDB();
+    std::string_view unitName() const override { return "QVTableToDB"; }
+
+    DocumentRead readDocument(const std::string& fileName, engine::files::Folder directory) override;
+    engine::Value read(const std::string& fileName, std::optional<engine::files::Folder> directory = {},
+                       const std::optional<DocumentRef>& fallback = {}) override;
+    bool write(const engine::Value& table, const std::string& fileName,
+               std::optional<engine::files::Folder> directory = {}) override;
+    /// "tables.db"
+    std::string getFilenameInDiskFor(const std::string& fileName) const override;
+
+    /// The record class `TableToDB` with its file "tables.db" and creation statement.
+    const StoreDatabase& database() const { return database_; }
+    static const char* dbFilename() { return "tables.db"; }
+
+    /// The module value of "qvlibrary.QVTableToDB".
+    static const std::shared_ptr<QVTableToDB>& sharedPtr();
+
+private:
+    StoreDatabase database_;
+};
+
+} // namespace qv

@@ -1,0 +1,244 @@
+#include "qvlibrary/QVTableToDisk.hpp"
+
+#include "engine/core/Log.hpp"
+#include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVIO.hpp"
+#include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVTableToFile.hpp"
+
+namespace qv {
+
+using engine::files::Folder;
+using recordstore::AttributeOptions;
+
+namespace {
+
+std::unique_ptr<QVTableToDisk>& sharedSlot() {
+    static std::unique_ptr<QVTableToDisk> slot;
+    return slot;
+}
+
+std::string key(const std::string& filename, Folder directory) {
+    return std::to_string(static_cast<int>(directory)) + "/" + filename;
+}
+
+} // namespace
+
+QVTableToDisk& QVTableToDisk::shared() {
+    auto& slot = sharedSlot();
+    if (!slot) slot = std::make_unique<QVTableToDisk>();
+    return *slot;
+}
+
+void QVTableToDisk::resetShared() {
+    sharedSlot().reset();
+}
+
+std::shared_ptr<TableStoreBackend> QVTableToDisk::loadBackend(const std::string& path) {
+    return require(path).asObjectOf<TableStoreBackend>();
+}
+
+QVTableToDisk::QVTableToDisk() {
+    registerTableToDiskBackends();
+    metadata_.recordClass = recordstore::persistent("QVTableToDiskMetadata");
+    AttributeOptions text;
+    text.isa = "string";
+    text.coerce = true;
+    metadata_.recordClass->has_p("filename", text);
+    metadata_.recordClass->has_p("usedModulePath", text);
+    metadata_.dbFilename = getMetadataDatabaseFilename();
+    metadata_.createStatement =
+        "CREATE TABLE IF NOT EXISTS `qvtabletodiskmetadata` (`id` INTEGER PRIMARY KEY "
+        "AUTOINCREMENT, `filename` TEXT NOT NULL UNIQUE, `usedModulePath` TEXT NOT NULL);";
+
+    std::string primary = platform().simulator ? tableToFileModulePath() : tableToDBModulePath();
+    std::vector<std::string> fallback{tableToFileModulePath()};
+    engine::TablePtr config = requireConfig("QVTableToDiskConfig");
+    if (config && !config->empty()) {
+        // A given configuration replaces the platform default as a whole.
+        primary = config->get("primary").stringOr("");
+        if (auto list = config->get("fallback").tableOr()) {
+            fallback.clear();
+            for (const auto& v : list->listValues())
+                if (v.isString()) fallback.push_back(v.asString());
+        }
+    }
+    known_ = {tableToDBModulePath(), tableToFileModulePath()};
+    if (!primary.empty()) known_.insert(primary);
+    known_.insert(fallback.begin(), fallback.end());
+
+    primary_ = {primary, primary.empty() ? nullptr : loadBackend(primary)};
+    assertThat(primary_.backend != nullptr, "QVTableToDisk: invalid primary module");
+    for (const auto& path : fallback) {
+        auto backend = loadBackend(path);
+        if (backend)
+            fallbacks_.push_back({path, backend});
+        else
+            sendErrorHit("QVTableToDisk: Invalid fallback module '" + path + "'");
+    }
+}
+
+std::vector<std::string> QVTableToDisk::fallbackModulePaths() const {
+    std::vector<std::string> paths;
+    for (const auto& f : fallbacks_)
+        paths.push_back(f.path);
+    return paths;
+}
+
+QVTableToDisk::MetadataStatus QVTableToDisk::readMetadata(const std::string& filename, Folder directory,
+                                                          std::string& path) {
+    if (!QVTableToDiskCommon::open_connection_with_directory(metadata_, directory))
+        return MetadataStatus::Failed;
+    MetadataStatus status = MetadataStatus::Absent;
+    try {
+        auto rows = metadata_.recordClass->find_by("filename", engine::Value(filename));
+        if (!rows.empty()) {
+            path = rows.front()->get("usedModulePath").stringOr("");
+            status = MetadataStatus::Found;
+        }
+    } catch (const std::exception& e) {
+        sendErrorHit("QVTableToDiskMetadata: Failed to read '" + filename + "': " + e.what());
+        status = MetadataStatus::Failed;
+    }
+    QVTableToDiskCommon::close_connection_with_log(metadata_);
+    return status;
+}
+
+bool QVTableToDisk::recordMetadata(const std::string& filename, Folder directory) {
+    if (!QVTableToDiskCommon::open_connection_with_directory(metadata_, directory)) return false;
+    bool ok = true;
+    try {
+        const auto& cls = metadata_.recordClass;
+        auto rows = cls->find_by("filename", engine::Value(filename));
+        recordstore::RecordPtr record =
+            rows.empty() ? cls->newRecord(engine::Table::of({{"filename", filename}})) : rows.front();
+        if (record->get("usedModulePath") != engine::Value(primary_.path)) {
+            record->set("usedModulePath", engine::Value(primary_.path));
+            record->save();
+        }
+    } catch (const std::exception& e) {
+        sendErrorHit("QVTableToDiskMetadata: Failed to write to '" + filename + "': " + e.what());
+        ok = false;
+    }
+    QVTableToDiskCommon::close_connection_with_log(metadata_);
+    return ok;
+}
+
+engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Folder> directory,
+                                  const std::optional<DocumentRef>& fallback) {
+    const auto params = QVTableToDiskCommon::getDefaultParams(filename, directory);
+    const std::string& name = params.fileName;
+    const Folder folder = params.directory;
+    if (!QVIO::isValidName(name)) {
+        sendErrorHit("QVTableToDisk: Invalid document name '" + name + "'");
+        return {};
+    }
+    bool failed = false;
+    bool undecodable = false;
+    std::shared_ptr<TableStoreBackend> last;
+    std::string lastPath;
+    if (folder == Folder::Resource) {
+        lastPath = tableToFileModulePath();
+        last = loadBackend(lastPath);
+    } else {
+        switch (readMetadata(name, folder, lastPath)) {
+        case MetadataStatus::Failed:
+            failed = true;
+            break;
+        case MetadataStatus::Absent:
+            break;
+        case MetadataStatus::Found:
+            if (known_.count(lastPath)) last = loadBackend(lastPath);
+            if (!last) sendErrorHit("QVTableToDiskMetadata: Invalid module for '" + name + "': " + lastPath);
+            break;
+        }
+    }
+    if (!failed && last) {
+        DocumentRead got = last->readDocument(name, folder);
+        switch (got.status) {
+        case DocumentStatus::Found:
+            unreadable_.erase(key(name, folder));
+            return engine::Value(got.document);
+        case DocumentStatus::Failed:
+            failed = true;
+            break;
+        case DocumentStatus::Undecodable:
+            undecodable = true;
+            [[fallthrough]];
+        case DocumentStatus::Absent:
+            sendErrorHit("QVTableToDisk: read for '" + name + "' failed with saved module '" + lastPath +
+                         "'");
+            break;
+        }
+    }
+    // The fallbacks are read only when the backend of the last write has no document of the name.
+    for (std::size_t i = 0; !failed && !undecodable && i < fallbacks_.size(); ++i) {
+        DocumentRead got = fallbacks_[i].backend->readDocument(name, folder);
+        if (got.status == DocumentStatus::Found) {
+            unreadable_.erase(key(name, folder));
+            return engine::Value(got.document);
+        }
+        if (got.status == DocumentStatus::Failed) failed = true;
+        if (got.status == DocumentStatus::Undecodable) undecodable = true;
+    }
+    if (failed) {
+        if (folder != Folder::Resource) unreadable_.insert(key(name, folder));
+        sendErrorHit("QVTableToDisk: read for '" + name +
+                     "' failed; it is not written until a read of it succeeds");
+        return {};
+    }
+    unreadable_.erase(key(name, folder));
+    if (fallback) {
+        const auto source = QVTableToDiskCommon::getDefaultParams(fallback->fileName, fallback->directory);
+        engine::Value document = read(source.fileName, source.directory);
+        if (document.isTable()) {
+            if (folder != Folder::Resource) write(document, name, folder);
+            return document;
+        }
+    }
+    return {};
+}
+
+bool QVTableToDisk::write(const engine::Value& data, const std::string& filename,
+                          std::optional<Folder> directory) {
+    const auto params = QVTableToDiskCommon::getDefaultParams(filename, directory);
+    assertThat(params.directory != Folder::Resource, "Can't write to ResourceDirectory");
+    if (ignoringWrites_) {
+        engine::log::info("QVTableToDisk: Write for '" + params.fileName + "' ignored");
+        return false;
+    }
+    assertThat(!data.isNil(),
+               "ERROR : " + std::string(primary_.backend->unitName()) + " : write - table to write is nil!");
+    if (!QVIO::isValidName(params.fileName)) {
+        sendErrorHit("QVTableToDisk: Invalid document name '" + params.fileName + "'");
+        return false;
+    }
+    if (unreadable_.count(key(params.fileName, params.directory))) {
+        sendErrorHit("QVTableToDisk: Write for '" + params.fileName +
+                     "' refused: the stored document could not be read");
+        return false;
+    }
+    // The metadata names the backend before the document is written; when it cannot be recorded
+    // the document is not written either, so a read never looks in the wrong place.
+    if (!recordMetadata(params.fileName, params.directory)) return false;
+    return primary_.backend->write(data, params.fileName, params.directory);
+}
+
+engine::Value QVTableToDisk::getAllMetadata(std::optional<Folder> directory) {
+    const Folder folder = directory.value_or(QVTableToDiskCommon::kDefaultDirectory);
+    if (!QVTableToDiskCommon::open_connection_with_directory(metadata_, folder)) return {};
+    auto list = engine::Table::make();
+    try {
+        for (const auto& row : metadata_.recordClass->find())
+            list->push(engine::Value(engine::Table::of(
+                {{"filename", row->get("filename")}, {"usedModulePath", row->get("usedModulePath")}})));
+    } catch (const std::exception& e) {
+        sendErrorHit("QVTableToDiskMetadata: Failed to read the metadata: " + std::string(e.what()));
+    }
+    QVTableToDiskCommon::close_connection_with_log(metadata_);
+    return engine::Value(list);
+}
+
+} // namespace qv

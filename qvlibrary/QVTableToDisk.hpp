@@ -1,0 +1,85 @@
+#pragma once
+// The table-to-disk store's facade: named JSON documents on the device.
+//
+// The facade picks its primary backend and fallbacks when it is made (the game's
+// `QVTableToDiskConfig` {primary, fallback}, else the platform default: the file backend in the
+// simulator, the database backend on a device; fallback the file backend). It records per name,
+// in the folder's metadata database "QVTableToDiskMetadata.db", which backend wrote a document
+// last, reads through that backend, and falls back to the others when it has no such document.
+//
+// Only the backends the program knows are used: the two defaults and those that
+// `QVTableToDiskConfig` names. A metadata row naming anything else is reported and counts as no
+// backend.
+//
+// A read tells three failures apart:
+// - the document is absent: the fallbacks, then the read's `default`, then none;
+// - it could not be read (a database busy past its time-out, an I/O error, a metadata lookup that
+//   failed): reported, none, and writes of that document are refused until a read succeeds, so
+//   the stored document is never replaced by one made from nothing;
+// - its stored text does not decode: reported, and a copy of the text is kept aside in the same
+//   store (under the name followed by "-corrupt-" and a time stamp) before anything new can be
+//   written; the read then goes on with the `default` and gives none without one. A JSON file of
+//   the document's name is read only when the backend of the last write has no document of it.
+
+#include "qvlibrary/QVTableToDiskCommon.hpp"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class QVTableToDisk {
+public:
+    /// Loads the configuration and the backends. A primary backend that does not load stops with
+    /// the assertion "QVTableToDisk: invalid primary module".
+    QVTableToDisk();
+
+    /// The program's facade, made on first use.
+    static QVTableToDisk& shared();
+    /// Makes the program's facade anew on its next use (a restarted library, tests).
+    static void resetShared();
+
+    /// The document (a record) or nil. `fallback` is the read's `default` {filename, directory}.
+    engine::Value read(const std::string& filename, std::optional<engine::files::Folder> directory = {},
+                       const std::optional<DocumentRef>& fallback = {});
+    /// Stores the document through the primary backend; true when it was stored.
+    bool write(const engine::Value& data, const std::string& filename,
+               std::optional<engine::files::Folder> directory = {});
+
+    /// While true every write is suppressed (the notice "QVTableToDisk: Write for '%s' ignored").
+    void setIgnoringWrites(bool enabled) { ignoringWrites_ = enabled; }
+    bool ignoringWrites() const { return ignoringWrites_; }
+
+    /// "QVTableToDiskMetadata.db"
+    static const char* getMetadataDatabaseFilename() { return "QVTableToDiskMetadata.db"; }
+    /// A list of {filename, usedModulePath}, one per metadata row of the folder, in row order;
+    /// nil when the metadata database cannot be opened.
+    engine::Value getAllMetadata(std::optional<engine::files::Folder> directory = {});
+
+    const std::string& primaryModulePath() const { return primary_.path; }
+    std::vector<std::string> fallbackModulePaths() const;
+    /// The module paths a metadata row may name.
+    const std::set<std::string>& knownModulePaths() const { return known_; }
+
+private:
+    struct Loaded {
+        std::string path;
+        std::shared_ptr<TableStoreBackend> backend;
+    };
+    enum class MetadataStatus { Found, Absent, Failed };
+    static std::shared_ptr<TableStoreBackend> loadBackend(const std::string& path);
+    MetadataStatus readMetadata(const std::string& filename, engine::files::Folder directory,
+                                std::string& path);
+    bool recordMetadata(const std::string& filename, engine::files::Folder directory);
+
+    Loaded primary_;
+    std::vector<Loaded> fallbacks_;
+    std::set<std::string> known_;
+    std::set<std::string> unreadable_;
+    bool ignoringWrites_ = false;
+    StoreDatabase metadata_;
+};
+
+} // namespace qv

@@ -1,0 +1,84 @@
+#include "qvlibrary/QVTableToDiskCommon.hpp"
+
+#include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVTableToDB.hpp"
+#include "qvlibrary/QVTableToFile.hpp"
+
+#include <chrono>
+#include <ctime>
+
+namespace qv {
+
+std::string TableStoreBackend::documentKey(const std::string& fileName, engine::files::Folder directory) {
+    return std::to_string(static_cast<int>(directory)) + "/" + fileName;
+}
+
+const char* QVTableToDiskCommon::defaultFileName() {
+    return "data.txt";
+}
+
+QVTableToDiskCommon::Params
+QVTableToDiskCommon::getDefaultParams(const std::string& fileName,
+                                      std::optional<engine::files::Folder> directory) {
+    return Params{fileName.empty() ? std::string(defaultFileName()) : fileName,
+                  directory.value_or(kDefaultDirectory)};
+}
+
+bool QVTableToDiskCommon::open_connection_with_directory(const StoreDatabase& store,
+                                                         engine::files::Folder directory) {
+    const auto& cls = store.recordClass;
+    const std::string path = engine::files::pathFor(store.dbFilename, directory);
+    if (cls->connection()) sendErrorHit(cls->name() + ": trying to re-open connection to database " + path);
+    engine::data::Database* db = nullptr;
+    try {
+        db = &cls->establish_connection("sqlite3", path);
+    } catch (const std::exception& e) {
+        sendErrorHit(cls->name() + ": establish_connection to '" + path + "' failed: " + e.what());
+        return false;
+    }
+    db->setBusyTimeout(kBusyTimeoutMs);
+    try {
+        cls->execute(store.createStatement);
+    } catch (const std::exception& e) {
+        cls->close_connection();
+        sendErrorHit(cls->name() + ": execute sql_create to '" + path + "' failed: " + e.what());
+        return false;
+    }
+    return true;
+}
+
+void QVTableToDiskCommon::close_connection_with_log(const StoreDatabase& store) {
+    const int code = store.recordClass->close_connection();
+    if (code != 0)
+        sendErrorHit(store.recordClass->name() + ": close_connection failed: " + std::to_string(code));
+}
+
+std::string QVTableToDiskCommon::utcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
+}
+
+std::string tableToDBModulePath() {
+    return configQV().libPath + "QVTableToDB";
+}
+
+std::string tableToFileModulePath() {
+    return configQV().libPath + "QVTableToFile";
+}
+
+void registerTableToDiskBackends() {
+    auto& registry = ModuleRegistry::shared();
+    if (!registry.hasLoader(tableToDBModulePath()))
+        registry.registerModule(tableToDBModulePath(),
+                                [](const std::string&) { return engine::Value(QVTableToDB::sharedPtr()); });
+    if (!registry.hasLoader(tableToFileModulePath()))
+        registry.registerModule(tableToFileModulePath(),
+                                [](const std::string&) { return engine::Value(QVTableToFile::sharedPtr()); });
+}
+
+} // namespace qv

@@ -1,0 +1,124 @@
+#pragma once
+// What the table-to-disk store's units share: the backend protocol `TableStoreBackend`, the
+// default document name and folder, and the open and close steps of the store's databases
+// ("tables.db" and "QVTableToDiskMetadata.db"), which are opened and closed around every read and
+// write.
+
+#include "engine/core/Value.hpp"
+#include "engine/files/Files.hpp"
+#include "qvlibrary/ExternalLibraries/RecordStore.hpp"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+/// How a stored document read went.
+enum class DocumentStatus {
+    Found,       ///< the document was read and decoded
+    Absent,      ///< there is no stored document of that name
+    Failed,      ///< it may exist but could not be read (busy past the time-out, I/O error)
+    Undecodable, ///< stored text that does not decode; a copy of it was kept aside
+};
+
+struct DocumentRead {
+    DocumentStatus status = DocumentStatus::Absent;
+    engine::TablePtr document;
+};
+
+/// The name and folder of a document that a read falls back to (a read's `default`).
+struct DocumentRef {
+    std::string fileName;
+    std::optional<engine::files::Folder> directory;
+};
+
+/// The protocol of the table-to-disk backends (`QVTableToDB`, `QVTableToFile`). A backend is a
+/// module value: the facade loads it by module path.
+class TableStoreBackend : public engine::Object {
+public:
+    /// The unit's name, which begins its reports ("QVTableToDB").
+    virtual std::string_view unitName() const = 0;
+    /// Reads one document, telling the four cases apart. A document whose stored text does not
+    /// decode is reported and kept aside under a timestamped name in the same store; when that
+    /// copy cannot be made the read counts as failed. After a failed read, writes of that document
+    /// through this backend are refused until one of its reads succeeds.
+    virtual DocumentRead readDocument(const std::string& fileName, engine::files::Folder directory) = 0;
+    /// The document, or false when it cannot be read. With `fallback`, a document that is absent
+    /// (or undecodable) is read from there and, when found, written under the asked name.
+    virtual engine::Value read(const std::string& fileName,
+                               std::optional<engine::files::Folder> directory = {},
+                               const std::optional<DocumentRef>& fallback = {}) = 0;
+    /// Stores the document (a record or list); true when it was stored. Writing nothing or
+    /// writing to the resource folder is a programming error (AssertionError).
+    virtual bool write(const engine::Value& table, const std::string& fileName,
+                       std::optional<engine::files::Folder> directory = {}) = 0;
+    /// The file in the folder that holds the document.
+    virtual std::string getFilenameInDiskFor(const std::string& fileName) const = 0;
+
+    std::string_view typeName() const override { return unitName(); }
+
+protected:
+    /// Bookkeeping of documents whose last read through this backend failed.
+    static std::string documentKey(const std::string& fileName, engine::files::Folder directory);
+    void markUnreadable(const std::string& key) { unreadable_.insert(key); }
+    void markReadable(const std::string& key) { unreadable_.erase(key); }
+    bool isUnreadable(const std::string& key) const { return unreadable_.count(key) != 0; }
+
+private:
+    std::set<std::string> unreadable_;
+};
+
+/// A record class of the store with its database file and creation statement.
+struct StoreDatabase {
+    recordstore::ClassPtr recordClass;
+    std::string dbFilename;
+    std::string createStatement;
+};
+
+struct QVTableToDiskCommon {
+    /// "data.txt"
+    static const char* defaultFileName();
+    static constexpr engine::files::Folder kDefaultDirectory = engine::files::Folder::Documents;
+
+    struct Params {
+        std::string fileName;
+        engine::files::Folder directory;
+    };
+    /// The name and folder, each replaced by its default when absent (empty).
+    static Params getDefaultParams(const std::string& fileName,
+                                   std::optional<engine::files::Folder> directory);
+
+    /// Opens the class's database file in the folder, sets the busy time-out (250 ms) and makes
+    /// sure its table exists. True on success, false after a reported failure.
+    static bool open_connection_with_directory(const StoreDatabase& store, engine::files::Folder directory);
+    /// Closes the class's connection; a failing close is reported.
+    static void close_connection_with_log(const StoreDatabase& store);
+
+    /// The busy time-out of the store's connections.
+    static constexpr int kBusyTimeoutMs = 250;
+
+    /// A name for the kept-aside copy of an undecodable document: the name followed by
+    /// "-corrupt-" and the UTC time ("20261227T134501Z"), with "-2", "-3" ... when `taken` says
+    /// the name is in use.
+    template <class Taken>
+    static std::string asideName(const std::string& fileName, Taken taken) {
+        std::string base = fileName + "-corrupt-" + utcStamp();
+        std::string name = base;
+        for (int n = 2; taken(name) && n < 1000; ++n)
+            name = base + "-" + std::to_string(n);
+        return name;
+    }
+    static std::string utcStamp();
+};
+
+/// The backend module paths the program knows by default: `libPath` followed by "QVTableToDB"
+/// and "QVTableToFile".
+std::string tableToDBModulePath();
+std::string tableToFileModulePath();
+
+/// Registers the two backends' module loaders with the shared registry (repeatable).
+void registerTableToDiskBackends();
+
+} // namespace qv

@@ -1,0 +1,42 @@
+#pragma once
+// The table-to-disk store's file backend: one JSON file per document, written through a verified
+// replace (the text goes to "<name>-new", is read back and decoded, then renamed over the file).
+// The primary backend in the simulator and the fallback everywhere; it also reads JSON resources
+// shipped with the app.
+
+#include "qvlibrary/QVIO.hpp"
+#include "qvlibrary/QVTableToDiskCommon.hpp"
+
+#include <memory>
+
+namespace qv {
+
+class QVTableToFile : public TableStoreBackend {
+public:
+    std::string_view unitName() const override { return "QVTableToFile"; }
+
+    DocumentRead readDocument(const std::string& fileName, engine::files::Folder directory) override;
+    /// With `fallback`, an absent (or undecodable) document is taken from the fallback file (in
+    /// the resource folder when it names no folder): its content is copied unchanged under the
+    /// asked name and decoded.
+    engine::Value read(const std::string& fileName, std::optional<engine::files::Folder> directory = {},
+                       const std::optional<DocumentRef>& fallback = {}) override;
+    bool write(const engine::Value& table, const std::string& fileName,
+               std::optional<engine::files::Folder> directory = {}) override;
+    /// The name itself.
+    std::string getFilenameInDiskFor(const std::string& fileName) const override { return fileName; }
+
+    /// The same operation as QVIO's.
+    static std::optional<std::string> readContentsOfFile(const std::string& fileName,
+                                                         engine::files::Folder directory) {
+        return QVIO::readContentsOfFile(fileName, directory);
+    }
+
+    /// Tries of the verified replace.
+    static constexpr int kWriteTries = 3;
+
+    /// The module value of "qvlibrary.QVTableToFile".
+    static const std::shared_ptr<QVTableToFile>& sharedPtr();
+};
+
+} // namespace qv

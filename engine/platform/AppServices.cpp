@@ -3,6 +3,7 @@
 #include "engine/data/Network.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/services/Audio.hpp"
+#include "engine/services/Physics.hpp"
 #include "engine/services/SystemBinding.hpp"
 
 namespace engine::platform {
@@ -13,6 +14,7 @@ AppServices::AppServices(Runtime& runtime)
         double now = args.empty() ? 0 : args[0]["time"].numberOr(0);
         data::updateNetwork();
         if (Audio::hasCurrent()) Audio::current().update(now);
+        if (Physics::hasCurrent()) Physics::current().update();
         return {};
     });
     runtime_.addEventListener("enterFrame", frame_);

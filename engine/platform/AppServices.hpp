@@ -2,7 +2,7 @@
 // What both backends attach to their runtime besides drawing and input: the desktop services
 // (ServicesBinding: store, system services, game network and social login answers every frame,
 // typed text to the focused field, the alert and busy-indicator overlay), and, once a frame, the
-// network's transfers and the sound service's timing. Detached when destroyed, which must happen
+// network's transfers, the sound service's timing and the physics world's step. Detached when destroyed, which must happen
 // before the runtime goes.
 
 #include "engine/core/Value.hpp"

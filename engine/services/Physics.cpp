@@ -276,6 +276,8 @@ Physics& Physics::current() {
     return *gDefaultPhysics;
 }
 
+bool Physics::hasCurrent() { return gCurrentPhysics != nullptr; }
+
 void Physics::start() {
     if (!impl_->world) impl_->makeWorld();
     impl_->paused = false;

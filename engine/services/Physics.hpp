@@ -181,6 +181,8 @@ public:
 
     /// The Physics alive now (the most recently made); makes a program-wide one when none is.
     static Physics& current();
+    /// Whether a Physics is alive (so a frame hook can step it without making one).
+    static bool hasCurrent();
 
     /// Makes the world (when stopped) and lets it run.
     void start();

@@ -1,0 +1,310 @@
+#include "qvlibrary/QVTableToDisk.hpp"
+
+#include "engine/core/Json.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/data/Database.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVTableToDB.hpp"
+#include "tests/qvlibrary/PersistenceFixture.hpp"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using engine::Table;
+using engine::Value;
+using engine::files::Folder;
+using qv::QVTableToDisk;
+
+engine::TablePtr sampleDocument() {
+    return Table::of({{"coins", 120},
+                      {"name", "it's (x); done"},
+                      {"ratio", 0.1 + 0.2},
+                      {"flags", Table::list({true, false})},
+                      {"nested", Table::of({{"deep", Table::of({{"k", "v"}})}})}});
+}
+
+bool sameJson(const Value& a, const Value& b) {
+    engine::json::EncodeOptions sorted;
+    sorted.sortKeys = true;
+    return engine::json::encode(a, sorted) == engine::json::encode(b, sorted);
+}
+
+std::vector<engine::TablePtr> rawRows(const std::string& path, const std::string& sql) {
+    engine::data::Database db;
+    if (db.open(path) != 0) return {};
+    return db.rows(sql);
+}
+
+class QVTableToDiskTest : public qvtest::PersistenceFixture {
+protected:
+    QVTableToDisk& store() { return QVTableToDisk::shared(); }
+    void writeRawFile(const std::string& name, const std::string& text) {
+        testsupport::writeFile(documentsPath(name), text);
+    }
+    std::vector<std::string> documentsStartingWith(const std::string& prefix) {
+        std::vector<std::string> names;
+        for (const auto& n : engine::files::listDirectory(engine::files::folderPath(Folder::Documents)))
+            if (n.rfind(prefix, 0) == 0) names.push_back(n);
+        return names;
+    }
+};
+
+TEST_F(QVTableToDiskTest, DeviceWriteStoresARowAndMetadataAndReadsBackAfterARestart) {
+    EXPECT_EQ(store().primaryModulePath(), "qvlibrary.QVTableToDB");
+    EXPECT_TRUE(store().write(Value(sampleDocument()), "QVCreditsFile.json"));
+    auto rows = rawRows(documentsPath("tables.db"), "select file, content from tabletodb");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->get("file"), Value("QVCreditsFile.json"));
+    auto meta = store().getAllMetadata().asTable();
+    ASSERT_EQ(meta->length(), 1u);
+    EXPECT_EQ(meta->get(1).asTable()->get("filename"), Value("QVCreditsFile.json"));
+    EXPECT_EQ(meta->get(1).asTable()->get("usedModulePath"), Value("qvlibrary.QVTableToDB"));
+    EXPECT_FALSE(engine::files::exists(documentsPath("QVCreditsFile.json")));
+
+    restart();
+    Value back = store().read("QVCreditsFile.json");
+    EXPECT_TRUE(sameJson(back, Value(sampleDocument())));
+    EXPECT_TRUE(hits.empty()) << allHits();
+
+    // A second write updates the one row of that name.
+    store().write(Value(Table::of({{"coins", 1}})), "QVCreditsFile.json");
+    EXPECT_EQ(rawRows(documentsPath("tables.db"), "select * from tabletodb").size(), 1u);
+}
+
+TEST_F(QVTableToDiskTest, SimulatorRoundTripsThroughJsonFiles) {
+    setSimulator(true);
+    EXPECT_EQ(store().primaryModulePath(), "qvlibrary.QVTableToFile");
+    EXPECT_TRUE(store().write(Value(sampleDocument()), "deliveryclocks.json"));
+    auto text = testsupport::readFile(documentsPath("deliveryclocks.json"));
+    EXPECT_TRUE(sameJson(engine::json::decode(text).value, Value(sampleDocument())));
+    EXPECT_FALSE(engine::files::exists(documentsPath("deliveryclocks.json-new")));
+    restart();
+    EXPECT_TRUE(sameJson(store().read("deliveryclocks.json"), Value(sampleDocument())));
+    EXPECT_EQ(store().getAllMetadata().asTable()->get(1).asTable()->get("usedModulePath"),
+              Value("qvlibrary.QVTableToFile"));
+}
+
+TEST_F(QVTableToDiskTest, ALegacyFileIsReadWhenTheDatabaseHasNoDocumentOfTheName) {
+    writeRawFile("old.json", "{\"level\":3}");
+    // No metadata row: straight to the file fallback.
+    EXPECT_EQ(store().read("old.json").asTable()->get("level"), Value(3));
+    EXPECT_TRUE(hits.empty()) << allHits();
+    store().write(Value(Table::of({{"level", 4}})), "old.json");
+    EXPECT_EQ(rawRows(documentsPath("tables.db"), "select * from tabletodb").size(), 1u);
+
+    // The metadata names the database but its row is gone: reported, then the file is read.
+    rawRows(documentsPath("tables.db"), "delete from tabletodb");
+    EXPECT_EQ(store().read("old.json").asTable()->get("level"), Value(3));
+    EXPECT_TRUE(hit("QVTableToDisk: read for 'old.json' failed with saved module 'qvlibrary.QVTableToDB'"))
+        << allHits();
+}
+
+TEST_F(QVTableToDiskTest, AMetadataRowNamingAnUnknownModuleCountsAsNoBackend) {
+    store().write(Value(Table::of({{"a", 1}})), "doc.json");
+    writeRawFile("doc.json", "{\"a\":2}");
+    rawRows(documentsPath("QVTableToDiskMetadata.db"),
+            "update qvtabletodiskmetadata set usedModulePath = 'os.execute'");
+    // Even a module the loader knows is refused when the store does not know it as a backend.
+    qv::ModuleRegistry::shared().registerModule(
+        "os.execute", [](const std::string&) { return Value(qv::QVTableToDB::sharedPtr()); });
+    EXPECT_EQ(store().read("doc.json").asTable()->get("a"), Value(2));
+    EXPECT_TRUE(hit("QVTableToDiskMetadata: Invalid module for 'doc.json': os.execute")) << allHits();
+    qv::ModuleRegistry::shared().unregisterModule("os.execute");
+    qv::ModuleRegistry::shared().forget("os.execute");
+}
+
+TEST_F(QVTableToDiskTest, AnUnreadableDatabaseIsNeitherReplacedNorMovedAsideNorBypassed) {
+    store().write(Value(Table::of({{"real", true}})), "QVSettingsFile.json");
+    writeRawFile("QVSettingsFile.json", "{\"stale\":true}");
+    const std::string dbPath = documentsPath("tables.db");
+    const std::string good = testsupport::readFile(dbPath);
+    const std::string garbage(4096, 'x');
+    testsupport::writeFile(dbPath, garbage);
+    restart();
+
+    // The read fails: none, reported, and the stale file is not taken instead.
+    EXPECT_TRUE(store().read("QVSettingsFile.json").isNil());
+    EXPECT_TRUE(hitStartingWith("TableToDB: execute sql_create to")) << allHits();
+    EXPECT_TRUE(hitStartingWith("QVTableToDisk: read for 'QVSettingsFile.json' failed")) << allHits();
+    // No write of that document until a read has succeeded.
+    EXPECT_FALSE(store().write(Value(Table::make()), "QVSettingsFile.json"));
+    EXPECT_TRUE(
+        hit("QVTableToDisk: Write for 'QVSettingsFile.json' refused: the stored document could not be read"))
+        << allHits();
+    EXPECT_EQ(testsupport::readFile(dbPath), garbage);
+    EXPECT_EQ(testsupport::readFile(documentsPath("QVSettingsFile.json")), "{\"stale\":true}");
+    EXPECT_TRUE(documentsStartingWith("tables.db-").empty());
+
+    // Once the database reads again, so do writes.
+    testsupport::writeFile(dbPath, good);
+    EXPECT_EQ(store().read("QVSettingsFile.json").asTable()->get("real"), Value(true));
+    EXPECT_TRUE(store().write(Value(Table::of({{"real", 2}})), "QVSettingsFile.json"));
+    restart();
+    EXPECT_EQ(store().read("QVSettingsFile.json").asTable()->get("real"), Value(2));
+}
+
+TEST_F(QVTableToDiskTest, AStoredTextThatDoesNotDecodeIsKeptAsideBeforeANewWrite) {
+    store().write(Value(Table::of({{"a", 1}})), "doc.json");
+    writeRawFile("doc.json", "{\"legacy\":true}");
+    rawRows(documentsPath("tables.db"), "update tabletodb set content = '{\"a\": 1, broken'");
+    restart();
+    EXPECT_TRUE(store().read("doc.json").isNil());
+    EXPECT_TRUE(hit("QVTableToDB: File 'doc.json' is not a JSON file.")) << allHits();
+    // The legacy file is not read: the database has a row of that name.
+    auto aside = rawRows(documentsPath("tables.db"),
+                         "select file, content from tabletodb where file like 'doc.json-corrupt-%'");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0]->get("content"), Value("{\"a\": 1, broken"));
+    EXPECT_TRUE(store().write(Value(Table::of({{"a", 2}})), "doc.json"));
+    EXPECT_EQ(store().read("doc.json").asTable()->get("a"), Value(2));
+    EXPECT_EQ(
+        rawRows(documentsPath("tables.db"), "select * from tabletodb where file like 'doc.json-corrupt-%'")
+            .size(),
+        1u);
+}
+
+TEST_F(QVTableToDiskTest, ACorruptDocumentFileIsReportedAndItsDataStaysOnDisk) {
+    setSimulator(true);
+    store().write(Value(Table::of({{"a", 1}})), "doc.json");
+    writeRawFile("doc.json", "{\"a\":1,\"b\":[tru");
+    restart();
+    EXPECT_TRUE(store().read("doc.json").isNil());
+    EXPECT_TRUE(hit("QVTableToFile: File 'doc.json' is not a JSON file.")) << allHits();
+    auto aside = documentsStartingWith("doc.json-corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(store().write(Value(Table::of({{"a", 5}})), "doc.json"));
+    EXPECT_EQ(testsupport::readFile(documentsPath(aside[0])), "{\"a\":1,\"b\":[tru");
+    EXPECT_EQ(store().read("doc.json").asTable()->get("a"), Value(5));
+}
+
+TEST_F(QVTableToDiskTest, IgnoredWritesChangeNothingAndPrintTheirNotice) {
+    std::vector<std::string> lines;
+    auto previous =
+        engine::log::setSink([&](engine::log::Level, std::string_view l) { lines.emplace_back(l); });
+    store().setIgnoringWrites(true);
+    EXPECT_FALSE(store().write(Value(Table::of({{"a", 1}})), "doc.json"));
+    engine::log::setSink(previous);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "QVTableToDisk: Write for 'doc.json' ignored"),
+              lines.end());
+    EXPECT_FALSE(engine::files::exists(documentsPath("QVTableToDiskMetadata.db")));
+    EXPECT_FALSE(engine::files::exists(documentsPath("tables.db")));
+}
+
+TEST_F(QVTableToDiskTest, DefaultsResourcesAndProgrammingErrors) {
+    testsupport::writeFile(engine::files::pathFor("defaults.json", Folder::Resource), "{\"start\":10}");
+    // An absent document takes its default, which is then written under the asked name.
+    Value got =
+        store().read("profile.json", Folder::Documents, qv::DocumentRef{"defaults.json", Folder::Resource});
+    EXPECT_EQ(got.asTable()->get("start"), Value(10));
+    restart();
+    EXPECT_EQ(store().read("profile.json").asTable()->get("start"), Value(10));
+
+    // The resource folder goes to the file backend.
+    EXPECT_EQ(store().read("defaults.json", Folder::Resource).asTable()->get("start"), Value(10));
+    EXPECT_TRUE(store().read("missing.json", Folder::Resource).isNil());
+    EXPECT_TRUE(
+        hit("QVTableToDisk: read for 'missing.json' failed with saved module 'qvlibrary.QVTableToFile'"));
+
+    EXPECT_THROW(store().write(Value(Table::make()), "x.json", Folder::Resource), qv::AssertionError);
+    try {
+        store().write(Value(), "x.json");
+        FAIL();
+    } catch (const qv::AssertionError& e) {
+        EXPECT_STREQ(e.what(), "ERROR : QVTableToDB : write - table to write is nil!");
+    }
+    // Names never leave their folder.
+    EXPECT_FALSE(store().write(Value(Table::make()), "../escape.json"));
+    EXPECT_TRUE(store().read("../escape.json").isNil());
+    EXPECT_FALSE(engine::files::exists((temp.path() / "data" / "escape.json").string()));
+    EXPECT_TRUE(hit("QVTableToDisk: Invalid document name '../escape.json'"));
+    EXPECT_STREQ(QVTableToDisk::getMetadataDatabaseFilename(), "QVTableToDiskMetadata.db");
+}
+
+TEST_F(QVTableToDiskTest, AConfigurationReplacesThePlatformDefault) {
+    auto& registry = qv::ModuleRegistry::shared();
+    auto config = Table::of(
+        {{"primary", "qvlibrary.QVTableToFile"}, {"fallback", Table::list({"qvlibrary.QVTableToDB"})}});
+    registry.registerModule("QVConfig.QVTableToDiskConfig",
+                            [config](const std::string&) { return Value(config); });
+    restart();
+    EXPECT_EQ(store().primaryModulePath(), "qvlibrary.QVTableToFile");
+    EXPECT_EQ(store().fallbackModulePaths(), std::vector<std::string>{"qvlibrary.QVTableToDB"});
+    store().write(Value(Table::of({{"a", 1}})), "doc.json");
+    EXPECT_TRUE(engine::files::exists(documentsPath("doc.json")));
+
+    config->set("primary", "no.such.Backend");
+    registry.forget("QVConfig.QVTableToDiskConfig");
+    restart();
+    try {
+        store();
+        FAIL();
+    } catch (const qv::AssertionError& e) {
+        EXPECT_STREQ(e.what(), "QVTableToDisk: invalid primary module");
+    }
+    registry.unregisterModule("QVConfig.QVTableToDiskConfig");
+    registry.forget("QVConfig.QVTableToDiskConfig");
+    restart();
+}
+
+// A writer killed at any moment leaves the old or the new document, never a broken one.
+class QVTableToDiskKillTest : public QVTableToDiskTest, public ::testing::WithParamInterface<bool> {};
+
+std::string payloadFor(double version) {
+    std::string payload;
+    const std::string unit = "v" + engine::formatNumber(version) + ";";
+    while (payload.size() < 60 * 1024)
+        payload += unit;
+    return payload;
+}
+
+TEST_P(QVTableToDiskKillTest, AWriterKilledMidWriteLeavesACompleteDocument) {
+    setSimulator(GetParam());
+    store().write(Value(Table::of({{"version", 0}, {"payload", payloadFor(0)}})), "big.json");
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        qv::QVTableToDisk::resetShared();
+        qv::recordstore::closeAllConnections();
+        for (int version = 1;; ++version) {
+            QVTableToDisk::shared().write(
+                Value(Table::of({{"version", version}, {"payload", payloadFor(version)}})), "big.json");
+            const char done = 'w';
+            if (::write(pipeFds[1], &done, 1) != 1) ::_exit(1);
+        }
+    }
+    ::close(pipeFds[1]);
+    // Wait for a few completed writes, then kill the child in the middle of the next one.
+    char buffer[8];
+    std::size_t completed = 0;
+    while (completed < 6) {
+        ssize_t n = ::read(pipeFds[0], buffer, 6 - completed);
+        if (n <= 0) break;
+        completed += static_cast<std::size_t>(n);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeFds[0]);
+    ASSERT_EQ(completed, 6u);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    restart();
+    Value back = store().read("big.json");
+    ASSERT_TRUE(back.isTable()) << allHits();
+    const double version = back.asTable()->get("version").asNumber();
+    EXPECT_GE(version, 6);
+    EXPECT_EQ(back.asTable()->get("payload"), Value(payloadFor(version)));
+    EXPECT_TRUE(store().write(Value(Table::of({{"version", -1}})), "big.json")) << allHits();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, QVTableToDiskKillTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Simulator" : "Device"; });
+
+} // namespace

@@ -21,7 +21,7 @@ std::unique_ptr<QVTableToDisk>& sharedSlot() {
 }
 
 std::string key(const std::string& filename, Folder directory) {
-    return std::to_string(static_cast<int>(directory)) + "/" + filename;
+    return engine::files::pathFor(filename, directory);
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 namespace qv {
 
 std::string TableStoreBackend::documentKey(const std::string& fileName, engine::files::Folder directory) {
-    return std::to_string(static_cast<int>(directory)) + "/" + fileName;
+    // The full path: a document of one data folder says nothing about another one.
+    return engine::files::pathFor(fileName, directory);
 }
 
 const char* QVTableToDiskCommon::defaultFileName() {

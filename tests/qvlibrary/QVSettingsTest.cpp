@@ -1,0 +1,139 @@
+#include "engine/core/Json.hpp"
+#include "engine/display/Runtime.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVSettingsFile.hpp"
+#include "tests/qvlibrary/PersistenceFixture.hpp"
+
+#include <functional>
+
+namespace {
+
+using engine::Table;
+using engine::Value;
+using qv::QVSettingsFile;
+
+class QVSettingsTest : public qvtest::PersistenceFixture {
+protected:
+    void SetUp() override {
+        PersistenceFixture::SetUp();
+        setSimulator(true); // the document is then a plain file that the test can look at
+    }
+    void TearDown() override {
+        auto& registry = qv::ModuleRegistry::shared();
+        registry.unregisterModule("QVConfig.QVSettingsConfig");
+        registry.forget("QVConfig.QVSettingsConfig");
+        PersistenceFixture::TearDown();
+    }
+    void useGameDefaults(engine::TablePtr defaults) {
+        qv::ModuleRegistry::shared().registerModule(
+            "QVConfig.QVSettingsConfig", [defaults](const std::string&) { return Value(defaults); });
+    }
+    /// The settings document as it is on disk (nil when there is none).
+    Value onDisk() {
+        auto text = engine::files::readFile(documentsPath("QVSettingsFile.json"));
+        if (!text) return {};
+        return engine::json::decode(*text).value;
+    }
+    Value onDisk(const std::string& key) {
+        Value doc = onDisk();
+        return doc.isTable() ? doc.asTable()->get(key) : Value();
+    }
+};
+
+TEST_F(QVSettingsTest, AStoredFalseIsAValueAndDefaultsFollowTheirOrder) {
+    auto tutorial = Table::list({Table::of({{"step", 1}})});
+    useGameDefaults(
+        Table::of({{"firstTimeInInventory", true}, {"tutorialSteps", tutorial}, {"kQVSfxEnabled", true}}));
+    QVSettingsFile settings;
+    settings.write("kQVSfxEnabled", false);
+    EXPECT_EQ(settings.read("kQVSfxEnabled", true), Value(false));
+    EXPECT_EQ(settings.read("kQVSfxEnabled"), Value(false));
+    // A false default is given.
+    EXPECT_EQ(settings.read("firstTimeInInventory", false), Value(false));
+    // Without a default: the game's default, by reference.
+    EXPECT_EQ(settings.read("firstTimeInInventory"), Value(true));
+    Value steps = settings.read("tutorialSteps");
+    EXPECT_EQ(steps, Value(tutorial));
+    steps.asTable()->push(Table::of({{"step", 2}}));
+    EXPECT_EQ(settings.read("tutorialSteps").asTable()->length(), 2u);
+    EXPECT_TRUE(settings.read("unknown").isNil());
+}
+
+TEST_F(QVSettingsTest, EveryWriteSavesTheWholeDocumentAndARemovedKeyFallsBack) {
+    QVSettingsFile settings;
+    settings.write("a", 1);
+    settings.write("b", Table::of({{"x", "y"}}));
+    EXPECT_EQ(onDisk("a"), Value(1));
+    EXPECT_EQ(onDisk("b").asTable()->get("x"), Value("y"));
+    settings.write("a");
+    EXPECT_TRUE(onDisk("a").isNil());
+    EXPECT_EQ(settings.read("a", 7), Value(7));
+    EXPECT_EQ(settings.get()->get("b").asTable()->get("x"), Value("y"));
+
+    // The next run reads the document once when the unit loads.
+    restart();
+    EXPECT_EQ(qv::QVSettings().read("b").asTable()->get("x"), Value("y"));
+    EXPECT_EQ(&qv::QVSettings(), &QVSettingsFile::shared());
+}
+
+TEST_F(QVSettingsTest, ADeferredWriteReachesTheDiskAtTheNextCommitMoment) {
+    engine::Runtime runtime;
+    const std::vector<std::pair<std::string, std::function<void(QVSettingsFile&)>>> moments = {
+        {"commit signal",
+         [](QVSettingsFile&) { qv::QVNotification::shared().notify(Value("kQVCommitDataToDisk")); }},
+        {"suspend", [&](QVSettingsFile&) { runtime.injectSystem("applicationSuspend"); }},
+        {"exit", [&](QVSettingsFile&) { runtime.injectSystem("applicationExit"); }},
+        {"another write", [](QVSettingsFile& s) { s.write("other", 1); }},
+        {"save", [](QVSettingsFile& s) { s.save(); }},
+    };
+    for (const auto& [name, moment] : moments) {
+        engine::files::removeFile(documentsPath("QVSettingsFile.json"));
+        QVSettingsFile settings;
+        settings.write("deferred", name, true);
+        EXPECT_TRUE(onDisk("deferred").isNil()) << name;
+        runtime.injectSystem("applicationResume");
+        EXPECT_TRUE(onDisk("deferred").isNil()) << name;
+        moment(settings);
+        EXPECT_EQ(onDisk("deferred"), Value(name)) << name;
+    }
+}
+
+TEST_F(QVSettingsTest, OnADeviceTheDocumentIsARowOfTheTablesDatabase) {
+    setSimulator(false);
+    {
+        QVSettingsFile settings;
+        settings.write("kQVBgmEnabled", false);
+    }
+    EXPECT_FALSE(engine::files::exists(documentsPath("QVSettingsFile.json")));
+    EXPECT_TRUE(engine::files::exists(documentsPath("tables.db")));
+    restart();
+    QVSettingsFile again;
+    EXPECT_EQ(again.read("kQVBgmEnabled", true), Value(false));
+}
+
+TEST_F(QVSettingsTest, AnUnreadableDocumentIsNotReplacedByAnEmptyOne) {
+    // On a device the settings are a row of "tables.db"; that database cannot be read here.
+    setSimulator(false);
+    {
+        QVSettingsFile settings;
+        settings.write("kept", true);
+    }
+    const std::string dbPath = documentsPath("tables.db");
+    const std::string good = testsupport::readFile(dbPath);
+    testsupport::writeFile(dbPath, std::string(2048, '#'));
+    restart();
+    {
+        QVSettingsFile settings;
+        EXPECT_TRUE(settings.get()->empty());
+        settings.write("fresh", 1);
+        EXPECT_TRUE(hitStartingWith("QVTableToDisk: Write for 'QVSettingsFile.json' refused")) << allHits();
+    }
+    testsupport::writeFile(dbPath, good);
+    restart();
+    QVSettingsFile settings;
+    EXPECT_EQ(settings.read("kept"), Value(true));
+    EXPECT_TRUE(settings.read("fresh").isNil());
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "qvlibrary/QVTableToDB.hpp"
+
+#include "engine/data/Database.hpp"
+#include "qvlibrary/QVAssert.hpp"
+#include "tests/qvlibrary/PersistenceFixture.hpp"
+
+namespace {
+
+using engine::Table;
+using engine::Value;
+using engine::files::Folder;
+
+class QVTableToDBTest : public qvtest::PersistenceFixture {
+protected:
+    qv::QVTableToDB& backend() { return *qv::QVTableToDB::sharedPtr(); }
+};
+
+TEST_F(QVTableToDBTest, StoresOneRowPerDocumentInTablesDb) {
+    EXPECT_EQ(backend().getFilenameInDiskFor("anything.json"), "tables.db");
+    EXPECT_TRUE(backend().write(Value(Table::of({{"a", 1}})), "doc.json"));
+    EXPECT_TRUE(backend().write(Value(Table::of({{"a", 2}})), "doc.json"));
+    EXPECT_EQ(backend().read("doc.json").asTable()->get("a"), Value(2));
+    EXPECT_EQ(backend().read("never.json"), Value(false));
+
+    engine::data::Database db;
+    ASSERT_EQ(db.open(documentsPath("tables.db")), 0);
+    auto schema = db.rows("select sql from sqlite_master where name = 'tabletodb'");
+    ASSERT_EQ(schema.size(), 1u);
+    EXPECT_EQ(
+        schema[0]->get("sql"),
+        Value("CREATE TABLE tabletodb (id INTEGER PRIMARY KEY, file CHAR UNIQUE NOT NULL, content CHAR)"));
+    EXPECT_EQ(db.rows("select * from tabletodb").size(), 1u);
+    // Connections live only for one operation.
+    EXPECT_EQ(backend().database().recordClass->connection(), nullptr);
+}
+
+TEST_F(QVTableToDBTest, AnAbsentDocumentTakesItsDefaultFromTheSameBackend) {
+    backend().write(Value(Table::of({{"seed", true}})), "seed.json", Folder::Caches);
+    Value got =
+        backend().read("profile.json", Folder::Documents, qv::DocumentRef{"seed.json", Folder::Caches});
+    EXPECT_EQ(got.asTable()->get("seed"), Value(true));
+    EXPECT_EQ(backend().read("profile.json").asTable()->get("seed"), Value(true));
+}
+
+TEST_F(QVTableToDBTest, ADatabaseBusyPastItsTimeOutIsAFailedReadThatHoldsWrites) {
+    backend().write(Value(Table::of({{"a", 1}})), "doc.json");
+    {
+        engine::data::Database locker;
+        ASSERT_EQ(locker.open(documentsPath("tables.db")), 0);
+        ASSERT_EQ(locker.exec("BEGIN EXCLUSIVE"), 0);
+        // The read waits out the busy time-out, then reports the failure.
+        EXPECT_EQ(backend().read("doc.json"), Value(false));
+        EXPECT_FALSE(hits.empty());
+        locker.exec("ROLLBACK");
+    }
+    hits.clear();
+    EXPECT_FALSE(backend().write(Value(Table::of({{"a", 99}})), "doc.json"));
+    EXPECT_TRUE(hit("QVTableToDB: Write to 'doc.json' refused: the stored document could not be read"))
+        << allHits();
+    EXPECT_EQ(backend().read("doc.json").asTable()->get("a"), Value(1));
+    EXPECT_TRUE(backend().write(Value(Table::of({{"a", 3}})), "doc.json"));
+    EXPECT_EQ(backend().read("doc.json").asTable()->get("a"), Value(3));
+}
+
+TEST_F(QVTableToDBTest, ProgrammingErrorsStopWithTheirAssertions) {
+    try {
+        backend().write(Value(), "doc.json");
+        FAIL();
+    } catch (const qv::AssertionError& e) {
+        EXPECT_STREQ(e.what(), "ERROR : QVTableToDB : write - table to write is nil!");
+    }
+    try {
+        backend().write(Value(Table::make()), "doc.json", Folder::Resource);
+        FAIL();
+    } catch (const qv::AssertionError& e) {
+        EXPECT_STREQ(e.what(), "Can't write to ResourceDirectory");
+    }
+    // A document that cannot be encoded is reported and not written.
+    EXPECT_FALSE(backend().write(
+        Value(Table::of({{"f", Value([](const engine::Args&) { return engine::Args{}; })}})), "doc.json"));
+    EXPECT_TRUE(hitStartingWith("QVTableToDB: Failed to write to 'doc.json'"));
+}
+
+} // namespace

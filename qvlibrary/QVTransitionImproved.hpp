@@ -1,0 +1,148 @@
+#pragma once
+// The library's own tween engine. Each tween (TransitionHandle) advances its own clock on the
+// engine's per-frame event and eases a fixed set of properties of one object, in this order:
+// x, y, width, height, xScale, yScale, alpha, rotation, maskX, maskY, maskScaleX, maskScaleY,
+// maskRotation, vx, vy, targetX, targetY. It offers absolute and delta targets, tweens from given
+// values, a start delay, a per-tween time scale, fraction listeners, forward and bounce loops and
+// a registry of the running tweens (`transitionStack`).
+//
+// The object is a display object (fields through get/set; vx and vy through its physics body),
+// a physics body, a touch joint (targetX, targetY) or a plain table of numbers. An object without
+// an x position that is no touch joint, or a display object removed from the display, is reported
+// missing and the tween cancels itself.
+//
+// One per-frame listener on the current runtime moves every running tween, in creation order.
+
+#include "engine/core/Value.hpp"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+class TransitionControls;
+
+/// Penner-style easing (t, b, c, d): elapsed time, start value, change, duration.
+using TweenEasing = double (*)(double t, double b, double c, double d);
+
+namespace tweenEasing {
+/// The easing of a name of the table ("linear", "inQuad" ... "inOutBounce"), or nullptr.
+TweenEasing find(std::string_view name);
+/// The mirror name used for bounce legs ("inQuad" <-> "outQuad"; "linear" and in-out names are
+/// their own mirrors; unknown names are their own).
+std::string mirrorName(const std::string& name);
+/// The names of the table.
+const std::vector<std::string>& names();
+} // namespace tweenEasing
+
+/// The animated properties, in the order a tween visits them.
+enum class TweenProperty {
+    X,
+    Y,
+    Width,
+    Height,
+    XScale,
+    YScale,
+    Alpha,
+    Rotation,
+    MaskX,
+    MaskY,
+    MaskScaleX,
+    MaskScaleY,
+    MaskRotation,
+    Vx,
+    Vy,
+    TargetX,
+    TargetY,
+    Count
+};
+inline constexpr std::size_t kTweenPropertyCount = static_cast<std::size_t>(TweenProperty::Count);
+
+/// One tween. Fields by name: per property its start, end and change ("x", "endX", "dX"; "xScale",
+/// "endxS", "dxS"; ...), "time", "delay", "loopCount", "loopDirection", "timeScale" (writable),
+/// "prevTime", "timePassed", "isActive", "canceled", "transitionEasing",
+/// "transitionEasingBounce", "obj", "startT", "startTTarget".
+class TransitionHandle : public engine::Object {
+public:
+    std::string_view typeName() const override { return "QVTransitionHandle"; }
+    engine::Value get(std::string_view key) const override;
+    bool set(std::string_view key, const engine::Value& value) override;
+
+    struct Property {
+        bool animated = false;
+        double start = 0, end = 0, change = 0;
+    };
+    struct FractionListener {
+        double fraction = 0;
+        engine::Value listener;
+        bool used = false;
+    };
+
+    std::array<Property, kTweenPropertyCount> properties{};
+    engine::Value startT, curve, startTTarget, curveTarget;
+    std::string transitionEasing = "linear";
+    std::string transitionEasingBounce = "linear";
+    TweenEasing transition = nullptr;
+    double time = 500;
+    double delay = 0;
+    long long loopCount = 0;
+    std::string loopDirection = "forward";
+    engine::Value onStart, onComplete, onStop, onCancel, onLoop;
+    std::vector<FractionListener> onFrac;
+    double timeScale = 1;
+    double prevTime = 0;
+    double timePassed = 0;
+    bool isActive = true;
+    bool canceled = false;
+    engine::Value obj;
+
+    // The tween's operations (the per-frame handler is `enterFrame`).
+    void complete();
+    void step(double t);
+    void loop();
+    void revert();
+    void enterFrame(double frameTime);
+
+    const Property& property(TweenProperty p) const { return properties[static_cast<std::size_t>(p)]; }
+
+private:
+    friend struct QVTransitionImproved;
+    void fireFractions(double upTo);
+    bool objectMissing() const;
+};
+
+using TransitionHandlePtr = std::shared_ptr<TransitionHandle>;
+
+struct QVTransitionImproved {
+    /// Ends a tween: it stops receiving frames, `onStop` then (unless `completed`) `onCancel` run
+    /// when it had not ended before, and it leaves `transitionStack`.
+    static void cancel(const TransitionHandlePtr& handle, bool completed = false);
+    static void pause(const TransitionHandlePtr& handle);
+    static void resume(const TransitionHandlePtr& handle);
+    /// Starts a tween of object towards the values of params (TweenParams).
+    static TransitionHandlePtr to(const engine::Value& object, const engine::TablePtr& params);
+    /// Moves the object to the values of params and tweens it back; params is rewritten in place
+    /// with what the tween runs towards.
+    static TransitionHandlePtr from(const engine::Value& object, const engine::TablePtr& params);
+    /// Cancels every running tween, newest first, then empties the registry.
+    static void cancelAll();
+    static void pauseAll();
+    static void resumeAll();
+    /// The slot mixin of improved transitions (also under the two other names).
+    static void addImprovedTransitionControlsToTable(TransitionControls& owner);
+    static void addTransitionControlsToTable(TransitionControls& owner) {
+        addImprovedTransitionControlsToTable(owner);
+    }
+    static void addControlsToTable(TransitionControls& owner) { addImprovedTransitionControlsToTable(owner); }
+
+    /// The running tweens in creation order.
+    static std::vector<TransitionHandlePtr> transitionStack();
+    /// Moves every running tween to the frame time `frameTimeMs` (what the per-frame listener
+    /// does with the event's time).
+    static void enterFrame(double frameTimeMs);
+};
+
+} // namespace qv

@@ -204,6 +204,24 @@ TEST_F(AnimationStateTest, HigherTracksWinWhereTheyKeyTheSameValues) {
     EXPECT_NEAR(arm().x, 20, kTolerance) << "what only track 0 keys is still applied";
 }
 
+TEST_F(AnimationStateTest, StatesAppliedLaterWinOverEarlierOnes) {
+    // Several states over one skeleton and one mix table, applied in a fixed order: each sets
+    // what it keys outright, so the last one applied decides.
+    AnimationState other(data, mixes);
+    other.setAnimation(0, "wave", true);
+    state->setAnimation(0, "turn", true);
+    for (AnimationState* s : {&other, state.get()})
+        s->update(0.5);
+    other.apply(*skeleton);
+    state->apply(*skeleton);
+    EXPECT_NEAR(arm().rotation, 45, kTolerance);
+    state->apply(*skeleton);
+    other.apply(*skeleton);
+    EXPECT_NEAR(arm().rotation, 15, kTolerance);
+    EXPECT_NEAR(arm().x, 20, kTolerance) << "what only one state keys stays";
+    EXPECT_EQ(other.mixes(), state->mixes());
+}
+
 TEST_F(AnimationStateTest, ListenersMaySetAnimationsAndApplyAgain) {
     // As the skeleton wrapper does: on completion set the next animation and pose at once.
     state->listener().onComplete = [this](const TrackEntryPtr& e, int, int) {

@@ -110,8 +110,11 @@ bool QVTableToFile::write(const engine::Value& table, const std::string& fileNam
         // The companion file is itself replaced atomically, then checked, then renamed over the
         // document: the document is at every moment either the old text or the new one.
         if (!QVIO::writeContentsToFile(newName, params.directory, *text)) continue;
+        // The check reads the companion back and compares it with the text written: the same
+        // bytes decode to the document (the text is the encoder's), and comparing them costs far
+        // less than decoding them again.
         auto back = QVIO::readContentsOfFile(newName, params.directory);
-        if (back && decodeDocument(*back)) {
+        if (back && *back == *text) {
             engine::files::Result renamed = engine::files::renameFile(*newPath, *path);
             if (!renamed) {
                 sendErrorHit("QVTableToFile: Failed to rename '" + params.fileName + "-new'. Code " +
@@ -121,7 +124,7 @@ bool QVTableToFile::write(const engine::Value& table, const std::string& fileNam
             }
             return true;
         }
-        if (back) sendErrorHit("QVTableToFile: File '" + newName + "' is not a JSON file.");
+        if (back) sendErrorHit("QVTableToFile: File '" + newName + "' does not hold the text written.");
         engine::files::removeFile(*newPath);
     }
     return false;

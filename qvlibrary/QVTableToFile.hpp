@@ -1,8 +1,8 @@
 #pragma once
 // The table-to-disk store's file backend: one JSON file per document, written through a verified
-// replace (the text goes to "<name>-new", is read back and decoded, then renamed over the file).
-// The primary backend in the simulator and the fallback everywhere; it also reads JSON resources
-// shipped with the app.
+// replace (the text goes to "<name>-new", is read back and compared with the text written, then
+// renamed over the file). The primary backend in the simulator and the fallback everywhere; it also reads
+// JSON resources shipped with the app.
 
 #include "qvlibrary/QVIO.hpp"
 #include "qvlibrary/QVTableToDiskCommon.hpp"

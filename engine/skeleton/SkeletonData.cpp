@@ -177,6 +177,10 @@ std::shared_ptr<const SkeletonData> SkeletonData::fromValue(const Value& documen
     data->readBones(doc->get("bones"));
     data->readSlots(doc->get("slots"));
     data->readSkins(doc->get("skins"));
+    for (std::size_t i = 0; i < data->slots_.size(); ++i)
+        if (!data->slots_[i].attachment.empty() && !data->inAnySkin(int(i), data->slots_[i].attachment))
+            fail("slot " + quoted(data->slots_[i].name) + " names attachment " +
+                 quoted(data->slots_[i].attachment) + " that no skin holds for it");
     data->readEvents(doc->get("events"));
     data->readAnimations(doc->get("animations"));
     return data;
@@ -351,6 +355,9 @@ AnimationPtr SkeletonData::readAnimation(const std::string& name, const TablePtr
             if (Value list = r->get("attachment"); !list.isNil()) {
                 for (const TablePtr& k : timelineKeys(list, sw + " attachment")) {
                     AttachmentKey key{number(k, "time", 0, sw), text(k, "name", "", sw)};
+                    if (!key.attachment.empty() && !inAnySkin(slot, key.attachment))
+                        fail(sw + " keys attachment " + quoted(key.attachment) +
+                             " that no skin holds for it");
                     note(key.time);
                     t.attachment.push_back(std::move(key));
                 }
@@ -377,6 +384,12 @@ AnimationPtr SkeletonData::readAnimation(const std::string& name, const TablePtr
     }
     anim->duration_ = last;
     return anim;
+}
+
+bool SkeletonData::inAnySkin(int slot, const std::string& key) const {
+    for (const Skin& skin : skins_)
+        if (skin.find(slot, key)) return true;
+    return false;
 }
 
 int SkeletonData::findBone(std::string_view name) const {

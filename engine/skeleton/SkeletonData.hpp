@@ -25,8 +25,12 @@
 //                how the value goes from that key to the next. Rotation keys add to the bone's
 //                setup rotation, translation keys to its setup position, scale keys multiply its
 //                setup scale; colour keys set the slot colour; attachment keys set the slot's
-//                attachment by key (null: none). An event key's values default to its event's.
-//                An animation lasts until its last key.
+//                attachment by key (null: none) from their time on (before the first one the slot
+//                keeps what it shows). Values go linearly between keys, angles too (a key of 350
+//                followed by one of 10 turns back through 180). An event key's values default to
+//                its event's. An animation lasts until its last key.
+//                Attachment keys, like the slots' setup attachments, must name an attachment
+//                that some skin holds for the slot.
 //
 // Malformed input (not JSON, wrong types, unknown bone/slot/event names, negative times) is a
 // SkeletonError naming what is wrong.
@@ -227,6 +231,7 @@ private:
     void readEvents(const Value& v);
     void readAnimations(const Value& v);
     AnimationPtr readAnimation(const std::string& name, const TablePtr& record) const;
+    bool inAnySkin(int slot, const std::string& key) const;
 };
 
 using SkeletonDataPtr = std::shared_ptr<const SkeletonData>;

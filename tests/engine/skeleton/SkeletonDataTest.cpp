@@ -114,6 +114,11 @@ TEST(SkeletonDataTest, MalformedFilesAreRefusedWithTheReason) {
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"curve": "wavy"}]}}}}})",
          "curve must be"},
         {R"({"animations": {"x": {"bones": {"ghost": {}}}}})", "unknown bone \"ghost\""},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "attachment": "hat"}]})",
+         "attachment \"hat\" that no skin holds"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+             "animations": {"x": {"slots": {"s": {"attachment": [{"time": 0, "name": "cap"}]}}}}})",
+         "keys attachment \"cap\" that no skin holds"},
     };
     for (const Case& c : cases) {
         try {

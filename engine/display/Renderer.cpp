@@ -1,5 +1,7 @@
 #include "engine/display/Renderer.hpp"
 
+#include "engine/display/DrawMode.hpp"
+
 #include "engine/core/Log.hpp"
 #include "engine/display/Runtime.hpp"
 
@@ -87,7 +89,18 @@ void Renderer::renderObject(const DisplayObject& object, const Affine& contentTo
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SdlCanvas canvas(renderer_, width_, height_, contentToPixels);
-    object.render(canvas, DrawState{});
+    switch (drawMode()) {
+    case DrawMode::Default: object.render(canvas, DrawState{}); break;
+    case DrawMode::Wireframe: {
+        WireframeCanvas wireframe(canvas);
+        object.render(wireframe, DrawState{});
+        break;
+    }
+    case DrawMode::Hybrid:
+        object.render(canvas, DrawState{});
+        drawHybridOverlays(canvas);
+        break;
+    }
 }
 
 void Renderer::render(Runtime& runtime) {

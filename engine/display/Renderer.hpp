@@ -102,7 +102,8 @@ public:
     /// Clears to black and draws the runtime's stage over the whole target (a headless surface of
     /// another size than the runtime's pixel size is remade first). The window backend presents.
     void render(Runtime& runtime);
-    /// Clears to black and draws one object tree with a given content-to-pixel mapping.
+    /// Clears to black and draws one object tree with a given content-to-pixel mapping, in the
+    /// program's drawing mode (engine/display/DrawMode.hpp).
     void renderObject(const DisplayObject& object, const Affine& contentToPixels);
 
     /// Saves what was drawn as a PNG file with alpha forced to 255; false (and a warning) on failure.

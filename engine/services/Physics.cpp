@@ -1,6 +1,8 @@
 #include "engine/services/Physics.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/display/Canvas.hpp"
+#include "engine/display/DrawMode.hpp"
 #include "engine/display/Runtime.hpp"
 
 #include <algorithm>
@@ -230,6 +232,62 @@ struct PhysicsBody::Impl : b2ContactListener, b2DestructionListener {
         ground = nullptr;
     }
 
+    // The outline of every fixture in content units (bodies sit in content coordinates scaled
+    // by the draw scale), for the "hybrid" drawing mode: static bodies grey, sensors blue,
+    // moving bodies green, sleeping ones dimmer.
+    void drawBodies(Canvas& canvas) const {
+        if (!world) return;
+        const double lineWidth = canvas.pixelsPerUnit() > 0 ? 1.0 / canvas.pixelsPerUnit() : 1.0;
+        for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+            if (body == ground) continue;
+            const b2Transform& xf = body->GetTransform();
+            auto toContent = [&](const b2Vec2& local) {
+                b2Vec2 w = b2Mul(xf, local);
+                return Point{w.x * scale, w.y * scale};
+            };
+            for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+                Color c = body->GetType() == b2_staticBody ? Color{0.6f, 0.6f, 0.6f, 1}
+                          : f->IsSensor()                  ? Color{0.3f, 0.5f, 1.0f, 1}
+                                                           : Color{0.3f, 1.0f, 0.4f, 1};
+                if (!body->IsAwake()) c.a = 0.5f;
+                std::vector<Point> points;
+                bool closed = true;
+                switch (f->GetType()) {
+                case b2Shape::e_circle: {
+                    const auto* circle = static_cast<const b2CircleShape*>(f->GetShape());
+                    for (int i = 0; i < 24; ++i) {
+                        double a = i * 2 * 3.14159265358979323846 / 24;
+                        points.push_back(toContent(circle->m_p + b2Vec2(static_cast<float>(std::cos(a)) * circle->m_radius,
+                                                                        static_cast<float>(std::sin(a)) * circle->m_radius)));
+                    }
+                    break;
+                }
+                case b2Shape::e_polygon: {
+                    const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+                    for (int i = 0; i < polygon->m_count; ++i) points.push_back(toContent(polygon->m_vertices[i]));
+                    break;
+                }
+                case b2Shape::e_edge: {
+                    const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+                    points = {toContent(edge->m_vertex1), toContent(edge->m_vertex2)};
+                    closed = false;
+                    break;
+                }
+                case b2Shape::e_chain: {
+                    const auto* chain = static_cast<const b2ChainShape*>(f->GetShape());
+                    for (int i = 0; i < chain->m_count; ++i) points.push_back(toContent(chain->m_vertices[i]));
+                    closed = false;
+                    break;
+                }
+                default: break;
+                }
+                if (points.size() < 2) continue;
+                if (closed) canvas.fillPolygon(points, Color{c.r, c.g, c.b, c.a * 0.25f}, BlendMode::Normal);
+                canvas.strokePolyline(points, closed, lineWidth, c, BlendMode::Normal);
+            }
+        }
+    }
+
     static void detachListener(Rec& rec) {
         if (auto obj = rec.object.lock(); obj && rec.finalizeListener.truthy()) {
             obj->removeEventListener("finalize", rec.finalizeListener);
@@ -261,9 +319,13 @@ std::unique_ptr<Physics> gDefaultPhysics;
 
 Physics::Physics() : impl_(std::make_shared<PhysicsBody::Impl>()) {
     gCurrentPhysics = this;
+    overlayId_ = addHybridOverlay([weak = std::weak_ptr<PhysicsBody::Impl>(impl_)](Canvas& canvas) {
+        if (auto impl = weak.lock()) impl->drawBodies(canvas);
+    });
 }
 
 Physics::~Physics() {
+    removeHybridOverlay(overlayId_);
     impl_->destroyWorld();
     if (gCurrentPhysics == this) {
         gCurrentPhysics = gDefaultPhysics && gDefaultPhysics.get() != this ? gDefaultPhysics.get() : nullptr;

@@ -231,6 +231,7 @@ public:
 private:
     void deliver();
     std::shared_ptr<PhysicsBody::Impl> impl_;
+    int overlayId_ = 0; // the body outlines drawn in the "hybrid" drawing mode
     EventDispatcher events_;
 };
 

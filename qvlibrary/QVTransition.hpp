@@ -20,6 +20,7 @@
 #include "qvlibrary/QVTransitionImproved.hpp"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     /// Files a tween under a name, cancelling the tween filed there first (its onStop and onCancel
     /// run unless it had ended). Gives the name.
     engine::Value startTransition(const std::string& name, const TransitionHandlePtr& handle);
+    engine::Value startTransition(const char* name, const TransitionHandlePtr& handle) {
+        return startTransition(std::string(name), handle);
+    }
     /// Files a tween at the next free position. Gives the position.
     engine::Value startTransition(const TransitionHandlePtr& handle);
     /// The dynamic form: (name, handle) or (handle).

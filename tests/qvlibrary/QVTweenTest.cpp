@@ -1,0 +1,333 @@
+#include "QVTimeTestSupport.hpp"
+#include "engine/display/Shapes.hpp"
+#include "qvlibrary/QVTransitionImproved.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using engine::Args;
+using engine::Table;
+using engine::Value;
+using qv::QVTransitionImproved;
+using qv::TransitionHandlePtr;
+
+namespace {
+
+class QVTweenTest : public qvtimetest::HeadlessTime {
+protected:
+    std::shared_ptr<engine::Rect> rect() { return std::make_shared<engine::Rect>(10, 10); }
+
+    // A callback that writes its name into `journal`.
+    Value note(const std::string& name) {
+        return Value([this, name](const Args&) -> Args {
+            journal.push_back(name);
+            return {};
+        });
+    }
+    std::vector<std::string> journal;
+};
+
+TEST_F(QVTweenTest, MovesFromCurrentValuesToTheTargetsAndCompletesExactly) {
+    auto r = rect();
+    r->setX(100);
+    auto tween = QVTransitionImproved::to(
+        Value(r), Table::of({{"x", 200}, {"alpha", 0}, {"time", 100}, {"onComplete", note("complete")}}));
+    EXPECT_DOUBLE_EQ(tween->get("x").asNumber(), 100);
+    EXPECT_DOUBLE_EQ(tween->get("endX").asNumber(), 200);
+    EXPECT_DOUBLE_EQ(tween->get("dA").asNumber(), -1);
+    advanceTo(50);
+    EXPECT_DOUBLE_EQ(r->x(), 150);
+    EXPECT_DOUBLE_EQ(r->alpha(), 0.5);
+    advanceTo(100);
+    EXPECT_DOUBLE_EQ(r->x(), 200);
+    EXPECT_DOUBLE_EQ(r->alpha(), 0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"complete"}));
+    EXPECT_TRUE(tween->canceled);
+    EXPECT_TRUE(QVTransitionImproved::transitionStack().empty());
+}
+
+TEST_F(QVTweenTest, ZeroTimeCompletesInTheFirstFrameAfterTheDelayAndLoopsOncePerFrame) {
+    auto r = rect();
+    QVTransitionImproved::to(
+        Value(r), Table::of({{"x", 50}, {"time", 0}, {"delay", 30}, {"onComplete", note("complete")}}));
+    advanceTo(30);
+    EXPECT_TRUE(journal.empty());
+    advanceTo(40);
+    EXPECT_EQ(journal, (std::vector<std::string>{"complete"}));
+    EXPECT_DOUBLE_EQ(r->x(), 50);
+
+    journal.clear();
+    QVTransitionImproved::to(Value(r), Table::of({{"x", 0},
+                                                  {"time", 0},
+                                                  {"loopCount", 2},
+                                                  {"onLoop", note("loop")},
+                                                  {"onComplete", note("complete")}}));
+    runtime->step();
+    runtime->step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"loop", "loop"}));
+    runtime->step();
+    EXPECT_EQ(journal.back(), "complete");
+}
+
+TEST_F(QVTweenTest, ObjectWithoutPositionIsReportedMissingAndCancelled) {
+    auto record = Table::of({{"alpha", 1}});
+    QVTransitionImproved::to(Value(record), Table::of({{"alpha", 0},
+                                                       {"onStop", note("stop")},
+                                                       {"onCancel", note("cancel")},
+                                                       {"onComplete", note("complete")}}));
+    runtime->step();
+    EXPECT_TRUE(printedLine("Transition Warning: Object Missing. Cancelling transition."));
+    EXPECT_EQ(journal, (std::vector<std::string>{"stop", "cancel"}));
+    EXPECT_TRUE(QVTransitionImproved::transitionStack().empty());
+}
+
+TEST_F(QVTweenTest, RemovedDisplayObjectIsMissingButAPlainRecordWithXRuns) {
+    auto group = std::make_shared<engine::Group>();
+    auto r = rect();
+    group->insert(r);
+    QVTransitionImproved::to(Value(r), Table::of({{"x", 100}, {"onCancel", note("cancel")}}));
+    auto record = Table::of({{"x", 0}});
+    QVTransitionImproved::to(Value(record), Table::of({{"x", 100}, {"time", 100}}));
+    r->removeSelf();
+    advanceTo(100);
+    EXPECT_EQ(journal, (std::vector<std::string>{"cancel"}));
+    EXPECT_DOUBLE_EQ(record->get("x").asNumber(), 100);
+}
+
+TEST_F(QVTweenTest, PausedTweenContinuesWhereItStopped) {
+    auto r = rect();
+    auto tween = QVTransitionImproved::to(Value(r), Table::of({{"x", 100}, {"time", 1000}}));
+    advanceTo(300);
+    EXPECT_DOUBLE_EQ(r->x(), 30);
+    QVTransitionImproved::pause(tween);
+    advanceTo(10300);
+    EXPECT_DOUBLE_EQ(r->x(), 30);
+    QVTransitionImproved::resume(tween);
+    advanceTo(10500);
+    EXPECT_DOUBLE_EQ(r->x(), 50);
+}
+
+TEST_F(QVTweenTest, HalfTimeScaleDoublesTheDelayAndTheLeg) {
+    auto r = rect();
+    auto tween = QVTransitionImproved::to(Value(r), Table::of({{"x", 100},
+                                                               {"time", 100},
+                                                               {"delay", 100},
+                                                               {"onStart", note("start")},
+                                                               {"onComplete", note("complete")}}));
+    tween->set("timeScale", 0.5);
+    advanceTo(200);
+    EXPECT_TRUE(journal.empty());
+    advanceTo(300);
+    EXPECT_DOUBLE_EQ(r->x(), 50);
+    EXPECT_EQ(journal, (std::vector<std::string>{"start"}));
+    advanceTo(390);
+    EXPECT_EQ(journal.size(), 1u);
+    advanceTo(400);
+    EXPECT_EQ(journal, (std::vector<std::string>{"start", "complete"}));
+}
+
+TEST_F(QVTweenTest, LoopsForwardBounceAndEndless) {
+    struct Case {
+        const char* direction;
+        int loopCount;
+        int loops;
+        int completes;
+        double endX;
+    };
+    const Case cases[] = {{"forward", 2, 2, 1, 100}, {"bounce", 1, 1, 1, 0}, {"forward", -1, 29, 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.direction) + " " + std::to_string(c.loopCount));
+        auto r = rect();
+        int loops = 0, completes = 0;
+        auto tween =
+            QVTransitionImproved::to(Value(r), Table::of({{"x", 100},
+                                                          {"time", 100},
+                                                          {"loopCount", c.loopCount},
+                                                          {"loopDirection", c.direction},
+                                                          {"onLoop", Value([&](const Args&) -> Args {
+                                                               ++loops;
+                                                               return {};
+                                                           })},
+                                                          {"onComplete", Value([&](const Args&) -> Args {
+                                                               ++completes;
+                                                               return {};
+                                                           })}}));
+        advanceTo(now() + 3000);
+        EXPECT_EQ(completes, c.completes);
+        if (c.loopCount >= 0) {
+            EXPECT_EQ(loops, c.loops);
+            EXPECT_DOUBLE_EQ(r->x(), c.endX);
+        } else {
+            EXPECT_GE(loops, c.loops);
+            QVTransitionImproved::cancel(tween);
+        }
+    }
+}
+
+TEST_F(QVTweenTest, FractionListenersFireOnEveryLegAndMirrorOnBounce) {
+    auto r = rect();
+    std::vector<std::pair<double, double>> quarter, half; // (time within the run, fraction)
+    auto listener = [&](std::vector<std::pair<double, double>>& into) {
+        return Value([&into, this](const Args& a) -> Args {
+            into.emplace_back(now(), a[1].asNumber());
+            return {};
+        });
+    };
+    auto fractions = Table::list({Value(Table::of({{"fraction", 0.25}, {"listener", listener(quarter)}})),
+                                  Value(Table::of({{"fraction", 0.5}, {"listener", listener(half)}}))});
+    QVTransitionImproved::to(Value(r), Table::of({{"x", 100},
+                                                  {"time", 100},
+                                                  {"loopCount", 1},
+                                                  {"loopDirection", "bounce"},
+                                                  {"onFrac", fractions}}));
+    advanceTo(400);
+    // First leg 0..100; the second leg's clock starts again with the frame after 100 (t = now - 100).
+    ASSERT_EQ(quarter.size(), 2u);
+    EXPECT_DOUBLE_EQ(quarter[0].first, 30);
+    EXPECT_DOUBLE_EQ(quarter[0].second, 0.25);
+    EXPECT_DOUBLE_EQ(quarter[1].second, 0.75);
+    EXPECT_DOUBLE_EQ(quarter[1].first, 180);
+    ASSERT_EQ(half.size(), 2u);
+    EXPECT_DOUBLE_EQ(half[0].second, 0.5);
+    EXPECT_DOUBLE_EQ(half[1].second, 0.5);
+    // The caller's records are not marked.
+    EXPECT_FALSE(fractions->get(1).asTable()->has("used"));
+    EXPECT_DOUBLE_EQ(fractions->get(1).asTable()->get("fraction").asNumber(), 0.25);
+}
+
+TEST_F(QVTweenTest, FractionAboveOneNeverFiresAndZeroFiresAtTheFirstStepOfEachLeg) {
+    auto r = rect();
+    int above = 0, zero = 0;
+    auto fractions =
+        Table::list({Value(Table::of({{"fraction", 1.5}, {"listener", Value([&](const Args&) -> Args {
+                                                              ++above;
+                                                              return {};
+                                                          })}})),
+                     Value(Table::of({{"fraction", 0}, {"listener", Value([&](const Args&) -> Args {
+                                                            ++zero;
+                                                            return {};
+                                                        })}}))});
+    QVTransitionImproved::to(Value(r),
+                             Table::of({{"x", 100}, {"time", 100}, {"loopCount", 2}, {"onFrac", fractions}}));
+    advanceTo(1000);
+    EXPECT_EQ(above, 0);
+    EXPECT_EQ(zero, 3);
+}
+
+TEST_F(QVTweenTest, OnStartRunsBeforeACompletionInTheSameFrame) {
+    auto r = rect();
+    QVTransitionImproved::to(
+        Value(r),
+        Table::of({{"x", 10}, {"time", 5}, {"onStart", note("start")}, {"onComplete", note("complete")}}));
+    runtime->step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"start", "complete"}));
+}
+
+TEST_F(QVTweenTest, CancelledDuringTheDelayNeverStarts) {
+    auto r = rect();
+    auto tween = QVTransitionImproved::to(Value(r), Table::of({{"x", 10},
+                                                               {"delay", 100},
+                                                               {"onStart", note("start")},
+                                                               {"onStop", note("stop")},
+                                                               {"onCancel", note("cancel")}}));
+    advanceTo(50);
+    QVTransitionImproved::cancel(tween);
+    QVTransitionImproved::cancel(tween); // a second cancel does nothing
+    advanceTo(500);
+    EXPECT_EQ(journal, (std::vector<std::string>{"stop", "cancel"}));
+    EXPECT_DOUBLE_EQ(r->x(), 0);
+}
+
+TEST_F(QVTweenTest, ElasticTweenWithoutChangeStaysAtItsStart) {
+    auto r = rect();
+    r->setY(40);
+    QVTransitionImproved::to(Value(r), Table::of({{"y", 40}, {"time", 100}, {"transition", "inOutElastic"}}));
+    for (int i = 0; i < 12; ++i) {
+        runtime->step();
+        EXPECT_DOUBLE_EQ(r->y(), 40);
+    }
+}
+
+TEST_F(QVTweenTest, FromWithDeltaMovesAtOnceAndTweensBack) {
+    auto r = rect();
+    r->setX(10);
+    auto params = Table::of({{"x", 30}, {"delta", true}, {"time", 100}});
+    QVTransitionImproved::from(Value(r), params);
+    EXPECT_DOUBLE_EQ(r->x(), 40);
+    EXPECT_DOUBLE_EQ(params->get("x").asNumber(), -30);
+    advanceTo(100);
+    EXPECT_DOUBLE_EQ(r->x(), 10);
+}
+
+TEST_F(QVTweenTest, FromWithAbsoluteValuesRewritesTheRecordWithTheFormerValues) {
+    auto r = rect();
+    r->setAlpha(0.8);
+    auto params = Table::of({{"alpha", 0}, {"time", 100}});
+    QVTransitionImproved::from(Value(r), params);
+    EXPECT_DOUBLE_EQ(r->alpha(), 0);
+    EXPECT_DOUBLE_EQ(params->get("alpha").asNumber(), 0.8);
+    advanceTo(100);
+    EXPECT_DOUBLE_EQ(r->alpha(), 0.8);
+}
+
+TEST_F(QVTweenTest, CancelAllCancelsNewestFirstAndPauseAllFreezesEveryTween) {
+    auto r = rect();
+    QVTransitionImproved::to(Value(r), Table::of({{"x", 10}, {"onCancel", note("first")}}));
+    QVTransitionImproved::to(Value(r), Table::of({{"y", 10}, {"onCancel", note("second")}}));
+    QVTransitionImproved::pauseAll();
+    advanceTo(200);
+    EXPECT_DOUBLE_EQ(r->x(), 0);
+    QVTransitionImproved::resumeAll();
+    advanceTo(300);
+    EXPECT_GT(r->x(), 0);
+    QVTransitionImproved::cancelAll();
+    EXPECT_EQ(journal, (std::vector<std::string>{"second", "first"}));
+    EXPECT_TRUE(QVTransitionImproved::transitionStack().empty());
+}
+
+TEST_F(QVTweenTest, UnknownEasingNamesEaseLinearly) {
+    auto r = rect();
+    QVTransitionImproved::to(Value(r), Table::of({{"x", 100}, {"time", 100}, {"transition", "wobbly"}}));
+    advanceTo(40);
+    EXPECT_DOUBLE_EQ(r->x(), 40);
+}
+
+TEST_F(QVTweenTest, BounceLegsUseTheMirrorEasing) {
+    auto r = rect();
+    auto tween = QVTransitionImproved::to(Value(r), Table::of({{"x", 100},
+                                                               {"time", 100},
+                                                               {"loopCount", 1},
+                                                               {"loopDirection", "bounce"},
+                                                               {"transition", "inQuad"}}));
+    EXPECT_EQ(tween->transitionEasingBounce, "outQuad");
+    advanceTo(30);
+    EXPECT_NEAR(r->x(), 9, 1e-9); // inQuad at 0.3
+    advanceTo(180);               // 80 ms into the way back: outQuad retraces inQuad, at 1 - 0.8 of the way
+    EXPECT_NEAR(r->x(), 100 * 0.2 * 0.2, 1e-9);
+}
+
+TEST(QVTweenEasingTest, EveryNamedEasingStartsAndEndsAtItsValues) {
+    for (const auto& name : qv::tweenEasing::names()) {
+        SCOPED_TRACE(name);
+        auto e = qv::tweenEasing::find(name);
+        ASSERT_TRUE(e);
+        EXPECT_NEAR(e(0, 5, 10, 200), 5, 1e-9);
+        EXPECT_NEAR(e(200, 5, 10, 200), 15, 1e-9);
+        EXPECT_NEAR(e(87, 5, 0, 200), 5, 1e-9);
+    }
+    EXPECT_EQ(qv::tweenEasing::names().size(), 31u);
+    EXPECT_EQ(qv::tweenEasing::find("outInQuad"), nullptr);
+}
+
+TEST(QVTweenEasingTest, MirrorNames) {
+    const std::pair<const char*, const char*> cases[] = {{"inQuad", "outQuad"},
+                                                         {"outBounce", "inBounce"},
+                                                         {"linear", "linear"},
+                                                         {"inOutElastic", "inOutElastic"}};
+    for (auto [name, mirror] : cases)
+        EXPECT_EQ(qv::tweenEasing::mirrorName(name), mirror) << name;
+}
+
+} // namespace

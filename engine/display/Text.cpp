@@ -274,10 +274,45 @@ void Text::draw(Canvas& canvas, const DrawState& state) const {
     const double x0 = -l.width / 2, y0 = -l.height / 2;
     const double x1 = x0 + raster_->width() / rasterScale_, y1 = y0 + raster_->height() / rasterScale_;
     const Affine& m = state.transform;
-    Quad q{m.apply(Point{x0, y0}), m.apply(Point{x1, y0}), m.apply(Point{x1, y1}), m.apply(Point{x0, y1})};
-    Color tint = color_;
-    tint.a = float(tint.a * state.alpha);
-    canvas.drawTexture(*raster_, raster_->region(), q, tint, blendMode());
+    auto drawAt = [&](double dx, double dy, Color tint) {
+        Quad q{m.apply(Point{x0 + dx, y0 + dy}), m.apply(Point{x1 + dx, y0 + dy}), m.apply(Point{x1 + dx, y1 + dy}),
+               m.apply(Point{x0 + dx, y1 + dy})};
+        tint.a = float(tint.a * state.alpha);
+        canvas.drawTexture(*raster_, raster_->region(), q, tint, blendMode());
+    };
+    if (emboss_) {
+        drawAt(1, 1, emboss_->highlight);
+        drawAt(-1, -1, emboss_->shadow);
+    }
+    drawAt(0, 0, color_);
+}
+
+void Text::setEmbossed(bool embossed) {
+    if (!embossed)
+        emboss_.reset();
+    else if (!emboss_)
+        emboss_ = Emboss{};
+}
+
+bool Text::setEmbossColor(const TablePtr& colors) {
+    Emboss e = emboss_.value_or(Emboss{});
+    if (colors) {
+        for (auto [key, target] : {std::pair{"highlight", &e.highlight}, std::pair{"shadow", &e.shadow}}) {
+            Value given = colors->get(key);
+            if (given.isNil()) continue;
+            std::vector<double> components;
+            if (given.isTable()) {
+                for (const Value& v : given.asTable()->listValues()) components.push_back(v.numberOr(-1));
+            }
+            if (components.size() < 3 || components.size() > 4) return false;
+            for (double c : components)
+                if (c < 0) return false;
+            *target = Color{float(components[0]), float(components[1]), float(components[2]),
+                            float(components.size() == 4 ? components[3] : 1.0)};
+        }
+    }
+    emboss_ = e;
+    return true;
 }
 
 Value Text::get(std::string_view key) const {
@@ -334,6 +369,12 @@ TextPtr newText(const TablePtr& params) {
         if (auto g = params->get("parent").asObjectOf<Group>()) parent = g.get();
     }
     return newText(parent, o);
+}
+
+TextPtr newEmbossedText(const TablePtr& params) {
+    TextPtr text = newText(params);
+    text->setEmbossed(true);
+    return text;
 }
 
 TextConstructor& textConstructor() {

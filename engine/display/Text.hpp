@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,21 @@ public:
     /// The lines and sizes as laid out now.
     const TextLayout& layout() const;
 
+    /// Embossed text: a highlight copy one content unit below right and a shadow copy one unit
+    /// above left, drawn under the text, so it looks pressed into the background.
+    struct Emboss {
+        Color highlight{1, 1, 1, 1};
+        Color shadow{0, 0, 0, 1};
+    };
+    bool isEmbossed() const { return emboss_.has_value(); }
+    void setEmbossed(bool embossed);
+    /// Sets the emboss colours (and makes the text embossed).
+    void setEmbossColor(const Emboss& colors) { emboss_ = colors; }
+    /// From a record {highlight = {r, g, b, a}, shadow = {r, g, b, a}} (components 0..1, 3 or 4 of
+    /// them; a missing part keeps its colour). False when a given colour is not such a list.
+    bool setEmbossColor(const TablePtr& colors);
+    std::optional<Emboss> emboss() const { return emboss_; }
+
     /// Adds "text", "size" and "fontSize", "align", "font", "fill"; "text", "size", "fontSize",
     /// "align" can be set.
     Value get(std::string_view key) const override;
@@ -100,6 +116,7 @@ private:
     mutable TextLayout layout_;
     mutable TexturePtr raster_;
     mutable double rasterScale_ = 0;
+    std::optional<Emboss> emboss_;
 };
 
 using TextPtr = std::shared_ptr<Text>;
@@ -112,6 +129,8 @@ TextLayout measureText(const std::string& text, const std::string& font, double 
 TextPtr newText(Group* parent, const TextOptions& options);
 /// A new text from a parameter record {text, x, y, width, height, font, fontSize, align, parent}.
 TextPtr newText(const TablePtr& params);
+/// A new embossed text from the same record (default emboss colours).
+TextPtr newEmbossedText(const TablePtr& params);
 
 /// The program's text constructor: by default newText(params). The library may replace it (a
 /// bitmap-font text, say); every later makeText() call reaches the replacement.

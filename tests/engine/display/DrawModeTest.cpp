@@ -1,4 +1,5 @@
 #include "engine/display/DrawMode.hpp"
+
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
@@ -39,7 +40,8 @@ TEST_F(DrawModeTest, WireframeOutlinesWhatDefaultFills) {
     renderer->render(runtime);
     EXPECT_TRUE(isBlack(renderer->pixel(160, 240))) << "the inside is not filled";
     bool edgeDrawn = false;
-    for (int x = 108; x <= 112 && !edgeDrawn; ++x) edgeDrawn = !isBlack(renderer->pixel(x, 240));
+    for (int x = 108; x <= 112 && !edgeDrawn; ++x)
+        edgeDrawn = !isBlack(renderer->pixel(x, 240));
     EXPECT_TRUE(edgeDrawn) << "the left edge at x 110 is outlined";
 }
 
@@ -49,7 +51,8 @@ TEST_F(DrawModeTest, HybridDrawsTheOverlaysOverTheDisplay) {
     int calls = 0;
     int id = addHybridOverlay([&](Canvas& canvas) {
         ++calls;
-        canvas.fillPolygon({{150, 230}, {170, 230}, {170, 250}, {150, 250}}, Color{0, 0, 1, 1}, BlendMode::Normal);
+        canvas.fillPolygon({{150, 230}, {170, 230}, {170, 250}, {150, 250}}, Color{0, 0, 1, 1},
+                           BlendMode::Normal);
     });
     auto renderer = Renderer::headless(320, 480);
 

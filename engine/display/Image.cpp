@@ -184,7 +184,20 @@ void Image::draw(Canvas& canvas, const DrawState& state) const {
     }
     Color tint = tint_;
     tint.a = float(tint.a * state.alpha);
-    canvas.drawTexture(*texture_, region_, quadOf(state.transform, x0, y0, x1, y1), tint, blendMode());
+    const Quad quad = quadOf(state.transform, x0, y0, x1, y1);
+    canvas.drawTexture(*texture_, region_, quad, tint, blendMode());
+    if (!effect_.empty() && brightness_ > 0) {
+        if (auto white = texture_->silhouette()) {
+            const float i = float(brightness_);
+            canvas.drawTexture(*white, region_, quad, Color{i, i, i, tint.a}, BlendMode::Add);
+        }
+    }
+}
+
+bool Image::setFillEffect(const std::string& effect) {
+    if (!effect.empty() && effect != "filter.brightness") return false;
+    effect_ = effect;
+    return true;
 }
 
 bool Image::setFillColor(const std::vector<double>& components) {
@@ -198,6 +211,8 @@ Value Image::get(std::string_view key) const {
     if (key == "trimWidth") return trimWidth();
     if (key == "trimHeight") return trimHeight();
     if (key == "frame") return frameIndex_;
+    if (key == "fill.effect") return effect_.empty() ? Value() : Value(effect_);
+    if (key == "fill.effect.intensity") return effect_.empty() ? Value() : Value(brightness_);
     if (key == "fill") return Table::of({{"r", tint_.r}, {"g", tint_.g}, {"b", tint_.b}, {"a", tint_.a}});
     if (frame_.trimmed) {
         if (key == "sourceX") return frame_.sourceX;
@@ -212,6 +227,13 @@ bool Image::set(std::string_view key, const Value& value) {
     if (key == "trimWidth" || key == "trimHeight" || key == "sourceX" || key == "sourceY" ||
         key == "sourceWidth" || key == "sourceHeight")
         return false;
+    if (key == "fill.effect")
+        return value.isNil() ? setFillEffect("") : value.isString() && setFillEffect(value.asString());
+    if (key == "fill.effect.intensity") {
+        if (effect_.empty() || !value.isNumber()) return false;
+        setBrightness(value.asNumber());
+        return true;
+    }
     return DisplayObject::set(key, value);
 }
 

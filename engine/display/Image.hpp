@@ -101,6 +101,14 @@ public:
     void setFillColor(Color c) { tint_ = c; }
     Color fillColor() const { return tint_; }
 
+    /// The fill effect "filter.brightness" (the only one; "" for none): adds `intensity` (0..1)
+    /// to every colour component where the picture is opaque. Also reachable by name as
+    /// "fill.effect" and "fill.effect.intensity".
+    bool setFillEffect(const std::string& effect);
+    const std::string& fillEffect() const { return effect_; }
+    void setBrightness(double intensity) { brightness_ = intensity < 0 ? 0 : intensity > 1 ? 1 : intensity; }
+    double brightness() const { return brightness_; }
+
     /// Adds "trimWidth", "trimHeight", "sourceX", "sourceY", "sourceWidth", "sourceHeight" (nil
     /// for an untrimmed frame), "fill" ({r, g, b, a} of the tint), "frame" (the frame index).
     Value get(std::string_view key) const override;
@@ -120,6 +128,8 @@ private:
     double w_ = 0, h_ = 0;
     double sizeRatioX_ = 1, sizeRatioY_ = 1;
     Color tint_;
+    std::string effect_;
+    double brightness_ = 0;
 };
 
 using ImagePtr = std::shared_ptr<Image>;

@@ -67,6 +67,24 @@ std::shared_ptr<Texture> Texture::blank(int width, int height, std::string name)
     return fromSurface(s, std::move(name));
 }
 
+std::shared_ptr<Texture> Texture::silhouette() const {
+    if (silhouette_) return silhouette_;
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!copy) return nullptr;
+    if (SDL_LockSurface(copy) == 0) {
+        for (int y = 0; y < copy->h; ++y) {
+            auto* row = static_cast<Uint8*>(copy->pixels) + std::size_t(y) * copy->pitch;
+            for (int x = 0; x < copy->w; ++x) {
+                Uint8* p = row + x * 4; // RGBA32 is R, G, B, A in memory order
+                p[0] = p[1] = p[2] = 255;
+            }
+        }
+        SDL_UnlockSurface(copy);
+    }
+    silhouette_ = fromSurface(copy, name_ + " (silhouette)");
+    return silhouette_;
+}
+
 std::size_t Texture::byteSize() const {
     return std::size_t(width_) * std::size_t(height_) * 4;
 }

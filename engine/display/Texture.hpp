@@ -48,6 +48,9 @@ public:
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
     /// Call after changing the surface's pixels: renderer textures are remade on next use.
     void pixelsChanged();
+    /// The image's shape in white: the same alpha, every colour 255 (made on first use). Drawn
+    /// additively with a grey tint it brightens the image where it is opaque.
+    std::shared_ptr<Texture> silhouette() const;
 
     /// Destroys every texture made for a renderer; call before destroying that renderer.
     static void releaseRenderer(SDL_Renderer* renderer);
@@ -60,6 +63,7 @@ private:
     int height_ = 0;
     std::string name_;
     mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> perRenderer_;
+    mutable std::shared_ptr<Texture> silhouette_;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

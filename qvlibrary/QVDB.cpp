@@ -13,10 +13,9 @@ const char* QVDB::fileName() {
     return "data.db";
 }
 
-const std::string& QVDB::path() {
+std::string QVDB::path() {
     load();
-    static const std::string full = engine::files::pathFor(fileName(), engine::files::Folder::Documents);
-    return full;
+    return engine::files::pathFor(fileName(), engine::files::Folder::Documents);
 }
 
 void QVDB::load() {

@@ -13,8 +13,8 @@ namespace qv {
 struct QVDB {
     /// "data.db"
     static const char* fileName();
-    /// The full path of "data.db" in the documents folder, computed when the unit first loads.
-    static const std::string& path();
+    /// The full path of "data.db" in the current documents folder.
+    static std::string path();
     /// Registers the two attribute types (done by every entry point of this unit; repeatable).
     static void load();
     /// Copies a database shipped with the app over "data.db" in the documents folder. True when

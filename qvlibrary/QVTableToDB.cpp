@@ -67,16 +67,25 @@ DocumentRead QVTableToDB::readDocument(const std::string& fileName, Folder direc
         return result;
     }
     sendErrorHit("QVTableToDB: File '" + fileName + "' is not a JSON file.");
-    // The stored text is kept as a row of its own before anything can replace it.
+    // The stored text is kept as a row of its own before anything can replace it (once: a copy of
+    // the same text kept by an earlier read is enough).
     bool keptAside = false;
     try {
-        const std::string aside = QVTableToDiskCommon::asideName(fileName, [&](const std::string& name) {
-            return !cls->find_by("file", engine::Value(name)).empty();
-        });
-        cls->create(engine::Table::of({{"file", aside}, {"content", text}}));
-        keptAside = true;
+        const std::string prefix = fileName + "-corrupt-";
+        keptAside = !cls->find(recordstore::Condition{"substr(file, 1, ?) = ? AND content = ?",
+                                                      {engine::Value(static_cast<double>(prefix.size())),
+                                                       engine::Value(prefix), engine::Value(text)}})
+                         .empty();
+        if (!keptAside) {
+            const std::string aside = QVTableToDiskCommon::asideName(fileName, [&](const std::string& name) {
+                return !cls->find_by("file", engine::Value(name)).empty();
+            });
+            cls->create(engine::Table::of({{"file", aside}, {"content", text}}));
+            keptAside = true;
+        }
     } catch (const std::exception& e) {
         sendErrorHit("QVTableToDB: Failed to keep aside '" + fileName + "': " + e.what());
+        keptAside = false;
     }
     QVTableToDiskCommon::close_connection_with_log(database_);
     if (!keptAside) {

@@ -4,6 +4,8 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 
+#include <filesystem>
+
 namespace qv {
 
 using engine::files::Folder;
@@ -14,6 +16,20 @@ engine::TablePtr decodeDocument(const std::string& text) {
     auto decoded = engine::json::decode(text);
     if (!decoded.ok() || !decoded.value.isTable()) return nullptr;
     return decoded.value.asTable();
+}
+
+/// Whether a kept-aside copy of the document holds exactly this text already.
+bool keptAsideBefore(const std::string& fileName, Folder directory, const std::string& contents) {
+    auto path = QVIO::pathOf(fileName, directory);
+    if (!path) return false;
+    const std::filesystem::path full(*path);
+    const std::string prefix = full.filename().string() + "-corrupt-";
+    for (const auto& name : engine::files::listDirectory(full.parent_path().string())) {
+        if (name.rfind(prefix, 0) != 0) continue;
+        auto kept = engine::files::readFile((full.parent_path() / name).string());
+        if (kept && *kept == contents) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -44,7 +60,13 @@ DocumentRead QVTableToFile::readDocument(const std::string& fileName, Folder dir
     }
     sendErrorHit("QVTableToFile: File '" + fileName + "' is not a JSON file.");
     if (directory != Folder::Resource) {
-        // A copy of the text, beside the file, before any write can replace it.
+        // A copy of the text, beside the file, before any write can replace it (once: a copy of
+        // the same text kept by an earlier read is enough).
+        if (keptAsideBefore(fileName, directory, file.contents)) {
+            markReadable(key);
+            result.status = DocumentStatus::Undecodable;
+            return result;
+        }
         const std::string aside = QVTableToDiskCommon::asideName(fileName, [&](const std::string& name) {
             auto path = QVIO::pathOf(name, directory);
             return path && engine::files::exists(*path);

@@ -154,6 +154,7 @@ TEST_F(QVTableToDiskTest, AStoredTextThatDoesNotDecodeIsKeptAsideBeforeANewWrite
     restart();
     EXPECT_TRUE(store().read("doc.json").isNil());
     EXPECT_TRUE(hit("QVTableToDB: File 'doc.json' is not a JSON file.")) << allHits();
+    EXPECT_TRUE(store().read("doc.json").isNil()); // a second read keeps no second copy
     // The legacy file is not read: the database has a row of that name.
     auto aside = rawRows(documentsPath("tables.db"),
                          "select file, content from tabletodb where file like 'doc.json-corrupt-%'");
@@ -174,6 +175,7 @@ TEST_F(QVTableToDiskTest, ACorruptDocumentFileIsReportedAndItsDataStaysOnDisk) {
     restart();
     EXPECT_TRUE(store().read("doc.json").isNil());
     EXPECT_TRUE(hit("QVTableToFile: File 'doc.json' is not a JSON file.")) << allHits();
+    EXPECT_TRUE(store().read("doc.json").isNil()); // a second read keeps no second copy
     auto aside = documentsStartingWith("doc.json-corrupt-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(store().write(Value(Table::of({{"a", 5}})), "doc.json"));

@@ -1,0 +1,103 @@
+#pragma once
+// Named countdowns on the wall clock that survive restarts. A clock (`RealWorldClock`) is the
+// record {startTime, endTime, pauseTime}: fractional epoch seconds of the socket clock, pauseTime
+// present only while the clock is frozen. The clocks of an instance are kept under string keys in
+// an async data store and saved whole as one document of the table-to-disk store.
+//
+// A clock is announced on the centre's path prefix + key with (clock, key) whenever it is stored,
+// once per restored clock when the instance starts, and on every tick (the repeating timer
+// "kUpdate", `tickDelay` ms) and every `update`. Removing a clock announces nothing.
+//
+// The stored document is read on first use (any operation, or the start), so a save made before
+// the start writes the stored clocks back instead of replacing them with nothing. Stopping the
+// instance saves the document and empties the memory; the next use reads it again.
+//
+// Config (deep-copied; a value of the wrong type is replaced by its default): filename
+// "qvrealworldclocks.json", tickDelay 1000, gameObjectNotifications {} (pause, resume and stop
+// signals of the game-object features), notificationsPrefix (a string or a list of crumbs), and
+// the async data store's dataNotifications and staticFields; shouldNotifyNils is always false.
+
+#include "engine/core/Value.hpp"
+#include "qvlibrary/QVAsyncData.hpp"
+#include "qvlibrary/QVGameObject.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qv {
+
+inline constexpr const char* kQVRealWorldClocksDefaultFileName = "qvrealworldclocks.json";
+/// The name of an instance's tick timer.
+inline constexpr const char* kQVRealWorldClocksUpdateTimer = "kUpdate";
+
+/// What getValuesOf gives, in this order: the elapsed fraction (not clamped), now, the start and
+/// the end (both shifted by the time paused so far; the end is infinite while paused).
+struct RealWorldClockValues {
+    double elapsedFraction = 0;
+    double now = 0;
+    double startTime = 0;
+    double endTime = 0;
+    /// Seconds left: end - now.
+    double remaining() const { return endTime - now; }
+};
+
+class QVRealWorldClocks : public engine::Object, public GameObject {
+public:
+    /// A new, unstarted instance over a tidied copy of `config`.
+    static std::shared_ptr<QVRealWorldClocks> new_(const engine::TablePtr& config = nullptr);
+
+    std::string_view typeName() const override { return "QVRealWorldClocks"; }
+
+    /// Announces every stored clock now.
+    void update();
+    /// `update` as a function value bound to this instance (held weakly): callable without it.
+    engine::Value updateFunction();
+
+    /// Stores the clock {startTime, endTime, pauseTime} under key, announces it and saves.
+    void setAbsoluteClock(const std::string& key, double startTime, double endTime,
+                          std::optional<double> pauseTime = {}, bool dontSave = false);
+    /// A running clock from now to now + deltaTime ms.
+    void setClock(const std::string& key, double deltaTimeMs, bool dontSave = false);
+    /// Removes the clock (no announcement) and saves, even when there was none.
+    void clearClock(const std::string& key);
+    /// Removes every clock (no announcement) and saves an empty document.
+    void clearAllClocks();
+    /// The stored clock record itself, or null.
+    engine::TablePtr getClock(const std::string& key);
+    /// Freezes a running clock at pauseTime (default now); a paused clock keeps its first pause.
+    void pauseClock(const std::string& key, std::optional<double> pauseTime = {}, bool dontSave = false);
+    /// Unfreezes a paused clock, moving it later by the time paused; a running clock is unchanged.
+    void resumeClock(const std::string& key, std::optional<double> resumeTime = {}, bool dontSave = false);
+    /// Stretches the clock around the anchor (the pause instant when paused).
+    void scaleClockRelativeTo(const std::string& key, double scale, double anchorTime, bool dontSave = false);
+    /// scaleClockRelativeTo around now.
+    void scaleClock(const std::string& key, double scale, bool dontSave = false);
+    /// Shifts start, end and pause by translationTime seconds.
+    void translateClock(const std::string& key, double translationTime, bool dontSave = false);
+    /// Saves the whole document now (the key is not used).
+    void saveClock(const std::string& key = {});
+    /// (Re)starts the repeating tick.
+    void startUpdateTask(double tickMs);
+
+    static RealWorldClockValues getValuesOf(const engine::TablePtr& clock);
+    static double clampElapsedFraction(double x);
+
+    /// The tidied configuration.
+    const engine::TablePtr& config() const { return config_; }
+    /// The store that holds the clocks.
+    const std::shared_ptr<AsyncDataStore>& asyncData() const { return asyncData_; }
+
+private:
+    void load();
+    void onStart();
+    void onStop();
+    void store(const std::string& key, const engine::TablePtr& clock, bool dontSave);
+    static engine::TablePtr makeClock(double startTime, double endTime, std::optional<double> pauseTime);
+
+    engine::TablePtr config_;
+    std::shared_ptr<AsyncDataStore> asyncData_;
+    bool loaded_ = false;
+};
+
+} // namespace qv

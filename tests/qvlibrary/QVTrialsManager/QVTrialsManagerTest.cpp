@@ -4,6 +4,8 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVTrialsManager/QVTrialsManagerDBPersistenceFactory.hpp"
+#include "qvlibrary/QVTrialsManager/QVTrialsManagerDBPersistenceModel.hpp"
 #include "qvlibrary/QVTrialsManager/QVTrialsManagerFilePersistenceModel.hpp"
 #include "tests/qvlibrary/EconomyFixture.hpp"
 
@@ -245,6 +247,54 @@ TEST_F(QVTrialsManagerTest, AnotherPersistenceModelCanBePluggedIn) {
     EXPECT_EQ(factory->model->saves, 1);
     trials->init(); // has one now
     EXPECT_EQ(factory->model->saves, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Runs before the test that declares the class (no other suite declares it).
+TEST_F(QVTrialsManagerTest, TheDatabaseModelNeedsTheApplicationsDeclaration) {
+    ASSERT_FALSE(qv::recordstore::PersistentClass::byName("QVTrialsManagerPersistence"));
+    try {
+        qv::QVTrialsManagerDBPersistenceModel::load();
+        ADD_FAILURE() << "no assertion";
+    } catch (const qv::AssertionError& e) {
+        EXPECT_STREQ(e.what(),
+                     "ERROR :: QVTrialsManagerDBPersistenceModel :: QVTrialsManager :: Missing "
+                     "QVTrialsManagerPersistence database declaration in ModelDeclarations. Check usage "
+                     "details in QVTrialsManager header");
+    }
+}
+
+TEST_F(QVTrialsManagerTest, TheDatabaseModelKeepsOneRecordPerKey) {
+    qv::recordstore::ClassOptions options;
+    options.primary_key_type = qv::recordstore::KeyType::String;
+    auto declared = qv::recordstore::persistent("QVTrialsManagerPersistence", options);
+    declared->establish_connection("sqlite3", temp.file("trials.db"));
+    declared->execute(
+        "CREATE TABLE IF NOT EXISTS qvtrialsmanagerpersistence (id TEXT PRIMARY KEY, lastUpdateTime REAL)");
+    auto model = qv::QVTrialsManagerDBPersistenceFactory::createDBPersistence(
+        qv::QVTrialsManagerDBPersistenceModel::load());
+    auto params = [&] {
+        TablePtr p = videoOffer();
+        p->set("persistenceModel", Value(model));
+        return p;
+    };
+    const long long created = now();
+    auto trials = QVTrialsManager::new_(params());
+    EXPECT_EQ(trials->getLastUpdateTime(), Value(created));
+    EXPECT_EQ(declared->getNumberOfRow(), 1);
+    QVCredits().setCredits("kVideoOfferManagerCredit", 0);
+    advance(2 * 86400 + 5);
+    trials->check();
+    EXPECT_EQ(trials->getCurrentTrials(), 3);
+    // A manager made again reads the instant the check saved.
+    auto again = QVTrialsManager::new_(params());
+    EXPECT_EQ(again->getLastUpdateTime(), Value(now()));
+    EXPECT_EQ(declared->find(Value("kVideoOfferManagerTrials")).front()->get("lastUpdateTime"), Value(now()));
+    EXPECT_EQ(declared->getNumberOfRow(), 1);
+    declared->close_connection();
 }
 
 } // namespace

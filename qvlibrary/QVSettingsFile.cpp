@@ -19,6 +19,10 @@ std::unique_ptr<QVSettingsFile>& sharedSlot() {
 QVSettingsFile& QVSettingsFile::shared() {
     auto& slot = sharedSlot();
     if (!slot) slot = std::make_unique<QVSettingsFile>();
+    // The unit may load before the runtime exists: it hears the suspend and exit events of the
+    // current runtime from the first use after the runtime was made.
+    if (engine::Runtime* runtime = engine::Runtime::currentOrNull(); runtime && slot->runtime_ != runtime)
+        slot->listenTo(*runtime);
     return *slot;
 }
 

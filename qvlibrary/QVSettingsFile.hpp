@@ -34,7 +34,8 @@ public:
     QVSettingsFile(const QVSettingsFile&) = delete;
     QVSettingsFile& operator=(const QVSettingsFile&) = delete;
 
-    /// The program's settings unit (`QVSettings`), loaded on first use.
+    /// The program's settings unit (`QVSettings`), loaded on first use; it listens to the current
+    /// runtime's system events from the first use after that runtime was made.
     static QVSettingsFile& shared();
     /// Drops the program's unit, so that the next use loads it again (a restart, tests).
     static void resetShared();

@@ -99,6 +99,14 @@ TEST_F(QVSettingsTest, ADeferredWriteReachesTheDiskAtTheNextCommitMoment) {
     }
 }
 
+TEST_F(QVSettingsTest, TheSharedUnitHearsTheRuntimeMadeAfterItLoaded) {
+    qv::QVSettings().write("early", 1, true);
+    engine::Runtime runtime;
+    qv::QVSettings().write("late", 2, true);
+    runtime.injectSystem("applicationSuspend");
+    EXPECT_EQ(onDisk("late"), Value(2));
+}
+
 TEST_F(QVSettingsTest, OnADeviceTheDocumentIsARowOfTheTablesDatabase) {
     setSimulator(false);
     {

@@ -70,8 +70,18 @@ TEST_F(QVTableToDiskTest, DeviceWriteStoresARowAndMetadataAndReadsBackAfterARest
     EXPECT_TRUE(sameJson(back, Value(sampleDocument())));
     EXPECT_TRUE(hits.empty()) << allHits();
 
-    // A second write updates the one row of that name.
+    // A second write updates the one row of that name, and leaves the unchanged metadata alone.
+    std::vector<std::string> statements;
+    qv::recordstore::PersistentClass::trace() = [&](const std::string&, const std::string& sql) {
+        statements.push_back(sql);
+    };
     store().write(Value(Table::of({{"coins", 1}})), "QVCreditsFile.json");
+    qv::recordstore::PersistentClass::trace() = nullptr;
+    for (const auto& sql : statements)
+        EXPECT_EQ(sql.find("qvtabletodiskmetadata set"), std::string::npos) << sql;
+    EXPECT_NE(std::find_if(statements.begin(), statements.end(),
+                           [](const std::string& sql) { return sql.rfind("update tabletodb set", 0) == 0; }),
+              statements.end());
     EXPECT_EQ(rawRows(documentsPath("tables.db"), "select * from tabletodb").size(), 1u);
 }
 

@@ -1,0 +1,279 @@
+#include "qvlibrary/QVText.hpp"
+
+#include "engine/display/Image.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/display/Text.hpp"
+#include "engine/time/Timers.hpp"
+#include "qvlibrary/QVTable.hpp"
+#include "qvlibrary/QVUtilDisplay.hpp"
+
+namespace qv {
+
+using engine::Args;
+using engine::DisplayObjectPtr;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+bool setFillColorOf(engine::DisplayObject& object, engine::Color color) {
+    if (auto* colorable = dynamic_cast<FillColorable*>(&object)) {
+        colorable->setFillColor(color);
+        return true;
+    }
+    if (auto* text = dynamic_cast<engine::Text*>(&object)) {
+        text->setFillColor(color);
+        return true;
+    }
+    if (auto* shape = dynamic_cast<engine::Shape*>(&object)) {
+        shape->setFillColor(color);
+        return true;
+    }
+    if (auto* image = dynamic_cast<engine::Image*>(&object)) {
+        image->setFillColor(color);
+        return true;
+    }
+    return false;
+}
+
+std::optional<engine::Color> colorFromList(const Value& value) {
+    TablePtr t = value.tableOr();
+    if (!t) return std::nullopt;
+    if (t->length() == 3 || t->length() == 4) {
+        std::vector<double> c;
+        for (const Value& v : t->listValues()) {
+            if (!v.isNumber()) return std::nullopt;
+            c.push_back(v.asNumber());
+        }
+        return engine::Color{float(c[0]), float(c[1]), float(c[2]), c.size() == 4 ? float(c[3]) : 1.0f};
+    }
+    return engine::colorFromValues({value});
+}
+
+// ---- ShadowText ------------------------------------------------------------------------------
+
+ShadowText::ShadowText() {
+    setAnchorChildren(true);
+}
+
+std::string ShadowText::text() const {
+    return main_ ? main_->get("text").stringOr("") : std::string();
+}
+
+void ShadowText::setText(const std::string& text) {
+    if (main_) main_->set("text", Value(text));
+    for (const auto& s : shadows_)
+        s->set("text", Value(text));
+}
+
+void ShadowText::setFillColor(engine::Color color) {
+    if (main_) setFillColorOf(*main_, color);
+}
+
+void ShadowText::setShadowTextColor(engine::Color color) {
+    for (const auto& s : shadows_)
+        setFillColorOf(*s, color);
+}
+
+void ShadowText::adoptMain(const DisplayObjectPtr& text) {
+    if (!text) return;
+    main_ = text;
+    insert(text);
+}
+
+void ShadowText::adoptShadow(const DisplayObjectPtr& text) {
+    if (!text) return;
+    insert(1, text);
+    shadows_.push_back(text);
+}
+
+Value ShadowText::get(std::string_view key) const {
+    if (key == "text") return text();
+    if (key == "main") return Value(main_);
+    if (key == "shadow") return Value(shadow());
+    return engine::Group::get(key);
+}
+
+bool ShadowText::set(std::string_view key, const Value& value) {
+    if (key == "text") {
+        setText(value.isNumber() ? value.toString() : value.stringOr(""));
+        return true;
+    }
+    return engine::Group::set(key, value);
+}
+
+// ---- UpdatableText ---------------------------------------------------------------------------
+
+UpdatableText::UpdatableText(DisplayObjectPtr display) : display_(std::move(display)) {}
+
+UpdatableText::~UpdatableText() {
+    stop();
+}
+
+std::string UpdatableText::text() const {
+    return display_ ? display_->get("text").stringOr("") : std::string();
+}
+
+std::string UpdatableText::getLabel(double number) const {
+    if (labelFunction) return labelFunction(*this, number);
+    return formatOneNumber(stringFormat, number);
+}
+
+void UpdatableText::show(double number) {
+    if (display_) display_->set("text", Value(getLabel(number)));
+}
+
+void UpdatableText::setValue(double target, double updateTime, double updateTick,
+                             std::function<void()> onComplete) {
+    const double d = target - value;
+    double n = 1;
+    if (updateTick >= 1 && updateTime > 0) n = updateTime / updateTick;
+    stop();
+    if (d == 0) return;
+    target_ = target;
+    increment_ = d / n;
+    steps_ = n;
+    tick_ = updateTick;
+    running_ = value;
+    k_ = 0;
+    onComplete_ = std::move(onComplete);
+    step();
+}
+
+void UpdatableText::step() {
+    timer_ = Value();
+    ++k_;
+    running_ += increment_;
+    if (k_ >= steps_) {
+        show(target_);
+        value = target_;
+        auto done = std::move(onComplete_);
+        onComplete_ = nullptr;
+        if (done) done();
+        return;
+    }
+    show(running_);
+    value = running_;
+    schedule();
+}
+
+void UpdatableText::schedule() {
+    std::weak_ptr<UpdatableText> weak = weak_from_this();
+    Value listener([weak](const Args&) -> Args {
+        if (auto self = weak.lock()) self->step();
+        return {};
+    });
+    timer_ = engine::timerFunctions().performWithDelay({Value(tick_), listener, Value(1)});
+}
+
+void UpdatableText::pause() {
+    if (!timer_.isNil()) engine::timerFunctions().pause(timer_);
+}
+
+void UpdatableText::resume() {
+    if (!timer_.isNil()) engine::timerFunctions().resume(timer_);
+}
+
+void UpdatableText::stop() {
+    if (timer_.isNil()) return;
+    Value handle = timer_;
+    timer_ = Value();
+    auto& functions = engine::timerFunctions();
+    if (functions.cancel) functions.cancel(handle);
+}
+
+// ---- constructors ----------------------------------------------------------------------------
+
+namespace {
+
+/// The record the text constructor receives: the caller's record completed in place.
+DisplayObjectPtr makePlainText(const TablePtr& params) {
+    params->set("text", params->get("label"));
+    params->set("fontSize", params->get("size"));
+    return engine::makeText(params);
+}
+
+/// A text record of its own for one of a shadow text's texts.
+TablePtr textRecord(const TablePtr& params, double x, double y, const Value& font, const Value& size) {
+    TablePtr r = Table::of({{"label", params->get("label")},
+                            {"x", x},
+                            {"y", y},
+                            {"width", params->get("width")},
+                            {"height", params->get("height")},
+                            {"align", params->get("align")},
+                            {"font", font},
+                            {"size", size}});
+    if (params->has("colorForCharacter")) r->set("colorForCharacter", params->get("colorForCharacter"));
+    return r;
+}
+
+ShadowTextPtr buildShadowText(const TablePtr& params) {
+    auto group = std::make_shared<ShadowText>();
+    engine::Group* parent = nullptr;
+    if (auto g = params->get("parent").asObjectOf<engine::Group>()) parent = g.get();
+    engine::insertIntoParentOrStage(parent, group);
+
+    QVTable::insertDefaultKeys(params, Table::of({{"x", 0}, {"y", 0}}));
+    const double x = params->get("x").numberOr(0), y = params->get("y").numberOr(0);
+    group->adoptMain(makePlainText(textRecord(params, x, y, params->get("font"), params->get("size"))));
+
+    Value shadowFont = params->has("shadowFont") ? params->get("shadowFont") : params->get("font");
+    Value shadowSize = params->has("shadowSize") ? params->get("shadowSize") : params->get("size");
+
+    std::vector<TablePtr> offsets;
+    if (TablePtr offset = params->get("shadowOffset").tableOr()) {
+        if (offset->has("x") || offset->has("y"))
+            offsets.push_back(offset);
+        else
+            for (const Value& o : offset->listValues())
+                if (TablePtr t = o.tableOr()) offsets.push_back(t);
+    }
+    for (const TablePtr& offset : offsets) {
+        const double ox = offset->get("x").numberOr(0), oy = offset->get("y").numberOr(0);
+        DisplayObjectPtr copy = makePlainText(textRecord(params, x + ox, y + oy, shadowFont, shadowSize));
+        group->adoptShadow(copy);
+    }
+    return group;
+}
+
+UpdatableTextPtr makeUpdatable(const TablePtr& params, bool withShadow) {
+    QVTable::insertDefaultKeys(params, Table::of({{"value", 0}, {"stringFormat", "%d"}}));
+    const double value = params->get("value").numberOr(0);
+    const std::string format = params->get("stringFormat").stringOr("%d");
+    params->set("label", Value(formatOneNumber(format, value)));
+    DisplayObjectPtr display;
+    if (withShadow) {
+        QVTable::insertDefaultKeys(params,
+                                   Table::of({{"shadowOffset", Value(Table::of({{"x", 0}, {"y", 0}}))}}));
+        display = buildShadowText(params);
+    } else {
+        display = makePlainText(params);
+    }
+    auto text = std::make_shared<UpdatableText>(display);
+    text->value = value;
+    text->stringFormat = format;
+    return text;
+}
+
+} // namespace
+
+DisplayObjectPtr QVText::newText(TablePtr params) {
+    if (!params) params = Table::make();
+    return makePlainText(params);
+}
+
+ShadowTextPtr QVText::newShadowText(TablePtr params) {
+    if (!params) params = Table::make();
+    return buildShadowText(params);
+}
+
+UpdatableTextPtr QVText::newUpdatableText(TablePtr params) {
+    if (!params) params = Table::make();
+    return makeUpdatable(params, false);
+}
+
+UpdatableTextPtr QVText::newUpdatableShadowText(TablePtr params) {
+    if (!params) params = Table::make();
+    return makeUpdatable(params, true);
+}
+
+} // namespace qv

@@ -1,0 +1,195 @@
+#include "qvlibrary/QVText.hpp"
+
+#include "engine/display/Text.hpp"
+#include "tests/qvlibrary/DisplayFixture.hpp"
+
+#include <gtest/gtest.h>
+
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+/// Frames of 1 ms, so every timer fires exactly when it is due.
+class QVTextTest : public qvdisplaytest::DisplayFixture {
+protected:
+    QVTextTest() : DisplayFixture(1000) {}
+
+    qv::UpdatableTextPtr counter(double value = 0, const char* format = "%d") {
+        return qv::QVText::newUpdatableText(Table::of({{"value", value}, {"stringFormat", format}}));
+    }
+};
+
+TEST_F(QVTextTest, PlainTextCompletesTheCallersRecord) {
+    TablePtr params = Table::of({{"label", "Hello"}, {"size", 20}, {"x", 30}});
+    auto text = std::dynamic_pointer_cast<engine::Text>(qv::QVText::newText(params));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Hello");
+    EXPECT_DOUBLE_EQ(text->fontSize(), 20);
+    EXPECT_DOUBLE_EQ(text->x(), 30);
+    EXPECT_EQ(params->get("text"), Value("Hello"));
+    EXPECT_EQ(params->get("fontSize"), Value(20));
+    EXPECT_NE(qv::QVText::newText(nullptr), nullptr);
+}
+
+TEST_F(QVTextTest, CountFromZeroToHundredShowsTwoAtOnceAndHundredAfter980Ms) {
+    auto text = counter();
+    EXPECT_EQ(text->text(), "0");
+    int completed = 0;
+    text->setValue(100, 1000, 20, [&] { ++completed; });
+    EXPECT_EQ(text->text(), "2");
+    EXPECT_DOUBLE_EQ(text->value, 2);
+    runtime.advance(20);
+    EXPECT_EQ(text->text(), "4");
+    runtime.advance(959); // 979 ms after the call
+    EXPECT_EQ(text->text(), "98");
+    EXPECT_EQ(completed, 0);
+    runtime.advance(1);
+    EXPECT_EQ(text->text(), "100");
+    EXPECT_DOUBLE_EQ(text->value, 100);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(text->isCounting());
+    runtime.advance(100);
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(QVTextTest, ImmediateTargets) {
+    struct Case {
+        double time, tick;
+    };
+    for (const Case& c : {Case{0, 20}, Case{500, 0.5}, Case{-10, 20}}) {
+        auto text = counter(5);
+        bool done = false;
+        text->setValue(42, c.time, c.tick, [&] { done = true; });
+        EXPECT_EQ(text->text(), "42") << c.time << " " << c.tick;
+        EXPECT_TRUE(done);
+        EXPECT_FALSE(text->isCounting());
+    }
+}
+
+TEST_F(QVTextTest, TheSameValueStopsARunningCountWithoutCompleting) {
+    auto text = counter();
+    int completed = 0;
+    text->setValue(100, 1000, 20, [&] { ++completed; });
+    runtime.advance(40); // 6 shows
+    EXPECT_EQ(text->text(), "6");
+    text->setValue(6, 1000, 20, [&] { ++completed; });
+    runtime.advance(2000);
+    EXPECT_EQ(text->text(), "6");
+    EXPECT_EQ(completed, 0);
+}
+
+TEST_F(QVTextTest, AFractionalStepCountEndsOnTheNextWholeStep) {
+    auto text = counter();
+    text->setValue(100, 1000, 30); // 33.3 steps: the 34th, 990 ms later, shows the target
+    runtime.advance(989);
+    EXPECT_EQ(text->text(), "99"); // 33 steps of 3.0 = 99
+    runtime.advance(1);
+    EXPECT_EQ(text->text(), "100");
+}
+
+TEST_F(QVTextTest, ASecondCountStartsFromTheFractionalValueShown) {
+    auto text = counter(0, "%.2f");
+    text->setValue(10, 30, 20); // 1.5 steps of 6.67: 6.67 at once, 10 at 20 ms
+    EXPECT_EQ(text->text(), "6.67");
+    text->setValue(7.67, 100, 20); // from 6.666..: 5 steps of 0.2
+    EXPECT_EQ(text->text(), "6.87");
+    runtime.advance(80);
+    EXPECT_EQ(text->text(), "7.67");
+    EXPECT_DOUBLE_EQ(text->value, 7.67);
+}
+
+TEST_F(QVTextTest, CountingDownAndFormatsReadAtEveryStep) {
+    auto text = counter(10);
+    text->setValue(0, 100, 20);
+    EXPECT_EQ(text->text(), "8");
+    text->stringFormat = "%d left";
+    runtime.advance(20);
+    EXPECT_EQ(text->text(), "6 left");
+    text->labelFunction = [](const qv::UpdatableText&, double v) {
+        return "[" + std::to_string(int(v)) + "]";
+    };
+    runtime.advance(60);
+    EXPECT_EQ(text->text(), "[0]");
+}
+
+TEST_F(QVTextTest, PauseResumeAndStop) {
+    auto text = counter();
+    text->setValue(100, 1000, 20);
+    text->pause();
+    runtime.advance(500);
+    EXPECT_EQ(text->text(), "2");
+    text->resume();
+    runtime.advance(20);
+    EXPECT_EQ(text->text(), "4");
+    text->stop();
+    runtime.advance(500);
+    EXPECT_EQ(text->text(), "4");
+    EXPECT_FALSE(text->isCounting());
+}
+
+TEST_F(QVTextTest, ACountEndsWithItsOwner) {
+    auto text = counter();
+    auto display = text->display();
+    text->setValue(100, 1000, 20);
+    text.reset();
+    runtime.advance(100);
+    EXPECT_EQ(display->get("text"), Value("2"));
+}
+
+TEST_F(QVTextTest, OneShadowOffsetWithOnlyX) {
+    auto shadowText = qv::QVText::newShadowText(
+        Table::of({{"label", "Hi"}, {"x", 10}, {"y", 5}, {"shadowOffset", Value(Table::of({{"x", 2}}))}}));
+    ASSERT_EQ(shadowText->textShadows().size(), 1u);
+    auto main = shadowText->main();
+    auto shadow = shadowText->shadow();
+    EXPECT_DOUBLE_EQ(shadow->x(), main->x() + 2);
+    EXPECT_DOUBLE_EQ(shadow->y(), main->y());
+    EXPECT_EQ(shadowText->numChildren(), 2);
+    EXPECT_EQ(shadowText->child(2), main);
+    EXPECT_TRUE(shadowText->anchorChildren());
+}
+
+TEST_F(QVTextTest, AListOfOffsetsStacksTheShadowsUnderTheMainText) {
+    TablePtr offsets =
+        Table::list({Value(Table::of({{"x", 1}, {"y", 1}})), Value(Table::of({{"x", 2}, {"y", 2}})),
+                     Value(Table::of({{"x", 3}, {"y", 3}}))});
+    auto shadowText = qv::QVText::newShadowText(
+        Table::of({{"label", "Hi"}, {"shadowOffset", Value(offsets)}, {"shadowSize", 30}}));
+    const auto& shadows = shadowText->textShadows();
+    ASSERT_EQ(shadows.size(), 3u);
+    EXPECT_EQ(shadowText->child(4), shadowText->main());
+    EXPECT_EQ(shadowText->child(3), shadows[0]);
+    EXPECT_EQ(shadowText->child(1), shadows[2]);
+    EXPECT_EQ(shadowText->shadow(), shadows[2]);
+    EXPECT_DOUBLE_EQ(shadows[2]->x(), 3);
+    EXPECT_EQ(shadows[0]->get("fontSize"), Value(30));
+
+    shadowText->set("text", Value("Bye"));
+    EXPECT_EQ(shadowText->get("text"), Value("Bye"));
+    for (const auto& s : shadows)
+        EXPECT_EQ(s->get("text"), Value("Bye"));
+
+    shadowText->setShadowTextColor({0, 0, 1, 1});
+    shadowText->setFillColor({1, 0, 0, 1});
+    auto mainText = std::dynamic_pointer_cast<engine::Text>(shadowText->main());
+    auto firstShadow = std::dynamic_pointer_cast<engine::Text>(shadows[0]);
+    EXPECT_FLOAT_EQ(mainText->fillColor().r, 1);
+    EXPECT_FLOAT_EQ(firstShadow->fillColor().r, 0);
+    EXPECT_FLOAT_EQ(firstShadow->fillColor().b, 1);
+}
+
+TEST_F(QVTextTest, UpdatableShadowTextDefaultsToOneShadowUnderTheMainText) {
+    auto text = qv::QVText::newUpdatableShadowText(Table::of({{"value", 7}, {"x", 4}}));
+    auto shadowText = text->shadowText();
+    ASSERT_NE(shadowText, nullptr);
+    ASSERT_EQ(shadowText->textShadows().size(), 1u);
+    EXPECT_DOUBLE_EQ(shadowText->shadow()->x(), shadowText->main()->x());
+    EXPECT_DOUBLE_EQ(shadowText->shadow()->y(), shadowText->main()->y());
+    EXPECT_EQ(text->text(), "7");
+    text->setValue(9);
+    EXPECT_EQ(shadowText->shadow()->get("text"), Value("9"));
+}
+
+} // namespace

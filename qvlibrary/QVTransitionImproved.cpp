@@ -488,12 +488,35 @@ bool TransitionHandle::set(std::string_view key, const Value& value) {
     return false;
 }
 
+void TransitionHandle::classifyObject() {
+    display_ = nullptr;
+    if (obj.isTable()) {
+        kind_ = ObjectKind::Table;
+    } else if (!obj.isObject()) {
+        kind_ = ObjectKind::None;
+    } else if (obj.asObjectOf<engine::TouchJoint>()) {
+        kind_ = ObjectKind::Joint;
+    } else if ((display_ = dynamic_cast<engine::DisplayObject*>(obj.asObject().get()))) {
+        kind_ = ObjectKind::Display;
+    } else {
+        kind_ = ObjectKind::Other;
+    }
+}
+
 bool TransitionHandle::objectMissing() const {
-    if (obj.isTable()) return !obj.asTable()->get("x").isNumber();
-    if (!obj.isObject()) return true;
-    if (auto joint = obj.asObjectOf<engine::TouchJoint>()) return !joint->isActive();
-    if (auto display = obj.asObjectOf<engine::DisplayObject>()) return display->isFinalized();
-    return !obj.asObject()->get("x").isNumber();
+    switch (kind_) {
+    case ObjectKind::Display:
+        return display_->isFinalized();
+    case ObjectKind::Table:
+        return !obj.asTable()->get("x").isNumber();
+    case ObjectKind::Joint:
+        return !obj.asObjectOf<engine::TouchJoint>()->isActive();
+    case ObjectKind::Other:
+        return !obj.asObject()->get("x").isNumber();
+    case ObjectKind::None:
+        break;
+    }
+    return true;
 }
 
 void TransitionHandle::fireFractions(double upTo) {
@@ -540,23 +563,21 @@ void TransitionHandle::step(double t) {
     fireFractions(t / time);
     if (canceled) return;
     TweenEasing e = transition ? transition : linearE;
-    // Fast path for display objects: the common properties are written directly.
-    engine::DisplayObject* display =
-        obj.isObject() ? dynamic_cast<engine::DisplayObject*>(obj.asObject().get()) : nullptr;
     const auto& tx = properties[idx(TweenProperty::TargetX)];
     const auto& ty = properties[idx(TweenProperty::TargetY)];
-    for (std::size_t i = 0; i < kTweenPropertyCount; ++i) {
+    for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
+        const auto i = static_cast<std::size_t>(__builtin_ctz(mask));
         const auto& p = properties[i];
-        if (!p.animated) continue;
         if (i == idx(TweenProperty::TargetY) && tx.animated) continue;
         if (i == idx(TweenProperty::TargetX) && ty.animated) {
             if (auto joint = obj.asObjectOf<engine::TouchJoint>())
                 joint->setTarget(e(t, tx.start, tx.change, time), e(t, ty.start, ty.change, time));
             continue;
         }
-        writeProperty(obj, display, i, e(t, p.start, p.change, time));
+        // Display objects get the common properties written directly.
+        writeProperty(obj, display_, i, e(t, p.start, p.change, time));
     }
-    if (!curve.isNil() || !curveTarget.isNil()) followPaths(*this, t);
+    if (hasPaths_) followPaths(*this, t);
 }
 
 void TransitionHandle::complete() {
@@ -669,6 +690,7 @@ TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::
         if (std::isnan(start)) start = 0;
         auto& p = h->properties[i];
         p.animated = true;
+        h->animatedMask_ |= 1u << i;
         p.start = start;
         p.end = delta ? start + given.asNumber() : given.asNumber();
         p.change = p.end - p.start;
@@ -721,6 +743,8 @@ TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::
     // 6. Running.
     h->isActive = true;
     h->obj = object;
+    h->classifyObject();
+    h->hasPaths_ = !h->curve.isNil() || !h->curveTarget.isNil();
     ensureFrameListener();
     registry().stack.push_back(h);
     return h;

@@ -16,10 +16,15 @@
 #include "engine/core/Value.hpp"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class DisplayObject;
+}
 
 namespace qv {
 
@@ -81,23 +86,36 @@ public:
         bool used = false;
     };
 
-    std::array<Property, kTweenPropertyCount> properties{};
-    engine::Value startT, curve, startTTarget, curveTarget;
-    std::string transitionEasing = "linear";
-    std::string transitionEasingBounce = "linear";
-    TweenEasing transition = nullptr;
-    double time = 500;
-    double delay = 0;
-    long long loopCount = 0;
-    std::string loopDirection = "forward";
-    engine::Value onStart, onComplete, onStop, onCancel, onLoop;
-    std::vector<FractionListener> onFrac;
+    // The fields a frame reads come first, so that they share cache lines.
+    bool isActive = true;
+    bool canceled = false;
     double timeScale = 1;
     double prevTime = 0;
     double timePassed = 0;
-    bool isActive = true;
-    bool canceled = false;
+    double time = 500;
+    double delay = 0;
+    long long loopCount = 0;
+    TweenEasing transition = nullptr;
+
+private:
+    // What `obj` is, found once (obj holds it alive).
+    enum class ObjectKind : std::uint8_t { Table, Display, Joint, Other, None };
+    ObjectKind kind_ = ObjectKind::None;
+    bool hasPaths_ = false;
+    // One bit per animated property (set when the tween is made), so a frame visits only those.
+    std::uint32_t animatedMask_ = 0;
+    engine::DisplayObject* display_ = nullptr;
+
+public:
+    engine::Value onStart;
+    std::vector<FractionListener> onFrac;
+    std::array<Property, kTweenPropertyCount> properties{};
     engine::Value obj;
+    engine::Value onComplete, onStop, onCancel, onLoop;
+    engine::Value startT, curve, startTTarget, curveTarget;
+    std::string transitionEasing = "linear";
+    std::string transitionEasingBounce = "linear";
+    std::string loopDirection = "forward";
 
     // The tween's operations (the per-frame handler is `enterFrame`).
     void complete();
@@ -112,6 +130,7 @@ private:
     friend struct QVTransitionImproved;
     void fireFractions(double upTo);
     bool objectMissing() const;
+    void classifyObject();
 };
 
 using TransitionHandlePtr = std::shared_ptr<TransitionHandle>;

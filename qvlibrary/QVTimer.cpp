@@ -158,6 +158,10 @@ void addTimerControlsToTable(TimerControls& object) {
     object.paused_.clear();
 }
 
+TimerControls::~TimerControls() {
+    stopAllTimers();
+}
+
 void TimerControls::prune() const {
     std::erase_if(running_, [](const auto& entry) { return entry.second.expired(); });
 }

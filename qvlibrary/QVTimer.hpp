@@ -53,7 +53,8 @@ public:
     TimerControls() = default;
     TimerControls(const TimerControls&) = delete;
     TimerControls& operator=(const TimerControls&) = delete;
-    virtual ~TimerControls() = default;
+    /// Cancels the object's running and paused timers: their callbacks belong to it.
+    virtual ~TimerControls();
 
     /// An anonymous tracked timer under a free whole-number id.
     void startTimer(double time, engine::Value callback, int repeats = 1);

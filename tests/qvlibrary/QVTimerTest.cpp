@@ -286,6 +286,18 @@ TEST_F(QVTimerTest, FinishedTimerDropsOutOfTheRunningMap) {
     EXPECT_FALSE(owner.runningTimer(Value("once")));
 }
 
+TEST_F(QVTimerTest, AnObjectsTimersEndWithIt) {
+    CallLog fired;
+    {
+        Owner owner;
+        owner.startTimer(Value("a"), 100, fired.function(*runtime));
+        owner.startTimer(Value("b"), 100, fired.function(*runtime));
+        owner.pauseTimer(Value("b"));
+    }
+    advanceTo(500);
+    EXPECT_EQ(fired.count(), 0u);
+}
+
 TEST_F(QVTimerTest, TimerStartedWhilePausedRunsUntilTheNextPauseAll) {
     Owner owner;
     CallLog a, b;

@@ -287,6 +287,23 @@ TEST_F(QVTweenTest, CancelAllCancelsNewestFirstAndPauseAllFreezesEveryTween) {
     EXPECT_TRUE(QVTransitionImproved::transitionStack().empty());
 }
 
+TEST_F(QVTweenTest, PathsPlaceTheObjectByTheUneasedElapsedTime) {
+    auto r = rect();
+    auto curve = Value([](const Args& a) -> Args {
+        double p = a[0].asNumber();
+        return {p, 2 * p};
+    });
+    QVTransitionImproved::to(
+        Value(r), Table::of({{"time", 100},
+                             {"transition", "inQuad"},
+                             {"parametrizedCurve", Table::of({{"startT", 5}, {"curve", curve}})}}));
+    advanceTo(40);
+    EXPECT_DOUBLE_EQ(r->x(), 45);
+    EXPECT_DOUBLE_EQ(r->y(), 90);
+    advanceTo(100);
+    EXPECT_DOUBLE_EQ(r->x(), 105);
+}
+
 TEST_F(QVTweenTest, UnknownEasingNamesEaseLinearly) {
     auto r = rect();
     QVTransitionImproved::to(Value(r), Table::of({{"x", 100}, {"time", 100}, {"transition", "wobbly"}}));

@@ -28,6 +28,10 @@ std::unique_ptr<QVCreditsModule>& sharedSlot() {
 QVCreditsModule& QVCreditsModule::shared() {
     auto& slot = sharedSlot();
     if (!slot) slot = std::make_unique<QVCreditsModule>();
+    // The module may load before the runtime exists: it hears the suspend and exit events of the
+    // current runtime from the first use after that runtime was made.
+    if (engine::Runtime* runtime = engine::Runtime::currentOrNull(); runtime && slot->runtime_ != runtime)
+        slot->listenTo(*runtime);
     return *slot;
 }
 

@@ -42,7 +42,8 @@ public:
     QVCreditsModule(const QVCreditsModule&) = delete;
     QVCreditsModule& operator=(const QVCreditsModule&) = delete;
 
-    /// The program's module (`QVCredits`), made on first use.
+    /// The program's module (`QVCredits`), made on first use; it listens to the current
+    /// runtime's system events from the first use after that runtime was made.
     static QVCreditsModule& shared();
     /// Drops the program's module so that its next use loads the document again (tests, a
     /// restarted library).

@@ -124,6 +124,10 @@ const PurchaseDocumentsWriter& purchaseDocumentsWriter() {
 QVProductsModule& QVProductsModule::shared() {
     auto& slot = sharedSlot();
     if (!slot) slot = std::make_unique<QVProductsModule>();
+    // The module may load before the runtime exists: it hears the suspend and exit events of the
+    // current runtime from the first use after that runtime was made.
+    if (engine::Runtime* runtime = engine::Runtime::currentOrNull(); runtime && slot->runtime_ != runtime)
+        slot->listenTo(*runtime);
     return *slot;
 }
 

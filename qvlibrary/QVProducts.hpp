@@ -60,7 +60,8 @@ public:
     QVProductsModule(const QVProductsModule&) = delete;
     QVProductsModule& operator=(const QVProductsModule&) = delete;
 
-    /// The program's module (`QVProducts`, `QVProductManager`), made on first use.
+    /// The program's module (`QVProducts`, `QVProductManager`), made on first use; it listens to the current
+    /// runtime's system events from the first use after that runtime was made.
     static QVProductsModule& shared();
     static void resetShared();
 

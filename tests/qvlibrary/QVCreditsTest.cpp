@@ -181,6 +181,18 @@ TEST_F(QVCreditsTest, NotSaveLeavesTheDocumentUntilSuspend) {
     qv::QVCreditsModule::resetShared(); // before the runtime goes
 }
 
+TEST_F(QVCreditsTest, ARuntimeMadeAfterTheModuleLoadedIsHeard) {
+    QVCredits();
+    {
+        engine::Runtime runtime;
+        QVCredits().addCredits("kCreditCoins", 5, true);
+        runtime.injectSystem("applicationSuspend");
+        EXPECT_EQ(storedBalance("kCreditCoins"), Value(105));
+    }
+    // The module goes on after that runtime ended.
+    EXPECT_EQ(QVCredits().addCredits("kCreditCoins", 1), 106);
+}
+
 TEST_F(QVCreditsTest, DeleteIsSilentAndReadsAsZero) {
     QVCredits();
     auto& all = listen(Value("QVCredits"));

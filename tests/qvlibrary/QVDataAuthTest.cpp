@@ -44,6 +44,12 @@ TEST_F(QVDataAuthTest, EqualDataGivesTheSameSealOverTheKeyAndTheCanonicalJson) {
         hash,
         engine::data::digest::sha1Hex(
             kKey + R"({"data":{"appName":"P","bundleId":"com.example.pottlebrook","data":[1,2.5,"x"]}})"));
+    // Numbers in shortest round-trip form, strings escaped minimally.
+    EXPECT_EQ(auth.secureData(Value(Table::of({{"n", 0.1 + 0.2}, {"s", "cr\u00e8me/br\"u\"l\u00e9e"}})))
+                  .asTable()
+                  ->get("__hash"),
+              Value(engine::data::digest::sha1Hex(
+                  kKey + "{\"data\":{\"n\":0.30000000000000004,\"s\":\"cr\u00e8me/br\\\"u\\\"l\u00e9e\"}}")));
     EXPECT_NE(auth.secureData(Value(Table::of({{"n", 1}}))).asTable()->get("__hash"),
               auth.secureData(Value(Table::of({{"n", 2}}))).asTable()->get("__hash"));
 }

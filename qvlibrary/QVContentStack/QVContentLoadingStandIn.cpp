@@ -1,0 +1,58 @@
+#include "qvlibrary/QVContentStack/QVContentLoadingStandIn.hpp"
+
+#include "qvlibrary/QVTouchLocker.hpp"
+
+namespace qv {
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+TablePtr QVContentLoadingStandIn::module() {
+    static TablePtr record = QVContentStack::contentModule(
+        [](const QVContentStackPtr& stack, const Args& a) -> engine::DisplayObjectPtr {
+            return new_(stack, a.empty() ? nullptr : a[0].tableOr());
+        });
+    return record;
+}
+
+std::shared_ptr<QVContentLoadingStandIn> QVContentLoadingStandIn::new_(const QVContentStackPtr&,
+                                                                       const TablePtr& params) {
+    auto content = std::make_shared<QVContentLoadingStandIn>();
+    content->params = params ? params : Table::make();
+    QVTouchLocker::lockGlobalTouch(*content, QVTouchLocker::kDefaultLockMargin);
+    std::weak_ptr<QVContentLoadingStandIn> weak = content;
+    GameObjectCallbacks callbacks;
+    callbacks.onStart = Value([weak](const Args& a) {
+        if (auto self = weak.lock())
+            self->onStart(a.size() > 1 ? a[1].asObjectOf<QVContentStack>() : nullptr);
+        return Args{};
+    });
+    callbacks.onStop = Value([weak](const Args&) {
+        if (auto self = weak.lock()) self->deactivate();
+        return Args{};
+    });
+    QVGameObject::addFeaturesTo(*content, callbacks);
+    return content;
+}
+
+void QVContentLoadingStandIn::onStart(const QVContentStackPtr& contentStack) {
+    active = true;
+    Value time = params->get("loadingTime");
+    if (time == Value(false)) return;
+    std::weak_ptr<QVContentStack> weakStack = contentStack;
+    std::weak_ptr<QVContentLoadingStandIn> weakSelf =
+        std::static_pointer_cast<QVContentLoadingStandIn>(self());
+    Value callback = params->get("callback");
+    startTimer(Value("loading"), time.numberOr(kDefaultLoadingTime),
+               Value([weakStack, weakSelf, callback](const Args&) {
+                   auto self = weakSelf.lock();
+                   if (self) self->deactivate();
+                   if (auto stack = weakStack.lock(); stack && self) stack->popOrStopContent(self);
+                   if (callback.isFunction()) callback.call();
+                   return Args{};
+               }));
+}
+
+} // namespace qv

@@ -187,6 +187,53 @@ TEST_F(QVProductsTest, InTheSimulatorAPurchaseKilledBetweenItsTwoFilesIsPaidAndG
     EXPECT_EQ(QVProducts().getPurchaseCount(unlock), 0);
 }
 
+// A program killed at any moment while it buys never keeps a charge without its grant.
+class QVProductsKillTest : public QVProductsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QVProductsKillTest, APurchaseKilledAtAnyMomentIsChargedAndGrantedTogether) {
+    setSimulator(GetParam());
+    QVCredits(); // the starting balances are on disk: video allowance 3, diamonds 3
+    QVProducts();
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        for (;;) {
+            QVProducts().buyProduct(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
+            const char done = 'b';
+            if (::write(pipeFds[1], &done, 1) != 1) ::_exit(1);
+        }
+    }
+    ::close(pipeFds[1]);
+    char buffer[8];
+    std::size_t completed = 0;
+    while (completed < 5) {
+        const ssize_t n = ::read(pipeFds[0], buffer, 5 - completed);
+        if (n <= 0) break;
+        completed += static_cast<std::size_t>(n);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeFds[0]);
+    ASSERT_EQ(completed, 5u);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    restart();
+    const double spent = 3 - balance("kVideoOfferManagerCredit");
+    EXPECT_GE(spent, 5);
+    EXPECT_EQ(balance("kCreditDiamonds"), 3 + spent); // every charge came with its grant
+    // The count is written after the balances: it is at most one purchase behind them.
+    const double count =
+        QVProducts().getPurchaseCount(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
+    EXPECT_TRUE(count == spent || count == spent - 1) << "count " << count << ", purchases " << spent;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, QVProductsKillTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Simulator" : "Device"; });
+
 TEST_F(QVProductsTest, OwnershipFollowsTheGrantedCreditsOrElseTheCount) {
     const TablePtr unlock = QVProducts().getProduct("kProductPack2Unlock");
     EXPECT_FALSE(QVProducts().alreadyBoughtProduct(unlock));

@@ -3,7 +3,6 @@
 #include "engine/display/Image.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
-#include "engine/time/Timers.hpp"
 #include "qvlibrary/QVTable.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 
@@ -106,7 +105,7 @@ bool ShadowText::set(std::string_view key, const Value& value) {
 UpdatableText::UpdatableText(DisplayObjectPtr display) : display_(std::move(display)) {}
 
 UpdatableText::~UpdatableText() {
-    stop();
+    stopAllTimers();
 }
 
 std::string UpdatableText::text() const {
@@ -127,7 +126,7 @@ void UpdatableText::setValue(double target, double updateTime, double updateTick
     const double d = target - value;
     double n = 1;
     if (updateTick >= 1 && updateTime > 0) n = updateTime / updateTick;
-    stop();
+    stopAllTimers();
     if (d == 0) return;
     target_ = target;
     increment_ = d / n;
@@ -140,7 +139,6 @@ void UpdatableText::setValue(double target, double updateTime, double updateTick
 }
 
 void UpdatableText::step() {
-    timer_ = Value();
     ++k_;
     running_ += increment_;
     if (k_ >= steps_) {
@@ -162,23 +160,7 @@ void UpdatableText::schedule() {
         if (auto self = weak.lock()) self->step();
         return {};
     });
-    timer_ = engine::timerFunctions().performWithDelay({Value(tick_), listener, Value(1)});
-}
-
-void UpdatableText::pause() {
-    if (!timer_.isNil()) engine::timerFunctions().pause(timer_);
-}
-
-void UpdatableText::resume() {
-    if (!timer_.isNil()) engine::timerFunctions().resume(timer_);
-}
-
-void UpdatableText::stop() {
-    if (timer_.isNil()) return;
-    Value handle = timer_;
-    timer_ = Value();
-    auto& functions = engine::timerFunctions();
-    if (functions.cancel) functions.cancel(handle);
+    startTimer(tick_, listener);
 }
 
 // ---- constructors ----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
+#include "qvlibrary/QVTimer.hpp"
 
 #include <functional>
 #include <memory>
@@ -69,11 +70,13 @@ private:
 
 using ShadowTextPtr = std::shared_ptr<ShadowText>;
 
-/// A number shown by a text (plain or shadow) through a format; counts toward new values.
-class UpdatableText : public std::enable_shared_from_this<UpdatableText> {
+/// A number shown by a text (plain or shadow) through a format; counts toward new values. Its
+/// steps run on its own anonymous timers (the timer controls of QVTimer), so a count pauses,
+/// resumes and stops with the object's timers.
+class UpdatableText : public TimerControls, public std::enable_shared_from_this<UpdatableText> {
 public:
     explicit UpdatableText(engine::DisplayObjectPtr display);
-    ~UpdatableText();
+    ~UpdatableText() override;
     UpdatableText(const UpdatableText&) = delete;
     UpdatableText& operator=(const UpdatableText&) = delete;
 
@@ -98,11 +101,12 @@ public:
     /// a running count.
     void setValue(double target, double updateTime = 0, double updateTick = 20,
                   std::function<void()> onComplete = {});
-    /// Pause, resume or cancel the pending step.
-    void pause();
-    void resume();
-    void stop();
-    bool isCounting() const { return !timer_.isNil(); }
+    /// Pause, resume or cancel the pending step (every timer of the object).
+    void pause() { pauseAllTimers(); }
+    void resume() { resumeAllTimers(); }
+    void stop() { stopAllTimers(); }
+    /// Whether a step is pending (running or paused).
+    bool isCounting() const { return !timers().empty() || !pausedTimers().empty(); }
 
 private:
     void step();
@@ -110,7 +114,6 @@ private:
     void schedule();
 
     engine::DisplayObjectPtr display_;
-    engine::Value timer_;
     double target_ = 0, increment_ = 0, steps_ = 1, tick_ = 20;
     double running_ = 0;
     int k_ = 0;

@@ -417,11 +417,7 @@ void depressButton(const Value& button, const std::string& phase) {
                                     {"x", 0},
                                     {"y", object->contentBounds().yMax + screenHeight()}});
         object->dispatchEvent(event);
-        if (auto* runtime = engine::Runtime::currentOrNull()) {
-            if (runtime->focusOf(engine::kAllTouches) == object) runtime->setFocus(nullptr);
-            for (int id = 0; id < 16; ++id)
-                if (runtime->focusOf(id) == object) runtime->setFocus(nullptr, id);
-        }
+        if (auto* runtime = engine::Runtime::currentOrNull()) runtime->forgetFocus(object.get());
     };
     Value buttons;
     if (button.isTable())

@@ -185,6 +185,24 @@ TEST_F(QVStyleTest, NewTextFillsTheCallersRecordAndAppliesTheStyle) {
     EXPECT_EQ(params->get("anchorX"), Value(1));
 }
 
+TEST_F(QVStyleTest, LocalisedTextsShowTheTranslationAndKeepTheKey) {
+    qv::QVStyle::configureDefaultStyleSheet(Value(fixtureStyleSheet()));
+    // Without a strings file a key shows itself, interpolated with the label options.
+    TablePtr params = Table::of({{"style", "title"},
+                                 {"label", "Add %s to the pan"},
+                                 {"labelOptions", list({"Tomato"})},
+                                 {"localize", true}});
+    auto text = std::dynamic_pointer_cast<engine::Text>(qv::QVStyle::newText(params));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Add Tomato to the pan");
+    EXPECT_EQ(params->get("label"), Value("Add %s to the pan"));
+    EXPECT_TRUE(params->has("labelOptions"));
+
+    TablePtr empty = Table::of({{"style", "title"}, {"localize", true}});
+    auto blank = std::dynamic_pointer_cast<engine::Text>(qv::QVStyle::newText(empty));
+    EXPECT_EQ(blank->text(), "");
+}
+
 TEST_F(QVStyleTest, ShadowStylesMakeShadowTextsAndAMissingOneOnlyWarns) {
     qv::QVStyle::configureDefaultStyleSheet(Value(fixtureStyleSheet()));
     auto glowing = std::dynamic_pointer_cast<qv::ShadowText>(

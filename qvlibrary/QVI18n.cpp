@@ -1,6 +1,5 @@
 #include "qvlibrary/QVI18n.hpp"
 
-#include "engine/core/Json.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/files/Files.hpp"
@@ -10,6 +9,8 @@
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVTable.hpp"
+#include "qvlibrary/QVTableToFile.hpp"
+#include "qvlibrary/QVUtil.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -283,21 +284,10 @@ private:
 TablePtr QVI18nJsonBackend::getLocaleData(const std::string& folder, const std::string& locale) {
     if (!QVI18n::isValidLocaleName(locale) || !isValidPathFragment(folder + locale)) return Table::make();
     std::string name = folder + locale + "/Strings.json";
-    std::string path = engine::files::pathFor(name, engine::files::Folder::Resource);
-    if (!engine::files::exists(path)) return Table::make();
-    engine::files::Result error;
-    auto contents = engine::files::readFile(path, &error);
-    if (!contents) {
-        sendErrorHit("QVI18nJsonBackend: cannot read '" + name + "': " + error.message);
-        return Table::make();
-    }
-    auto decoded = engine::json::decode(*contents);
-    if (!decoded.ok() || !decoded.value.isTable()) {
-        sendErrorHit("QVI18nJsonBackend: '" + name + "' is not a JSON object" +
-                     (decoded.ok() ? std::string() : ": " + decoded.error));
-        return Table::make();
-    }
-    return decoded.value.asTable();
+    if (!doesFileExist(name, engine::files::Folder::Resource)) return Table::make();
+    // The file store reports a file that is not JSON with its own error hit.
+    TablePtr data = QVTableToFile::sharedPtr()->read(name, engine::files::Folder::Resource).tableOr();
+    return data ? data : Table::make();
 }
 
 // ---- locale names --------------------------------------------------------------------------
@@ -480,27 +470,13 @@ std::string QVI18n::libraryLocalizationFolder() const {
 }
 
 TablePtr QVI18n::readSaved() const {
-    std::string path = engine::files::pathFor(kQVI18nFile, engine::files::Folder::Documents);
-    if (!engine::files::exists(path)) return Table::make();
-    auto contents = engine::files::readFile(path);
-    if (!contents) {
-        sendErrorHit(std::string("QVI18n: cannot read '") + kQVI18nFile + "'");
-        return Table::make();
-    }
-    auto decoded = engine::json::decode(*contents);
-    if (!decoded.ok() || !decoded.value.isTable()) {
-        sendErrorHit(std::string("QVI18n: '") + kQVI18nFile + "' is not a JSON object");
-        return Table::make();
-    }
-    return decoded.value.asTable();
+    TablePtr saved =
+        QVTableToFile::sharedPtr()->read(kQVI18nFile, engine::files::Folder::Documents).tableOr();
+    return saved ? saved : Table::make();
 }
 
 void QVI18n::writeSaved(const TablePtr& saved) const {
-    auto text = engine::json::encode(Value(saved));
-    if (!text) return;
-    std::string path = engine::files::pathFor(kQVI18nFile, engine::files::Folder::Documents);
-    auto result = engine::files::writeFile(path, *text);
-    if (!result) sendErrorHit(std::string("QVI18n: cannot write '") + kQVI18nFile + "': " + result.message);
+    QVTableToFile::sharedPtr()->write(Value(saved), kQVI18nFile, engine::files::Folder::Documents);
 }
 
 void QVI18n::loadStrings(const std::string& locale, const TablePtr& data) {

@@ -6,8 +6,8 @@
 // Texts come from per-locale strings files read by a backend (by default "Strings.json" files of
 // the resource folder: "<localesFolder><locale>/Strings.json" for the game and
 // "<library folder>localization/<locale>/Strings.json" for the library). The saved locale and
-// fallback live in "QVI18n.json" of the documents folder and win over the configuration
-// "QVI18nConfig".
+// fallback live in "QVI18n.json" of the documents folder (written whole through the file store)
+// and win over the configuration "QVI18nConfig".
 //
 // Translated texts, keys and values are outside text. Templates are expanded by our own
 // formatter: each conversion ("%s", "%d", "%.2f", "%<n>.d" ...) is checked against its argument,
@@ -35,8 +35,9 @@ public:
     virtual engine::TablePtr getLocaleData(const std::string& folder, const std::string& locale) = 0;
 };
 
-/// Reads "<folder><locale>/Strings.json" from the resource folder. A missing file gives an empty
-/// map; one that is not a JSON object gives an empty map and an error hit.
+/// Reads "<folder><locale>/Strings.json" from the resource folder through the file store. A
+/// missing file gives an empty map; one that is not a JSON object gives an empty map (and the
+/// store's error hit).
 class QVI18nJsonBackend : public QVI18nBackend {
 public:
     engine::TablePtr getLocaleData(const std::string& folder, const std::string& locale) override;

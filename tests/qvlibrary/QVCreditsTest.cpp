@@ -193,6 +193,17 @@ TEST_F(QVCreditsTest, ARuntimeMadeAfterTheModuleLoadedIsHeard) {
     EXPECT_EQ(QVCredits().addCredits("kCreditCoins", 1), 106);
 }
 
+TEST_F(QVCreditsTest, AChangeWhoseWriteFailedIsAnnouncedAsNotSaved) {
+    QVCredits();
+    auto& coins = listen(Value(Table::list({"QVCredits", "creditsChanged", "kCreditCoins"})));
+    qv::QVTableToDisk::shared().setIgnoringWrites(true);
+    QVCredits().addCredits("kCreditCoins", 5);
+    qv::QVTableToDisk::shared().setIgnoringWrites(false);
+    ASSERT_EQ(coins.size(), 1u);
+    EXPECT_EQ(coins[0]->get("saved"), Value(false));
+    EXPECT_EQ(storedBalance("kCreditCoins"), Value(100));
+}
+
 TEST_F(QVCreditsTest, DeleteIsSilentAndReadsAsZero) {
     QVCredits();
     auto& all = listen(Value("QVCredits"));

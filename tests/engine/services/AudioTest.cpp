@@ -1,6 +1,7 @@
 #include "engine/services/Audio.hpp"
 
 #include "engine/core/Log.hpp"
+#include "tests/engine/services/ToneWav.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <SDL.h>
@@ -18,38 +19,6 @@ using engine::AudioOptions;
 using engine::PlayOptions;
 using engine::TablePtr;
 using engine::Value;
-
-void put16(std::string& s, std::uint16_t v) {
-    s += static_cast<char>(v & 0xff);
-    s += static_cast<char>(v >> 8);
-}
-void put32(std::string& s, std::uint32_t v) {
-    put16(s, static_cast<std::uint16_t>(v & 0xffff));
-    put16(s, static_cast<std::uint16_t>(v >> 16));
-}
-
-/// A mono 16-bit 44.1 kHz tone of the given length.
-std::string toneWav(int ms) {
-    const std::uint32_t rate = 44100;
-    const std::uint32_t frames = rate * static_cast<std::uint32_t>(ms) / 1000;
-    std::string data;
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.06))));
-    }
-    std::string wav = "RIFF";
-    put32(wav, 36 + static_cast<std::uint32_t>(data.size()));
-    wav += "WAVEfmt ";
-    put32(wav, 16);
-    put16(wav, 1);
-    put16(wav, 1);
-    put32(wav, rate);
-    put32(wav, rate * 2);
-    put16(wav, 2);
-    put16(wav, 16);
-    wav += "data";
-    put32(wav, static_cast<std::uint32_t>(data.size()));
-    return wav + data;
-}
 
 struct Completion {
     int calls = 0;

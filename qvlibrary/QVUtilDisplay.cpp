@@ -507,6 +507,18 @@ void distributeAlongAxis(const TablePtr& params) {
 
 // ---- one-number formats ----------------------------------------------------------------------
 
+namespace {
+
+/// The number with its fraction dropped toward zero, held within the range of long long (a
+/// value out of range or not a number would make the conversion undefined).
+long long wholePart(double value) {
+    if (!std::isfinite(value)) return 0;
+    constexpr double limit = 9.2e18;
+    return static_cast<long long>(std::clamp(std::trunc(value), -limit, limit));
+}
+
+} // namespace
+
 std::string formatOneNumber(const std::string& format, double value) {
     std::string out;
     bool converted = false;
@@ -525,14 +537,21 @@ std::string formatOneNumber(const std::string& format, double value) {
         std::size_t j = i + 1;
         while (j < format.size() && std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
             ++j;
-        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
-            ++j;
+        // Width and precision of at most three digits each keep the output small.
+        auto digits = [&] {
+            std::size_t count = 0;
+            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) {
+                ++j;
+                ++count;
+            }
+            return count;
+        };
+        bool tooWide = digits() > 3;
         if (j < format.size() && format[j] == '.') {
             ++j;
-            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
-                ++j;
+            tooWide = digits() > 3 || tooWide;
         }
-        if (converted || j >= format.size() || j - i > 12) {
+        if (converted || tooWide || j >= format.size() || j - i > 12) {
             out += c;
             continue;
         }
@@ -541,19 +560,18 @@ std::string formatOneNumber(const std::string& format, double value) {
         char buffer[512];
         int written = -1;
         if (std::string_view("dicouxX").find(type) != std::string_view::npos) {
-            const double truncated = std::trunc(value);
+            const long long whole = wholePart(value);
             if (type == 'd' || type == 'i') {
                 spec += "lld";
-                written = std::snprintf(buffer, sizeof buffer, spec.c_str(),
-                                        std::isfinite(truncated) ? static_cast<long long>(truncated) : 0LL);
+                written = std::snprintf(buffer, sizeof buffer, spec.c_str(), whole);
             } else if (type == 'c') {
                 spec += 'c';
-                written = std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<int>(truncated));
+                written = std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<int>(whole & 0xFF));
             } else {
                 spec += "ll";
                 spec += type;
                 written = std::snprintf(buffer, sizeof buffer, spec.c_str(),
-                                        static_cast<unsigned long long>(static_cast<long long>(truncated)));
+                                        static_cast<unsigned long long>(whole));
             }
         } else if (std::string_view("fFeEgGaA").find(type) != std::string_view::npos) {
             spec += type;

@@ -184,8 +184,8 @@ void distributeAlongAxis(const engine::TablePtr& params);
 
 /// A one-number printf format applied to a number: %d %i %u %x %X %o %c (the fraction dropped
 /// toward zero), %f %e %g %a (and upper case), %s; flags, width and precision as printf's. A
-/// format with no conversion is shown as it stands; a second conversion or an unknown one is
-/// shown literally.
+/// format with no conversion is shown as it stands; a second conversion, an unknown one and one
+/// whose width or precision has more than three digits are shown literally.
 std::string formatOneNumber(const std::string& format, double value);
 
 } // namespace qv

@@ -207,6 +207,9 @@ TEST_F(QVUtilDisplayTest, OneNumberFormats) {
         {"%d and %d", 1, "1 and %d"},
         {"%x", 255, "ff"},
         {"plain", 3, "plain"},
+        {"%d", 1e300, "9200000000000000000"},
+        {"%d", std::nan(""), "0"},
+        {"%9999d", 1, "%9999d"},
         {"%s", 1.5, "1.5"},
     };
     for (const Case& c : cases)

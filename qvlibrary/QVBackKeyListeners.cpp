@@ -72,7 +72,7 @@ BackKeyListenerStack::BackKeyListenerStack() {
 }
 
 BackKeyListenerStack::~BackKeyListenerStack() {
-    gameObject_stop();
+    unsubscribe();
 }
 
 void BackKeyListenerStack::addBackKeyListener(const Value& listener) {
@@ -112,7 +112,7 @@ void BackKeyListenerStack::removeConfirmExit() {
     removeBackKeyListener(QVBackKeyListeners::confirmExitApp());
 }
 
-void BackKeyListenerStack::gameObject_start() {
+void BackKeyListenerStack::subscribe() {
     if (runtime_) return;
     runtime_ = engine::Runtime::currentOrNull();
     if (!runtime_) return;
@@ -124,7 +124,7 @@ void BackKeyListenerStack::gameObject_start() {
     fan.started.push_back(this);
 }
 
-void BackKeyListenerStack::gameObject_stop() {
+void BackKeyListenerStack::unsubscribe() {
     if (!runtime_) return;
     auto& fan = KeyFanOut::fanOut();
     fan.started.erase(std::remove(fan.started.begin(), fan.started.end(), this), fan.started.end());
@@ -157,7 +157,19 @@ Value BackKeyListenerStack::handleKey(const engine::TablePtr& event) {
 // ---- the module ----------------------------------------------------------------------------
 
 std::shared_ptr<BackKeyListenerStack> QVBackKeyListeners::new_() {
-    return std::make_shared<BackKeyListenerStack>();
+    auto stack = std::make_shared<BackKeyListenerStack>();
+    std::weak_ptr<BackKeyListenerStack> weak = stack;
+    GameObjectCallbacks callbacks;
+    callbacks.onStart = Value([weak](const engine::Args&) {
+        if (auto self = weak.lock()) self->subscribe();
+        return engine::Args{};
+    });
+    callbacks.onStop = Value([weak](const engine::Args&) {
+        if (auto self = weak.lock()) self->unsubscribe();
+        return engine::Args{};
+    });
+    QVGameObject::addFeaturesTo(*stack, callbacks);
+    return stack;
 }
 
 BackKeyListenerStack& QVBackKeyListeners::getSharedInstance() {

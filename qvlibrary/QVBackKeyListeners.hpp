@@ -11,6 +11,7 @@
 // and the key still counts as handled: a failing screen handler must not quit the app.
 
 #include "engine/core/Value.hpp"
+#include "qvlibrary/QVGameObject.hpp"
 #include "qvlibrary/QVTracker.hpp"
 
 #include <memory>
@@ -26,9 +27,11 @@ namespace qv {
 /// The blocker token of a listener stack.
 inline constexpr const char* kQVBackKeyListenersBlockerToken = "QVBackKeyListenersBlockerToken";
 
-/// One stack of back-key listeners. Index 1 is the top, the only entry the key calls.
-class BackKeyListenerStack : public std::enable_shared_from_this<BackKeyListenerStack> {
+/// One stack of back-key listeners. Index 1 is the top, the only entry the key calls. A game
+/// object without signals: its start subscribes its key handler, its stop unsubscribes it.
+class BackKeyListenerStack : public GameObjectRecord {
 public:
+    /// Use QVBackKeyListeners::new_(), which installs the game-object features.
     BackKeyListenerStack();
     ~BackKeyListenerStack();
     BackKeyListenerStack(const BackKeyListenerStack&) = delete;
@@ -54,10 +57,8 @@ public:
     void addQuitAppEvent(const engine::Value& = {}) {}
     void removeQuitAppEvent(const engine::Value& = {}) {}
 
-    /// Starts answering the current runtime's key events / stops answering them. The stack and
-    /// locks are left as they are.
-    void gameObject_start();
-    void gameObject_stop();
+    /// Whether the key handler is subscribed (between gameObject_start and gameObject_stop,
+    /// which leave the stack and locks as they are).
     bool isStarted() const { return runtime_ != nullptr; }
 
     /// The key handler: true for every back-key release (see the header comment), nil otherwise.
@@ -71,6 +72,9 @@ public:
     engine::Value backKeyListener;
 
 private:
+    friend struct QVBackKeyListeners;
+    void subscribe();
+    void unsubscribe();
     engine::Runtime* runtime_ = nullptr;
 };
 

@@ -6,8 +6,10 @@
 #include "engine/services/NativeDialogs.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVGameObject.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVI18n.hpp"
+#include "qvlibrary/QVNotification.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
 
 #include <gtest/gtest.h>
@@ -221,6 +223,24 @@ TEST_F(QVBackKeyListenersTest, BlockerSilencesOneStackModuleLockSilencesAll) {
     other->gameObject_stop();
     release();
     EXPECT_EQ(calls, std::vector<std::string>{"shared"});
+}
+
+TEST_F(QVBackKeyListenersTest, StacksListenBetweenTheirStartAndStopOnly) {
+    auto other = QVBackKeyListeners::new_();
+    other->addBackKeyListener(listener("other"));
+    EXPECT_EQ(other->gameObjectState(), Value(qv::kStateDead));
+    other->gameObject_start();
+    EXPECT_TRUE(other->isStarted());
+    // The game's program-wide signals do not reach a listener stack.
+    qv::QVNotification::shared().notify(qv::kStopGameObjects);
+    EXPECT_EQ(other->gameObjectState(), Value(qv::kStateAlive));
+    release();
+    EXPECT_EQ(calls, std::vector<std::string>{"other"});
+    other->gameObject_stop();
+    EXPECT_FALSE(other->isStarted());
+    EXPECT_EQ(other->listeners.size(), 1u);
+    release();
+    EXPECT_EQ(calls, std::vector<std::string>{"other"});
 }
 
 TEST_F(QVBackKeyListenersTest, AThrowingListenerIsReportedAndTheKeyIsStillConsumed) {

@@ -814,6 +814,13 @@ DisplayObjectPtr QVStyle::newBackground(TablePtr params) {
     return nullptr;
 }
 
+ParallaxGroupPtr QVStyle::newParallax(TablePtr params) {
+    params = defaults(params, Table::of({{"style", 1}}));
+    TablePtr style =
+        getStyle(params->get("style"), getStyleSheet(params->get("styleSheet"), "parallax"), "newParallax");
+    return QVParallax::create(style);
+}
+
 engine::GroupPtr QVStyle::newBorder(TablePtr params) {
     params = defaults(params, frameDefaults());
     TablePtr style =

@@ -17,6 +17,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
 #include "engine/display/Shapes.hpp"
+#include "qvlibrary/QVParallax.hpp"
 #include "qvlibrary/QVText.hpp"
 
 #include <memory>
@@ -122,6 +123,8 @@ struct QVStyle {
     static engine::RectPtr newGradient(engine::TablePtr params);
     /// A tiled, image or colour background, or null.
     static engine::DisplayObjectPtr newBackground(engine::TablePtr params);
+    /// The parallax group QVParallax makes from the style record itself (completed in place).
+    static ParallaxGroupPtr newParallax(engine::TablePtr params);
     static engine::GroupPtr newBorder(engine::TablePtr params);
     static std::shared_ptr<Box> newBox(engine::TablePtr params);
 };

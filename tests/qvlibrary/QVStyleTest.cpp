@@ -551,6 +551,27 @@ TEST_F(QVStyleTest, BoxBackgroundsStayInsideTheInsets) {
     EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<engine::Rect>(plain->background)->width(), 320);
 }
 
+TEST_F(QVStyleTest, ParallaxGroupsComeFromTheirStyleRecord) {
+    Value layerImage([](const Args&) -> Args { return {Value(engine::newRect(nullptr, 0, 0, 320, 480))}; });
+    TablePtr layer =
+        Table::of({{"images", list({list({record({{"image", layerImage}})})})}, {"velocityFactor", 0.5}});
+    TablePtr style = Table::of({{"layers", list({Value(layer)})}, {"velocity", 3}});
+    TablePtr sheet = Table::of({{"parallax", record({{"sky", Value(style)}})}});
+    auto parallax = qv::QVStyle::newParallax(Table::of({{"style", "sky"}, {"styleSheet", Value(sheet)}}));
+    ASSERT_NE(parallax, nullptr);
+    ASSERT_EQ(parallax->layers.size(), 1u);
+    EXPECT_DOUBLE_EQ(parallax->velocity, 3);
+    EXPECT_EQ(layer->get("layerXOffset"), Value(0)); // the style record is completed in place
+    EXPECT_TRUE(style->has("orientation"));
+    parallax->move(10, 0);
+    EXPECT_DOUBLE_EQ(parallax->layers[0]->group->x(), 5);
+
+    // This game's default stylesheet has no "parallax" category.
+    qv::configQVStyle() = gameDefaultStyleSheet();
+    EXPECT_EQ(assertionOf([] { qv::QVStyle::newParallax(nullptr); }),
+              "ERROR : QVStyle : newParallax - Style ID 1 gave rise to non-table style nil");
+}
+
 // ---- a picture -------------------------------------------------------------------------------
 
 TEST_F(QVStyleTest, AStyledScreenDrawsWhereItShould) {

@@ -233,6 +233,15 @@ UpdatableTextPtr makeUpdatable(const TablePtr& params, bool withShadow) {
     auto text = std::make_shared<UpdatableText>(display);
     text->value = value;
     text->stringFormat = format;
+    // The text lives as long as its display object: the display holds it until it is finalized,
+    // which also ends a running count.
+    if (display) {
+        auto keep = std::make_shared<UpdatableTextPtr>(text);
+        display->addEventListener("finalize", Value([keep](const Args&) -> Args {
+                                      if (UpdatableTextPtr held = std::move(*keep)) held->stop();
+                                      return {};
+                                  }));
+    }
     return text;
 }
 

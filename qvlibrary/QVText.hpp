@@ -72,7 +72,8 @@ using ShadowTextPtr = std::shared_ptr<ShadowText>;
 
 /// A number shown by a text (plain or shadow) through a format; counts toward new values. Its
 /// steps run on its own anonymous timers (the timer controls of QVTimer), so a count pauses,
-/// resumes and stops with the object's timers.
+/// resumes and stops with the object's timers. The display object holds its UpdatableText until it
+/// is finalized (removed from the display for good), which also ends a running count.
 class UpdatableText : public TimerControls, public std::enable_shared_from_this<UpdatableText> {
 public:
     explicit UpdatableText(engine::DisplayObjectPtr display);

@@ -129,13 +129,19 @@ TEST_F(QVTextTest, PauseResumeAndStop) {
     EXPECT_FALSE(text->isCounting());
 }
 
-TEST_F(QVTextTest, ACountEndsWithItsOwner) {
+TEST_F(QVTextTest, TheTextLivesAndCountsAsLongAsItsDisplayObject) {
     auto text = counter();
+    std::weak_ptr<qv::UpdatableText> weak = text;
     auto display = text->display();
     text->setValue(100, 1000, 20);
     text.reset();
+    runtime.advance(20);
+    EXPECT_EQ(display->get("text"), Value("4"));
+    ASSERT_FALSE(weak.expired());
+    display->removeSelf();
+    EXPECT_TRUE(weak.expired());
     runtime.advance(100);
-    EXPECT_EQ(display->get("text"), Value("2"));
+    EXPECT_EQ(display->get("text"), Value("4"));
 }
 
 TEST_F(QVTextTest, OneShadowOffsetWithOnlyX) {

@@ -141,18 +141,6 @@ Value FramedImage::get(std::string_view key) const {
     return engine::Image::get(key);
 }
 
-bool FramedImage::set(std::string_view key, const Value& value) {
-    if (key == "trimWidth" && value.isNumber()) {
-        engine::Image::setWidth(value.asNumber());
-        return true;
-    }
-    if (key == "trimHeight" && value.isNumber()) {
-        engine::Image::setHeight(value.asNumber());
-        return true;
-    }
-    return engine::Image::set(key, value);
-}
-
 // ---- image sheets ----------------------------------------------------------------------------
 
 Value scaledImageSheet(const std::string& modulePath) {

@@ -58,7 +58,6 @@ public:
     engine::Bounds untrimmedBounds() const;
 
     engine::Value get(std::string_view key) const override;
-    bool set(std::string_view key, const engine::Value& value) override;
 
 private:
     Source source_;

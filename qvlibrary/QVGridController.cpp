@@ -4,6 +4,7 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVMath.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVTable.hpp"
 
 #include <algorithm>
@@ -22,11 +23,6 @@ namespace {
 constexpr const char* kUnit = "QVGridController";
 // Cells beyond this index cannot be told apart in double arithmetic.
 constexpr double kMaxCellIndex = 4503599627370496.0; // 2^52
-
-GridController::ImageMaker& imageMaker() {
-    static GridController::ImageMaker maker;
-    return maker;
-}
 
 CellIndex positiveModulo(CellIndex value, CellIndex modulus) {
     CellIndex r = value % modulus;
@@ -49,19 +45,6 @@ Value optionalValue(const std::optional<CellIndex>& v) {
 }
 
 } // namespace
-
-// ---- image maker ---------------------------------------------------------------------------
-
-void GridController::setImageMaker(ImageMaker maker) {
-    imageMaker() = std::move(maker);
-}
-
-engine::DisplayObjectPtr GridController::makeImage(const Value& spec) {
-    if (imageMaker()) return imageMaker()(spec);
-    if (spec.isFunction()) return spec.call1().asObjectOf<engine::DisplayObject>();
-    if (auto object = spec.asObjectOf<engine::DisplayObject>()) return object;
-    raiseError(kUnit, "addItem", "no image maker is installed for image records");
-}
 
 // ---- construction --------------------------------------------------------------------------
 
@@ -298,7 +281,7 @@ Value GridController::addItem(const TablePtr& params) {
     Value tile;
     Value spec = infoRecord->get("image");
     if (!spec.isNil()) {
-        engine::DisplayObjectPtr image = makeImage(spec);
+        engine::DisplayObjectPtr image = QVStyle::newImage(spec);
         if (!image)
             raiseError(kUnit, "addItem",
                        "the image of image column " + formatNumber(imageColumn) + ", row " +

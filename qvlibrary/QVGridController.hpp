@@ -18,7 +18,6 @@
 #include "engine/display/DisplayObject.hpp"
 #include "qvlibrary/QVStage.hpp"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -90,13 +89,6 @@ public:
     /// Adds "images", "loops", "width", "height", "columns", "rows", "maxWidth", "maxHeight",
     /// "minCol", "maxCol", "minRow", "maxRow", "getImageForCoordinates", "getZIndexForItem".
     engine::Value get(std::string_view key) const override;
-
-    /// Makes a tile's display object from the `image` of a GridImageInfo (an ImageSpec record or
-    /// a builder function). The default calls a function with no arguments and hands a record to
-    /// the style factory's image maker once one is installed (setImageMaker).
-    using ImageMaker = std::function<engine::DisplayObjectPtr(const engine::Value& spec)>;
-    static void setImageMaker(ImageMaker maker);
-    static engine::DisplayObjectPtr makeImage(const engine::Value& spec);
 
 private:
     friend struct QVGridController;

@@ -204,7 +204,8 @@ engine::AudioHandlePtr QVAudio::loadSound(const Value& soundValue) {
     // The desktop has no older media interface: every record loads and plays through channels.
     engine::AudioHandlePtr handle =
         isBackground(sound) ? audio_.loadStream(file.asString()) : audio_.loadSound(file.asString());
-    loaded_.emplace_back(sound, handle);
+    // A file the engine cannot load leaves the record unloaded (the engine printed why).
+    if (handle) loaded_.emplace_back(sound, handle);
     return handle;
 }
 

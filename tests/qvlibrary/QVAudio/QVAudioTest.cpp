@@ -276,6 +276,9 @@ TEST_F(QVAudioTest, FailedStartGivesChannelZeroAndNoOwner) {
     EXPECT_TRUE(log.contains("WARNING : QVAudio : playSound - playing sound was not loaded (will load sound "
                              "file: 'absent.wav')"));
     EXPECT_TRUE(manager->channelOwner(0) == nullptr);
+    EXPECT_FALSE(manager->soundIsLoaded(missing));
+    EXPECT_TRUE(manager->loadSound(missing) == nullptr);
+    EXPECT_FALSE(manager->soundIsLoaded(missing));
 }
 
 TEST_F(QVAudioTest, VideoAdsPauseAndResume) {

@@ -518,6 +518,30 @@ TEST_F(QVStyleTest, BorderEdgesAndCorners) {
               "image nosuch.png");
 }
 
+TEST_F(QVStyleTest, SideEdgesOfTiledAndTexturedParts) {
+    Value edge = record({{"name", "edge.png"}, {"width", 10}, {"height", 10}});
+    TablePtr style = Table::of({{"leftBorder", record({{"tiled", true}, {"image", edge}, {"insetTop", 20}})},
+                                {"rightBorder", record({{"textured", true},
+                                                        {"image", record({{"name", "edge.png"}})},
+                                                        {"width", 6},
+                                                        {"tileWidth", 6},
+                                                        {"tileHeight", 10}})}});
+    auto border = qv::QVStyle::newBorder(
+        Table::of({{"style", Value(style)}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 100}}));
+    ASSERT_EQ(border->numChildren(), 3);
+    auto left = std::dynamic_pointer_cast<qv::TiledImage>(border->child(2));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->images.size(), 8u); // 80 units of 10-unit tiles
+    EXPECT_DOUBLE_EQ(left->x(), -95);
+    EXPECT_DOUBLE_EQ(left->y(), -50 + 40 + 20);
+    auto right = std::dynamic_pointer_cast<engine::Rect>(border->child(3));
+    ASSERT_NE(right, nullptr);
+    EXPECT_DOUBLE_EQ(right->height(), 100);
+    EXPECT_DOUBLE_EQ(right->x(), 97);
+    EXPECT_DOUBLE_EQ(right->y(), 0);
+    EXPECT_DOUBLE_EQ(right->get("fill.scaleY").asNumber(), 0.1);
+}
+
 TEST_F(QVStyleTest, BoxBackgroundsStayInsideTheInsets) {
     auto boxWith = [](double top, double bottom) {
         TablePtr style =

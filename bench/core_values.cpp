@@ -57,16 +57,34 @@ static void TableIterate(benchmark::State& state) {
 }
 BENCHMARK(TableIterate);
 
-static void JsonRoundTrip(benchmark::State& state) {
+// A saved document of about 100 KiB: 1000 records of a few fields.
+static TablePtr sampleDocument() {
     auto doc = Table::make();
-    for (int i = 0; i < 100; ++i) {
-        doc->set("item" + std::to_string(i), Table::of({{"count", i}, {"name", "pan"}, {"ratio", i / 7.0}}));
+    for (int i = 0; i < 1000; ++i) {
+        doc->set("item" + std::to_string(i),
+                 Table::of({{"count", i}, {"name", "frying pan"}, {"ratio", i / 7.0}, {"owned", i % 2 == 0},
+                            {"tags", Table::list({"kitchen", "metal"})}}));
     }
+    return doc;
+}
+
+static void JsonEncode(benchmark::State& state) {
+    auto doc = sampleDocument();
+    std::size_t bytes = 0;
     for (auto _ : state) {
         auto text = json::encode(doc);
-        benchmark::DoNotOptimize(json::decode(*text));
+        bytes = text->size();
+        benchmark::DoNotOptimize(text);
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(JsonRoundTrip);
+BENCHMARK(JsonEncode)->Unit(benchmark::kMicrosecond);
+
+static void JsonDecode(benchmark::State& state) {
+    auto text = *json::encode(sampleDocument());
+    for (auto _ : state) benchmark::DoNotOptimize(json::decode(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(JsonDecode)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 #include "engine/core/Json.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 
@@ -60,4 +62,75 @@ TEST(JsonTest, DecodeFirstSaysWhereTheFirstValueEnds) {
     auto n = json::decodeFirst("42,43");
     EXPECT_EQ(n.value, Value(42));
     EXPECT_EQ(n.position, 2u);
+}
+
+// The canonical text (sorted keys, compact) must stay what the usual JSON library writes for the
+// same document: sealed records are checked against it by other programs.
+TEST(JsonTest, CanonicalTextMatchesTheUsualCompactSortedLayout) {
+    const std::vector<double> numbers = {0.1,
+                                         1.0 / 3,
+                                         -2.5,
+                                         1e-7,
+                                         1e21,
+                                         123456789.123456789,
+                                         5e-324,
+                                         1.7976931348623157e308,
+                                         3.0,
+                                         -0.0,
+                                         4503599627370497.5,
+                                         1e15,
+                                         9.007199254740993e15,
+                                         0.0001,
+                                         12.5e-5};
+    const std::vector<std::string> strings = {"plain",
+                                              "quote \" and \\ backslash",
+                                              "tab\tline\nfeed\r",
+                                              "\x01\x1f control",
+                                              "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\xb3",
+                                              "slash / stays",
+                                              ""};
+    auto doc = Table::make();
+    nlohmann::json expected = nlohmann::json::object();
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        std::string key = "n" + std::to_string(i);
+        doc->set(key, numbers[i]);
+        double n = numbers[i];
+        if (n == std::floor(n) && std::fabs(n) <= 9.007199254740992e15)
+            expected[key] = static_cast<std::int64_t>(n);
+        else
+            expected[key] = n;
+    }
+    auto list = Table::make();
+    nlohmann::json expectedList = nlohmann::json::array();
+    for (const auto& s : strings) {
+        list->push(s);
+        expectedList.push_back(s);
+    }
+    doc->set("strings", list);
+    expected["strings"] = expectedList;
+    doc->set("nested", Table::of({{"z", true}, {"a", Table::make()}}));
+    expected["nested"] = {{"z", true}, {"a", nlohmann::json::object()}};
+
+    EXPECT_EQ(*json::encode(doc, {.indent = -1, .sortKeys = true}), expected.dump());
+    EXPECT_EQ(*json::encode(doc, {.indent = 2, .sortKeys = true}), expected.dump(2));
+}
+
+TEST(JsonTest, InvalidUtf8IsReplacedSoTheTextStaysValid) {
+    auto text = json::encode(Value(std::string("bad \xff byte and cut \xe2\x82")));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "\"bad \xef\xbf\xbd byte and cut \xef\xbf\xbd\xef\xbf\xbd\"");
+    EXPECT_TRUE(json::decode(*text).ok());
+}
+
+TEST(JsonTest, KeysThatShareATextKeepTheLaterOne) {
+    auto t = Table::make();
+    t->set("1", "text key");
+    t->set(true, "flag");
+    t->set(1.5, "number key");
+    t->set(2, "two");
+    EXPECT_EQ(*json::encode(t), R"({"1":"text key","true":"flag","1.5":"number key","2":"two"})");
+    auto clash = Table::make();
+    clash->set("5", "first");
+    clash->set(5, "second");
+    EXPECT_EQ(*json::encode(clash), R"({"5":"second"})");
 }

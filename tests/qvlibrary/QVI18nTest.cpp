@@ -193,6 +193,10 @@ TEST_F(QVI18nTest, FormattedNamedValues) {
         {"%<name>.q", Table::of({{"name", "a\"b"}}), "\"a\\\"b\""},
         {"%<name>.s!", Table::of({{"name", "Tomato"}}), "Tomato!"},
         {"%%{who} and %%<who>.s", Table::of({{"who", "chef"}}), "%{who} and %<who>.s"},
+        // A named value that is missing or does not fit its conversion leaves the placeholder.
+        {"Hi %{missing}", Table::make(), "Hi %{missing}"},
+        {"%<n>.d", Table::of({{"n", "many"}}), "%<n>.d"},
+        {"%<n>.z", Table::of({{"n", 1}}), "%<n>.z"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QVI18n::interpolate(c.text, c.options), c.expected) << c.text;

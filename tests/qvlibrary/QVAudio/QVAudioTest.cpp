@@ -340,6 +340,34 @@ TEST_F(QVAudioTest, FadesAndDisposal) {
     EXPECT_FALSE(manager->soundIsLoaded(plain));
 }
 
+TEST_F(QVAudioTest, StoppingByKindAndChannelOperations) {
+    auto a = effect();
+    auto song = music();
+    manager->loadSound(a);
+    manager->loadSound(song);
+    auto sa = manager->playSound(a, 0.4);
+    auto ss = manager->playSound(song);
+    ASSERT_TRUE(sa && ss);
+    EXPECT_EQ(manager->pauseSound(a), std::optional<int>(1));
+    EXPECT_TRUE(audio.isChannelPaused(sa->channel));
+    EXPECT_EQ(manager->resumeSound(a), std::optional<int>(1));
+    manager->setSoundVolume(a, 1);
+    // The start volume still caps it.
+    EXPECT_DOUBLE_EQ(audio.effectiveVolume(sa->channel), 0.4);
+    EXPECT_EQ(manager->pauseAllChannels().count, 2);
+    EXPECT_EQ(manager->resumeAllChannels().count, 2);
+    auto bgm = manager->stopBgm();
+    EXPECT_EQ(bgm.count, 1);
+    EXPECT_TRUE(audio.isChannelActive(sa->channel));
+    auto all = manager->stopAll();
+    EXPECT_EQ(all.count, 1);
+    EXPECT_TRUE(all.success);
+    manager->playSound(a);
+    auto stopped = manager->stopChannels({sa->channel, 31});
+    EXPECT_EQ(stopped.count, 1);
+    EXPECT_TRUE(manager->channelOwner(sa->channel) == nullptr);
+}
+
 TEST_F(QVAudioTest, ProgrammingErrorsAndMissingArguments) {
     auto message = [](auto&& call) {
         try {

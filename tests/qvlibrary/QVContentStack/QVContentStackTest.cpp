@@ -130,6 +130,16 @@ TEST_F(QVContentStackTest, PushPositions) {
     EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(QVContentStackTest, PushUnderAndStartAndPopAtAPosition) {
+    auto a = pushAndStart("A");
+    auto b = stack->pushUnderContentAndStart(a, Value(module()), {Value("B")});
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(state(b), "kStateAlive");
+    EXPECT_EQ(stack->popContentAtIndex(1), b);
+    EXPECT_EQ(names(), std::vector<std::string>{"A"});
+    EXPECT_EQ(journal, (std::vector<std::string>{"A.start(stack,A)", "B.start(stack,B)", "B.stop(stack)"}));
+}
+
 TEST_F(QVContentStackTest, PeekPositions) {
     EXPECT_FALSE(stack->peekContent());
     auto only = push("A");

@@ -37,7 +37,7 @@ Runtime::Runtime(RuntimeOptions options)
     options_.pixelHeight = metrics_.pixelHeight();
     stage_ = std::make_shared<Stage>(this);
     liveRuntimes().push_back(this);
-    resetTimerFunctions(&timers_);
+    registerTimers(&timers_);
     setArtworkPixelScale(metrics_.pixelsPerUnit());
 }
 
@@ -46,9 +46,9 @@ Runtime::~Runtime() {
     auto& live = liveRuntimes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (live.empty()) {
-        resetTimerFunctions(nullptr);
+        registerTimers(nullptr);
     } else {
-        resetTimerFunctions(&live.back()->timers_);
+        registerTimers(&live.back()->timers_);
         setArtworkPixelScale(live.back()->metrics_.pixelsPerUnit());
     }
 }

@@ -202,6 +202,8 @@ void resetTimerFunctions(Timers* timers) {
     timerFunctions() = defaultFunctions();
 }
 
+void registerTimers(Timers* timers) { registeredSlot() = timers; }
+
 Timers* registeredTimers() {
     return registeredSlot();
 }

@@ -126,6 +126,9 @@ TimerFunctions& timerFunctions();
 /// this with its own Timers; null makes the defaults throw a clear error for performWithDelay and
 /// do nothing for the others).
 void resetTimerFunctions(Timers* timers);
+/// Makes the defaults work on `timers` (null: none) and leaves the functions as they are, so a
+/// replacement installed by the library stays in place. The runtime calls this with its own Timers.
+void registerTimers(Timers* timers);
 /// The Timers the defaults work on (null when none is registered).
 Timers* registeredTimers();
 

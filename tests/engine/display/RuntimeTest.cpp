@@ -184,6 +184,25 @@ TEST_F(RuntimeTest, TheNewestLiveRuntimeIsCurrentAndOwnsTheDelayedCallFunctions)
     EXPECT_EQ(calls, (Strings{"delayed"}));
 }
 
+TEST_F(RuntimeTest, AReplacedDelayedCallFunctionOutlivesANewRuntime) {
+    TimerFunctions saved = timerFunctions();
+    int wrapped = 0;
+    timerFunctions().performWithDelay = [&wrapped, saved](const Args& args) {
+        ++wrapped;
+        return saved.performWithDelay(args);
+    };
+    {
+        Runtime inner;
+        timerFunctions().performWithDelay({Value(10), recordCall("inner")});
+        inner.advance(20);
+    }
+    timerFunctions().performWithDelay({Value(10), recordCall("outer")});
+    runtime.advance(20);
+    EXPECT_EQ(wrapped, 2) << "the replacement stays in place when runtimes come and go";
+    EXPECT_EQ(calls, (Strings{"inner", "outer"})) << "the defaults below it follow the current runtime";
+    timerFunctions() = saved;
+}
+
 TEST(RuntimeWithoutOneTest, CurrentThrowsWhenNoRuntimeIsAlive) {
     EXPECT_EQ(Runtime::currentOrNull(), nullptr);
     EXPECT_THROW(Runtime::current(), std::logic_error);

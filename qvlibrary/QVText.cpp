@@ -102,14 +102,17 @@ bool ShadowText::set(std::string_view key, const Value& value) {
 
 // ---- UpdatableText ---------------------------------------------------------------------------
 
-UpdatableText::UpdatableText(DisplayObjectPtr display) : display_(std::move(display)) {}
+UpdatableText::UpdatableText(const DisplayObjectPtr& display) : display_(display) {
+    if (display && !display->parent()) owned_ = display;
+}
 
 UpdatableText::~UpdatableText() {
     stopAllTimers();
 }
 
 std::string UpdatableText::text() const {
-    return display_ ? display_->get("text").stringOr("") : std::string();
+    DisplayObjectPtr shown = display();
+    return shown ? shown->get("text").stringOr("") : std::string();
 }
 
 std::string UpdatableText::getLabel(double number) const {
@@ -118,7 +121,7 @@ std::string UpdatableText::getLabel(double number) const {
 }
 
 void UpdatableText::show(double number) {
-    if (display_) display_->set("text", Value(getLabel(number)));
+    if (DisplayObjectPtr shown = display()) shown->set("text", Value(getLabel(number)));
 }
 
 void UpdatableText::setValue(double target, double updateTime, double updateTick,
@@ -233,9 +236,8 @@ UpdatableTextPtr makeUpdatable(const TablePtr& params, bool withShadow) {
     auto text = std::make_shared<UpdatableText>(display);
     text->value = value;
     text->stringFormat = format;
-    // The text lives as long as its display object: the display holds it until it is finalized,
-    // which also ends a running count.
-    if (display) {
+    // A text in a group holds its UpdatableText until it is finalized, which also ends a count.
+    if (display && display->parent()) {
         auto keep = std::make_shared<UpdatableTextPtr>(text);
         display->addEventListener("finalize", Value([keep](const Args&) -> Args {
                                       if (UpdatableTextPtr held = std::move(*keep)) held->stop();

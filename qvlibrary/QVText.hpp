@@ -72,19 +72,24 @@ using ShadowTextPtr = std::shared_ptr<ShadowText>;
 
 /// A number shown by a text (plain or shadow) through a format; counts toward new values. Its
 /// steps run on its own anonymous timers (the timer controls of QVTimer), so a count pauses,
-/// resumes and stops with the object's timers. The display object holds its UpdatableText until it
-/// is finalized (removed from the display for good), which also ends a running count.
+/// resumes and stops with the object's timers.
+///
+/// Ownership: a text that sits in a group (the stage, by default) holds its UpdatableText until it
+/// is finalized (removed from the display for good), which also ends a running count; the
+/// UpdatableText then refers to it weakly. A text made outside any group is owned by its
+/// UpdatableText instead. Either way nothing holds itself in a cycle.
 class UpdatableText : public TimerControls, public std::enable_shared_from_this<UpdatableText> {
 public:
-    explicit UpdatableText(engine::DisplayObjectPtr display);
+    /// Takes ownership of a text that has no group; refers weakly to one that has.
+    explicit UpdatableText(const engine::DisplayObjectPtr& display);
     ~UpdatableText() override;
     UpdatableText(const UpdatableText&) = delete;
     UpdatableText& operator=(const UpdatableText&) = delete;
 
-    /// The text object (an engine text or a ShadowText).
-    const engine::DisplayObjectPtr& display() const { return display_; }
+    /// The text object (an engine text or a ShadowText); null once it is gone.
+    engine::DisplayObjectPtr display() const { return owned_ ? owned_ : display_.lock(); }
     /// The ShadowText when it is one, else null.
-    ShadowTextPtr shadowText() const { return std::dynamic_pointer_cast<ShadowText>(display_); }
+    ShadowTextPtr shadowText() const { return std::dynamic_pointer_cast<ShadowText>(display()); }
     /// The text shown now.
     std::string text() const;
 
@@ -114,7 +119,8 @@ private:
     void show(double number);
     void schedule();
 
-    engine::DisplayObjectPtr display_;
+    std::weak_ptr<engine::DisplayObject> display_;
+    engine::DisplayObjectPtr owned_;
     double target_ = 0, increment_ = 0, steps_ = 1, tick_ = 20;
     double running_ = 0;
     int k_ = 0;

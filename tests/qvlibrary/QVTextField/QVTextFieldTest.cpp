@@ -2,8 +2,10 @@
 
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Text.hpp"
+#include "engine/services/Device.hpp"
 #include "engine/services/TextInput.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
+#include "qvlibrary/QVDevices.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -219,6 +221,25 @@ TEST_F(QVTextFieldTest, SetTextRebuildsTheTextAreaAtTheTopCentre) {
     EXPECT_EQ(text->text(), "soup");
     EXPECT_DOUBLE_EQ(field->textArea()->y(), -20 * 0.5 - 3 + 4);
     EXPECT_EQ(field->textField->get("text"), Value("soup"));
+}
+
+TEST_F(QVTextFieldTest, OnWindowsPhoneTouchesDoNothingAndOnlyItsOwnerStartsEditing) {
+    const auto saved = engine::device::settings();
+    engine::device::DeviceSettings settings = saved;
+    settings.setPlatform("winphone");
+    engine::device::configure(settings);
+    qv::QVDevices::reload();
+    make();
+    touch(160, 240);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(field->nativeTextField());
+    field->addEditableTextField();
+    ASSERT_TRUE(field->nativeTextField());
+    type("tea");
+    field->nativeTextField()->submit();
+    EXPECT_EQ(submits, std::vector<std::string>{"tea"});
+    engine::device::configure(saved);
+    qv::QVDevices::reload();
 }
 
 } // namespace

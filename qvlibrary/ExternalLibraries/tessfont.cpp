@@ -490,6 +490,8 @@ Value BitmapString::get(std::string_view key) const {
     if (key == "font" && rawFont_) return Value(std::static_pointer_cast<engine::Object>(rawFont_));
     if (key == "size" && rawSize_) return *rawSize_;
     if (key == "align") return rawAlign_;
+    if (key == "maxWidth" && rawMaxWidth_) return *rawMaxWidth_;
+    if (key == "maxHeight" && rawMaxHeight_) return *rawMaxHeight_;
     if (key == "color")
         return Table::list(
             {double(rawColor_.r), double(rawColor_.g), double(rawColor_.b), double(rawColor_.a)});
@@ -512,6 +514,15 @@ bool BitmapString::set(std::string_view key, const Value& value) {
     }
     if (key == "align") {
         setAlign(value.stringOr("left"));
+        return true;
+    }
+    // Stored values without a setter are stored (they apply at the next layout).
+    if (key == "maxWidth" && rawMaxWidth_ && value.isNumber()) {
+        rawMaxWidth_ = value.asNumber();
+        return true;
+    }
+    if (key == "maxHeight" && rawMaxHeight_ && value.isNumber()) {
+        rawMaxHeight_ = value.asNumber();
         return true;
     }
     return Group::set(key, value);

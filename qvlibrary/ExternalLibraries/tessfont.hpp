@@ -133,8 +133,9 @@ public:
     /// The scale factor of the last layout ((size - 1) / base; 0 without a font).
     double glyphScale() const { return scale_; }
 
-    /// "text", "font", "size", "align", "color" read the stored values; "text", "font", "size",
-    /// "align" assign through the setters; the rest is the group's.
+    /// "text", "font", "size", "align", "color", "maxWidth", "maxHeight" read the stored values
+    /// (when they hold one); "text", "font", "size", "align" assign through the setters,
+    /// "maxWidth" and "maxHeight" are stored when they hold a value; the rest is the group's.
     engine::Value get(std::string_view key) const override;
     bool set(std::string_view key, const engine::Value& value) override;
 

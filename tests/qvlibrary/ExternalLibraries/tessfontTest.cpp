@@ -246,9 +246,11 @@ TEST_F(tessfontTest, SameTextIsLaidOutOnceButSameSizeAgain) {
     s->set("text", Value(12)); // values are turned into text
     EXPECT_EQ(s->get("text"), Value("12"));
     EXPECT_NE(s->lines().at(0), secondLine);
-    // Other properties go to the group itself.
+    // Other properties go to the group itself; a maximum that is absent is the group's too.
     s->set("x", Value(30));
     EXPECT_DOUBLE_EQ(s->x(), 30);
+    EXPECT_EQ(s->get("maxWidth"), Value());
+    EXPECT_EQ(make("AB", Table::of({{"width", 40}}))->get("maxWidth"), Value(40));
 }
 
 TEST_F(tessfontTest, CharactersTheFontLacksAndMalformedBytesAreSkipped) {

@@ -456,20 +456,20 @@ void LineSpacedText::clearLine(int index) {
 
 void LineSpacedText::setText(const std::optional<std::string>& text) {
     if (!text) return;
-    std::vector<std::string> pieces;
+    std::vector<std::string> parts;
     std::string current;
     for (char c : *text) {
         if (c == '\r' || c == '\n') {
-            if (!current.empty()) pieces.push_back(std::move(current));
+            if (!current.empty()) parts.push_back(std::move(current));
             current.clear();
         } else {
             current += c;
         }
     }
-    if (!current.empty()) pieces.push_back(std::move(current));
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        setLineText(int(i + 1), pieces[i]);
-    for (std::size_t i = pieces.size(); i < lines_.size(); ++i)
+    if (!current.empty()) parts.push_back(std::move(current));
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        setLineText(int(i + 1), parts[i]);
+    for (std::size_t i = parts.size(); i < lines_.size(); ++i)
         clearLine(int(i + 1));
 }
 
@@ -643,49 +643,49 @@ std::shared_ptr<LineSpacedText> QVStyle::newLineSpacedText(TablePtr params) {
 
 // ---- images ----------------------------------------------------------------------------------
 
-std::optional<std::pair<double, double>> QVStyle::getImageSize(const TablePtr& spec) {
-    if (!spec) return std::nullopt;
-    auto w = optNum(spec, "width"), h = optNum(spec, "height");
+std::optional<std::pair<double, double>> QVStyle::getImageSize(const TablePtr& record) {
+    if (!record) return std::nullopt;
+    auto w = optNum(record, "width"), h = optNum(record, "height");
     if (w && h) return std::make_pair(*w, *h);
-    if (spec->has("sheetInfo") && spec->has("name"))
-        return imageFromImageSheetSize(spec->get("sheetInfo"), spec->get("name"));
+    if (record->has("sheetInfo") && record->has("name"))
+        return imageFromImageSheetSize(record->get("sheetInfo"), record->get("name"));
     return std::nullopt;
 }
 
-DisplayObjectPtr QVStyle::newImage(const Value& specValue) {
-    if (specValue.isFunction()) return objectOf(specValue.call1());
-    if (!specValue.isTable()) return nullptr;
-    TablePtr spec = specValue.asTable();
-    if (spec->get("localize").truthy()) spec = QVI18n::shared().lt("Image", spec);
+DisplayObjectPtr QVStyle::newImage(const Value& description) {
+    if (description.isFunction()) return objectOf(description.call1());
+    if (!description.isTable()) return nullptr;
+    TablePtr record = description.asTable();
+    if (record->get("localize").truthy()) record = QVI18n::shared().lt("Image", record);
 
-    const Value name = spec->get("name");
+    const Value name = record->get("name");
     DisplayObjectPtr image;
-    if (spec->has("imageSheet") && spec->has("sheetInfo")) {
-        ImageSheetAndInfo sheet = newImageSheet(spec->get("imageSheet"), spec->get("sheetInfo"));
+    if (record->has("imageSheet") && record->has("sheetInfo")) {
+        ImageSheetAndInfo sheet = newImageSheet(record->get("imageSheet"), record->get("sheetInfo"));
         image = imageFromImageSheet(Value(sheet.sheet), Value(sheet.sheetInfo), name,
-                                    spec->get("useEngineBehaviour").truthy());
+                                    record->get("useEngineBehaviour").truthy());
         if (!image) raiseAssertion("ERROR : QVStyle : newImage - cant find image " + name.toString());
-    } else if (auto w = optNum(spec, "width"), h = optNum(spec, "height"); w && h) {
+    } else if (auto w = optNum(record, "width"), h = optNum(record, "height"); w && h) {
         if (name.isString()) image = engine::newImageRect(nullptr, name.asString(), *w, *h);
         if (!image) raiseAssertion("ERROR : QVStyle : newImage - cant find image " + name.toString());
     } else {
         printWarning("WARNING : QVStyle : newImage - could not create image " + shown(name));
         return nullptr;
     }
-    applyColor(image, spec->get("color"));
-    image->setRotation(spec->get("rotation").numberOr(0));
+    applyColor(image, record->get("color"));
+    image->setRotation(record->get("rotation").numberOr(0));
     return image;
 }
 
-DisplayObjectPtr QVStyle::newBackgroundImage(const Value& specValue) {
-    if (specValue.isFunction()) return objectOf(specValue.call1());
-    TablePtr spec = specValue.tableOr();
-    if (!spec) return nullptr;
-    if (spec->has("imageSheet") && spec->has("sheetInfo")) {
-        ImageSheetAndInfo sheet = newImageSheet(spec->get("imageSheet"), spec->get("sheetInfo"));
-        return bgImageFromImageSheet(Value(sheet.sheet), Value(sheet.sheetInfo), spec->get("name"));
+DisplayObjectPtr QVStyle::newBackgroundImage(const Value& description) {
+    if (description.isFunction()) return objectOf(description.call1());
+    TablePtr record = description.tableOr();
+    if (!record) return nullptr;
+    if (record->has("imageSheet") && record->has("sheetInfo")) {
+        ImageSheetAndInfo sheet = newImageSheet(record->get("imageSheet"), record->get("sheetInfo"));
+        return bgImageFromImageSheet(Value(sheet.sheet), Value(sheet.sheetInfo), record->get("name"));
     }
-    Value name = spec->get("name");
+    Value name = record->get("name");
     if (!name.isString()) return nullptr;
     return bgImageFromImageName(name.asString());
 }
@@ -711,14 +711,14 @@ std::shared_ptr<TiledSprite> QVStyle::newTiledSprite(TablePtr params) {
         if (sprite && sequenceName.isString()) sprite->setSequence(sequenceName.asString());
         return {Value(sprite)};
     });
-    TablePtr spec = Table::of({{"image", builder},
-                               {"tileOffsetX", params->get("tileOffsetX")},
-                               {"tileOffsetY", params->get("tileOffsetY")},
-                               {"width", params->get("width")},
-                               {"height", params->get("height")}});
-    QVTable::insertDefaultKeys(spec, tiledDefaults());
+    TablePtr record = Table::of({{"image", builder},
+                                 {"tileOffsetX", params->get("tileOffsetX")},
+                                 {"tileOffsetY", params->get("tileOffsetY")},
+                                 {"width", params->get("width")},
+                                 {"height", params->get("height")}});
+    QVTable::insertDefaultKeys(record, tiledDefaults());
     auto tiled = std::make_shared<TiledSprite>();
-    buildTiles(*tiled, spec);
+    buildTiles(*tiled, record);
     engine::insertIntoParentOrStage(nullptr, tiled);
     return tiled;
 }
@@ -795,10 +795,10 @@ DisplayObjectPtr QVStyle::newBackground(TablePtr params) {
         return optNum(style, key);
     };
     if (style->get("tiled").truthy()) {
-        TablePtr spec = style->shallowCopy();
-        if (auto w = size("width")) spec->set("width", *w);
-        if (auto h = size("height")) spec->set("height", *h);
-        return newTiledImage(spec);
+        TablePtr record = style->shallowCopy();
+        if (auto w = size("width")) record->set("width", *w);
+        if (auto h = size("height")) record->set("height", *h);
+        return newTiledImage(record);
     }
     if (style->has("image")) {
         if (style->get("constrainScale").truthy()) return newImage(style->get("image"));

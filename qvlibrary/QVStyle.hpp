@@ -66,7 +66,7 @@ public:
     LineSpacedText(engine::TablePtr params, double lineSpacing);
     std::string_view typeName() const override { return "lineSpacedText"; }
     const std::vector<engine::DisplayObjectPtr>& lines() const { return lines_; }
-    /// Cuts the text at runs of line breaks; line k shows piece k, further lines are cleared.
+    /// Cuts the text at runs of line breaks; line k shows part k, further lines are cleared.
     /// Nothing for an absent text.
     void setText(const std::optional<std::string>& text);
     /// The line at index (or a new one at the end) shows the text and is made visible.
@@ -110,11 +110,15 @@ struct QVStyle {
     static std::shared_ptr<LineSpacedText> newLineSpacedText(engine::TablePtr params);
 
     // ---- images --------------------------------------------------------------------------------
-    /// width and height of a spec: its own when both are given, else a sheet frame's untrimmed size.
-    static std::optional<std::pair<double, double>> getImageSize(const engine::TablePtr& spec);
-    /// The image of an ImageSpec record or a builder's result (see the .cpp for the cases).
-    static engine::DisplayObjectPtr newImage(const engine::Value& spec);
-    static engine::DisplayObjectPtr newBackgroundImage(const engine::Value& spec);
+    /// width and height of an image description: its own when both are given, else the untrimmed
+    /// size of its sheet frame (sheetInfo and name); nothing otherwise.
+    static std::optional<std::pair<double, double>> getImageSize(const engine::TablePtr& image);
+    /// The image of an ImageSpec record: a sheet frame (imageSheet, sheetInfo, name), else a file
+    /// shown at width x height; coloured and turned by `rotation`. A builder gives its result.
+    /// Without a sheet or a size: a warning and null. A missing frame or file stops.
+    static engine::DisplayObjectPtr newImage(const engine::Value& image);
+    /// A screen-covering background of a sheet frame or a file (no colour or rotation applied).
+    static engine::DisplayObjectPtr newBackgroundImage(const engine::Value& image);
 
     // ---- surfaces ------------------------------------------------------------------------------
     static std::shared_ptr<TiledImage> newTiledImage(engine::TablePtr params);

@@ -544,29 +544,31 @@ std::string formatOneNumber(const std::string& format, double value) {
             continue;
         }
         const char type = format[j];
-        std::string spec = format.substr(i, j - i);
+        std::string conversion = format.substr(i, j - i);
         char buffer[512];
         int written = -1;
         if (std::string_view("dicouxX").find(type) != std::string_view::npos) {
             const long long whole = wholePart(value);
             if (type == 'd' || type == 'i') {
-                spec += "lld";
-                written = std::snprintf(buffer, sizeof buffer, spec.c_str(), whole);
+                conversion += "lld";
+                written = std::snprintf(buffer, sizeof buffer, conversion.c_str(), whole);
             } else if (type == 'c') {
-                spec += 'c';
-                written = std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<int>(whole & 0xFF));
+                conversion += 'c';
+                written =
+                    std::snprintf(buffer, sizeof buffer, conversion.c_str(), static_cast<int>(whole & 0xFF));
             } else {
-                spec += "ll";
-                spec += type;
-                written = std::snprintf(buffer, sizeof buffer, spec.c_str(),
+                conversion += "ll";
+                conversion += type;
+                written = std::snprintf(buffer, sizeof buffer, conversion.c_str(),
                                         static_cast<unsigned long long>(whole));
             }
         } else if (std::string_view("fFeEgGaA").find(type) != std::string_view::npos) {
-            spec += type;
-            written = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+            conversion += type;
+            written = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
         } else if (type == 's') {
-            spec += 's';
-            written = std::snprintf(buffer, sizeof buffer, spec.c_str(), engine::formatNumber(value).c_str());
+            conversion += 's';
+            written =
+                std::snprintf(buffer, sizeof buffer, conversion.c_str(), engine::formatNumber(value).c_str());
         } else {
             out += c;
             continue;

@@ -43,6 +43,9 @@ engine::GroupPtr QVPopUp::layer() {
 void QVPopUp::openPopUp(const std::string& name, const engine::TablePtr& params) {
     Value module = require(name);
     OpenPopUp& s = state();
+    // A pop-up still open would otherwise stay on screen for good, its underlay swallowing every
+    // touch with nothing left to remove it: close it first.
+    if (s.layer || s.popUp || s.underlay) closePopUp();
     s.layer = std::make_shared<engine::Group>();
     if (auto* rt = engine::Runtime::currentOrNull()) rt->stage().insert(s.layer);
 

@@ -25,7 +25,7 @@ public:
 
 struct QVPopUp {
     /// Opens the pop-up built by the module at `name` with `params`. Only one pop-up can be open:
-    /// close it before opening another.
+    /// one still open is closed first (its clean runs), so no layer is ever left behind.
     static void openPopUp(const std::string& name, const engine::TablePtr& params = nullptr);
     /// Closes the open pop-up (clean, then removal of the pop-up, the underlay and the layer);
     /// then runs `runFunction` when given.

@@ -127,4 +127,17 @@ TEST_F(QVPopUpTest, ClosePopUpWithNothingOpenStillRunsRunFunction) {
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(QVPopUpTest, OpeningAgainClosesTheOpenPopUpSoNoLayerIsLeftBehind) {
+    QVPopUp::openPopUp("popups.TestPopUp");
+    auto firstLayer = QVPopUp::layer();
+    auto firstPopUp = QVPopUp::popUp();
+    QVPopUp::openPopUp("popups.TestPopUp");
+    EXPECT_EQ(log, std::vector<std::string>{"clean on display"});
+    EXPECT_FALSE(firstLayer->parent());
+    EXPECT_NE(QVPopUp::popUp(), firstPopUp);
+    QVPopUp::closePopUp();
+    touch(5, 5);
+    EXPECT_EQ(belowTouches, 3);
+}
+
 } // namespace

@@ -47,10 +47,14 @@ void QVContentLoadingStandIn::onStart(const QVContentStackPtr& contentStack) {
     Value callback = params->get("callback");
     startTimer(Value("loading"), time.numberOr(kDefaultLoadingTime),
                Value([weakStack, weakSelf, callback](const Args&) {
+                   // Popping stops the content, which ends this timer and frees this function:
+                   // everything used afterwards is taken out of it first.
+                   Value done = callback;
                    auto self = weakSelf.lock();
+                   auto stack = weakStack.lock();
                    if (self) self->deactivate();
-                   if (auto stack = weakStack.lock(); stack && self) stack->popOrStopContent(self);
-                   if (callback.isFunction()) callback.call();
+                   if (stack && self) stack->popOrStopContent(self);
+                   if (done.isFunction()) done.call();
                    return Args{};
                }));
 }

@@ -29,9 +29,9 @@ struct QVTimer {
     /// The tracked timers alive, oldest first.
     static std::vector<TimerHandlePtr> timerArray();
 
-    /// Replaces the engine's program-wide delayed-call functions with this layer. Idempotent; a
-    /// runtime made afterwards resets the engine's functions, so start-up calls it once the
-    /// runtime exists (calling it again re-installs the layer).
+    /// Replaces the engine's program-wide delayed-call functions with this layer. Idempotent; the
+    /// layer stays in place when runtimes are made or destroyed (they only register their timers
+    /// below it).
     static void installTimerFunctions();
     /// Whether the engine's functions are this layer now.
     static bool timerFunctionsInstalled();

@@ -125,11 +125,11 @@ TEST_F(QVTimerTest, EngineFunctionsReadRepeatsAndAddAndPauseThroughTheRecord) {
     EXPECT_THROW(functions.performWithDelay({"soon", fired.function(*runtime)}), engine::ValueError);
 }
 
-TEST_F(QVTimerTest, ANewRuntimeResetsTheEngineFunctionsUntilTheLayerIsInstalledAgain) {
+TEST_F(QVTimerTest, TheLayerStaysInstalledWhenRuntimesComeAndGoAndInstallingTwiceIsHarmless) {
+    QVTimer::installTimerFunctions();
     runtime.reset();
     runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
-    EXPECT_FALSE(QVTimer::timerFunctionsInstalled());
-    QVTimer::installTimerFunctions();
+    EXPECT_TRUE(QVTimer::timerFunctionsInstalled()) << "a new runtime only registers its timers below the layer";
     QVTimer::installTimerFunctions();
     EXPECT_TRUE(QVTimer::timerFunctionsInstalled());
     Value h = engine::timerFunctions().performWithDelay({10, Value([](const Args&) { return Args{}; })});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 #include <vector>
 
 using engine::Args;
@@ -292,6 +293,15 @@ TEST_F(QVGridControllerTest, BadParamsAreRefused) {
     ragged->get(2).asTable()->removeAt(2);
     EXPECT_THROW(makeGrid(Table::of({{"images", Value(ragged)}})), qv::AssertionError);
     EXPECT_THROW(QVGridController::newGridController(Table::make()), qv::AssertionError); // no group
+    // Image records go to the style factory, which refuses a file it cannot load.
+    auto missing =
+        Table::of({{"image", Table::of({{"name", "no-such-tile.png"}, {"width", 10}, {"height", 10}})}});
+    try {
+        makeGrid(Table::of({{"images", Value(table(1, 1, missing))}}));
+        FAIL() << "expected an assertion";
+    } catch (const qv::AssertionError& e) {
+        EXPECT_EQ(std::string(e.what()), "ERROR : QVStyle : newImage - cant find image no-such-tile.png");
+    }
 }
 
 } // namespace

@@ -166,15 +166,15 @@ std::string quoted(const std::string& text) {
 /// Formats one number with a conversion rebuilt from its checked parts.
 template <class T>
 std::string formatNumberWith(const Conversion& conversion, const char* length, T number) {
-    std::string spec = "%" + conversion.flags;
-    if (conversion.width >= 0) spec += std::to_string(conversion.width);
-    if (conversion.precision >= 0) spec += "." + std::to_string(conversion.precision);
-    spec += length;
-    spec += conversion.letter;
-    int size = std::snprintf(nullptr, 0, spec.c_str(), number);
+    std::string rebuilt = "%" + conversion.flags;
+    if (conversion.width >= 0) rebuilt += std::to_string(conversion.width);
+    if (conversion.precision >= 0) rebuilt += "." + std::to_string(conversion.precision);
+    rebuilt += length;
+    rebuilt += conversion.letter;
+    int size = std::snprintf(nullptr, 0, rebuilt.c_str(), number);
     if (size < 0) return {};
     std::string out(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), number);
+    std::snprintf(out.data(), out.size(), rebuilt.c_str(), number);
     out.resize(static_cast<std::size_t>(size));
     return out;
 }

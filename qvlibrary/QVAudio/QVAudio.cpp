@@ -1,8 +1,10 @@
 #include "qvlibrary/QVAudio/QVAudio.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/display/Runtime.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
@@ -19,8 +21,20 @@ namespace {
 const char* onOff(bool enabled) {
     return enabled ? "Enabled" : "Disabled";
 }
+// Android before version 5 plays a non-background record that names a `mediaAPIType` through
+// the older media interface: "sfx" as a preloaded event sound, "sound" by file name.
+std::string oldMediaType(const TablePtr& sound);
+
 bool isBackground(const TablePtr& sound) {
     return sound->get("isBackground").truthy();
+}
+
+std::string oldMediaType(const TablePtr& sound) {
+    if (!sound || isBackground(sound)) return {};
+    const Platform& p = platform();
+    if (!p.android || p.majorVersion >= 5) return {};
+    Value type = sound->get("mediaAPIType");
+    return type == Value("sfx") || type == Value("sound") ? type.asString() : std::string();
 }
 } // namespace
 
@@ -154,6 +168,8 @@ bool QVAudio::soundIsLoaded(const TablePtr& sound) const {
         return false;
     }
     return std::any_of(loaded_.begin(), loaded_.end(),
+                       [&](const auto& entry) { return entry.first == sound; }) ||
+           std::any_of(eventSounds_.begin(), eventSounds_.end(),
                        [&](const auto& entry) { return entry.first == sound; });
 }
 
@@ -161,6 +177,9 @@ void QVAudio::forgetLoaded(const TablePtr& sound) {
     loaded_.erase(
         std::remove_if(loaded_.begin(), loaded_.end(), [&](const auto& e) { return e.first == sound; }),
         loaded_.end());
+    eventSounds_.erase(std::remove_if(eventSounds_.begin(), eventSounds_.end(),
+                                      [&](const auto& e) { return e.first == sound; }),
+                       eventSounds_.end());
 }
 
 std::vector<int> QVAudio::ownedChannels(const TablePtr& sound) const {
@@ -201,7 +220,15 @@ engine::AudioHandlePtr QVAudio::loadSound(const Value& soundValue) {
     }
     Value file = sound->get("file");
     if (!file.isString()) raiseAssertion("ERROR : QVAudio : loadSound - sound.file not found!");
-    // The desktop has no older media interface: every record loads and plays through channels.
+    if (std::string type = oldMediaType(sound); !type.empty()) {
+        // "sound" records are played by file name and need no loading.
+        if (type == "sfx") {
+            engine::log::info("QVAudio : loading sound with old media api : " + file.asString());
+            if (auto eventSound = engine::media::newEventSound(file.asString()))
+                eventSounds_.emplace_back(sound, std::move(eventSound));
+        }
+        return nullptr;
+    }
     engine::AudioHandlePtr handle =
         isBackground(sound) ? audio_.loadStream(file.asString()) : audio_.loadSound(file.asString());
     // A file the engine cannot load leaves the record unloaded (the engine printed why).
@@ -279,6 +306,15 @@ std::optional<QVAudio::Started> QVAudio::playSound(const TablePtr& given, std::o
                      file + "')");
         loadSound(sound);
     }
+    if (std::string type = oldMediaType(sound); !type.empty()) {
+        if (type == "sfx") {
+            for (const auto& [record, eventSound] : eventSounds_)
+                if (record == sound) engine::media::playEventSound(eventSound);
+        } else {
+            engine::media::playSound(file);
+        }
+        return std::nullopt;
+    }
 
     engine::PlayOptions options;
     options.loops = static_cast<int>(sound->get("loops").numberOr(0));
@@ -332,6 +368,10 @@ std::optional<QVAudio::Count> QVAudio::stopSound(const TablePtr& given, bool sho
         sound = sound->get(position).tableOr();
         if (!sound) return Count{0, false};
     }
+    if (oldMediaType(sound) == "sound") {
+        engine::media::stopSound();
+        return Count{1, true};
+    }
     Value fadeOut = sound->get("fadeout");
     if (!fadeOut.isNil()) return stopWithFadeOut(sound, fadeOut, shouldDispose);
     int count = 0;
@@ -361,6 +401,10 @@ std::optional<QVAudio::Count> QVAudio::stopWithFadeOut(const TablePtr& sound, co
     if (!time.isNumber())
         raiseAssertion("ERROR : QVAudio : fadeOutSound - number expected got " +
                        std::string(time.typeName()) + " instead in 'time' argument!");
+    if (oldMediaType(sound) == "sound") {
+        engine::media::stopSound();
+        return std::nullopt;
+    }
     auto channels = ownedChannels(sound);
     for (int channel : channels) {
         audio_.fadeOut(channel, time.asNumber());

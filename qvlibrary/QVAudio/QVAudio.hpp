@@ -16,6 +16,7 @@
 
 #include "engine/core/Value.hpp"
 #include "engine/services/Audio.hpp"
+#include "engine/services/Media.hpp"
 #include "qvlibrary/QVTable.hpp"
 
 #include <functional>
@@ -135,6 +136,8 @@ private:
 
     engine::Audio& audio_;
     std::vector<std::pair<engine::TablePtr, engine::AudioHandlePtr>> loaded_;
+    // Effects loaded through the older media interface (Android before version 5).
+    std::vector<std::pair<engine::TablePtr, engine::media::EventSoundPtr>> eventSounds_;
     std::vector<std::pair<int, engine::TablePtr>> owners_;
     WeakDictionary positions_;
     WeakDictionary lastPlays_;

@@ -2,8 +2,10 @@
 
 #include "engine/display/Runtime.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/services/Device.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
@@ -407,3 +409,49 @@ TEST_F(QVAudioTest, ProgrammingErrorsAndMissingArguments) {
 }
 
 } // namespace
+
+// Android before version 5 plays effects that name a media type through the older media
+// interface: "sfx" as preloaded event sounds, "sound" by file name, both without a channel.
+class QVAudioOldMediaTest : public QVAudioTest {
+protected:
+    void SetUp() override {
+        saved = engine::device::settings();
+        engine::device::DeviceSettings old = saved;
+        old.setPlatform("android");
+        old.platformVersion = "4.4.2";
+        engine::device::configure(old);
+        qv::QVDevices::reload();
+        QVAudioTest::SetUp();
+    }
+    void TearDown() override {
+        QVAudioTest::TearDown();
+        engine::device::configure(saved);
+        qv::QVDevices::reload();
+        engine::media::stopSound();
+    }
+    engine::device::DeviceSettings saved;
+};
+
+TEST_F(QVAudioOldMediaTest, EffectsWithAMediaTypeGoThroughTheOlderInterface) {
+    auto tap = effect(Table::of({{"mediaAPIType", "sfx"}}));
+    manager->loadSound(tap);
+    EXPECT_TRUE(log.contains("QVAudio : loading sound with old media api : sfx.wav"));
+    EXPECT_TRUE(manager->soundIsLoaded(tap));
+    EXPECT_FALSE(manager->playSound(tap).has_value()) << "no channel is given back";
+    EXPECT_EQ(audio.usedChannels(), 1) << "the event sound plays";
+
+    auto voice = effect(Table::of({{"mediaAPIType", "sound"}}));
+    manager->loadSound(voice);
+    EXPECT_FALSE(manager->soundIsLoaded(voice)) << "a sound played by name is never loaded";
+    EXPECT_FALSE(manager->playSound(voice).has_value());
+    EXPECT_TRUE(engine::media::isSoundPlaying());
+    auto stopped = manager->stopSound(voice);
+    ASSERT_TRUE(stopped.has_value());
+    EXPECT_EQ(stopped->count, 1);
+    EXPECT_FALSE(engine::media::isSoundPlaying());
+
+    // Background records and records without a media type still play on channels.
+    auto started = manager->playSound(music());
+    ASSERT_TRUE(started.has_value());
+    EXPECT_GT(started->channel, 0);
+}

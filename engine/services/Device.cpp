@@ -23,6 +23,7 @@ struct State {
     std::string appVersion = "1.0";
     int appVersionCode = 1;
     std::string appName = "Pottlebrook";
+    std::string audioSessionMode = "soloAmbient";
     std::string idFolder; // Documents folder the cached id belongs to
     std::string id;
 };
@@ -293,6 +294,24 @@ std::string appName() {
     auto& st = state();
     std::lock_guard lock(st.mutex);
     return st.appName;
+}
+
+bool otherAudioIsPlaying() {
+    auto& st = state();
+    std::lock_guard lock(st.mutex);
+    return st.settings.otherAudioIsPlaying;
+}
+
+void setAudioSessionMode(std::string mode) {
+    auto& st = state();
+    std::lock_guard lock(st.mutex);
+    st.audioSessionMode = std::move(mode);
+}
+
+std::string audioSessionMode() {
+    auto& st = state();
+    std::lock_guard lock(st.mutex);
+    return st.audioSessionMode;
 }
 
 Value getInfo(std::string_view key) {

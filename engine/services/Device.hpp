@@ -33,6 +33,9 @@ struct DeviceSettings {
     std::optional<double> approximateDpi;
     std::optional<double> displayWidthInches;
     std::optional<double> displayHeightInches;
+    /// Whether another app's audio is playing (iOS asks before mixing); a desktop has none
+    /// unless a test says so.
+    bool otherAudioIsPlaying = false;
     int pixelWidth = 320; // the window's (or headless picture's) size in pixels
     int pixelHeight = 480;
 
@@ -83,6 +86,13 @@ void setAppName(std::string name);
 std::string appVersion();
 int appVersionCode();
 std::string appName();
+
+/// Whether another app's audio is playing now (iOS).
+bool otherAudioIsPlaying();
+/// The audio session's mix with other apps' audio ("ambient" mixes, "soloAmbient" silences them);
+/// accepted and kept, with no effect on a desktop.
+void setAudioSessionMode(std::string mode);
+std::string audioSessionMode();
 
 /// A fact by the names the scripts ask for: "platform", "platformName", "platformVersion",
 /// "model", "name", "architectureInfo", "environment", "deviceID", "appVersionString",

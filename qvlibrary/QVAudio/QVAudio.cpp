@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/display/Runtime.hpp"
+#include "engine/services/Device.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVDevices.hpp"
@@ -40,7 +41,11 @@ std::string oldMediaType(const TablePtr& sound) {
 
 QVAudio::QVAudio(engine::Audio& audio) : audio_(audio) {
     logGate_ = QVSettings().read(kLogEventSettingsKey, true).truthy();
-    // The desktop has no other app's audio to mix with, so no session starts silenced.
+    if (platform().ios) {
+        // Mix with other apps' audio; when some already plays, this session starts silent.
+        engine::device::setAudioSessionMode("ambient");
+        otherAudioAtStart_ = engine::device::otherAudioIsPlaying();
+    }
     initEnableBgm();
     initEnableSfx();
 
@@ -94,14 +99,14 @@ void QVAudio::sendHit(const std::string& action, bool enabled) const {
 // ---- switches ------------------------------------------------------------------------------
 
 bool QVAudio::initEnableBgm() {
-    bool enabled = QVSettings().read(kQVBgmEnabled, true).truthy();
+    bool enabled = QVSettings().read(kQVBgmEnabled, true).truthy() && !otherAudioAtStart_;
     sendHit("BGM on Session Start", enabled);
     isBgmEnabled = enabled;
     return enabled;
 }
 
 bool QVAudio::initEnableSfx() {
-    bool enabled = QVSettings().read(kQVSfxEnabled, true).truthy();
+    bool enabled = QVSettings().read(kQVSfxEnabled, true).truthy() && !otherAudioAtStart_;
     sendHit("SFX on Session Start", enabled);
     isSfxEnabled = enabled;
     return enabled;

@@ -136,6 +136,8 @@ private:
 
     engine::Audio& audio_;
     std::vector<std::pair<engine::TablePtr, engine::AudioHandlePtr>> loaded_;
+    // iOS: another app's audio was playing when the manager started (this session is silent).
+    bool otherAudioAtStart_ = false;
     // Effects loaded through the older media interface (Android before version 5).
     std::vector<std::pair<engine::TablePtr, engine::media::EventSoundPtr>> eventSounds_;
     std::vector<std::pair<int, engine::TablePtr>> owners_;

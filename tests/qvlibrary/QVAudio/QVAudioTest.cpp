@@ -455,3 +455,28 @@ TEST_F(QVAudioOldMediaTest, EffectsWithAMediaTypeGoThroughTheOlderInterface) {
     ASSERT_TRUE(started.has_value());
     EXPECT_GT(started->channel, 0);
 }
+
+TEST(QVAudioSessionTest, OnIosOtherAppsAudioSilencesThisSessionWithoutChangingTheSwitches) {
+    testsupport::TempDir temp;
+    engine::files::configure({temp.path().string() + "/res", temp.path().string() + "/data"});
+    qv::QVSettingsFile::resetShared();
+    auto saved = engine::device::settings();
+    engine::device::DeviceSettings ios = saved;
+    ios.setPlatform("iphone os");
+    ios.otherAudioIsPlaying = true;
+    engine::device::configure(ios);
+    qv::QVDevices::reload();
+    {
+        qvtest::LogCapture log;
+        engine::Runtime runtime;
+        engine::Audio audio{engine::AudioOptions{false}};
+        QVAudio manager(audio);
+        EXPECT_FALSE(manager.getEnableBgm());
+        EXPECT_FALSE(manager.getEnableSfx());
+        EXPECT_EQ(engine::device::audioSessionMode(), "ambient");
+        EXPECT_TRUE(qv::QVSettings().read("kQVBgmEnabled", true).truthy()) << "the stored switch is kept";
+    }
+    engine::device::configure(saved);
+    qv::QVDevices::reload();
+    qv::QVSettingsFile::resetShared();
+}

@@ -21,17 +21,12 @@ std::unique_ptr<QVProductsModule>& sharedSlot() {
     return slot;
 }
 
-bool writeOneByOne(const std::vector<DocumentToWrite>& documents) {
-    bool all = true;
-    for (const auto& document : documents)
-        all = QVTableToDisk::shared().write(Value(document.content), document.fileName,
-                                            engine::files::Folder::Documents) &&
-              all;
-    return all;
+bool writeTogether(const std::vector<DocumentToWrite>& documents) {
+    return QVTableToDisk::shared().writeTogether(documents, engine::files::Folder::Documents);
 }
 
 PurchaseDocumentsWriter& writerSlot() {
-    static PurchaseDocumentsWriter writer = writeOneByOne;
+    static PurchaseDocumentsWriter writer = writeTogether;
     return writer;
 }
 
@@ -113,7 +108,7 @@ const std::vector<std::pair<const char*, Value>>& productOperations() {
 
 PurchaseDocumentsWriter setPurchaseDocumentsWriter(PurchaseDocumentsWriter writer) {
     PurchaseDocumentsWriter previous = std::move(writerSlot());
-    writerSlot() = writer ? std::move(writer) : PurchaseDocumentsWriter(writeOneByOne);
+    writerSlot() = writer ? std::move(writer) : PurchaseDocumentsWriter(writeTogether);
     return previous;
 }
 

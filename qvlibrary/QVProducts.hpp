@@ -20,6 +20,7 @@
 // Published as the globals `QVProducts` and `QVProductManager` (one module).
 
 #include "engine/core/Value.hpp"
+#include "qvlibrary/QVTableToDiskCommon.hpp"
 
 #include <functional>
 #include <memory>
@@ -36,16 +37,11 @@ namespace qv {
 inline constexpr const char* kQVProductsFileName = "QVProductsFile.json";
 inline constexpr const char* kQVProductsConfigName = "QVProductsConfig";
 
-/// One document to store: its name in the table-to-disk store (documents folder) and its content.
-struct DocumentToWrite {
-    std::string fileName;
-    engine::TablePtr content;
-};
-
-/// Stores several documents as one step, in the order given; true when all were stored. The
-/// default writes them one after the other through the table-to-disk store (the credits first,
-/// then the counts, so an interrupted purchase is at worst paid for and granted but not counted).
-/// A store that can write several documents in one transaction is plugged in here.
+/// Stores several documents (documents folder) as one step, in the order given; true when all
+/// were stored. The default is the table-to-disk store's `writeTogether`: on a device both
+/// documents land in one database transaction, so a purchase is saved whole or not at all; in the
+/// simulator the files are written one after the other, the credits first, then the counts, so
+/// an interrupted purchase is at worst paid for and granted but not counted.
 using PurchaseDocumentsWriter = std::function<bool(const std::vector<DocumentToWrite>& documents)>;
 /// Replaces the writer (null restores the default); gives the previous one.
 PurchaseDocumentsWriter setPurchaseDocumentsWriter(PurchaseDocumentsWriter writer);

@@ -119,33 +119,68 @@ bool QVTableToDB::write(const engine::Value& table, const std::string& fileName,
     assertThat(!table.isNil(), "ERROR : QVTableToDB : write - table to write is nil!");
     const auto params = QVTableToDiskCommon::getDefaultParams(fileName, directory);
     assertThat(params.directory != Folder::Resource, "Can't write to ResourceDirectory");
-    if (isUnreadable(documentKey(params.fileName, params.directory))) {
-        sendErrorHit("QVTableToDB: Write to '" + params.fileName +
+    auto text = textToWrite(table, params.fileName, params.directory);
+    if (!text) return false;
+    return storeRows({{params.fileName, *text}}, params.directory);
+}
+
+bool QVTableToDB::writeTogether(const std::vector<DocumentToWrite>& documents,
+                                std::optional<Folder> directory) {
+    const Folder folder = directory.value_or(QVTableToDiskCommon::kDefaultDirectory);
+    assertThat(folder != Folder::Resource, "Can't write to ResourceDirectory");
+    for (const auto& document : documents)
+        assertThat(document.content != nullptr, "ERROR : QVTableToDB : write - table to write is nil!");
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& document : documents) {
+        const std::string name = QVTableToDiskCommon::getDefaultParams(document.fileName, folder).fileName;
+        auto text = textToWrite(engine::Value(document.content), name, folder);
+        if (!text) return false;
+        rows.emplace_back(name, std::move(*text));
+    }
+    return storeRows(rows, folder);
+}
+
+std::optional<std::string> QVTableToDB::textToWrite(const engine::Value& table, const std::string& fileName,
+                                                    Folder directory) {
+    if (isUnreadable(documentKey(fileName, directory))) {
+        sendErrorHit("QVTableToDB: Write to '" + fileName +
                      "' refused: the stored document could not be read");
-        return false;
+        return std::nullopt;
     }
     std::string error;
     auto text = engine::json::encode(table, {}, &error);
     if (!text || !table.isTable()) {
-        sendErrorHit("QVTableToDB: Failed to write to '" + params.fileName +
+        sendErrorHit("QVTableToDB: Failed to write to '" + fileName +
                      "': " + (text ? std::string("not a record or list") : error));
-        return false;
+        return std::nullopt;
     }
-    if (!QVTableToDiskCommon::open_connection_with_directory(database_, params.directory)) return false;
+    return text;
+}
+
+bool QVTableToDB::storeRows(const std::vector<std::pair<std::string, std::string>>& rows, Folder directory) {
+    if (rows.empty()) return true;
+    if (!QVTableToDiskCommon::open_connection_with_directory(database_, directory)) return false;
     const auto& cls = database_.recordClass;
     bool ok = true;
+    std::string current = rows.front().first;
     try {
-        // One transaction: the lookup and the insert or update land together or not at all.
+        // One transaction: every lookup and insert or update lands together or not at all; an
+        // error on any row rolls back the rows before it.
         engine::data::Database* db = cls->connection();
         engine::data::Transaction transaction(*db);
-        auto rows = cls->find_by("file", engine::Value(params.fileName));
-        recordstore::RecordPtr record =
-            rows.empty() ? cls->newRecord(engine::Table::of({{"file", params.fileName}})) : rows.front();
-        record->set("content", engine::Value(*text));
-        record->save();
+        if (transaction.beginCode() != 0) throw recordstore::RecordStoreError(db->errorMessage());
+        for (const auto& [name, text] : rows) {
+            current = name;
+            auto found = cls->find_by("file", engine::Value(name));
+            recordstore::RecordPtr record =
+                found.empty() ? cls->newRecord(engine::Table::of({{"file", name}})) : found.front();
+            record->set("content", engine::Value(text));
+            record->save();
+        }
+        current = rows.back().first;
         if (transaction.commit() != 0) throw recordstore::RecordStoreError(db->errorMessage());
     } catch (const std::exception& e) {
-        sendErrorHit("QVTableToDB: Failed to write to '" + params.fileName + "': " + e.what());
+        sendErrorHit("QVTableToDB: Failed to write to '" + current + "': " + e.what());
         ok = false;
     }
     QVTableToDiskCommon::close_connection_with_log(database_);

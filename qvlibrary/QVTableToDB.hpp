@@ -6,6 +6,7 @@
 #include "qvlibrary/QVTableToDiskCommon.hpp"
 
 #include <memory>
+#include <utility>
 
 namespace qv {
 
@@ -19,6 +20,9 @@ public:
                        const std::optional<DocumentRef>& fallback = {}) override;
     bool write(const engine::Value& table, const std::string& fileName,
                std::optional<engine::files::Folder> directory = {}) override;
+    /// All the rows in one transaction: all are stored or none.
+    bool writeTogether(const std::vector<DocumentToWrite>& documents,
+                       std::optional<engine::files::Folder> directory = {}) override;
     /// "tables.db"
     std::string getFilenameInDiskFor(const std::string& fileName) const override;
 
@@ -30,6 +34,14 @@ public:
     static const std::shared_ptr<QVTableToDB>& sharedPtr();
 
 private:
+    /// The JSON text to store under the name, or nullopt (reported) when the document is refused
+    /// or cannot be encoded.
+    std::optional<std::string> textToWrite(const engine::Value& table, const std::string& fileName,
+                                           engine::files::Folder directory);
+    /// Inserts or updates the rows {name, text} in one transaction.
+    bool storeRows(const std::vector<std::pair<std::string, std::string>>& rows,
+                   engine::files::Folder directory);
+
     StoreDatabase database_;
 };
 

@@ -106,24 +106,45 @@ QVTableToDisk::MetadataStatus QVTableToDisk::readMetadata(const std::string& fil
     return status;
 }
 
-bool QVTableToDisk::recordMetadata(const std::string& filename, Folder directory) {
+bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Folder directory) {
     if (!QVTableToDiskCommon::open_connection_with_directory(metadata_, directory)) return false;
     bool ok = true;
+    std::string current = filenames.empty() ? std::string() : filenames.front();
     try {
         const auto& cls = metadata_.recordClass;
-        auto rows = cls->find_by("filename", engine::Value(filename));
-        recordstore::RecordPtr record =
-            rows.empty() ? cls->newRecord(engine::Table::of({{"filename", filename}})) : rows.front();
-        if (record->get("usedModulePath") != engine::Value(primary_.path)) {
-            record->set("usedModulePath", engine::Value(primary_.path));
-            record->save();
+        engine::data::Database* db = cls->connection();
+        engine::data::Transaction transaction(*db);
+        if (transaction.beginCode() != 0) throw recordstore::RecordStoreError(db->errorMessage());
+        for (const auto& filename : filenames) {
+            current = filename;
+            auto rows = cls->find_by("filename", engine::Value(filename));
+            recordstore::RecordPtr record =
+                rows.empty() ? cls->newRecord(engine::Table::of({{"filename", filename}})) : rows.front();
+            if (record->get("usedModulePath") != engine::Value(primary_.path)) {
+                record->set("usedModulePath", engine::Value(primary_.path));
+                record->save();
+            }
         }
+        if (transaction.commit() != 0) throw recordstore::RecordStoreError(db->errorMessage());
     } catch (const std::exception& e) {
-        sendErrorHit("QVTableToDiskMetadata: Failed to write to '" + filename + "': " + e.what());
+        sendErrorHit("QVTableToDiskMetadata: Failed to write to '" + current + "': " + e.what());
         ok = false;
     }
     QVTableToDiskCommon::close_connection_with_log(metadata_);
     return ok;
+}
+
+bool QVTableToDisk::admitsWrite(const std::string& filename, Folder directory) {
+    if (!QVIO::isValidName(filename)) {
+        sendErrorHit("QVTableToDisk: Invalid document name '" + filename + "'");
+        return false;
+    }
+    if (unreadable_.count(key(filename, directory))) {
+        sendErrorHit("QVTableToDisk: Write for '" + filename +
+                     "' refused: the stored document could not be read");
+        return false;
+    }
+    return true;
 }
 
 engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Folder> directory,
@@ -211,19 +232,39 @@ bool QVTableToDisk::write(const engine::Value& data, const std::string& filename
     }
     assertThat(!data.isNil(),
                "ERROR : " + std::string(primary_.backend->unitName()) + " : write - table to write is nil!");
-    if (!QVIO::isValidName(params.fileName)) {
-        sendErrorHit("QVTableToDisk: Invalid document name '" + params.fileName + "'");
-        return false;
-    }
-    if (unreadable_.count(key(params.fileName, params.directory))) {
-        sendErrorHit("QVTableToDisk: Write for '" + params.fileName +
-                     "' refused: the stored document could not be read");
-        return false;
-    }
+    if (!admitsWrite(params.fileName, params.directory)) return false;
     // The metadata names the backend before the document is written; when it cannot be recorded
     // the document is not written either, so a read never looks in the wrong place.
-    if (!recordMetadata(params.fileName, params.directory)) return false;
+    if (!recordMetadata({params.fileName}, params.directory)) return false;
     return primary_.backend->write(data, params.fileName, params.directory);
+}
+
+bool QVTableToDisk::writeTogether(const std::vector<DocumentToWrite>& documents,
+                                  std::optional<Folder> directory) {
+    const Folder folder = directory.value_or(QVTableToDiskCommon::kDefaultDirectory);
+    assertThat(folder != Folder::Resource, "Can't write to ResourceDirectory");
+    std::vector<DocumentToWrite> named;
+    std::vector<std::string> names;
+    for (const auto& document : documents) {
+        named.push_back(
+            {QVTableToDiskCommon::getDefaultParams(document.fileName, folder).fileName, document.content});
+        names.push_back(named.back().fileName);
+    }
+    if (ignoringWrites_) {
+        for (const auto& name : names)
+            engine::log::info("QVTableToDisk: Write for '" + name + "' ignored");
+        return false;
+    }
+    if (named.empty()) return true;
+    for (const auto& document : named)
+        assertThat(document.content != nullptr, "ERROR : " + std::string(primary_.backend->unitName()) +
+                                                    " : write - table to write is nil!");
+    // Every document is admitted before any is written, and the metadata of all of them is
+    // recorded before any document is: a refusal or a failed record writes none.
+    for (const auto& name : names)
+        if (!admitsWrite(name, folder)) return false;
+    if (!recordMetadata(names, folder)) return false;
+    return primary_.backend->writeTogether(named, folder);
 }
 
 engine::Value QVTableToDisk::getAllMetadata(std::optional<Folder> directory) {

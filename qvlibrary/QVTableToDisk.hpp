@@ -47,6 +47,14 @@ public:
     /// Stores the document through the primary backend; true when it was stored.
     bool write(const engine::Value& data, const std::string& filename,
                std::optional<engine::files::Folder> directory = {});
+    /// Stores several documents of one folder as one step through the primary backend; true when
+    /// all were stored. Each document is held to the rules of `write` (name, refusal after a
+    /// failed read, metadata before the document), and one that breaks them writes none. The
+    /// database backend stores all the documents in one transaction, all or none; the file
+    /// backend writes them in the order given, each atomically, and stops at the first that
+    /// fails.
+    bool writeTogether(const std::vector<DocumentToWrite>& documents,
+                       std::optional<engine::files::Folder> directory = {});
 
     /// While true every write is suppressed (the notice "QVTableToDisk: Write for '%s' ignored").
     void setIgnoringWrites(bool enabled) { ignoringWrites_ = enabled; }
@@ -72,7 +80,11 @@ private:
     static std::shared_ptr<TableStoreBackend> loadBackend(const std::string& path);
     MetadataStatus readMetadata(const std::string& filename, engine::files::Folder directory,
                                 std::string& path);
-    bool recordMetadata(const std::string& filename, engine::files::Folder directory);
+    /// Names the primary backend for every name, in one transaction of the metadata database.
+    bool recordMetadata(const std::vector<std::string>& filenames, engine::files::Folder directory);
+    /// Whether a write of the name may go ahead (a valid name, not refused after a failed read);
+    /// reported when not.
+    bool admitsWrite(const std::string& filename, engine::files::Folder directory);
 
     Loaded primary_;
     std::vector<Loaded> fallbacks_;

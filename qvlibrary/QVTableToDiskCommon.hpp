@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -34,6 +35,12 @@ struct DocumentRef {
     std::optional<engine::files::Folder> directory;
 };
 
+/// One document of a write of several: its name and its content (a record or list).
+struct DocumentToWrite {
+    std::string fileName;
+    engine::TablePtr content;
+};
+
 /// The protocol of the table-to-disk backends (`QVTableToDB`, `QVTableToFile`). A backend is a
 /// module value: the facade loads it by module path.
 class TableStoreBackend : public engine::Object {
@@ -54,6 +61,13 @@ public:
     /// writing to the resource folder is a programming error (AssertionError).
     virtual bool write(const engine::Value& table, const std::string& fileName,
                        std::optional<engine::files::Folder> directory = {}) = 0;
+    /// Stores several documents of one folder as one step; true when all were stored. Every
+    /// document is checked (content, encoding, refusal after a failed read) before any is
+    /// written, and one that fails the check writes none. A backend with transactions stores all
+    /// or none; one without writes them in the order given, each atomically, and stops at the
+    /// first that fails (those before it stay written).
+    virtual bool writeTogether(const std::vector<DocumentToWrite>& documents,
+                               std::optional<engine::files::Folder> directory = {}) = 0;
     /// The file in the folder that holds the document.
     virtual std::string getFilenameInDiskFor(const std::string& fileName) const = 0;
 

@@ -5,6 +5,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 
 #include <filesystem>
+#include <utility>
 
 namespace qv {
 
@@ -109,37 +110,65 @@ bool QVTableToFile::write(const engine::Value& table, const std::string& fileNam
     assertThat(!table.isNil(), "ERROR : QVTableToFile : write - table to write is nil!");
     const auto params = QVTableToDiskCommon::getDefaultParams(fileName, directory);
     assertThat(params.directory != Folder::Resource, "Can't write to ResourceDirectory");
-    if (isUnreadable(documentKey(params.fileName, params.directory))) {
-        sendErrorHit("QVTableToFile: Write to '" + params.fileName +
+    auto text = textToWrite(table, params.fileName, params.directory);
+    return text && replaceFile(params.fileName, params.directory, *text);
+}
+
+bool QVTableToFile::writeTogether(const std::vector<DocumentToWrite>& documents,
+                                  std::optional<Folder> directory) {
+    const Folder folder = directory.value_or(QVTableToDiskCommon::kDefaultDirectory);
+    assertThat(folder != Folder::Resource, "Can't write to ResourceDirectory");
+    for (const auto& document : documents)
+        assertThat(document.content != nullptr, "ERROR : QVTableToFile : write - table to write is nil!");
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& document : documents) {
+        const std::string name = QVTableToDiskCommon::getDefaultParams(document.fileName, folder).fileName;
+        auto text = textToWrite(engine::Value(document.content), name, folder);
+        if (!text) return false;
+        files.emplace_back(name, std::move(*text));
+    }
+    for (const auto& [name, text] : files)
+        if (!replaceFile(name, folder, text)) return false;
+    return true;
+}
+
+std::optional<std::string> QVTableToFile::textToWrite(const engine::Value& table, const std::string& fileName,
+                                                      Folder directory) {
+    if (isUnreadable(documentKey(fileName, directory))) {
+        sendErrorHit("QVTableToFile: Write to '" + fileName +
                      "' refused: the stored document could not be read");
-        return false;
+        return std::nullopt;
     }
     std::string error;
     auto text = engine::json::encode(table, {}, &error);
     if (!text || !table.isTable()) {
-        sendErrorHit("QVTableToFile: Failed to encode '" + params.fileName +
+        sendErrorHit("QVTableToFile: Failed to encode '" + fileName +
                      "': " + (text ? std::string("not a record or list") : error));
-        return false;
+        return std::nullopt;
     }
-    const std::string newName = params.fileName + "-new";
-    auto newPath = QVIO::pathOf(newName, params.directory);
-    auto path = QVIO::pathOf(params.fileName, params.directory);
-    if (!newPath || !path) {
-        sendErrorHit("QVTableToFile: Invalid file name '" + params.fileName + "'");
-        return false;
+    if (!QVIO::pathOf(fileName + "-new", directory) || !QVIO::pathOf(fileName, directory)) {
+        sendErrorHit("QVTableToFile: Invalid file name '" + fileName + "'");
+        return std::nullopt;
     }
+    return text;
+}
+
+bool QVTableToFile::replaceFile(const std::string& fileName, Folder directory, const std::string& text) {
+    const std::string newName = fileName + "-new";
+    const std::string newPath = *QVIO::pathOf(newName, directory);
+    const std::string path = *QVIO::pathOf(fileName, directory);
     for (int attempt = 0; attempt < kWriteTries; ++attempt) {
         // The companion file is itself replaced atomically, then checked, then renamed over the
         // document: the document is at every moment either the old text or the new one.
-        if (!QVIO::writeContentsToFile(newName, params.directory, *text)) continue;
+        if (!QVIO::writeContentsToFile(newName, directory, text)) continue;
         // The check reads the companion back and compares it with the text written: the same
         // bytes decode to the document (the text is the encoder's), and comparing them costs far
         // less than decoding them again.
-        auto back = QVIO::readContentsOfFile(newName, params.directory);
-        if (back && *back == *text) {
-            engine::files::Result renamed = engine::files::renameFile(*newPath, *path);
+        auto back = QVIO::readContentsOfFile(newName, directory);
+        if (back && *back == text) {
+            engine::files::Result renamed = engine::files::renameFile(newPath, path);
             if (!renamed) {
-                sendErrorHit("QVTableToFile: Failed to rename '" + params.fileName + "-new'. Code " +
+                sendErrorHit("QVTableToFile: Failed to rename '" + fileName + "-new'. Code " +
                              std::to_string(renamed.errorNumber != 0 ? renamed.errorNumber : -1) +
                              ", Reason: " + (renamed.message.empty() ? std::string("Unk") : renamed.message));
                 return false;
@@ -147,7 +176,7 @@ bool QVTableToFile::write(const engine::Value& table, const std::string& fileNam
             return true;
         }
         if (back) sendErrorHit("QVTableToFile: File '" + newName + "' does not hold the text written.");
-        engine::files::removeFile(*newPath);
+        engine::files::removeFile(newPath);
     }
     return false;
 }

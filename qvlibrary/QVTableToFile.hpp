@@ -23,6 +23,10 @@ public:
                        const std::optional<DocumentRef>& fallback = {}) override;
     bool write(const engine::Value& table, const std::string& fileName,
                std::optional<engine::files::Folder> directory = {}) override;
+    /// One file after the other in the given order, each through the verified replace; stops at
+    /// the first that fails (the files before it stay written).
+    bool writeTogether(const std::vector<DocumentToWrite>& documents,
+                       std::optional<engine::files::Folder> directory = {}) override;
     /// The name itself.
     std::string getFilenameInDiskFor(const std::string& fileName) const override { return fileName; }
 
@@ -37,6 +41,14 @@ public:
 
     /// The module value of "qvlibrary.QVTableToFile".
     static const std::shared_ptr<QVTableToFile>& sharedPtr();
+
+private:
+    /// The JSON text to write under the name, or nullopt (reported) when the document is refused,
+    /// cannot be encoded or its name forms no path.
+    std::optional<std::string> textToWrite(const engine::Value& table, const std::string& fileName,
+                                           engine::files::Folder directory);
+    /// The verified replace of the file by the text.
+    bool replaceFile(const std::string& fileName, engine::files::Folder directory, const std::string& text);
 };
 
 } // namespace qv

@@ -1,6 +1,8 @@
 #include "qvlibrary/QVProducts.hpp"
 
+#include "engine/data/Database.hpp"
 #include "engine/display/Runtime.hpp"
+#include "qvlibrary/ExternalLibraries/RecordStore.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVNotification.hpp"
@@ -187,6 +189,67 @@ TEST_F(QVProductsTest, InTheSimulatorAPurchaseKilledBetweenItsTwoFilesIsPaidAndG
     EXPECT_EQ(QVProducts().getPurchaseCount(unlock), 0);
 }
 
+TEST_F(QVProductsTest, OnADeviceAPurchaseWhoseCountsAreRefusedSavesNoCreditsEither) {
+    const TablePtr offer = QVProducts().getProduct("kProductIncentivizedOfferDiamondPack");
+    QVProducts().buyProduct(offer); // both documents now live in the database
+    restart();
+    QVCredits();
+    {
+        // The counts cannot be read when the module loads, so the store refuses to write them.
+        engine::data::Database locker;
+        ASSERT_EQ(locker.open(engine::files::pathFor("tables.db", engine::files::Folder::Documents)), 0);
+        ASSERT_EQ(locker.exec("BEGIN EXCLUSIVE"), 0);
+        QVProducts();
+        locker.exec("ROLLBACK");
+    }
+    QVProducts().buyProduct(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
+    EXPECT_EQ(balance("kVideoOfferManagerCredit"), 1); // changed in memory only
+    EXPECT_EQ(storedBalance("kVideoOfferManagerCredit"), Value(2));
+    EXPECT_EQ(storedBalance("kCreditDiamonds"), Value(4));
+    EXPECT_EQ(storedCount("kProductIncentivizedOfferDiamondPack", "purchaseCount"), Value(1));
+    EXPECT_NE(std::find(hits.begin(), hits.end(),
+                        "QVTableToDisk: Write for 'QVProductsFile.json' refused: the stored document could "
+                        "not be read"),
+              hits.end());
+}
+
+// Killed before each statement that a purchase sends to its databases in turn, the program keeps
+// the charge, the grant and the count together: all saved or none.
+TEST_F(QVProductsTest, OnADeviceAPurchaseKilledBeforeAnyOfItsStatementsIsSavedWholeOrNotAtAll) {
+    auto& trace = qv::recordstore::PersistentClass::trace();
+    QVProducts().buyProduct(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
+    int statements = 0;
+    trace = [&](const std::string&, const std::string&) { ++statements; };
+    QVProducts().buyProduct(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
+    trace = nullptr;
+    ASSERT_GT(statements, 2);
+    for (int killAt = 1; killAt <= statements; ++killAt) {
+        SCOPED_TRACE("killed before statement " + std::to_string(killAt));
+        restart();
+        QVCredits();
+        QVProducts();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int seen = 0;
+            trace = [&](const std::string&, const std::string&) {
+                if (++seen == killAt) ::kill(::getpid(), SIGKILL);
+            };
+            QVProducts().buyProduct(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        restart();
+        const double spent = 3 - balance("kVideoOfferManagerCredit");
+        EXPECT_EQ(balance("kCreditDiamonds"), 3 + spent);
+        EXPECT_EQ(
+            QVProducts().getPurchaseCount(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack")),
+            spent);
+    }
+}
+
 // A program killed at any moment while it buys never keeps a charge without its grant.
 class QVProductsKillTest : public QVProductsTest, public ::testing::WithParamInterface<bool> {};
 
@@ -225,10 +288,15 @@ TEST_P(QVProductsKillTest, APurchaseKilledAtAnyMomentIsChargedAndGrantedTogether
     const double spent = 3 - balance("kVideoOfferManagerCredit");
     EXPECT_GE(spent, 5);
     EXPECT_EQ(balance("kCreditDiamonds"), 3 + spent); // every charge came with its grant
-    // The count is written after the balances: it is at most one purchase behind them.
     const double count =
         QVProducts().getPurchaseCount(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
-    EXPECT_TRUE(count == spent || count == spent - 1) << "count " << count << ", purchases " << spent;
+    if (GetParam()) {
+        // Two files, the balances first: the count is at most one purchase behind them.
+        EXPECT_TRUE(count == spent || count == spent - 1) << "count " << count << ", purchases " << spent;
+    } else {
+        // One database transaction holds the balances and the count.
+        EXPECT_EQ(count, spent);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, QVProductsKillTest, ::testing::Values(false, true),

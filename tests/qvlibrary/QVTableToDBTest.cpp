@@ -62,6 +62,57 @@ TEST_F(QVTableToDBTest, ADatabaseBusyPastItsTimeOutIsAFailedReadThatHoldsWrites)
     EXPECT_EQ(backend().read("doc.json").asTable()->get("a"), Value(3));
 }
 
+std::vector<qv::DocumentToWrite> twoDocuments(const char* first, const char* second, double version) {
+    return {{first, Table::of({{"v", version}})}, {second, Table::of({{"v", version}})}};
+}
+
+TEST_F(QVTableToDBTest, WritingTogetherStoresEveryRowInOneTransactionOrNone) {
+    ASSERT_TRUE(backend().writeTogether(twoDocuments("a.json", "b.json", 1)));
+    EXPECT_EQ(backend().read("a.json").asTable()->get("v"), Value(1));
+    EXPECT_EQ(backend().read("b.json").asTable()->get("v"), Value(1));
+    {
+        engine::data::Database db;
+        ASSERT_EQ(db.open(documentsPath("tables.db")), 0);
+        ASSERT_EQ(db.exec("CREATE TRIGGER refuse_b BEFORE UPDATE ON tabletodb WHEN NEW.file = 'b.json' "
+                          "BEGIN SELECT RAISE(ABORT, 'b refused'); END;"),
+                  0);
+    }
+    // The second row fails inside the transaction: the update and the insert before it are undone.
+    for (const char* first : {"a.json", "new.json"}) {
+        SCOPED_TRACE(first);
+        hits.clear();
+        EXPECT_FALSE(backend().writeTogether(twoDocuments(first, "b.json", 2)));
+        EXPECT_TRUE(hitStartingWith("QVTableToDB: Failed to write to 'b.json'")) << allHits();
+    }
+    EXPECT_EQ(backend().read("a.json").asTable()->get("v"), Value(1));
+    EXPECT_EQ(backend().read("b.json").asTable()->get("v"), Value(1));
+    EXPECT_EQ(backend().read("new.json"), Value(false));
+    EXPECT_EQ(backend().database().recordClass->connection(), nullptr);
+
+    // A document whose last read failed is refused before anything is written.
+    {
+        engine::data::Database db;
+        ASSERT_EQ(db.open(documentsPath("tables.db")), 0);
+        ASSERT_EQ(db.exec("DROP TRIGGER refuse_b"), 0);
+        ASSERT_EQ(db.exec("BEGIN EXCLUSIVE"), 0);
+        EXPECT_EQ(backend().read("b.json"), Value(false));
+        db.exec("ROLLBACK");
+    }
+    hits.clear();
+    EXPECT_FALSE(backend().writeTogether(twoDocuments("a.json", "b.json", 3)));
+    EXPECT_TRUE(hit("QVTableToDB: Write to 'b.json' refused: the stored document could not be read"))
+        << allHits();
+    EXPECT_EQ(backend().read("a.json").asTable()->get("v"), Value(1));
+    EXPECT_EQ(backend().read("b.json").asTable()->get("v"), Value(1));
+    EXPECT_TRUE(backend().writeTogether(twoDocuments("a.json", "b.json", 4)));
+    EXPECT_EQ(backend().read("a.json").asTable()->get("v"), Value(4));
+    EXPECT_EQ(backend().read("b.json").asTable()->get("v"), Value(4));
+
+    EXPECT_THROW(backend().writeTogether({{"a.json", nullptr}}), qv::AssertionError);
+    EXPECT_THROW(backend().writeTogether(twoDocuments("a.json", "b.json", 5), Folder::Resource),
+                 qv::AssertionError);
+}
+
 TEST_F(QVTableToDBTest, ProgrammingErrorsStopWithTheirAssertions) {
     try {
         backend().write(Value(), "doc.json");

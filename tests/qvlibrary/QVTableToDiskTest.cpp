@@ -9,6 +9,7 @@
 #include "tests/qvlibrary/PersistenceFixture.hpp"
 
 #include <csignal>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,15 +194,104 @@ TEST_F(QVTableToDiskTest, ACorruptDocumentFileIsReportedAndItsDataStaysOnDisk) {
     EXPECT_EQ(store().read("doc.json").asTable()->get("a"), Value(5));
 }
 
+std::vector<qv::DocumentToWrite> creditsAndCounts(double coins, double count) {
+    return {
+        {"QVCreditsFile.json", Table::of({{"kCreditCoins", coins}})},
+        {"QVProductsFile.json", Table::of({{"kProductPack2Unlock", Table::of({{"purchaseCount", count}})}})}};
+}
+
+/// The coins and the purchase count as the store reads them (nil when absent).
+std::pair<Value, Value> storedCoinsAndCount(QVTableToDisk& store) {
+    const engine::TablePtr credits = store.read("QVCreditsFile.json").tableOr();
+    const engine::TablePtr counts = store.read("QVProductsFile.json").tableOr();
+    const engine::TablePtr unlock = counts ? counts->get("kProductPack2Unlock").tableOr() : nullptr;
+    return {credits ? credits->get("kCreditCoins") : Value(),
+            unlock ? unlock->get("purchaseCount") : Value()};
+}
+
+TEST_F(QVTableToDiskTest, WritingTogetherOnADeviceWritesNoneWhenOneIsRefused) {
+    ASSERT_TRUE(store().writeTogether(creditsAndCounts(500, 0)));
+    EXPECT_EQ(rawRows(documentsPath("tables.db"), "select * from tabletodb").size(), 2u);
+    auto meta = store().getAllMetadata().asTable();
+    ASSERT_EQ(meta->length(), 2u);
+    for (std::size_t i = 1; i <= 2; ++i)
+        EXPECT_EQ(meta->get(static_cast<double>(i)).asTable()->get("usedModulePath"),
+                  Value("qvlibrary.QVTableToDB"));
+    EXPECT_FALSE(engine::files::exists(documentsPath("QVCreditsFile.json")));
+
+    {
+        // The counts cannot be read (the database is busy past its time-out).
+        engine::data::Database locker;
+        ASSERT_EQ(locker.open(documentsPath("tables.db")), 0);
+        ASSERT_EQ(locker.exec("BEGIN EXCLUSIVE"), 0);
+        EXPECT_TRUE(store().read("QVProductsFile.json").isNil());
+        locker.exec("ROLLBACK");
+    }
+    hits.clear();
+    EXPECT_FALSE(store().writeTogether(creditsAndCounts(100, 1)));
+    EXPECT_TRUE(
+        hit("QVTableToDisk: Write for 'QVProductsFile.json' refused: the stored document could not be read"))
+        << allHits();
+    restart();
+    EXPECT_EQ(storedCoinsAndCount(store()), std::make_pair(Value(500), Value(0)));
+    // Once both read again, both are written.
+    EXPECT_TRUE(store().writeTogether(creditsAndCounts(100, 1)));
+    restart();
+    EXPECT_EQ(storedCoinsAndCount(store()), std::make_pair(Value(100), Value(1)));
+
+    EXPECT_FALSE(store().writeTogether({{"ok.json", Table::make()}, {"../escape.json", Table::make()}}));
+    EXPECT_TRUE(hit("QVTableToDisk: Invalid document name '../escape.json'"));
+    EXPECT_TRUE(store().read("ok.json").isNil());
+    EXPECT_THROW(store().writeTogether(creditsAndCounts(1, 1), Folder::Resource), qv::AssertionError);
+}
+
+TEST_F(QVTableToDiskTest, WritingTogetherInTheSimulatorGoesInOrderAndStopsAtTheFirstFailure) {
+    setSimulator(true);
+    ASSERT_TRUE(store().writeTogether(creditsAndCounts(500, 0)));
+    EXPECT_TRUE(engine::files::exists(documentsPath("QVCreditsFile.json")));
+    EXPECT_TRUE(engine::files::exists(documentsPath("QVProductsFile.json")));
+    EXPECT_FALSE(engine::files::exists(documentsPath("QVProductsFile.json-new")));
+
+    // A folder where a file should go makes that file's replace fail.
+    struct Case {
+        const char* blocked;
+        double coins, count;           // written together
+        double coinsAfter, countAfter; // on disk after the failure
+    };
+    const std::vector<Case> cases = {
+        {"QVProductsFile.json", 100, 1, 100, 0}, // the credits were written first, the counts failed
+        {"QVCreditsFile.json", 200, 2, 100, 0},  // the credits failed: the counts were not tried
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        const std::string blocked = documentsPath(c.blocked);
+        const std::string saved = testsupport::readFile(blocked);
+        std::filesystem::remove(blocked);
+        std::filesystem::create_directory(blocked);
+        hits.clear();
+        EXPECT_FALSE(store().writeTogether(creditsAndCounts(c.coins, c.count)));
+        EXPECT_TRUE(hitStartingWith("QVTableToFile: Failed to rename '" + std::string(c.blocked) + "-new'"))
+            << allHits();
+        std::filesystem::remove(blocked);
+        testsupport::writeFile(blocked, saved);
+        restart();
+        EXPECT_EQ(storedCoinsAndCount(store()), std::make_pair(Value(c.coinsAfter), Value(c.countAfter)));
+    }
+}
+
 TEST_F(QVTableToDiskTest, IgnoredWritesChangeNothingAndPrintTheirNotice) {
     std::vector<std::string> lines;
     auto previous =
         engine::log::setSink([&](engine::log::Level, std::string_view l) { lines.emplace_back(l); });
     store().setIgnoringWrites(true);
     EXPECT_FALSE(store().write(Value(Table::of({{"a", 1}})), "doc.json"));
+    EXPECT_FALSE(store().writeTogether(creditsAndCounts(1, 1)));
     engine::log::setSink(previous);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "QVTableToDisk: Write for 'doc.json' ignored"),
-              lines.end());
+    for (const char* name : {"doc.json", "QVCreditsFile.json", "QVProductsFile.json"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "QVTableToDisk: Write for '" + std::string(name) + "' ignored"),
+                  lines.end())
+            << name;
     EXPECT_FALSE(engine::files::exists(documentsPath("QVTableToDiskMetadata.db")));
     EXPECT_FALSE(engine::files::exists(documentsPath("tables.db")));
 }

@@ -26,6 +26,11 @@
 // Every touch is answered as handled, also by a disabled button, which does nothing else.
 // Disabling a button during a press ends that press and gives up its touch focus.
 //
+// A shape button without an over image keeps showing its shape (in its over colours) while
+// pressed. An extra-content layer without `xOffset` or `yOffset` is put at 0 on that axis. Under
+// the flat theme, ending a press with loseFocus() (or by disabling) brings the label back to full
+// opacity, except on a shape button whose theme does not set `alphaFade`.
+//
 // Construction errors are qv::AssertionError with "ERROR: widget.newButton: ..." (the name the
 // stock controls publish the constructor under).
 

@@ -348,6 +348,18 @@ TEST_F(WidgetButtonTest, DisablingDuringAPressEndsItAndGivesUpTheFocus) {
     runtime.injectTouch("began", 100, 100);
     runtime.injectTouch("ended", 100, 100);
     EXPECT_EQ(calls.release.size(), 1u);
+
+    // A press callback that disables its own button: the press ends at once, no focus is kept.
+    std::shared_ptr<WidgetButton> self;
+    self = WidgetButton::create(
+        Table::of({{"defaultFile", "up.png"}, {"x", 100}, {"y", 300}, {"onPress", Value([&](const Args&) {
+                                                                           self->setEnabled(false);
+                                                                           return Args{};
+                                                                       })}}),
+        nullptr);
+    runtime.injectTouch("began", 100, 300);
+    EXPECT_EQ(self->getState(), "default");
+    EXPECT_EQ(runtime.focusOf(0), nullptr);
 }
 
 TEST_F(WidgetButtonTest, PressCallbackThatRemovesTheButtonTakesNoFocus) {
@@ -393,6 +405,8 @@ TEST_F(WidgetButtonTest, NineSliceLayoutAndLabel) {
     EXPECT_DOUBLE_EQ(tall->slice(WidgetButton::Middle)->height(), 20);
     EXPECT_DOUBLE_EQ(tall->contentBounds().xMin, before.x);
     EXPECT_DOUBLE_EQ(tall->contentBounds().yMin, before.y);
+    tall->removeSelf();
+    EXPECT_EQ(tall->imageSheet(), nullptr); // let go when removed
     EXPECT_NEAR(centreOf(*tall->label()).y - tall->slice(WidgetButton::TopLeft)->contentBounds().yMin, 20,
                 1e-9);
 }

@@ -1,5 +1,6 @@
 #include "qvlibrary/QVProductsDB.hpp"
 
+#include "engine/display/Runtime.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "tests/qvlibrary/EconomyFixture.hpp"
 
@@ -130,6 +131,16 @@ TEST_F(QVProductsDBTest, ASecondCreateStoresEveryProductAgain) {
     db().createDB(catalogue());
     db().createDB(catalogue());
     EXPECT_EQ(db().productClass()->getNumberOfRow(), 8);
+}
+
+TEST_F(QVProductsDBTest, TheApplicationExitClosesTheConnection) {
+    engine::Runtime runtime;
+    db().listenTo(runtime);
+    db().createDB(catalogue());
+    ASSERT_NE(db().productClass()->connection(), nullptr);
+    runtime.injectSystem("applicationExit");
+    EXPECT_EQ(db().productClass()->connection(), nullptr);
+    QVProductsDB::resetShared();
 }
 
 } // namespace

@@ -89,14 +89,14 @@ private:
         // Members as (key text, value); keys that are not strings are named by their text form,
         // and where two keys share a text (1 and "1") the later one wins, as a JSON object allows
         // only one.
-        std::vector<std::pair<std::string, const Value*>> members;
+        std::vector<std::pair<std::string, Value>> members;
         members.reserve(table.size());
         bool mixedKeys = false;
         for (const auto& [k, v] : table) {
             if (!k.isString() && !k.isNumber() && !k.isBoolean())
                 return fail("cannot encode a key of type " + std::string(k.typeName()));
             mixedKeys = mixedKeys || !k.isString();
-            members.emplace_back(keyText(k), &v);
+            members.emplace_back(keyText(k), v); // a copy: list items are not stored in the table as pairs
         }
         if (mixedKeys) dropShadowedKeys(members);
         if (options_.sortKeys)
@@ -114,16 +114,16 @@ private:
             newline(depth + 1);
             writeString(key);
             out_ += options_.indent < 0 ? ":" : ": ";
-            if (!encode(*value, depth + 1)) return false;
+            if (!encode(value, depth + 1)) return false;
         }
         newline(depth);
         out_ += '}';
         return true;
     }
 
-    static void dropShadowedKeys(std::vector<std::pair<std::string, const Value*>>& members) {
+    static void dropShadowedKeys(std::vector<std::pair<std::string, Value>>& members) {
         std::unordered_set<std::string> seen;
-        std::vector<std::pair<std::string, const Value*>> kept;
+        std::vector<std::pair<std::string, Value>> kept;
         for (auto it = members.rbegin(); it != members.rend(); ++it) {
             if (seen.insert(it->first).second) kept.push_back(*it);
         }

@@ -212,6 +212,7 @@ public:
 
     // Iteration: the list part 1..n first, then the other keys in insertion order. Assigning
     // existing keys (nil included) while iterating is safe; each remaining key is visited once.
+    // The pair of a list position is held by the iterator: copy it to keep it past the next step.
     class const_iterator {
     public:
         using value_type = std::pair<Value, Value>;

@@ -14,7 +14,9 @@ namespace {
 struct LiftState {
     std::weak_ptr<engine::Group> parent;
     double x = 0, y = 0;
-    std::shared_ptr<QVTextFieldInputHighlightPopup> holder;
+    // Weak: the content stack owns the popup while it shows, and the popup holds the field, whose
+    // callbacks hold this state.
+    std::weak_ptr<QVTextFieldInputHighlightPopup> holder;
 };
 
 } // namespace
@@ -47,15 +49,17 @@ QVTextFieldPtr QVTextFieldHighlighted::new_(TablePtr config) {
                     auto popup =
                         stack->pushContentAndStart(QVTextFieldInputHighlightPopup::module(), {params});
                     state->holder = std::dynamic_pointer_cast<QVTextFieldInputHighlightPopup>(popup);
-                    field->textField->set("textFieldInputHolder", popup ? Value(popup) : Value());
+                    // The field only notes that it has a holder: the popup itself (which holds the
+                    // field as its child) is kept weakly in `state`, so no cycle outlives it.
+                    field->textField->set("textFieldInputHolder", popup ? Value(true) : Value());
                     return {true};
                 }));
 
     config->set(
         "onSubmitCallback", Value([state, callerSubmit](const Args& a) -> Args {
             auto field = a.empty() ? nullptr : a[0].asObjectOf<QVTextField>();
-            if (field && state->holder) {
-                auto popup = std::move(state->holder);
+            auto popup = state->holder.lock();
+            if (field && popup) {
                 state->holder.reset();
                 field->textField->remove("textFieldInputHolder");
                 if (auto parent = state->parent.lock()) {

@@ -160,6 +160,8 @@ void QVTextFieldInputHighlightPopup::onStop() {
     contentStack.reset();
     currentContentStack.reset();
     QVBackKeyListeners::removeBackKeyListener(backKeyListener);
+    // The field no longer has a holder once the popup has stopped.
+    if (textField && textField->textField) textField->textField->remove("textFieldInputHolder");
 }
 
 } // namespace qv

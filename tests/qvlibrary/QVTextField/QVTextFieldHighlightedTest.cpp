@@ -49,6 +49,9 @@ protected:
     }
     void TearDown() override {
         engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+        // A popup still shown holds the field, whose parameters name the stack: pop it, as the
+        // program does before its stack goes, so the three are freed.
+        stack->popAllContents();
         field.reset();
         stack.reset();
         holder.reset();

@@ -217,9 +217,13 @@ void QVShopTransactionModule::onTransaction(const TablePtr& event) {
 
     if (state == "purchased") {
         if (!identifier.empty() && wasHandled(identifier)) {
-            // Re-delivered by the store: it was granted already; only finish it again.
+            // Re-delivered by the store: it was granted already, so nothing is posted. A consumable
+            // whose consumption never reached the store (the program stopped after the grant) is
+            // consumed again, so that it can be bought again; the transaction is finished below.
             engine::log::info("QVShopTransaction :: transaction " + identifier + " for " + productId +
                               " was handled already");
+            const TablePtr product = QVProducts().getProductForId(productId);
+            if (product && product->get("consumable").truthy()) consumePurchase(productId);
         } else {
             logPurchase(productId, logAsRestore_);
             completePurchase(transaction, identifier);

@@ -11,7 +11,8 @@
 // identifier was handled already is only finished again. While the completion of a new purchase
 // is posted, the identifier is saved together with the grant that the shop makes (one step of
 // the products' purchase writer); when nothing is granted it is saved on its own afterwards.
-// Restored transactions keep the shop's own rule for restores.
+// A re-delivered consumable is consumed again. Restored transactions keep the shop's own rule
+// for restores.
 //
 // Published as the global `QVShopTransaction` (the typed accessor below).
 

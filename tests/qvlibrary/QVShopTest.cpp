@@ -149,9 +149,11 @@ TEST_F(QVShopTest, TheSameTransactionDeliveredTwiceGrantsOnceAlsoAfterARestart) 
     };
 
     const int finishes = countStoreCalls("finishTransaction");
+    const int consumes = countStoreCalls("consumePurchase");
     signals.clear();
     redeliver();
     EXPECT_EQ(balance("kCreditCoins"), 1300);
+    EXPECT_EQ(countStoreCalls("consumePurchase"), consumes + 1); // so it can be bought again
     EXPECT_EQ(countSignal(qv::kNotificationTransactionComplete), 0);
     EXPECT_EQ(countSignal(qv::kNotificationDidBuy), 0);
     EXPECT_EQ(countStoreCalls("finishTransaction"), finishes + 1); // finished again all the same
@@ -364,6 +366,28 @@ TEST_F(QVShopTest, SellAndRefundNeedThePurchasedCredits) {
     QVShop().sellWithCredits(unlock);
     EXPECT_EQ(lastSignal(qv::kNotificationDidSell)->argument, Value(unlock));
     EXPECT_EQ(balance("kCreditCoins"), 500);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QVShopTest, ARestoredOneTimeProductIsGrantedAgainOnEveryStoreButWindowsPhone) {
+    for (const char* name : {"google", "amazon"}) {
+        SCOPED_TRACE(name);
+        restartProgram();
+        std::filesystem::remove_all(engine::files::folderPath(engine::files::Folder::Documents));
+        engine::files::makeDirectories(engine::files::folderPath(engine::files::Folder::Documents));
+        useStore(name);
+        openShop();
+        QVShop().buy(product("kProductRemoveAds"));
+        advance(20);
+        ASSERT_EQ(balance("kCreditNoAds"), 100);
+        QVShop().restore();
+        advance(20);
+        EXPECT_EQ(balance("kCreditNoAds"), 200);
+        EXPECT_EQ(QVProducts().getPurchaseCount(product("kProductRemoveAds")), 2);
+    }
 }
 
 } // namespace

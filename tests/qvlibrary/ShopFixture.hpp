@@ -96,9 +96,9 @@ protected:
         engine::Runtime* rt = runtime.get();
         previousDispatch_ =
             qv::setRuntimeEventDispatch([rt](const engine::TablePtr& e) { rt->dispatchEvent(e); });
-        engine::Store* s = store.get();
-        runtime->addEventListener("enterFrame", engine::Value([s, rt](const engine::Args&) -> engine::Args {
-                                      s->update(rt->clock().now());
+        runtime->addEventListener("enterFrame",
+                                  engine::Value([this, rt](const engine::Args&) -> engine::Args {
+                                      store->update(rt->clock().now());
                                       return {};
                                   }));
 

@@ -60,6 +60,7 @@ TEST_F(QVDummyStoreTest, LoadsAnswerEveryKnownProductAtTheMadeUpPrice) {
     EXPECT_EQ(answer->get("products").tableOr()->length(), 3);
     dummy->init("apple", {});
     EXPECT_TRUE(dummy->knownProducts().empty());
+    EXPECT_TRUE(log.contains("WARNING: using QVDummyStore"));
 }
 
 TEST_F(QVDummyStoreTest, BuyAndCancelComeBetweenSuspendAndResume) {

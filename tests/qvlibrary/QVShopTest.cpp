@@ -391,3 +391,45 @@ TEST_F(QVShopTest, ARestoredOneTimeProductIsGrantedAgainOnEveryStoreButWindowsPh
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QVShopTest, TheCreditsOfferRefusedAcceptedOrDismissed) {
+    openShop();
+    QVCredits().setCredits("kCreditCoins", 500);
+    const TablePtr unlock = product("kProductPack2Unlock");
+    struct Case {
+        int button; // 0: closed without a click
+        const char* hit;
+        const char* signal;
+    };
+    const Case cases[] = {{0, nullptr, nullptr},
+                          {1, "Refuse", qv::kNotificationDidNotBuy},
+                          {2, "Accept", qv::kNotificationDidBuy}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        signals.clear();
+        eventHits.clear();
+        QVShop().displayCreditsOffer(unlock);
+        auto alert = frontAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "QVShop Offer Credits Title");
+        EXPECT_EQ(alert->message, "QVShop Offer Credits Description");
+        if (c.button == 0) {
+            engine::NativeDialogs::shared().cancelAlert(alert);
+            EXPECT_TRUE(signals.empty());
+            EXPECT_TRUE(eventHits.empty());
+            continue;
+        }
+        ASSERT_TRUE(engine::NativeDialogs::shared().answer(c.button));
+        ASSERT_FALSE(eventHits.empty());
+        EXPECT_EQ(eventHits[0].category, "QV-Credits Offer");
+        EXPECT_EQ(eventHits[0].action, c.hit);
+        EXPECT_EQ(eventHits[0].label, "kProductPack2Unlock");
+        ASSERT_TRUE(lastSignal(c.signal));
+        EXPECT_EQ(lastSignal(c.signal)->argument, Value(unlock));
+    }
+    EXPECT_EQ(balance("kCreditCoins"), 100);
+}
+
+} // namespace

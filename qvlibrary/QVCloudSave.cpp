@@ -1,0 +1,352 @@
+#include "qvlibrary/QVCloudSave.hpp"
+
+#include "engine/core/Json.hpp"
+#include "engine/files/Files.hpp"
+#include "engine/platform/AppExit.hpp"
+#include "engine/services/NativeDialogs.hpp"
+#include "qvlibrary/QVActivityIndicator.hpp"
+#include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVI18n.hpp"
+#include "qvlibrary/QVIO.hpp"
+#include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
+#include "qvlibrary/QVTimer.hpp"
+#include "qvlibrary/QVVersion.hpp"
+
+#include <cstdlib>
+#include <set>
+
+namespace qv {
+
+using engine::files::Folder;
+
+namespace {
+
+constexpr const char* kTitle = "QVCloudSave Title";
+constexpr const char* kConfirm = "QV Generic Confirm";
+constexpr const char* kOldMetadataName = "metadata";
+constexpr const char* kOldDatabaseName = "db";
+constexpr const char* kTemporarySuffix = ".cloudrestore";
+
+std::unique_ptr<QVCloudSave>& sharedSlot() {
+    static std::unique_ptr<QVCloudSave> unit;
+    return unit;
+}
+
+std::optional<std::size_t> byteSize(const engine::Value& v) {
+    auto whole = v.asInteger();
+    if (!v.isNumber() || !whole || *whole < 0) return std::nullopt;
+    return static_cast<std::size_t>(*whole);
+}
+
+} // namespace
+
+// ---- simulator backend -----------------------------------------------------------------------
+
+void DummyCloudSave::save(const std::string& data) {
+    QVIO::writeContentsToFile(fileName(), Folder::Caches, data);
+}
+
+void DummyCloudSave::load(std::function<void(bool, const std::string&)> callback) {
+    std::string data = QVIO::readContentsOfFile(fileName(), Folder::Caches).value_or("");
+    QVTimer::start(1000, engine::Value([callback, data](const engine::Args&) {
+                       if (callback) callback(!data.empty(), data);
+                       return engine::Args{};
+                   }));
+}
+
+bool DummyCloudSave::isAvailableForThisPlatform() {
+    return platform().simulator;
+}
+
+// ---- the unit --------------------------------------------------------------------------------
+
+QVCloudSave::QVCloudSave() {
+    exitApplication = [] {
+        const Platform& p = platform();
+        if (p.simulator || p.ios) engine::platform::exitNow(0);
+        engine::platform::requestExit();
+    };
+}
+
+QVCloudSave& QVCloudSave::shared() {
+    if (!sharedSlot()) sharedSlot().reset(new QVCloudSave());
+    return *sharedSlot();
+}
+
+void QVCloudSave::resetShared() {
+    if (sharedSlot()) sharedSlot()->stopPeriodic();
+    sharedSlot().reset();
+}
+
+void QVCloudSave::init(CloudSaveConfig config) {
+    assertThat(static_cast<bool>(config.extraFiles), "config.extraFiles is not a function");
+    config_ = std::move(config);
+    initialized_ = true;
+    // The stores' own backends are not part of this build: off the simulator there is none.
+    backend.reset();
+    if (platform().simulator) backend = std::make_shared<DummyCloudSave>();
+    if (getPeriodicCommitEnabled()) startPeriodic();
+}
+
+bool QVCloudSave::isAvailableForThisPlatform() const {
+    assertThat(initialized_, "QVCloudSave not initialized");
+    return backend && backend->isAvailableForThisPlatform();
+}
+
+bool QVCloudSave::isCurrentlyAvailable() const {
+    assertThat(initialized_, "QVCloudSave not initialized");
+    return backend && backend->isAvailable();
+}
+
+std::vector<std::string> QVCloudSave::fileList() {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& name) {
+        if (seen.insert(name).second) names.push_back(name);
+    };
+    add(QVTableToDisk::getMetadataDatabaseFilename());
+    engine::Value rows = QVTableToDisk::shared().getAllMetadata(Folder::Documents);
+    if (rows.isTable()) {
+        for (const engine::Value& row : rows.asTable()->listValues()) {
+            if (!row.isTable()) continue;
+            std::string fileName = row.asTable()->get("filename").stringOr("");
+            std::string modulePath = row.asTable()->get("usedModulePath").stringOr("");
+            auto backendModule = require(modulePath).asObjectOf<TableStoreBackend>();
+            if (backendModule && !fileName.empty()) add(backendModule->getFilenameInDiskFor(fileName));
+        }
+    }
+    if (config_.extraFiles)
+        for (const std::string& name : config_.extraFiles())
+            add(name);
+    return names;
+}
+
+std::string QVCloudSave::buildArchive() {
+    auto order = engine::Table::make();
+    auto sizes = engine::Table::make();
+    std::string body;
+    for (const std::string& name : fileList()) {
+        if (!QVIO::isValidName(name) ||
+            !engine::files::exists(engine::files::pathFor(name, Folder::Documents)))
+            continue;
+        std::optional<std::string> contents = QVIO::readContentsOfFile(name, Folder::Documents);
+        if (!contents) continue;
+        order->push(name);
+        sizes->set(name, static_cast<double>(contents->size()));
+        body += *contents;
+    }
+    auto header = engine::Table::of({{"order", order}, {"sizes", sizes}, {"metadataVersion", 1.0}});
+    if (auto version = QVVersion::getVersion()) header->set("contentsVersion", *version);
+    return engine::json::encode(engine::Value(header)).value_or("{}") + body;
+}
+
+void QVCloudSave::commit() {
+    if (!isCurrentlyAvailable()) return;
+    QVNotification::shared().notify(engine::Value(kQVCommitDataToDisk));
+    backend->save(buildArchive());
+}
+
+bool QVCloudSave::allowedName(const std::string& name) const {
+    if (!QVIO::isValidName(name) || name.find('/') != std::string::npos) return false;
+    if (name == QVTableToDisk::getMetadataDatabaseFilename() || name == "tables.db" ||
+        name == kOldMetadataName || name == kOldDatabaseName)
+        return true;
+    // Documents of the file backend, and the files the game names.
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) return true;
+    if (config_.extraFiles)
+        for (const std::string& extra : config_.extraFiles())
+            if (extra == name) return true;
+    return false;
+}
+
+std::optional<CloudArchive> QVCloudSave::unpack(const std::string& archive, bool& incompatible,
+                                                std::string& error) const {
+    incompatible = false;
+    engine::json::DecodeResult first = engine::json::decodeFirst(archive);
+    if (!first.ok() || !first.value.isTable() || archive.empty() || archive[0] != '{') {
+        incompatible = true;
+        error = "the archive does not begin with a JSON object";
+        return std::nullopt;
+    }
+    // The header is upgraded on a copy.
+    engine::TablePtr header = first.value.asTable()->deepCopy();
+    double layout = header->get("metadataVersion").numberOr(0);
+    if (layout > 1) {
+        incompatible = true;
+        error = "archive layout version above 1";
+        return std::nullopt;
+    }
+    if (layout < 1) {
+        if (auto current = QVVersion::getVersion()) header->set("contentsVersion", *current);
+        header->set("metadataVersion", 1.0);
+    }
+    engine::Value contentsVersion = header->get("contentsVersion");
+    if (!contentsVersion.isNumber() || !QVVersion::canForwardToVersion(contentsVersion.asNumber())) {
+        incompatible = true;
+        error = "data version missing or newer than this build's";
+        return std::nullopt;
+    }
+    engine::Value order = header->get("order");
+    engine::Value sizes = header->get("sizes");
+    if (!order.isTable() || !sizes.isTable()) {
+        error = "header without order or sizes";
+        return std::nullopt;
+    }
+    CloudArchive result;
+    result.contentsVersion = contentsVersion.asNumber();
+    std::set<std::string> seen;
+    std::size_t position = first.position;
+    const std::size_t available = archive.size() - first.position;
+    std::size_t total = 0;
+    for (const engine::Value& entry : order.asTable()->listValues()) {
+        if (!entry.isString() || !allowedName(entry.asString())) {
+            error = "archive names a file it may not: " + entry.toString();
+            return std::nullopt;
+        }
+        const std::string& name = entry.asString();
+        if (!seen.insert(name).second) {
+            error = "archive names a file twice: " + name;
+            return std::nullopt;
+        }
+        std::optional<std::size_t> size = byteSize(sizes.asTable()->get(name));
+        if (!size || *size > available - total) {
+            error = "archive size of " + name + " is missing or beyond its end";
+            return std::nullopt;
+        }
+        result.files.emplace_back(name, archive.substr(position, *size));
+        position += *size;
+        total += *size;
+    }
+    if (total != available) {
+        error = "archive sizes do not add up to its length";
+        return std::nullopt;
+    }
+    // Older archives name the store's two databases "metadata" and "db".
+    if (seen.count(kOldMetadataName) && seen.count(kOldDatabaseName)) {
+        for (auto& [name, contents] : result.files) {
+            if (name == kOldMetadataName)
+                name = QVTableToDisk::getMetadataDatabaseFilename();
+            else if (name == kOldDatabaseName)
+                name = "tables.db";
+        }
+        std::set<std::string> renamed;
+        for (const auto& file : result.files)
+            if (!renamed.insert(file.first).second) {
+                error = "archive names a file twice: " + file.first;
+                return std::nullopt;
+            }
+    }
+    return result;
+}
+
+bool QVCloudSave::writeArchive(const CloudArchive& archive) {
+    QVTableToDisk::shared().setIgnoringWrites(true);
+    std::vector<std::string> written;
+    bool ok = true;
+    for (const auto& [name, contents] : archive.files) {
+        const std::string temporary = name + kTemporarySuffix;
+        if (!QVIO::writeContentsToFile(temporary, Folder::Documents, contents)) {
+            ok = false;
+            break;
+        }
+        written.push_back(temporary);
+    }
+    if (ok) {
+        for (const auto& [name, contents] : archive.files) {
+            engine::files::Result renamed =
+                engine::files::renameFile(engine::files::pathFor(name + kTemporarySuffix, Folder::Documents),
+                                          engine::files::pathFor(name, Folder::Documents));
+            if (!renamed) {
+                sendErrorHit("QVCloudSave: could not move the restored " + name +
+                             " into place: " + renamed.message);
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (!ok) {
+        for (const std::string& temporary : written)
+            engine::files::removeFile(engine::files::pathFor(temporary, Folder::Documents));
+        QVTableToDisk::shared().setIgnoringWrites(false);
+    }
+    return ok;
+}
+
+void QVCloudSave::showAlert(const std::string& messageKey) {
+    engine::NativeDialogs::shared().showAlert(t(kTitle), t(messageKey),
+                                              std::vector<std::string>{t(kConfirm)});
+}
+
+void QVCloudSave::restore() {
+    if (!isCurrentlyAvailable()) return;
+    QVActivityIndicator::shared().setActivityIndicator(true);
+    backend->load([this](bool success, const std::string& data) {
+        QVActivityIndicator::shared().setActivityIndicator(false);
+        if (!success || data.empty()) {
+            showAlert("QVCloudSave Restore Failure");
+            return;
+        }
+        bool incompatible = false;
+        std::string error;
+        std::optional<CloudArchive> archive = unpack(data, incompatible, error);
+        if (!archive) {
+            if (!incompatible) sendErrorHit("QVCloudSave: refused archive: " + error);
+            showAlert(incompatible ? "QVCloudSave Incompatible Save" : "QVCloudSave Restore Failure");
+            return;
+        }
+        auto files = std::make_shared<CloudArchive>(std::move(*archive));
+        engine::NativeDialogs::shared().showAlert(
+            t(kTitle), t("QVCloudSave Restart Request Description"),
+            std::vector<std::string>{t("QVCloudSave Restart Request Confirm"),
+                                     t("QVCloudSave Restart Request Reject")},
+            engine::Value([this, files](const engine::Args& args) {
+                engine::TablePtr event = args.empty() ? nullptr : args[0].tableOr(nullptr);
+                if (!event || event->get("action") != engine::Value("clicked") ||
+                    event->get("index") != engine::Value(1.0))
+                    return engine::Args{};
+                if (!writeArchive(*files)) {
+                    showAlert("QVCloudSave Restore Failure");
+                    return engine::Args{};
+                }
+                if (exitApplication) exitApplication();
+                return engine::Args{};
+            }));
+    });
+}
+
+bool QVCloudSave::getPeriodicCommitEnabled() const {
+    return QVSettings().read(periodicSettingKey(), engine::Value(false)).truthy();
+}
+
+void QVCloudSave::setPeriodicCommitEnabled(bool enabled) {
+    if (enabled == getPeriodicCommitEnabled()) return;
+    QVSettings().write(periodicSettingKey(), enabled);
+    if (enabled)
+        startPeriodic();
+    else
+        stopPeriodic();
+}
+
+void QVCloudSave::startPeriodic() {
+    if (periodic_) return;
+    commit();
+    periodic_ =
+        QVTimer::start(config_.periodicSaveIntervalInMilliseconds, engine::Value([this](const engine::Args&) {
+                           commit();
+                           return engine::Args{};
+                       }),
+                       0);
+}
+
+void QVCloudSave::stopPeriodic() {
+    if (!periodic_) return;
+    QVTimer::cancel(periodic_);
+    periodic_.reset();
+}
+
+} // namespace qv

@@ -1,0 +1,197 @@
+#include "qvlibrary/QVCloudSave.hpp"
+
+#include "PersistenceFixture.hpp"
+#include "engine/display/Runtime.hpp"
+#include "engine/services/NativeDialogs.hpp"
+#include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVTimer.hpp"
+#include "qvlibrary/QVVersion.hpp"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using engine::files::Folder;
+
+class QVCloudSaveTest : public qvtest::PersistenceFixture {
+protected:
+    void SetUp() override {
+        PersistenceFixture::SetUp();
+        setSimulator(true);
+        runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
+        qv::QVTimer::installTimerFunctions();
+        qv::QVCloudSave::resetShared();
+        cloud().init({[] { return std::vector<std::string>{"extra.bin", "missing.bin"}; }, 300000});
+        cloud().exitApplication = [this] { ++exits; };
+        qv::QVVersion::init();
+    }
+    void TearDown() override {
+        for (auto& alert : engine::NativeDialogs::shared().pendingAlerts())
+            engine::NativeDialogs::shared().cancelAlert(alert);
+        qv::QVCloudSave::resetShared();
+        qv::QVTimer::cancelAll();
+        runtime.reset();
+        PersistenceFixture::TearDown();
+    }
+    static qv::QVCloudSave& cloud() { return qv::QVCloudSave::shared(); }
+
+    void writeDocument(const std::string& file, const std::string& contents) {
+        ASSERT_TRUE(engine::files::writeFile(documentsPath(file), contents));
+    }
+    std::map<std::string, std::string> snapshot(const std::vector<std::string>& names) {
+        std::map<std::string, std::string> files;
+        for (const auto& name : names)
+            files[name] = engine::files::readFile(documentsPath(name)).value_or("<absent>");
+        return files;
+    }
+    // Restores from the simulator's stored archive and gives the message of the alert it shows.
+    std::string restoreAndWait() {
+        cloud().restore();
+        const double until = runtime->clock().now() + 1000;
+        while (runtime->clock().now() < until)
+            runtime->step();
+        auto alert = engine::NativeDialogs::shared().frontAlert();
+        return alert ? alert->message : "<no alert>";
+    }
+    void storeArchive(const std::string& archive) {
+        ASSERT_TRUE(engine::files::writeFile(
+            engine::files::pathFor(qv::DummyCloudSave::fileName(), Folder::Caches), archive));
+    }
+
+    std::unique_ptr<engine::Runtime> runtime;
+    int exits = 0;
+};
+
+TEST_F(QVCloudSaveTest, CommitThenRestoreGivesBackEveryFileByteForByte) {
+    ASSERT_TRUE(
+        qv::QVTableToDisk::shared().write(engine::Value(engine::Table::of({{"coins", 12.0}})), "game.json"));
+    writeDocument("extra.bin", std::string("bin\0ary\xff", 8));
+    const std::vector<std::string> names = {"QVTableToDiskMetadata.db", "game.json", "extra.bin"};
+    auto before = snapshot(names);
+    ASSERT_NE(before["game.json"], "<absent>");
+
+    cloud().commit();
+    std::string archive =
+        engine::files::readFile(engine::files::pathFor("DummyCloudSave.sav", Folder::Caches)).value();
+    EXPECT_EQ(archive.find("missing.bin"), std::string::npos); // a named file that is absent is left out
+    EXPECT_EQ(archive.substr(archive.size() - 8), std::string("bin\0ary\xff", 8));
+
+    writeDocument("game.json", "{\"coins\":0}");
+    writeDocument("extra.bin", "changed");
+    EXPECT_EQ(restoreAndWait(), "QVCloudSave Restart Request Description");
+    ASSERT_TRUE(engine::NativeDialogs::shared().answer(1));
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(snapshot(names), before);
+    EXPECT_TRUE(qv::QVTableToDisk::shared().ignoringWrites());
+    EXPECT_FALSE(engine::files::exists(documentsPath("extra.bin.cloudrestore")));
+}
+
+TEST_F(QVCloudSaveTest, AFailedWriteKeepsTheOldDataAndWritesEnabled) {
+    writeDocument("first.json", "old first");
+    writeDocument("extra.bin", "old extra");
+    storeArchive("{\"order\":[\"first.json\",\"extra.bin\"],\"sizes\":{\"first.json\":3,\"extra.bin\":3},"
+                 "\"metadataVersion\":1,\"contentsVersion\":1}NEWNEW");
+    // A folder where the second file's temporary copy must go makes its write fail.
+    engine::files::makeDirectories(documentsPath("extra.bin.cloudrestore"));
+    EXPECT_EQ(restoreAndWait(), "QVCloudSave Restart Request Description");
+    ASSERT_TRUE(engine::NativeDialogs::shared().answer(1));
+    auto alert = engine::NativeDialogs::shared().frontAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "QVCloudSave Restore Failure");
+    auto files = snapshot({"first.json", "extra.bin", "first.json.cloudrestore"});
+    EXPECT_EQ(files["first.json"], "old first");
+    EXPECT_EQ(files["extra.bin"], "old extra");
+    EXPECT_EQ(files["first.json.cloudrestore"], "<absent>");
+    EXPECT_FALSE(qv::QVTableToDisk::shared().ignoringWrites());
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(QVCloudSaveTest, DecliningTheRestartChangesNothing) {
+    writeDocument("extra.bin", "first");
+    cloud().commit();
+    writeDocument("extra.bin", "second");
+    EXPECT_EQ(restoreAndWait(), "QVCloudSave Restart Request Description");
+    ASSERT_TRUE(engine::NativeDialogs::shared().answer(2));
+    EXPECT_EQ(snapshot({"extra.bin"})["extra.bin"], "second");
+    EXPECT_EQ(exits, 0);
+    EXPECT_FALSE(qv::QVTableToDisk::shared().ignoringWrites());
+}
+
+TEST_F(QVCloudSaveTest, ArchivesWithUnsafeNamesOrWrongSizesChangeNothing) {
+    struct Case {
+        const char* what;
+        std::string archive;
+        const char* alert;
+    };
+    const std::string v = "\"metadataVersion\":1,\"contentsVersion\":1";
+    const std::vector<Case> cases = {
+        {"parent folder", "{\"order\":[\"../x\"],\"sizes\":{\"../x\":1}," + v + "}y",
+         "QVCloudSave Restore Failure"},
+        {"absolute", "{\"order\":[\"/tmp/x\"],\"sizes\":{\"/tmp/x\":1}," + v + "}y",
+         "QVCloudSave Restore Failure"},
+        {"sub folder", "{\"order\":[\"a/extra.bin\"],\"sizes\":{\"a/extra.bin\":1}," + v + "}y",
+         "QVCloudSave Restore Failure"},
+        {"unknown kind", "{\"order\":[\"evil.sh\"],\"sizes\":{\"evil.sh\":1}," + v + "}y",
+         "QVCloudSave Restore Failure"},
+        {"sizes short", "{\"order\":[\"extra.bin\"],\"sizes\":{\"extra.bin\":3}," + v + "}12345",
+         "QVCloudSave Restore Failure"},
+        {"sizes beyond", "{\"order\":[\"extra.bin\"],\"sizes\":{\"extra.bin\":9}," + v + "}12345",
+         "QVCloudSave Restore Failure"},
+        {"size missing", "{\"order\":[\"extra.bin\"],\"sizes\":{}," + v + "}12345",
+         "QVCloudSave Restore Failure"},
+        {"negative size", "{\"order\":[\"extra.bin\"],\"sizes\":{\"extra.bin\":-1}," + v + "}",
+         "QVCloudSave Restore Failure"},
+        {"twice", "{\"order\":[\"extra.bin\",\"extra.bin\"],\"sizes\":{\"extra.bin\":1}," + v + "}ab",
+         "QVCloudSave Restore Failure"},
+        {"layout 2", "{\"order\":[],\"sizes\":{},\"metadataVersion\":2,\"contentsVersion\":1}",
+         "QVCloudSave Incompatible Save"},
+        {"newer data", "{\"order\":[],\"sizes\":{},\"metadataVersion\":1,\"contentsVersion\":7}",
+         "QVCloudSave Incompatible Save"},
+        {"not JSON", "garbage", "QVCloudSave Incompatible Save"},
+    };
+    writeDocument("extra.bin", "kept");
+    for (const Case& c : cases) {
+        storeArchive(c.archive);
+        EXPECT_EQ(restoreAndWait(), c.alert) << c.what;
+        engine::NativeDialogs::shared().answer(1);
+        EXPECT_EQ(snapshot({"extra.bin"})["extra.bin"], "kept") << c.what;
+        EXPECT_FALSE(engine::files::exists(engine::files::pathFor("x", Folder::Caches))) << c.what;
+        EXPECT_FALSE(engine::files::exists(documentsPath("evil.sh"))) << c.what;
+        EXPECT_FALSE(qv::QVTableToDisk::shared().ignoringWrites()) << c.what;
+        EXPECT_EQ(exits, 0) << c.what;
+    }
+}
+
+TEST_F(QVCloudSaveTest, OlderArchivesAreUpgradedAndTheirDatabaseNamesMapped) {
+    // No metadataVersion: layout 0, takes the current data version; "metadata" and "db" are the
+    // store's two databases; an empty file is restored empty.
+    storeArchive(
+        "{\"order\":[\"metadata\",\"db\",\"extra.bin\"],\"sizes\":{\"metadata\":2,\"db\":3,\"extra.bin\":0}}"
+        "MMDDD");
+    EXPECT_EQ(restoreAndWait(), "QVCloudSave Restart Request Description");
+    ASSERT_TRUE(engine::NativeDialogs::shared().answer(1));
+    auto files = snapshot({"QVTableToDiskMetadata.db", "tables.db", "extra.bin"});
+    EXPECT_EQ(files["QVTableToDiskMetadata.db"], "MM");
+    EXPECT_EQ(files["tables.db"], "DDD");
+    EXPECT_EQ(files["extra.bin"], "");
+    EXPECT_FALSE(engine::files::exists(documentsPath("metadata")));
+}
+
+TEST_F(QVCloudSaveTest, FailedDownloadAndBadConfigurationAndPeriodicTimer) {
+    EXPECT_EQ(restoreAndWait(), "QVCloudSave Restore Failure"); // nothing stored yet
+    qv::QVCloudSave::resetShared();
+    EXPECT_THROW(cloud().isCurrentlyAvailable(), qv::AssertionError);
+    EXPECT_THROW(cloud().init({}), qv::AssertionError);
+    cloud().init({[] { return std::vector<std::string>{}; }, 300000});
+    cloud().setPeriodicCommitEnabled(true);
+    cloud().setPeriodicCommitEnabled(true);
+    EXPECT_TRUE(cloud().getPeriodicCommitEnabled());
+    EXPECT_EQ(qv::QVTimer::timerArray().size(), 1u);
+    cloud().setPeriodicCommitEnabled(false);
+    EXPECT_TRUE(qv::QVTimer::timerArray().empty());
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "qvlibrary/QVDebug.hpp"
+
+#include "engine/core/Events.hpp"
+#include "engine/display/DrawMode.hpp"
+#include "engine/display/Runtime.hpp"
+#include "engine/display/Texture.hpp"
+#include "qvlibrary/QVBuildSettingsInfo.hpp"
+#include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <malloc.h>
+
+namespace qv {
+
+namespace {
+
+constexpr double kFakeButtonsBarDimension = 30;
+
+std::unique_ptr<QVDebug>& slot() {
+    static std::unique_ptr<QVDebug> unit;
+    return unit;
+}
+
+std::string format(const char* pattern, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+engine::TextPtr lineText(engine::Group* parent, const std::string& text, double fontSize) {
+    engine::TextOptions options;
+    options.text = text;
+    options.fontSize = fontSize;
+    engine::TextPtr object = engine::newText(parent, options);
+    object->setAnchor(0, 0);
+    return object;
+}
+
+// The memory the program's objects hold, in KiB (objects are freed when released: no collection).
+double heapKiB() {
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks) / 1024.0;
+}
+
+} // namespace
+
+QVDebug& QVDebug::shared() {
+    if (!slot()) slot().reset(new QVDebug());
+    return *slot();
+}
+
+void QVDebug::resetShared() {
+    slot().reset();
+}
+
+QVDebug::QVDebug() {
+    const bool android = platform().android;
+    displayConfig_ = engine::Table::of({{"showMemoryUsage", true},
+                                        {"showFrameTimeAsFPS", true},
+                                        {"maxSavedTimes", 60.0},
+                                        {"updateInterval", 10.0},
+                                        {"fontSize", 8.0},
+                                        {"textualDisplay", !platform().winphone}});
+    keyMapping_ = engine::Table::of({{"wireframe", android ? "volumeUp" : "v"},
+                                     {"physicsHybrid", android ? "volumeDown" : "n"},
+                                     {"fakeNavigationBar", "m"}});
+    if (auto* runtime = engine::Runtime::currentOrNull()) lastFrame_ = runtime->clock().now();
+    frameListener_ = engine::Value([this](const engine::Args&) {
+        onFrame();
+        return engine::Args{};
+    });
+    keyListener_ = engine::Value([this](const engine::Args& args) {
+        bool consumed = !args.empty() && args[0].isTable() && onKey(args[0].asTable());
+        return engine::Args{engine::Value(consumed)};
+    });
+}
+
+QVDebug::~QVDebug() {
+    if (auto* runtime = engine::Runtime::currentOrNull(); runtime && isEnabled) {
+        runtime->removeEventListener("enterFrame", frameListener_);
+        runtime->removeEventListener("key", keyListener_);
+    }
+    if (currentDisplayLine) currentDisplayLine->removeSelf();
+    if (fakeNavigationBar) fakeNavigationBar->removeSelf();
+}
+
+void QVDebug::createLine() {
+    const double fontSize = displayConfig_->get("fontSize").numberOr(8);
+    currentDisplayLine = engine::newGroup();
+    currentDisplayLine->setPosition(screenLeft(), screenTop());
+    background_ = engine::newRect(currentDisplayLine.get(), 0, 0, 1, fontSize * 1.5);
+    background_->setAnchor(0, 0);
+    background_->setFillColor({0, 0, 0, 0.75});
+    engine::TablePtr settings = QVBuildSettingsInfo::get().tableOr(nullptr);
+    std::string buildName = "Simulator";
+    std::string parseEnvironment;
+    if (settings) {
+        buildName = settings->get("buildName").stringOr("Simulator");
+        parseEnvironment = settings->get("parseEnvironment").stringOr("");
+    }
+    buildText = lineText(currentDisplayLine.get(), buildName, fontSize);
+    if (!parseEnvironment.empty()) parseText = lineText(currentDisplayLine.get(), parseEnvironment, fontSize);
+    textureText = lineText(currentDisplayLine.get(), "T: 150.50 MiB", fontSize);
+    heapText = lineText(currentDisplayLine.get(), "L: 0 KiB", fontSize);
+    fpsGroup_ = engine::newGroup(currentDisplayLine.get());
+    fpsText = lineText(fpsGroup_.get(), "fps", fontSize);
+    fpsText->setVisible(displayConfig_->get("textualDisplay").truthy());
+    layout();
+}
+
+void QVDebug::layout() {
+    if (!currentDisplayLine) return;
+    double x = 0;
+    for (const engine::DisplayObjectPtr& child :
+         {engine::DisplayObjectPtr(buildText), engine::DisplayObjectPtr(parseText),
+          engine::DisplayObjectPtr(textureText), engine::DisplayObjectPtr(heapText),
+          engine::DisplayObjectPtr(fpsGroup_)}) {
+        if (!child || !child->isVisible()) continue;
+        child->setPosition(x, 0);
+        x += child->width() + 5;
+    }
+    background_->setWidth(std::max(1.0, x - 2));
+}
+
+void QVDebug::setEnabled(bool enabled) {
+    if (!configQV().debug) return;
+    if (!currentDisplayLine) createLine();
+    engine::Runtime* runtime = engine::Runtime::currentOrNull();
+    if (enabled && !isEnabled && runtime) {
+        runtime->addEventListener("enterFrame", frameListener_);
+        runtime->addEventListener("key", keyListener_);
+    } else if (!enabled && isEnabled && runtime) {
+        runtime->removeEventListener("enterFrame", frameListener_);
+        runtime->removeEventListener("key", keyListener_);
+    }
+    isEnabled = enabled;
+    currentDisplayLine->setVisible(enabled);
+}
+
+void QVDebug::setDisplayConfig(const engine::TablePtr& params) {
+    if (!params) return;
+    for (const engine::Value& key : displayConfig_->keys())
+        if (params->has(key)) displayConfig_->set(key, params->get(key));
+}
+
+void QVDebug::setKeyMapping(const engine::TablePtr& params) {
+    if (!params) return;
+    for (const engine::Value& key : keyMapping_->keys())
+        if (params->has(key)) keyMapping_->set(key, params->get(key));
+}
+
+void QVDebug::showFPS(const engine::TablePtr& params) {
+    setDisplayConfig(params);
+    setEnabled(true);
+}
+
+void QVDebug::addDebugToggles(const engine::TablePtr& params) {
+    setKeyMapping(params);
+    setEnabled(true);
+}
+
+bool QVDebug::onKey(const engine::TablePtr& event) {
+    if (event->get("phase") != engine::Value("up")) return false;
+    const engine::Value key = event->get("keyName");
+    if (key == keyMapping_->get("wireframe") || key == keyMapping_->get("physicsHybrid")) {
+        const engine::DrawMode wanted =
+            key == keyMapping_->get("wireframe") ? engine::DrawMode::Wireframe : engine::DrawMode::Hybrid;
+        engine::setDrawMode(engine::drawMode() == wanted ? engine::DrawMode::Default : wanted);
+        return true;
+    }
+    if (key == keyMapping_->get("fakeNavigationBar")) {
+        toggleFakeNavigationBar();
+        return true;
+    }
+    return false;
+}
+
+void QVDebug::toggleFakeNavigationBar() {
+    if (fakeNavigationBar) {
+        fakeNavigationBar->removeSelf();
+        fakeNavigationBar.reset();
+    } else {
+        const double width = screenRight() - screenLeft();
+        const double height = screenBottom() - screenTop();
+        const bool landscape = width > height;
+        fakeNavigationBar = engine::newRect(nullptr, 0, 0, landscape ? kFakeButtonsBarDimension : width,
+                                            landscape ? height : kFakeButtonsBarDimension);
+        fakeNavigationBar->setAnchor(1, 1);
+        fakeNavigationBar->setPosition(screenRight(), screenBottom());
+        fakeNavigationBar->setFillColor({0.5, 0.5, 0.5});
+        fakeNavigationBar->toFront();
+    }
+    dispatchRuntimeEvent(engine::makeEvent("resize", {}));
+}
+
+void QVDebug::onFrame() {
+    engine::Runtime* runtime = engine::Runtime::currentOrNull();
+    const double now = runtime ? runtime->clock().now() : lastFrame_;
+    const std::size_t capacity =
+        static_cast<std::size_t>(std::max(1.0, displayConfig_->get("maxSavedTimes").numberOr(60)));
+    if (times_.size() < capacity) times_.resize(std::min(capacity, slot_ + 1));
+    times_[slot_ % times_.size()] = now - lastFrame_;
+    lastFrame_ = now;
+    const double current = times_[slot_ % times_.size()];
+    slot_ = (slot_ + 1) % capacity;
+    const long interval = std::max(1L, static_cast<long>(displayConfig_->get("updateInterval").numberOr(10)));
+    if (frameCounter_ % interval == 0) {
+        currentDisplayLine->toFront();
+        if (currentDisplayLine->isVisible()) {
+            double slowest = 0, sum = 0;
+            for (double t : times_) {
+                slowest = std::max(slowest, t);
+                sum += t;
+            }
+            const double average = sum / static_cast<double>(times_.size());
+            const bool fps = displayConfig_->get("showFrameTimeAsFPS").truthy();
+            auto shown = [fps](double ms) { return fps ? std::floor(1000 / std::max(ms, 1e-9)) : ms; };
+            char buffer[96];
+            std::snprintf(buffer, sizeof buffer, "%.02d/%.02d/%.02d %s", static_cast<int>(shown(current)),
+                          static_cast<int>(shown(slowest)), static_cast<int>(shown(average)),
+                          fps ? "fps" : "ms");
+            fpsText->setText(buffer);
+            layout();
+        }
+        refresh();
+    }
+    ++frameCounter_;
+}
+
+void QVDebug::refresh() {
+    const double mib =
+        std::ceil(static_cast<double>(engine::TextureCache::instance().byteSize()) / 1000000.0 * 100.0) /
+        100.0;
+    if (mib != textureMiB_) {
+        textureMiB_ = mib;
+        textureText->setText(format("T: %.02f MiB", mib));
+        layout();
+    }
+    if (displayConfig_->get("showMemoryUsage").truthy()) {
+        heapText->setText(format("L: %.02f KiB", heapKiB()));
+        layout();
+    }
+}
+
+} // namespace qv

@@ -10,6 +10,7 @@
 #include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVWidget/ButtonBasic.hpp"
 #include "qvlibrary/QVWidget/ButtonMultiState.hpp"
+#include "qvlibrary/QVWidget/ButtonOld.hpp"
 #include "qvskeleton/QVWidget/ButtonSkeleton.hpp"
 
 #include <algorithm>
@@ -330,6 +331,7 @@ engine::DisplayObjectPtr QVSkeleton::makeCustom(const std::string& type, const s
 
 engine::DisplayObjectPtr QVSkeleton::makeButton(const std::string&, const TablePtr& entry) {
     const std::string type = entry->get("buttonType").stringOr(entry->get("buttonType").toString());
+    if (type == "oldButton") return ButtonOld::new_(entry);
     if (type == "basicButton") return ButtonBasic::new_(entry);
     if (type == "multiStateButton") return ButtonMultiState::new_(entry);
     if (type == "rigButton") {

@@ -5,8 +5,10 @@
 #include "engine/files/Files.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
+#include "qvlibrary/QVParticleLoader.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVWidget/ButtonBasic.hpp"
+#include "tests/qvlibrary/LogCapture.hpp"
 #include "tests/qvskeleton/SkeletonFiles.hpp"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,73 @@ TEST_F(QVSkeletonTest, RemovalFromTheDisplayStopsTheSkeletonAndLetsItGo) {
     EXPECT_FALSE(skeleton->hasAnimationPlaying());
     skeleton.reset();
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(QVSkeletonTest, EmitterEventsStartTheSlotsEmittersWhichStopThemselvesWhenEnded) {
+    testsupport::writeFile(temp.path() / "res" / "smoke.json",
+                           R"({"configName": "smoke", "duration": 0.5, "particleLifespan": 0.2})");
+    int ownEvents = 0;
+    auto fx = state({"puff"});
+    fx->set("onEvent", Value([&](const Args&) {
+                ++ownEvents;
+                return Args{};
+            }));
+    auto cfg = config(Table::of({{"fx", fx}}));
+    cfg->get("customAttachmentConfigs")
+        .asTable()
+        ->set("emitter", Table::of({{"smoke", Table::of({{"filePath", "smoke.json"}})}}));
+    auto skeleton = started(cfg);
+    skeleton->setAttachment("fx", "em");
+    skeleton->setAnimationByName("puff");
+    auto emitter = std::dynamic_pointer_cast<qv::QVParticleEmitter>(skeleton->getObjectFromSlot("fx"));
+    ASSERT_TRUE(emitter);
+    EXPECT_FALSE(emitter->started) << "made stopped";
+    runtime.advance(150);
+    EXPECT_TRUE(emitter->started);
+    EXPECT_EQ(ownEvents, 0);
+    runtime.advance(500 + 200 + 50);
+    EXPECT_FALSE(emitter->started);
+    EXPECT_EQ(emitter->state(), engine::ParticleEmitter::State::Stopped);
+}
+
+TEST_F(QVSkeletonTest, ImageAttachmentsOfFalseAreEmptyGroupsAndMissingOnesAreErrors) {
+    auto cfg = config(Table::of({{"A", state({"moveA"})}}));
+    cfg->get("customAttachmentConfigs").asTable()->set("image", Table::of({{"none", false}}));
+    auto skeleton = started(cfg);
+    skeleton->setAttachment("fx", "none");
+    skeleton->setAnimationByName("moveA");
+    auto group = std::dynamic_pointer_cast<engine::Group>(skeleton->getObjectFromSlot("fx"));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->numChildren(), 0);
+    skeleton->setAttachment("fx", "gone");
+    try {
+        skeleton->setAnimationByName("moveA");
+        FAIL();
+    } catch (const qv::AssertionError& error) {
+        EXPECT_STREQ(error.what(), "QVSkeleton : ERROR : Missing Image customAttachment \"gone\" config");
+    }
+}
+
+TEST_F(QVSkeletonTest, AnAnimationSetBeforeTheStartWaitsForItAndAResumeSkipsThePausedTime) {
+    qvtest::LogCapture log;
+    auto skeleton = QVSkeleton::new_(config(Table::of({{"A", state({"moveA"})}})));
+    runtime.stage().insert(skeleton->group());
+    skeleton->setAnimationByName("moveA");
+    EXPECT_TRUE(log.contains(
+        "WARNING : QVSkeleton : calling setAnimationByName before addSkeletonEnterFrameListener."));
+    skeleton->gameObject_start();
+    runtime.advance(200);
+    auto entry = skeleton->getCurrentAnimationData("A");
+    ASSERT_TRUE(entry);
+    const double played = entry->trackTime();
+    EXPECT_GT(played, 0.1);
+    skeleton->gameObject_pause();
+    runtime.advance(5000);
+    skeleton->gameObject_resume();
+    runtime.step();
+    EXPECT_DOUBLE_EQ(entry->trackTime(), played) << "the first frame after a resume advances nothing";
+    runtime.step();
+    EXPECT_NEAR(entry->trackTime(), played + 1.0 / 60, 1e-6);
 }
 
 } // namespace

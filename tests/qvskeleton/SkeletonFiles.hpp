@@ -27,7 +27,8 @@ inline TablePtr eventKey(double time, const std::string& name, const std::string
 }
 
 /// A skeleton of 400 x 200 (file units) with a bone "b", a slot "box" showing "_group/box" and a
-/// slot "bt" showing nothing until set ("_bt/ok"), the button animations and a few others.
+/// slot "bt" showing nothing until set ("_bt/ok"), a slot "fx" for emitters and images, the button
+/// animations and a few others.
 inline std::string skeletonJson() {
     auto skins = Table::of(
         {{"default",
@@ -35,7 +36,10 @@ inline std::string skeletonJson() {
               {{"box",
                 Table::of({{"box", Table::of({{"name", "_group/box"}, {"width", 40}, {"height", 40}})}})},
                {"bt", Table::of({{"ok", Table::of({{"name", "_bt/ok"}, {"width", 40}, {"height", 40}})},
-                                 {"bad", Table::of({{"name", "_bt/bad"}})}})}})}});
+                                 {"bad", Table::of({{"name", "_bt/bad"}})}})},
+               {"fx", Table::of({{"em", Table::of({{"name", "_em/smoke"}})},
+                                 {"none", Table::of({{"name", "_img/none"}})},
+                                 {"gone", Table::of({{"name", "_img/gone"}})}})}})}});
     auto events =
         Table::of({{"_snd/ding", Table::make()}, {"plain", Table::make()}, {"_em/smoke", Table::make()}});
     auto animations = Table::of(
@@ -45,6 +49,7 @@ inline std::string skeletonJson() {
          {"ding", moveTo(1, 0.5, Table::list({Value(eventKey(0.1, "_snd/ding", "startOnceSound"))}))},
          {"hush", moveTo(1, 0.5, Table::list({Value(eventKey(0.1, "_snd/ding", "stopSound"))}))},
          {"note", moveTo(1, 0.5, Table::list({Value(eventKey(0.1, "plain", "hello"))}))},
+         {"puff", moveTo(1, 0.5, Table::list({Value(eventKey(0.1, "_em/smoke", "startEmitter"))}))},
          {"pressing", moveTo(1, 0.2)},
          {"pressed", moveTo(2, 0.2)},
          {"releasing", moveTo(3, 0.2)},
@@ -54,7 +59,8 @@ inline std::string skeletonJson() {
          {"bones", Table::list({Value(Table::of({{"name", "root"}})),
                                 Value(Table::of({{"name", "b"}, {"parent", "root"}}))})},
          {"slots", Table::list({Value(Table::of({{"name", "box"}, {"bone", "b"}, {"attachment", "box"}})),
-                                Value(Table::of({{"name", "bt"}, {"bone", "b"}}))})},
+                                Value(Table::of({{"name", "bt"}, {"bone", "b"}})),
+                                Value(Table::of({{"name", "fx"}, {"bone", "b"}}))})},
          {"skins", skins},
          {"events", events},
          {"animations", animations}});

@@ -11,6 +11,7 @@
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVPurchaseAnalyticsCalls.hpp"
+#include "qvlibrary/QVShopLink.hpp"
 #include "qvlibrary/QVShopTransaction.hpp"
 #include "qvlibrary/QVUtil.hpp"
 
@@ -94,11 +95,18 @@ QVShopModule::~QVShopModule() {
 
 QVShopModule& QVShopModule::shared() {
     auto& slot = sharedSlot();
-    if (!slot) slot = std::make_unique<QVShopModule>();
+    if (!slot) {
+        slot = std::make_unique<QVShopModule>();
+        // Timed offers, promotions and upgradables buy through the link: the shared shop serves them.
+        QVShopLink::setBuyFunction([](const ShopBuyRequest& r) {
+            QVShopModule::shared().buy(r.product, r.isIAP, r.offerIAP, r.offerMSG, r.dontBlockInterface);
+        });
+    }
     return *slot;
 }
 
 void QVShopModule::resetShared() {
+    QVShopLink::setBuyFunction(nullptr);
     sharedSlot().reset();
 }
 

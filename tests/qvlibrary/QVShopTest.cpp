@@ -2,6 +2,7 @@
 
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVProducts.hpp"
+#include "qvlibrary/QVShopLink.hpp"
 #include "tests/qvlibrary/ShopFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,17 @@ TEST_F(QVShopTest, BookUnlockWithTooFewCoinsShowsTheNoCreditsAlertThenDidNotBuy)
     EXPECT_EQ(balance("kCreditCoins"), 100);
     EXPECT_EQ(balance("kCreditPack2Unlock"), 0);
     EXPECT_FALSE(indicatorShown());
+}
+
+TEST_F(QVShopTest, TheSharedShopServesPurchasesMadeThroughTheShopLink) {
+    openShop();
+    QVCredits().setCredits("kCreditCoins", 500);
+    const TablePtr unlock = product("kProductPack2Unlock");
+    qv::ShopBuyRequest request;
+    request.product = unlock;
+    qv::QVShopLink::buy(request);
+    EXPECT_EQ(balance("kCreditPack2Unlock"), 100);
+    EXPECT_EQ(countSignal(qv::kShopLinkDidBuySignal), 1);
 }
 
 TEST_F(QVShopTest, BookUnlockWithEnoughCoinsChargesGrantsAndSendsTheProductHit) {

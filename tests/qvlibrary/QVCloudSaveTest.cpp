@@ -20,6 +20,8 @@ class QVCloudSaveTest : public qvtest::PersistenceFixture {
 protected:
     void SetUp() override {
         PersistenceFixture::SetUp();
+        for (auto& alert : engine::NativeDialogs::shared().pendingAlerts()) // left by other suites
+            engine::NativeDialogs::shared().cancelAlert(alert);
         setSimulator(true);
         runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
         qv::QVTimer::installTimerFunctions();
@@ -70,10 +72,9 @@ TEST_F(QVCloudSaveTest, CommitThenRestoreGivesBackEveryFileByteForByte) {
         qv::QVTableToDisk::shared().write(engine::Value(engine::Table::of({{"coins", 12.0}})), "game.json"));
     writeDocument("extra.bin", std::string("bin\0ary\xff", 8));
     const std::vector<std::string> names = {"QVTableToDiskMetadata.db", "game.json", "extra.bin"};
+    cloud().commit(); // the settings file saves itself first: what is on disk after it is archived
     auto before = snapshot(names);
     ASSERT_NE(before["game.json"], "<absent>");
-
-    cloud().commit();
     std::string archive =
         engine::files::readFile(engine::files::pathFor("DummyCloudSave.sav", Folder::Caches)).value();
     EXPECT_EQ(archive.find("missing.bin"), std::string::npos); // a named file that is absent is left out

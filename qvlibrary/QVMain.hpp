@@ -1,0 +1,67 @@
+#pragma once
+// The order in which the library's modules load and which of them become program-wide globals.
+//
+// Every module after QVRequire loads through the library's `require` under `libPath` followed by
+// its name, from the loaders that `registerModules` puts in the shared module registry. A module
+// value is a `LibraryModule` naming the module; for a unit with one program-wide instance it is
+// a `ModuleValue<T>` pointing at that instance. A module missing from the build (or one whose
+// loading fails) is published as an absent global and the start goes on; the operations of an
+// absent module are not called.
+//
+// Not part of this build yet, so absent: QVLoadingScreen, QVUI, QVOmniata, QVFacebookAppEvents,
+// QVLocalNotifications, QVLogger, QVRating, QVMoreGames.
+
+#include "engine/core/Value.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Runtime;
+}
+
+namespace qv {
+
+/// The value of a library module.
+class LibraryModule : public engine::Object {
+public:
+    explicit LibraryModule(std::string name) : name_(std::move(name)) {}
+    std::string_view typeName() const override { return name_; }
+    const std::string& moduleName() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+/// The value of a module whose unit has one program-wide instance: `unit()` is that instance as
+/// it is now (a restarted library makes its units anew).
+template <class T>
+class ModuleValue : public LibraryModule {
+public:
+    ModuleValue(std::string name, std::function<T*()> instance)
+        : LibraryModule(std::move(name)), instance_(std::move(instance)) {}
+    T* unit() const { return instance_ ? instance_() : nullptr; }
+
+private:
+    std::function<T*()> instance_;
+};
+
+struct QVMain {
+    /// Registers the loaders of the library's modules (repeatable). Start-up calls it first.
+    static void registerModules(ModuleRegistry& registry = ModuleRegistry::shared());
+
+    static void requireCore(engine::Runtime& runtime);
+    static void requireAnalytics();
+    static void replaceEngineFunctions();
+    /// The whole start, in order: core, loading screen, display globals, analytics, persistence
+    /// and signal globals, the data version, the engine functions, and the economy globals.
+    static void requireLegacy(engine::Runtime& runtime);
+
+    /// The names published by the last start, in order of publication (absent ones included).
+    static const std::vector<std::string>& publishedNames();
+};
+
+} // namespace qv

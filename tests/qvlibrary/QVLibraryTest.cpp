@@ -1,0 +1,111 @@
+#include "qvlibrary/QVLibrary.hpp"
+
+#include "PersistenceFixture.hpp"
+#include "engine/display/Runtime.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVAudio/QVAudio.hpp"
+#include "qvlibrary/QVMain.hpp"
+#include "qvlibrary/QVProducts.hpp"
+#include "qvlibrary/QVRegister.hpp"
+#include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVTimer.hpp"
+#include "qvlibrary/RAZoz.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using engine::Value;
+
+class QVLibraryTest : public qvtest::PersistenceFixture {
+protected:
+    void SetUp() override {
+        PersistenceFixture::SetUp();
+        runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
+        previousDispatch_ = qv::setRuntimeEventDispatch({});
+    }
+    void TearDown() override {
+        for (const auto& name : qv::QVMain::publishedNames())
+            qv::setGlobal(name, Value());
+        qv::QVTimer::cancelAll();
+        qv::setRuntimeEventDispatch(previousDispatch_);
+        runtime.reset();
+        PersistenceFixture::TearDown();
+    }
+    template <class T>
+    static T* unitOf(const std::string& global) {
+        auto module = qv::getGlobal(global).asObjectOf<qv::ModuleValue<T>>();
+        return module ? module->unit() : nullptr;
+    }
+    std::unique_ptr<engine::Runtime> runtime;
+
+private:
+    qv::RuntimeEventDispatch previousDispatch_;
+};
+
+TEST_F(QVLibraryTest, StartPublishesTheSingletonsUnderBothNames) {
+    const int razozBefore = qv::RAZoz::initCalls();
+    const int registerBefore = qv::QVRegister::calls();
+    qv::QVLibrary::start(*runtime);
+    EXPECT_TRUE(qv::getGlobal("QVSettings").truthy());
+    EXPECT_EQ(qv::getGlobal("QVSettings"), qv::getGlobal("QVSettingsFile"));
+    EXPECT_EQ(unitOf<qv::QVSettingsFile>("QVSettings"), &qv::QVSettings());
+    EXPECT_TRUE(qv::getGlobal("QVProducts").truthy());
+    EXPECT_EQ(qv::getGlobal("QVProducts"), qv::getGlobal("QVProductManager"));
+    EXPECT_EQ(unitOf<qv::QVProductsModule>("QVProducts"), &qv::QVProducts());
+    EXPECT_EQ(unitOf<qv::QVAudio>("QVAudio"), &qv::QVAudio::shared());
+    EXPECT_EQ(qv::RAZoz::initCalls(), razozBefore + 1);
+    EXPECT_EQ(qv::QVRegister::calls(), registerBefore + 1);
+    EXPECT_TRUE(qv::QVTimer::timerFunctionsInstalled());
+    // The order of publication.
+    const std::vector<std::string> expected = {"QVStyle",
+                                               "QVTimer",
+                                               "QVTransition",
+                                               "QVTransitionImproved",
+                                               "QVUI",
+                                               "QVSettings",
+                                               "QVSettingsFile",
+                                               "QVStateMachine",
+                                               "QVCache",
+                                               "QVDebug",
+                                               "QVBackKeyListeners",
+                                               "QVNotification",
+                                               "QVLocalNotifications",
+                                               "QVTableToFile",
+                                               "QVLogger",
+                                               "QVRating",
+                                               "QVMoreGames",
+                                               "RAZoz",
+                                               "QVAudio",
+                                               "QVCredits",
+                                               "QVProducts",
+                                               "QVProductManager",
+                                               "QVShop"};
+    EXPECT_EQ(qv::QVMain::publishedNames(), expected);
+    // Modules this build has not: absent, and the start went on.
+    EXPECT_TRUE(qv::getGlobal("QVRating").isNil());
+    EXPECT_TRUE(qv::getGlobal("QVUI").isNil());
+}
+
+TEST_F(QVLibraryTest, AModuleMissingFromTheBuildIsAnAbsentGlobalAndNoError) {
+    std::vector<std::string> errors;
+    qv::setRuntimeEventDispatch([&](const engine::TablePtr& event) {
+        if (event->get("name") == Value("unhandledError"))
+            errors.push_back(event->get("errorMessage").toString());
+    });
+    qv::QVMain::registerModules();
+    qv::setGlobal("QVAudio", Value());
+    qv::ModuleRegistry::shared().forget("qvlibrary.QVAudio");
+    qv::ModuleRegistry::shared().unregisterModule("qvlibrary.QVAudio");
+    // Start without re-registering, so the module stays missing.
+    EXPECT_NO_THROW(qv::QVMain::requireLegacy(*runtime));
+    EXPECT_TRUE(qv::getGlobal("QVAudio").isNil());
+    EXPECT_TRUE(qv::getGlobal("QVCredits").truthy()); // the modules after it still load
+    EXPECT_TRUE(errors.empty());
+    for (const auto& hit : hits) // (the shop reports that this test enables no store)
+        EXPECT_EQ(hit.find("QVAudio"), std::string::npos) << hit;
+    qv::QVMain::registerModules();
+}
+
+} // namespace

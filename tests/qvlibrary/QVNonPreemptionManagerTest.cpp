@@ -1,6 +1,7 @@
 #include "qvlibrary/QVNonPreemptionManager.hpp"
 
 #include "QVTimeTestSupport.hpp"
+#include "engine/services/NativeDialogs.hpp"
 #include "qvlibrary/QVAssert.hpp"
 
 #include <functional>
@@ -18,6 +19,12 @@ using qv::QVNonPreemptionManager;
 
 class QVNonPreemptionManagerTest : public qvtimetest::HeadlessTime {
 protected:
+    void TearDown() override {
+        // The recoverable-error alerts of failing tasks are not left for other suites.
+        for (auto& alert : engine::NativeDialogs::shared().pendingAlerts())
+            engine::NativeDialogs::shared().cancelAlert(alert);
+        HeadlessTime::TearDown();
+    }
     std::vector<std::string> trace;
 
     Value note(const std::string& text) {

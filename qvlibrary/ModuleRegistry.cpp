@@ -1,5 +1,7 @@
 #include "qvlibrary/ModuleRegistry.hpp"
 
+#include "qvlibrary/QVFiberUnwind.hpp"
+
 #include <exception>
 
 namespace qv {
@@ -32,6 +34,7 @@ engine::Value ModuleRegistry::load(const std::string& name) {
         if (auto it = records_.find(name); it != records_.end()) it->second.state = State::Failed;
         throw ModuleError(e.what());
     } catch (...) {
+        rethrowFiberUnwind();
         if (auto it = records_.find(name); it != records_.end()) it->second.state = State::Failed;
         throw ModuleError("error loading module '" + name + "'");
     }

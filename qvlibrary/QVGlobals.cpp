@@ -1,5 +1,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 
+#include "qvlibrary/QVFiberUnwind.hpp"
+
 #include "engine/core/Log.hpp"
 
 #include <exception>
@@ -52,6 +54,7 @@ void sendErrorHit(const std::string& description, const std::string& traceback) 
             engine::log::error(description);
             engine::log::error(std::string("__qvSendErrorHit failed: ") + e.what());
         } catch (...) {
+            rethrowFiberUnwind();
             engine::log::error(description);
         }
         return;
@@ -84,6 +87,7 @@ void dispatchRuntimeEvent(const engine::TablePtr& event) {
     } catch (const std::exception& e) {
         engine::log::error(std::string("dispatching a program-wide event failed: ") + e.what());
     } catch (...) {
+        rethrowFiberUnwind();
         engine::log::error("dispatching a program-wide event failed");
     }
 }

@@ -231,6 +231,8 @@ void QVNonPreemptionManager::runOutsideCoroutine(const std::function<void()>& fu
     QVTimer::start(0, engine::Value([func, waiter, failure, failed](const engine::Args&) {
                        try {
                            if (func) func();
+                       } catch (const boost::context::detail::forced_unwind&) {
+                           throw;
                        } catch (const std::exception& e) {
                            *failed = true;
                            *failure = e.what();

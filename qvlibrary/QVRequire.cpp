@@ -1,5 +1,7 @@
 #include "qvlibrary/QVRequire.hpp"
 
+#include "qvlibrary/QVFiberUnwind.hpp"
+
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVString.hpp"
 #include "qvlibrary/TextPattern.hpp"
@@ -57,6 +59,7 @@ bool QVRequire::tryLoad(const std::string& path, engine::Value& value, bool repo
     } catch (const std::exception& e) {
         if (reportFailure) report(path, e.what());
     } catch (...) {
+        rethrowFiberUnwind();
         if (reportFailure) report(path, "unknown error");
     }
     return false;

@@ -1,5 +1,7 @@
 #include "qvlibrary/QVSafeCall.hpp"
 
+#include "qvlibrary/QVFiberUnwind.hpp"
+
 #include "engine/core/Events.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 
@@ -27,6 +29,7 @@ std::string describeCurrentException(std::string& stackTrace) {
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
+        rethrowFiberUnwind();
         return typeName;
     }
 }
@@ -42,6 +45,7 @@ engine::Args safeCall(const engine::Value& function, const engine::Args& args) {
     try {
         return function.call(args);
     } catch (...) {
+        rethrowFiberUnwind();
         std::string trace;
         std::string message = describeCurrentException(trace);
         reportUnhandledError(message, trace);
@@ -54,6 +58,7 @@ bool safeInvoke(const std::function<void()>& function) {
         if (function) function();
         return true;
     } catch (...) {
+        rethrowFiberUnwind();
         std::string trace;
         std::string message = describeCurrentException(trace);
         reportUnhandledError(message, trace);

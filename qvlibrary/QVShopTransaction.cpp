@@ -1,5 +1,7 @@
 #include "qvlibrary/QVShopTransaction.hpp"
 
+#include "qvlibrary/QVFiberUnwind.hpp"
+
 #include "engine/core/Events.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/services/NativeDialogs.hpp"
@@ -333,6 +335,7 @@ void QVShopTransactionModule::logRevenue(const std::string& productId, const Tab
     } catch (const std::exception& e) {
         sendErrorHit(std::string("Could't log purchase on AppsFlyer: ") + e.what());
     } catch (...) {
+        rethrowFiberUnwind();
         sendErrorHit("Could't log purchase on AppsFlyer: ");
     }
     try {
@@ -340,6 +343,7 @@ void QVShopTransactionModule::logRevenue(const std::string& productId, const Tab
     } catch (const std::exception& e) {
         sendErrorHit(std::string("Could't log purchase on GA: ") + e.what());
     } catch (...) {
+        rethrowFiberUnwind();
         sendErrorHit("Could't log purchase on GA: ");
     }
     const double p = *price;

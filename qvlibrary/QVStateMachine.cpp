@@ -1,5 +1,7 @@
 #include "qvlibrary/QVStateMachine.hpp"
 
+#include "qvlibrary/QVFiberUnwind.hpp"
+
 #include "qvlibrary/QVAssert.hpp"
 
 namespace qv {
@@ -101,6 +103,7 @@ void StateMachine::transitionWithInput(const engine::Value& input, const engine:
         try {
             runInput(nextInput, nextParams);
         } catch (...) {
+            rethrowFiberUnwind();
             onTransition_ = false;
             queue_.clear();
             throw;

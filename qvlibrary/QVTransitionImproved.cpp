@@ -1,5 +1,7 @@
 #include "qvlibrary/QVTransitionImproved.hpp"
 
+#include "qvlibrary/QVFiberUnwind.hpp"
+
 #include "engine/display/DisplayObject.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/services/Physics.hpp"
@@ -818,6 +820,7 @@ void QVTransitionImproved::enterFrame(double frameTimeMs) {
             if (h && !h->canceled) h->enterFrame(frameTimeMs);
         }
     } catch (...) {
+        rethrowFiberUnwind();
         --r.depth;
         if (r.depth == 0 && r.holes) {
             std::erase(r.stack, nullptr);

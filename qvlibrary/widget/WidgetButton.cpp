@@ -1,5 +1,7 @@
 #include "qvlibrary/widget/WidgetButton.hpp"
 
+#include "qvlibrary/QVFiberUnwind.hpp"
+
 #include "engine/core/Events.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Text.hpp"
@@ -182,6 +184,7 @@ std::shared_ptr<WidgetButton> WidgetButton::create(const TablePtr& givenOptions,
     try {
         button->build(o, theme);
     } catch (...) {
+        rethrowFiberUnwind();
         button->removeSelf();
         throw;
     }

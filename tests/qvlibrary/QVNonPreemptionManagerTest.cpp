@@ -3,6 +3,7 @@
 #include "QVTimeTestSupport.hpp"
 #include "engine/services/NativeDialogs.hpp"
 #include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVSafeCall.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -297,3 +298,34 @@ TEST_F(QVNonPreemptionManagerTest, DiscardingASchedulerUnwindsItsSuspendedTasks)
 }
 
 } // namespace
+
+// A task dropped while suspended inside a protected call is unwound through that call: the
+// protected call does not stop the unwinding, and what the task's stack holds is destroyed.
+TEST_F(QVNonPreemptionManagerTest, ATaskDroppedWhileSuspendedInsideAProtectedCallIsUnwound) {
+    struct Guard {
+        bool* destroyed;
+        ~Guard() { *destroyed = true; }
+    };
+    bool destroyed = false;
+    bool ranPastTheYield = false;
+    {
+        auto manager = QVNonPreemptionManager::create();
+        auto params = Table::make();
+        params->set("task", Value([&](const Args&) {
+                        Guard guard{&destroyed};
+                        qv::safeCall(Value([&](const Args&) {
+                            QVNonPreemptionManager::checkPreemption();
+                            QVNonPreemptionManager::checkPreemption();
+                            ranPastTheYield = true;
+                            return Args{};
+                        }));
+                        return Args{};
+                    }));
+        manager->registerTask(params);
+        manager->step();
+        manager->step();
+        EXPECT_FALSE(destroyed);
+    }
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(ranPastTheYield);
+}

@@ -1,17 +1,21 @@
 #include "qvlibrary/QVMain.hpp"
 
 #include "engine/display/Runtime.hpp"
+#include "engine/services/Store.hpp"
 #include "qvlibrary/QVActivityIndicator.hpp"
 #include "qvlibrary/QVAnalytics.hpp"
 #include "qvlibrary/QVAudio/QVAudio.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVBitmapText.hpp"
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
+#include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVDebug.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVNatives/QVAmazonIAP.hpp"
+#include "qvlibrary/QVNatives/QVWindowsPhoneIAP.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVRegister.hpp"
@@ -27,6 +31,7 @@
 #include "qvlibrary/QVVersion.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
 #include "qvlibrary/RAZoz.hpp"
+#include "qvlibrary/widget/WidgetButton.hpp"
 
 #include <functional>
 #include <memory>
@@ -85,7 +90,11 @@ void QVMain::registerModules(ModuleRegistry& registry) {
         }));
     add("QVDevices", plain("QVDevices", [] { platform(); }));
     add("QVTimer", plain("QVTimer", [] { QVTimer::installTimerFunctions(); }));
-    add("QVStyle", plain("QVStyle", [] { QVStyle::load(); }));
+    add("QVStyle", plain("QVStyle", [] {
+            QVStyle::load();
+            // The style factory's buttons are the widget library's, built by the library's button.
+            WidgetButton::install();
+        }));
     add("QVTransition", plain("QVTransition"));
     add("QVTransitionImproved", plain("QVTransitionImproved"));
     add("QVAnalytics", plain("QVAnalytics", [] { QVAnalytics::load(); }));
@@ -106,7 +115,15 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVAudio", single<QVAudio>("QVAudio", [] { return &QVAudio::shared(); }));
     add("QVCredits", single<QVCreditsModule>("QVCredits", [] { return &QVCredits(); }));
     add("QVProducts", single<QVProductsModule>("QVProducts", [] { return &QVProducts(); }));
-    add("QVShop", single<QVShopModule>("QVShop", [] { return &QVShopModule::shared(); }));
+    add("QVShop", single<QVShopModule>("QVShop", [] {
+            // A desktop has no native store plug-ins: the store the program acts as gets its
+            // stand-in over the engine's store substitute before the shop starts its adapter.
+            const auto& store = QVConfigSelectorByStore::shared().getCurrentStore();
+            if (store == "amazon") QVAmazonIAP::registerStoreSubstitute(engine::Store::shared());
+            if (store == "microsoft" && gRuntime)
+                QVWindowsPhoneIAP::installStoreSubstitute(*gRuntime, engine::Store::shared());
+            return &QVShopModule::shared();
+        }));
     add("QVTagsManager", plain("QVTagsManager"));
     add("QVVersionChecker", plain("QVVersionChecker"));
     QVContentStack::registerModules(registry);

@@ -2,12 +2,16 @@
 
 #include "PersistenceFixture.hpp"
 #include "engine/display/Runtime.hpp"
+#include "engine/services/Plugins.hpp"
+#include "engine/widget/Control.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAudio/QVAudio.hpp"
+#include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVMain.hpp"
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVRegister.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVShop.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/RAZoz.hpp"
 
@@ -86,6 +90,26 @@ TEST_F(QVLibraryTest, StartPublishesTheSingletonsUnderBothNames) {
     // Modules this build has not: absent, and the start went on.
     EXPECT_TRUE(qv::getGlobal("QVRating").isNil());
     EXPECT_TRUE(qv::getGlobal("QVUI").isNil());
+}
+
+TEST_F(QVLibraryTest, StartInstallsTheWidgetButtonAndTheStandInOfTheChosenStore) {
+    const qv::StoreFlags saved = qv::QVStore();
+    qv::QVStore() = qv::StoreFlags{};
+    qv::QVStore().amazon = true;
+    qv::QVConfigSelectorByStore::reload();
+    engine::widget::buttonConstructor() = nullptr;
+    qv::QVShopModule::resetShared();
+    // Loaded modules are remembered: forget the two, so their loading runs in this test.
+    qv::ModuleRegistry::shared().forget("qvlibrary.QVStyle");
+    qv::ModuleRegistry::shared().forget("qvlibrary.QVShop");
+    qv::QVLibrary::start(*runtime);
+    EXPECT_TRUE(static_cast<bool>(engine::widget::buttonConstructor()))
+        << "the style factory's buttons can be made";
+    EXPECT_TRUE(engine::plugins::isRegistered("QVNAmazonIAP")) << "the Amazon adapter finds its stand-in";
+    qv::QVShopModule::resetShared();
+    engine::plugins::unregisterPlugin("QVNAmazonIAP");
+    qv::QVStore() = saved;
+    qv::QVConfigSelectorByStore::reload();
 }
 
 TEST_F(QVLibraryTest, AModuleMissingFromTheBuildIsAnAbsentGlobalAndNoError) {

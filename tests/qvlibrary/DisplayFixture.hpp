@@ -10,6 +10,7 @@
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "tests/engine/display/ImageTestFiles.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -25,22 +26,7 @@ namespace qvdisplaytest {
 inline constexpr const char* kSheetInfoModule = "test.sheetInfo";
 
 /// Writes a w x h PNG whose pixel (x, y) is colour(x, y) as 0xRRGGBBAA.
-inline void writePng(const std::string& path, int w, int h, const std::function<Uint32(int, int)>& colour) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(s, nullptr);
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<Uint8*>(s->pixels) + std::size_t(y) * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            Uint32 c = colour(x, y);
-            row[x * 4 + 0] = Uint8(c >> 24);
-            row[x * 4 + 1] = Uint8(c >> 16);
-            row[x * 4 + 2] = Uint8(c >> 8);
-            row[x * 4 + 3] = Uint8(c);
-        }
-    }
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-}
+using graphicstest::writePng;
 
 /// A descriptor record: frames under getSheet(self) and getFrameIndex(self, name).
 inline engine::TablePtr makeDescriptor(engine::TablePtr frames, double contentWidth, double contentHeight) {

@@ -35,8 +35,10 @@ struct KeyFanOut {
         return handled ? engine::Args{Value(true)} : engine::Args{};
     });
     static KeyFanOut& fanOut() {
-        static KeyFanOut instance;
-        return instance;
+        // Never destroyed: stacks held by other program-wide objects unsubscribe while the
+        // program ends, after function-local statics made later than them are gone.
+        static KeyFanOut* instance = new KeyFanOut;
+        return *instance;
     }
 };
 

@@ -68,6 +68,11 @@ void MultiStateButton::setState(const Value& state) {
     assertThat(look != nullptr, "ERROR : QVWidget.ButtonMultiState : button state " +
                                     injectiveToString(state) + " builder gave no button look");
     if (look->qvbutton) {
+        // The refused look is released as if it had been shown and removed, which cuts the links
+        // between it and its own parts (they would otherwise keep each other alive).
+        auto holder = std::make_shared<engine::Group>();
+        holder->insert(look);
+        look->removeSelf();
         raiseAssertion("ERROR : QVWidget.ButtonMultiState : button state " + injectiveToString(state) +
                        " has a qvbutton field. Did you call i.e. ButtonSkeleton.new() instead of "
                        "ButtonBaseSkeleton.new() ?");

@@ -68,6 +68,7 @@ TEST_F(ButtonSkeletonTest, StartShowsReleasedAndAPressPlaysPressingThenPressed) 
     EXPECT_EQ(playing(button), "releasing");
     runtime.advance(400);
     EXPECT_EQ(playing(button), "released");
+    button->removeSelf(); // leaving the display for good frees the button and its skeleton
 }
 
 TEST_F(ButtonSkeletonTest, ARemovedHeldSkeletonButtonIsDestroyedAndReleasesTheBackKey) {
@@ -90,6 +91,7 @@ TEST_F(ButtonSkeletonTest, AMultiStateButtonRefusesASkeletonButtonAsALook) {
     builders->set("claim", Value(&ButtonSkeletonTest::touchLook));
     auto button = qv::ButtonMultiState::new_(
         Table::of({{"width", 50}, {"height", 50}, {"initialState", false}, {"stateBuilders", builders}}));
+    runtime.stage().insert(button);
     // A never-started multi-state button still starts its skeleton looks.
     auto look = std::dynamic_pointer_cast<qv::SkeletonButtonGroup>(button->current);
     ASSERT_TRUE(look);
@@ -103,6 +105,7 @@ TEST_F(ButtonSkeletonTest, AMultiStateButtonRefusesASkeletonButtonAsALook) {
                      "field. Did you call i.e. ButtonSkeleton.new() instead of "
                      "ButtonBaseSkeleton.new() ?");
     }
+    button->removeSelf();
 }
 
 } // namespace

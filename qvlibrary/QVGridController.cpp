@@ -279,9 +279,9 @@ Value GridController::addItem(const TablePtr& params) {
     double y = number(params, "y");
 
     Value tile;
-    Value spec = infoRecord->get("image");
-    if (!spec.isNil()) {
-        engine::DisplayObjectPtr image = QVStyle::newImage(spec);
+    Value imageInfo = infoRecord->get("image");
+    if (!imageInfo.isNil()) {
+        engine::DisplayObjectPtr image = QVStyle::newImage(imageInfo);
         if (!image)
             raiseError(kUnit, "addItem",
                        "the image of image column " + formatNumber(imageColumn) + ", row " +

@@ -103,26 +103,26 @@ bool isFileName(const std::string& s) {
     return true;
 }
 
-struct Spec {
+struct NumericCommand {
     std::string_view name;
     ScenarioOp op;
     std::vector<std::string_view> numbers; // names of numeric arguments; the last is a time when `timed`
     bool timed = false;
 };
 
-const std::vector<Spec>& numericSpecs() {
-    static const std::vector<Spec> specs{
+const std::vector<NumericCommand>& numericCommands() {
+    static const std::vector<NumericCommand> commands{
         {"wait", ScenarioOp::Wait, {"MS"}, true},
         {"tap", ScenarioOp::Tap, {"X", "Y"}, false},
         {"drag", ScenarioOp::Drag, {"X1", "Y1", "X2", "Y2", "MS"}, true},
         {"hold", ScenarioOp::Hold, {"X", "Y", "MS"}, true},
     };
-    return specs;
+    return commands;
 }
 
-std::string usageOf(const Spec& spec) {
-    std::string usage(spec.name);
-    for (auto arg : spec.numbers)
+std::string usageOf(const NumericCommand& form) {
+    std::string usage(form.name);
+    for (auto arg : form.numbers)
         usage += " " + std::string(arg);
     return usage;
 }
@@ -153,24 +153,24 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
         return command;
     }
 
-    for (const auto& spec : numericSpecs()) {
-        if (name != spec.name) continue;
-        command.op = spec.op;
-        if (args.size() != spec.numbers.size()) {
-            error = std::string(spec.name) + ": expected " + usageOf(spec) +
-                    (spec.op == ScenarioOp::Tap ? " or tap \"TEXT\"" : "");
+    for (const auto& form : numericCommands()) {
+        if (name != form.name) continue;
+        command.op = form.op;
+        if (args.size() != form.numbers.size()) {
+            error = std::string(form.name) + ": expected " + usageOf(form) +
+                    (form.op == ScenarioOp::Tap ? " or tap \"TEXT\"" : "");
             return std::nullopt;
         }
         for (std::size_t i = 0; i < args.size(); ++i) {
             auto n = parseNumber(args[i]);
             if (!n) {
-                error = std::string(spec.name) + ": " + std::string(spec.numbers[i]) +
+                error = std::string(form.name) + ": " + std::string(form.numbers[i]) +
                         " must be a number, not \"" + args[i].text + "\"";
                 return std::nullopt;
             }
-            bool isTime = spec.timed && i + 1 == args.size();
+            bool isTime = form.timed && i + 1 == args.size();
             if (isTime && (*n < 0 || *n > kMaxScenarioMs)) {
-                error = std::string(spec.name) + ": MS must be from 0 to " +
+                error = std::string(form.name) + ": MS must be from 0 to " +
                         std::to_string(static_cast<long>(kMaxScenarioMs)) + ", not \"" + args[i].text + "\"";
                 return std::nullopt;
             }

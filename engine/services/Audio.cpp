@@ -231,12 +231,12 @@ AudioHandlePtr Audio::load(const std::string& path, bool stream) {
         handle->durationMs_ = 1000.0 * handle->frames_ / frequency_;
     } else {
         // Silent mode: the length is known for WAV files, so sounds still end on time.
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wavFormat{};
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV(full.c_str(), &spec, &buffer, &length)) {
-            const int bytesPerFrame = std::max(1, (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels);
-            if (spec.freq > 0) handle->durationMs_ = 1000.0 * (length / bytesPerFrame) / spec.freq;
+        if (SDL_LoadWAV(full.c_str(), &wavFormat, &buffer, &length)) {
+            const int bytesPerFrame = std::max(1, (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels);
+            if (wavFormat.freq > 0) handle->durationMs_ = 1000.0 * (length / bytesPerFrame) / wavFormat.freq;
             SDL_FreeWAV(buffer);
         }
     }

@@ -1,5 +1,5 @@
 #pragma once
-// A generated WAV file for the sound tests: a mono 16-bit 44.1 kHz tone of a given length.
+// Generated WAV files for the sound tests: mono 16-bit sounds of a given length, a tone or silence.
 
 #include <cmath>
 #include <cstdint>
@@ -16,14 +16,8 @@ inline void put32(std::string& s, std::uint32_t v) {
     put16(s, static_cast<std::uint16_t>(v >> 16));
 }
 
-/// A mono 16-bit 44.1 kHz tone of the given length.
-inline std::string toneWav(int ms) {
-    const std::uint32_t rate = 44100;
-    const std::uint32_t frames = rate * static_cast<std::uint32_t>(ms) / 1000;
-    std::string data;
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.06))));
-    }
+/// A mono 16-bit WAV file of the given sample data at `rate` samples per second.
+inline std::string monoWav(std::uint32_t rate, const std::string& data) {
     std::string wav = "RIFF";
     put32(wav, 36 + static_cast<std::uint32_t>(data.size()));
     wav += "WAVEfmt ";
@@ -37,6 +31,24 @@ inline std::string toneWav(int ms) {
     wav += "data";
     put32(wav, static_cast<std::uint32_t>(data.size()));
     return wav + data;
+}
+
+/// A mono 16-bit 44.1 kHz tone of the given length.
+inline std::string toneWav(int ms) {
+    const std::uint32_t rate = 44100;
+    const std::uint32_t frames = rate * static_cast<std::uint32_t>(ms) / 1000;
+    std::string data;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.06))));
+    }
+    return monoWav(rate, data);
+}
+
+/// A silent mono 16-bit 8 kHz sound of the given length.
+inline std::string silentWav(int ms) {
+    const std::uint32_t rate = 8000;
+    return monoWav(
+        rate, std::string(static_cast<std::size_t>(rate * static_cast<std::uint32_t>(ms) / 1000 * 2), '\0'));
 }
 
 } // namespace

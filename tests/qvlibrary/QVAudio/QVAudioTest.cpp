@@ -9,6 +9,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "tests/engine/services/ToneWav.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -23,34 +24,6 @@ using engine::Value;
 using qv::QVAudio;
 
 namespace {
-
-void put16(std::string& s, std::uint16_t v) {
-    s += static_cast<char>(v & 0xff);
-    s += static_cast<char>(v >> 8);
-}
-void put32(std::string& s, std::uint32_t v) {
-    put16(s, static_cast<std::uint16_t>(v & 0xffff));
-    put16(s, static_cast<std::uint16_t>(v >> 16));
-}
-
-/// A silent mono 16-bit 8 kHz sound of the given length.
-std::string silentWav(int ms) {
-    const std::uint32_t rate = 8000;
-    std::string data(static_cast<std::size_t>(rate * static_cast<std::uint32_t>(ms) / 1000 * 2), '\0');
-    std::string wav = "RIFF";
-    put32(wav, 36 + static_cast<std::uint32_t>(data.size()));
-    wav += "WAVEfmt ";
-    put32(wav, 16);
-    put16(wav, 1);
-    put16(wav, 1);
-    put32(wav, rate);
-    put32(wav, rate * 2);
-    put16(wav, 2);
-    put16(wav, 16);
-    wav += "data";
-    put32(wav, static_cast<std::uint32_t>(data.size()));
-    return wav + data;
-}
 
 class QVAudioTest : public ::testing::Test {
 protected:

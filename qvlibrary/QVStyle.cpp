@@ -485,6 +485,10 @@ void QVStyle::load() {
     state().metrics = screenDimensions();
 }
 
+const ScreenDimensions& QVStyle::loadedMetrics() {
+    return metrics();
+}
+
 void QVStyle::configureDefaultStyleSheet(const Value& styleSheet) {
     const std::string operation = "configureDefaultStyleSheet";
     if (styleSheet.isString()) {

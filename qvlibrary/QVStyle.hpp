@@ -18,6 +18,9 @@
 #include "engine/display/Group.hpp"
 #include "engine/display/Shapes.hpp"
 #include "qvlibrary/QVParallax.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVStyleButtons.hpp"
+#include "qvlibrary/QVStyleWidgets.hpp"
 #include "qvlibrary/QVText.hpp"
 
 #include <memory>
@@ -84,9 +87,13 @@ private:
     std::vector<engine::DisplayObjectPtr> lines_;
 };
 
-struct QVStyle {
+/// The style factory. The button factories and the composite-widget factories live in their own
+/// units and are reached through this one name (QVStyle::newButton, QVStyle::newTableView ...).
+struct QVStyle : QVStyleButtonFactories, QVStyleWidgetFactories {
     /// Takes the screen-metric defaults from the screen metrics as they are now.
     static void load();
+    /// The screen metrics the defaults are taken from: those of the last load(), else the current.
+    static const ScreenDimensions& loadedMetrics();
 
     // ---- stylesheets and style lookup ----------------------------------------------------------
     /// A module path (loaded; must give a record) or a record becomes the default stylesheet.

@@ -2,20 +2,25 @@
 
 #include "engine/display/Runtime.hpp"
 #include "engine/services/Store.hpp"
+#include "engine/services/System.hpp"
 #include "qvlibrary/QVActivityIndicator.hpp"
 #include "qvlibrary/QVAnalytics.hpp"
+#include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVAudio/QVAudio.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVBitmapText.hpp"
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
+#include "qvlibrary/QVContentStack/QVContentLoadingStandIn.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVDebug.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
 #include "qvlibrary/QVNatives/QVAmazonIAP.hpp"
 #include "qvlibrary/QVNatives/QVWindowsPhoneIAP.hpp"
+#include "qvlibrary/QVNonPreemptionManager.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVRegister.hpp"
@@ -27,6 +32,7 @@
 #include "qvlibrary/QVTableToDiskCommon.hpp"
 #include "qvlibrary/QVTagsManager.hpp"
 #include "qvlibrary/QVTimer.hpp"
+#include "qvlibrary/QVUI.hpp"
 #include "qvlibrary/QVUtil.hpp"
 #include "qvlibrary/QVVersion.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
@@ -96,6 +102,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
             WidgetButton::install();
         }));
     add("QVTransition", plain("QVTransition"));
+    add("QVUI", plain("QVUI"));
     add("QVTransitionImproved", plain("QVTransitionImproved"));
     add("QVAnalytics", plain("QVAnalytics", [] { QVAnalytics::load(); }));
     add("QVRegister", plain("QVRegister"));
@@ -181,6 +188,221 @@ void QVMain::requireLegacy(engine::Runtime& runtime) {
 
 const std::vector<std::string>& QVMain::publishedNames() {
     return gPublished;
+}
+
+// ---- the task-based start ----------------------------------------------------------------------
+
+namespace {
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+// The runtime listeners of the task-based start, kept so that they can be removed again.
+struct TaskStartListeners {
+    engine::Runtime* runtime = nullptr;
+    Value system;
+    Value enterFrame;
+};
+TaskStartListeners& listeners() {
+    static TaskStartListeners l;
+    return l;
+}
+
+void stopFrameListening() {
+    auto& l = listeners();
+    if (l.runtime && !l.enterFrame.isNil()) l.runtime->removeEventListener("enterFrame", l.enterFrame);
+    l.enterFrame = Value();
+}
+
+// Calls an operation of the game module with one argument, when the module has it.
+void callGameMain(const char* operation, const Value& argument = {}) {
+    const Value& gameMain = QVMain::taskStart().gameMain;
+    if (!gameMain.isTable()) return;
+    Value function = gameMain.tableOr()->get(operation);
+    if (function.isFunction()) function.call(argument.isNil() ? Args{} : Args{argument});
+}
+
+TablePtr readLoadingConfig() {
+    Value module = require(configQV().libConfigPath + "QVLoadingConfig");
+    assertThat(module.isTable(), "QVLoadingConfig missing or is not a table");
+    TablePtr original = module.tableOr();
+    assertThat(original->get("loadingTime").isNil(), "QVLoadingConfig must not have a loadingTime field");
+    assertThat(original->get("callback").isNil(), "QVLoadingConfig.callback is never called with QVMain");
+    // A shallow copy, so that the module's own record keeps what the game wrote.
+    TablePtr config = Table::make();
+    for (const auto& [key, value] : *original)
+        config->set(key, value);
+    config->set("loadingTime", false); // the loading content never closes by itself
+    config->set("dontLoadExtraContent", true);
+    return config;
+}
+
+void createGameInstance() {
+    auto& start = QVMain::taskStart();
+    auto group = std::make_shared<engine::Group>();
+    engine::insertIntoParentOrStage(nullptr, group);
+    group->toBack();
+    start.gameDisplayGroup = group;
+    start.gameMain = require("GameMain");
+    callGameMain("createInstance", Value(Table::of({{"displayGroup", Value(group)}})));
+}
+
+void startGame() {
+    auto& start = QVMain::taskStart();
+    auto stack = ContentStackSingleton::get();
+    if (start.contentLoading) {
+        if (auto position = stack->getIndexOfContent(start.contentLoading))
+            stack->popContentAtIndex(*position);
+    }
+    start.contentLoading = nullptr;
+    callGameMain("start");
+}
+
+// A task record of the start: a name and a body.
+TablePtr task(const std::string& name, std::function<void()> body) {
+    return Table::of({{"name", name}, {"task", Value([body](const Args&) {
+                                           body();
+                                           return Args{};
+                                       })}});
+}
+
+// The waits of the tasks: a timer, and a callback the task hands out.
+void waitFor(double ms) {
+    auto waiter = QVNonPreemptionManager::createWaitForCallback();
+    engine::Runtime::current().timers().performWithDelay(ms, Value([waiter](const Args&) {
+                                                             waiter->resume();
+                                                             return Args{};
+                                                         }));
+    waiter->yield();
+}
+
+std::vector<TablePtr> remainingTasks() {
+    std::vector<TablePtr> tasks;
+    tasks.push_back(task("RAZoz", [] {
+        if (load("RAZoz").truthy()) RAZoz::init();
+        waitFor(platform().simulator ? 500 : 3000);
+    }));
+    tasks.push_back(task("QVShop", [] { load("QVShop"); }));
+    tasks.push_back(task("TagsManager", [] {
+        load("QVTagsManager");
+        auto waiter = QVNonPreemptionManager::createWaitForCallback();
+        QVTagsManager::fetch([waiter](const TablePtr& results) { waiter->resume({Value(results)}); },
+                             [waiter] { waiter->resume({Value(Table::make())}); });
+        Args answer = waiter->yield();
+        TablePtr fetchResults = !answer.empty() && answer[0].isTable() ? answer[0].tableOr() : Table::make();
+        TablePtr applyResults = QVTagsManager::apply();
+        QVTagsManager::logFetchApplyAnalytics(fetchResults, applyResults);
+        QVNonPreemptionManager::checkPreemption();
+        load("QVVersionChecker");
+        if (!QVVersionChecker::validateAppVersion()) {
+            auto blocked = QVNonPreemptionManager::createWaitForCallback();
+            QVVersionChecker::showBlockedVersionPopup([blocked] { blocked->resume(); });
+            blocked->yield();
+        }
+        createGameInstance();
+        QVNonPreemptionManager::checkPreemption();
+    }));
+    if (configQV().debug && configQV().debugTools)
+        tasks.push_back(task("QVDebug", [] { QVDebug::shared().setEnabled(true); }));
+    return tasks;
+}
+
+} // namespace
+
+QVMain::TaskStart& QVMain::taskStart() {
+    static TaskStart s;
+    return s;
+}
+
+void QVMain::main(engine::Runtime& runtime, const TablePtr& launchArgs) {
+    registerModules();
+    gPublished.clear();
+    require("QVConfig");
+    requireCore(runtime);
+    requireAnalytics();
+    replaceEngineFunctions();
+    engine::System::shared().setStatusBar("hidden");
+    if (launchArgs) {
+        Value notification = launchArgs->get("notification");
+        if (notification.isTable()) runtime.dispatchEvent(notification.tableOr());
+    }
+    auto& l = listeners();
+    l.runtime = &runtime;
+    if (l.system.isNil()) {
+        l.system = Value([](const Args& a) {
+            if (!a.empty() && a[0].isTable()) system(a[0].tableOr());
+            return Args{false};
+        });
+        runtime.addEventListener("system", l.system);
+    }
+
+    TablePtr loadingConfig = readLoadingConfig();
+    auto& start = taskStart();
+    auto stack = ContentStackSingleton::get();
+    start.contentLoading =
+        stack->pushContent(Value(QVContentStack::loadingContentPath()), {Value(loadingConfig)});
+
+    start.nonPreemptionManager =
+        QVNonPreemptionManager::create(Table::of({{"onEmptyCallback", Value([](const Args&) {
+                                                       stopFrameListening();
+                                                       // The step that calls this
+                                                       // holds the scheduler.
+                                                       taskStart().nonPreemptionManager = nullptr;
+                                                       startGame();
+                                                       return Args{};
+                                                   })}}));
+    stopFrameListening();
+    l.enterFrame = Value([](const Args&) {
+        enterFrame();
+        return Args{};
+    });
+    runtime.addEventListener("enterFrame", l.enterFrame);
+
+    auto pending = std::make_shared<std::vector<TablePtr>>(remainingTasks());
+    start.nonPreemptionManager->registerTask(Value(task("Start Loading", [pending] {
+        auto& state = taskStart();
+        auto loading = std::dynamic_pointer_cast<QVContentLoadingStandIn>(state.contentLoading);
+        if (loading) loading->loadExtraContent(true);
+        QVNonPreemptionManager::checkPreemption();
+        if (auto object = std::dynamic_pointer_cast<GameObject>(state.contentLoading))
+            object->gameObject_start({Value(ContentStackSingleton::get())});
+        QVNonPreemptionManager::checkPreemption();
+        if (load("QVVersion").truthy()) QVVersion::init();
+        QVNonPreemptionManager::checkPreemption();
+        if (auto manager = state.nonPreemptionManager) {
+            for (const auto& t : *pending)
+                manager->registerTask(Value(t));
+        }
+        pending->clear();
+    })));
+}
+
+void QVMain::enterFrame() {
+    // Held for the step: the scheduler's empty callback drops the start's own reference.
+    auto manager = taskStart().nonPreemptionManager;
+    if (manager) manager->step();
+}
+
+void QVMain::system(const TablePtr& event) {
+    if (!event || !taskStart().gameMain.truthy()) return;
+    // (Resumption and start would also track a load with the analytics adapter that counts
+    // sessions; that adapter is absent from this build, and an absent module is not called.)
+    const std::string type = event->get("type").toString();
+    if (type == "applicationSuspend") {
+        callGameMain("applicationSuspend", Value(event));
+    } else if (type == "applicationResume") {
+        callGameMain("applicationResume", Value(event));
+    }
+}
+
+void QVMain::resetTaskStart() {
+    stopFrameListening();
+    auto& l = listeners();
+    if (l.runtime && !l.system.isNil()) l.runtime->removeEventListener("system", l.system);
+    l = TaskStartListeners{};
+    taskStart() = TaskStart{};
 }
 
 } // namespace qv

@@ -207,6 +207,10 @@ void QVNonPreemptionManager::turn() {
     if (currentIndex_ < 1) currentIndex_ = 1;
 }
 
+bool QVNonPreemptionManager::isInTask() {
+    return gCurrent != nullptr;
+}
+
 void QVNonPreemptionManager::checkPreemption() {
     TaskState& state = currentTask("checkPreemption must be called from a coroutine");
     const double limit = state.params->get("preeptionChecks").numberOr(1.0);

@@ -62,6 +62,8 @@ public:
     int currentIndex() const { return currentIndex_; }
     const engine::TablePtr& config() const { return config_; }
 
+    /// Whether the caller runs inside a task of a scheduler.
+    static bool isInTask();
     /// From inside a task: gives up the task's turn every `preeptionChecks` calls.
     static void checkPreemption();
     /// From inside a task: a waiter bound to that task.

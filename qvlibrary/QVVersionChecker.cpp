@@ -8,7 +8,8 @@ namespace qv {
 
 namespace {
 int gRequests = 0;
-}
+std::function<void()> gCallback;
+} // namespace
 
 bool QVVersionChecker::validateAppVersion() {
     const double minimum = QVTagsManager::getTag("MinimumVersionCode").numberOr(0);
@@ -17,13 +18,20 @@ bool QVVersionChecker::validateAppVersion() {
     return minimum <= code;
 }
 
-void QVVersionChecker::showBlockedVersionPopup(const std::function<void()>&) {
+void QVVersionChecker::showBlockedVersionPopup(const std::function<void()>& callback) {
     ++gRequests;
+    gCallback = callback;
     engine::log::warning("QVVersionChecker: this build is below the minimum version");
 }
 
 int QVVersionChecker::blockedPopupRequests() {
     return gRequests;
+}
+
+void QVVersionChecker::continueFromBlockedVersionPopup() {
+    auto callback = std::move(gCallback);
+    gCallback = nullptr;
+    if (callback) callback();
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "qvlibrary/QVContentStack/QVContentLoadingStandIn.hpp"
 
+#include "qvlibrary/QVNonPreemptionManager.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
 namespace qv {
@@ -57,6 +58,11 @@ void QVContentLoadingStandIn::onStart(const QVContentStackPtr& contentStack) {
                    if (done.isFunction()) done.call();
                    return Args{};
                }));
+}
+
+void QVContentLoadingStandIn::loadExtraContent(bool) {
+    extraContentLoaded = true;
+    if (QVNonPreemptionManager::isInTask()) QVNonPreemptionManager::checkPreemption();
 }
 
 } // namespace qv

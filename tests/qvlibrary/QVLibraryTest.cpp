@@ -89,7 +89,7 @@ TEST_F(QVLibraryTest, StartPublishesTheSingletonsUnderBothNames) {
     EXPECT_EQ(qv::QVMain::publishedNames(), expected);
     // Modules this build has not: absent, and the start went on.
     EXPECT_TRUE(qv::getGlobal("QVRating").isNil());
-    EXPECT_TRUE(qv::getGlobal("QVUI").isNil());
+    EXPECT_TRUE(qv::getGlobal("QVUI").truthy()); // the legacy display constructors are built
 }
 
 TEST_F(QVLibraryTest, StartInstallsTheWidgetButtonAndTheStandInOfTheChosenStore) {

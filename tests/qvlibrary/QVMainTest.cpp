@@ -190,6 +190,7 @@ TEST_F(QVMainTest, ALaunchNotificationIsDispatched) {
                  Table::of({{"notification",
                              Value(Table::of({{"name", "notification"}, {"alert", "Your pie is ready"}}))}}));
     EXPECT_EQ(seen, std::vector<std::string>{"Your pie is ready"});
+    runUntilStarted(); // no task is left suspended when the test ends
 }
 
 TEST_F(QVMainTest, ABlockedVersionHoldsTheGameUntilTheScreenLetsItGoOn) {

@@ -652,6 +652,10 @@ void WidgetButton::loseFocus() {
     }
 }
 
+void WidgetButton::clearHandlers() {
+    onPress_ = onRelease_ = onDrag_ = onEvent_ = Value();
+}
+
 void WidgetButton::setEnabled(bool enabled) {
     enabled_ = enabled;
     // A disabled button ignores the rest of the touch, so it must not keep the press or its focus.

@@ -93,6 +93,8 @@ public:
     bool setStrokeColor(const std::vector<double>& components);
     /// Ends a press without any callback.
     void loseFocus();
+    /// Forgets the press, drag, release and event handlers given at creation.
+    void clearHandlers();
 
     /// Runs the touch handling for one touch event; always true (touches never pass through).
     bool touch(const engine::TablePtr& event);

@@ -245,7 +245,32 @@ WebViewPtr System::newWebView(double x, double y, double width, double height) {
     return view;
 }
 
-void System::showWebPopup(double, double, double, double, const std::string& url, const TablePtr& options) {
+void System::showWebPopup(double x, double y, double width, double height, const std::string& url,
+                          const TablePtr& options) {
+    if (popupFunctions_.show)
+        popupFunctions_.show(x, y, width, height, url, options);
+    else
+        showEngineWebPopup(x, y, width, height, url, options);
+}
+
+bool System::cancelWebPopup() {
+    return popupFunctions_.cancel ? popupFunctions_.cancel() : cancelEngineWebPopup();
+}
+
+System::WebPopupFunctions System::setWebPopupFunctions(WebPopupFunctions functions) {
+    WebPopupFunctions previous = std::move(popupFunctions_);
+    if (!previous.show)
+        previous.show = [this](double x, double y, double width, double height, const std::string& url,
+                               const TablePtr& options) {
+            showEngineWebPopup(x, y, width, height, url, options);
+        };
+    if (!previous.cancel) previous.cancel = [this] { return cancelEngineWebPopup(); };
+    popupFunctions_ = std::move(functions);
+    return previous;
+}
+
+void System::showEngineWebPopup(double, double, double, double, const std::string& url,
+                                const TablePtr& options) {
     std::string full = url;
     if (options && options->has("baseUrl") && schemeOf(url).empty()) {
         if (!services::isSafeRelativePath(url)) {
@@ -265,7 +290,7 @@ void System::showWebPopup(double, double, double, double, const std::string& url
             Value answer =
                 callListener(popupListener_, "urlRequest", makeEvent("urlRequest", {{"url", full}}));
             if (!answer.truthy()) {
-                cancelWebPopup();
+                cancelEngineWebPopup();
                 return;
             }
         }
@@ -273,7 +298,7 @@ void System::showWebPopup(double, double, double, double, const std::string& url
     });
 }
 
-bool System::cancelWebPopup() {
+bool System::cancelEngineWebPopup() {
     if (!popupOpen_) return false;
     popupOpen_ = false;
     popupUrl_.clear();
@@ -456,7 +481,7 @@ void System::clearRecords() {
     shares_.clear();
     pictures_.clear();
     pending_.clear();
-    cancelWebPopup();
+    cancelEngineWebPopup();
 }
 
 } // namespace engine

@@ -119,13 +119,30 @@ public:
 
     // Web views and the web pop-up.
     WebViewPtr newWebView(double x, double y, double width, double height);
-    /// Shows the web pop-up at the rectangle with `url`; options: baseUrl (a folder path a
-    /// relative url is taken from), hasBackground, urlRequest (listener: {name = "urlRequest",
-    /// url}; a false answer closes the pop-up). Only one pop-up: a new one replaces the old.
+    /// The web pop-up's show and cancel go through replaceable function objects, so the library
+    /// can put its own in place for every later caller.
+    struct WebPopupFunctions {
+        std::function<void(double x, double y, double width, double height, const std::string& url,
+                           const TablePtr& options)>
+            show;
+        std::function<bool()> cancel;
+    };
+    /// Shows the web pop-up through the current show function (the engine's own by default).
     void showWebPopup(double x, double y, double width, double height, const std::string& url,
                       const TablePtr& options = nullptr);
-    /// Closes the web pop-up; false when none was open.
+    /// Closes the web pop-up through the current cancel function (the engine's own by default).
     bool cancelWebPopup();
+    /// Replaces the function objects (an empty one puts the engine's own back); gives the
+    /// previous ones (the engine's own as function objects where none were set), so a
+    /// replacement can chain.
+    WebPopupFunctions setWebPopupFunctions(WebPopupFunctions functions);
+    /// The engine's own pop-up at the rectangle with `url`; options: baseUrl (a folder path a
+    /// relative url is taken from), hasBackground, urlRequest (listener: {name = "urlRequest",
+    /// url}; a false answer closes the pop-up). Only one pop-up: a new one replaces the old.
+    void showEngineWebPopup(double x, double y, double width, double height, const std::string& url,
+                            const TablePtr& options = nullptr);
+    /// Closes the engine's own pop-up; false when none was open.
+    bool cancelEngineWebPopup();
     bool webPopupOpen() const { return popupOpen_; }
     /// The URL of the open web pop-up ("" when none).
     const std::string& webPopupUrl() const { return popupUrl_; }
@@ -182,6 +199,7 @@ private:
     std::vector<std::string> pictures_;
     std::string statusBar_ = "default";
     bool idleTimer_ = true;
+    WebPopupFunctions popupFunctions_;
     bool popupOpen_ = false;
     std::string popupUrl_;
     Value popupListener_;

@@ -172,6 +172,31 @@ TEST_F(SystemTest, WebPopupClosesWhenItsListenerSaysSo) {
     EXPECT_FALSE(system.webPopupOpen()) << "a base folder file name may not climb out";
 }
 
+TEST_F(SystemTest, WebPopupFunctionsCanBeReplacedAndChained) {
+    std::vector<std::string> shown;
+    System::WebPopupFunctions engineOwn =
+        system.setWebPopupFunctions({[&](double, double, double, double, const std::string& url,
+                                         const TablePtr&) { shown.push_back(url); },
+                                     [] { return false; }});
+    system.showWebPopup(0, 0, 320, 480, "https://example.com/offer");
+    EXPECT_EQ(shown, std::vector<std::string>{"https://example.com/offer"});
+    EXPECT_FALSE(system.webPopupOpen()) << "the replacement decides";
+
+    // The previous functions are the engine's own, so a replacement can chain to them.
+    engineOwn.show(0, 0, 320, 480, "https://example.com/login", nullptr);
+    EXPECT_TRUE(system.webPopupOpen());
+    EXPECT_FALSE(system.cancelWebPopup()) << "the replacement's cancel";
+    EXPECT_TRUE(system.webPopupOpen());
+    EXPECT_TRUE(engineOwn.cancel());
+
+    // Empty functions put the engine's own back.
+    system.setWebPopupFunctions({});
+    system.showWebPopup(0, 0, 320, 480, "https://example.com/news");
+    EXPECT_EQ(system.webPopupUrl(), "https://example.com/news");
+    EXPECT_TRUE(system.cancelWebPopup());
+    EXPECT_EQ(shown.size(), 1u);
+}
+
 TEST_F(SystemTest, ShareAndPicturesAreRecorded) {
     EXPECT_TRUE(system.showSharePopup(
         "share", Table::of({{"message", "My pie"}, {"url", "https://example.com"}}), recorder()));

@@ -5,16 +5,9 @@
 #include "engine/services/NativeDialogs.hpp"
 #include "qvlibrary/QVShopLink.hpp"
 #include "tests/qvlibrary/EconomyFixture.hpp"
+#include "tests/support/LocalHttpServer.hpp"
 
-#include <arpa/inet.h>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 using engine::Table;
 using engine::TablePtr;
@@ -23,93 +16,18 @@ using qv::QVPromo;
 
 namespace {
 
-/// A plain HTTP server on 127.0.0.1 and an ephemeral port that answers every request with the
-/// status and body set last; one connection at a time.
+/// The local HTTP server answering every request with the status and body set last, as a JSON
+/// document at the promotions address.
 class PromoServer {
 public:
-    PromoServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 8) != 0)
-            throw std::runtime_error("promo server cannot listen");
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        if (::pipe(stop_) != 0) throw std::runtime_error("pipe");
-        thread_ = std::thread([this] { loop(); });
-    }
-    ~PromoServer() {
-        char c = 'x';
-        [[maybe_unused]] auto n = ::write(stop_[1], &c, 1);
-        thread_.join();
-        ::close(listener_);
-        ::close(stop_[0]);
-        ::close(stop_[1]);
-    }
-    std::string url(const std::string& scheme = "http") const {
-        return scheme + "://127.0.0.1:" + std::to_string(port_) + "/promotions/promo-iap-pottlebrook.json";
-    }
+    std::string url() const { return server_.url("/promotions/promo-iap-pottlebrook.json"); }
     void answer(int status, std::string body) {
-        std::lock_guard lock(mutex_);
-        status_ = status;
-        body_ = std::move(body);
+        server_.answer(status, std::move(body), "Content-Type: application/json\r\n");
     }
-    int requests() const { return requests_; }
+    int requests() { return static_cast<int>(server_.requests().size()); }
 
 private:
-    void loop() {
-        for (;;) {
-            pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) continue;
-            if (fds[1].revents) return;
-            int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            std::string data;
-            char buf[4096];
-            while (data.find("\r\n\r\n") == std::string::npos) {
-                pollfd r[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-                ::poll(r, 2, -1);
-                if (r[1].revents) {
-                    ::close(fd);
-                    return;
-                }
-                ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                data.append(buf, static_cast<std::size_t>(n));
-            }
-            ++requests_;
-            std::string status, body;
-            {
-                std::lock_guard lock(mutex_);
-                status = std::to_string(status_);
-                body = body_;
-            }
-            const std::string reply =
-                "HTTP/1.1 " + status +
-                " X\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-                "\r\nConnection: close\r\n\r\n" + body;
-            std::string_view rest = reply;
-            while (!rest.empty()) {
-                ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
-                if (n <= 0) break;
-                rest.remove_prefix(static_cast<std::size_t>(n));
-            }
-            ::close(fd);
-        }
-    }
-
-    int listener_ = -1, stop_[2] = {-1, -1};
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    int status_ = 200;
-    std::string body_ = "{}";
-    std::atomic<int> requests_{0};
+    testsupport::LocalHttpServer server_;
 };
 
 std::string document(const std::string& initEntry, const std::string& more = "") {

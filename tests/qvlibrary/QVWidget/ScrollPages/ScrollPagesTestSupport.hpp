@@ -1,0 +1,137 @@
+#pragma once
+// Shared pieces of the paged scroller's tests: a headless runtime, page builders that count what
+// they build, game-object pages, and scrollers built over the line mosaic.
+
+#include "engine/display/Runtime.hpp"
+#include "engine/display/Shapes.hpp"
+#include "qvlibrary/QVGameObject.hpp"
+#include "qvlibrary/QVWidget/ScrollPages/Controllers/ScrollPagesController.hpp"
+#include "qvlibrary/QVWidget/ScrollPages/Models/LineMosaic.hpp"
+#include "qvlibrary/QVWidget/ScrollPages/ScrollPages.hpp"
+#include "tests/qvlibrary/LogCapture.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scrollpagestest {
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+/// A page that is a game object, so the scroller starts and stops it with itself.
+class GamePage : public engine::Group, public qv::GameObject {};
+
+/// Counts the pages built and destroyed.
+struct PageLog {
+    int built = 0;
+    int destroyed = 0;
+};
+
+/// A builder of a w x h page (a rectangle, or a game-object group when `gameObject`), keeping
+/// `tag` in its field "tag".
+inline TablePtr makeBuilder(double w, double h, const std::shared_ptr<PageLog>& log, const Value& tag = {},
+                            bool gameObject = false) {
+    TablePtr builder = Table::of({{"scrollSize", Value(Table::of({{"x", w}, {"y", h}}))}, {"tag", tag}});
+    builder->set("build", Value([w, h, log, gameObject](const Args&) -> Args {
+                     ++log->built;
+                     engine::DisplayObjectPtr page;
+                     if (gameObject) {
+                         auto group = std::make_shared<GamePage>();
+                         qv::QVGameObject::addFeaturesTo(*group);
+                         page = group;
+                     } else {
+                         page = std::make_shared<engine::Rect>(w, h);
+                     }
+                     page->addEventListener("finalize", Value([log](const Args&) -> Args {
+                                                ++log->destroyed;
+                                                return {};
+                                            }));
+                     return {Value(page)};
+                 }));
+    return builder;
+}
+
+/// A vertical mosaic configuration: lines maxLimitedSize across, the window min..max.
+inline TablePtr verticalMosaic(double maxLimitedSize, double minScrollable, double maxScrollable) {
+    return Table::of({{"scrollableCoord", "y"},
+                      {"limitedCoord", "x"},
+                      {"maxLimitedSize", maxLimitedSize},
+                      {"minScrollableSize", minScrollable},
+                      {"maxScrollableSize", maxScrollable}});
+}
+
+class ScrollPagesFixture : public ::testing::Test {
+protected:
+    /// A scroller over a LineMosaic model with the given controller.
+    qv::ScrollPagesPtr makeScroller(const qv::ScrollPagesControllerModule& controller,
+                                    const TablePtr& modelConfig, const TablePtr& controllerConfig) {
+        qv::ScrollPagesConfig config;
+        config.Model = qv::LineMosaic::new_;
+        config.modelConfig = modelConfig;
+        config.Controller = controller;
+        config.controllerConfig = controllerConfig;
+        scroller = qv::ScrollPages::new_(config);
+        mosaic = std::static_pointer_cast<qv::LineMosaic>(scroller->model);
+        return scroller;
+    }
+
+    /// Inserts n builders of w x h into the mosaic.
+    void addBuilders(int n, double w, double h, bool gameObject = false) {
+        for (int i = 1; i <= n; ++i)
+            mosaic->insertBuilder(makeBuilder(w, h, pages, Value(i), gameObject));
+    }
+
+    /// The tags of the builders whose page is loaded, in order.
+    std::vector<int> loadedTags() const {
+        std::vector<int> tags;
+        for (const auto& [builder, page] : mosaic->pages())
+            tags.push_back(static_cast<int>(builder->get("tag").numberOr(0)));
+        return tags;
+    }
+
+    /// The content group's y.
+    double offset() const { return scroller->content->y(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            runtime.step();
+    }
+
+    void TearDown() override {
+        if (scroller) {
+            scroller->gameObject_stop();
+            scroller->removeSelf();
+        }
+    }
+
+    qvtest::LogCapture log;
+    engine::Runtime runtime;
+    std::shared_ptr<PageLog> pages = std::make_shared<PageLog>();
+    qv::ScrollPagesPtr scroller;
+    std::shared_ptr<qv::LineMosaic> mosaic;
+};
+
+/// A controller that does nothing, for the model's and the container's own tests.
+class StillController : public qv::ScrollPagesController {
+public:
+    static std::shared_ptr<StillController> new_(qv::ScrollPages& scrollPages, const TablePtr& config) {
+        auto controller = std::make_shared<StillController>();
+        controller->construct(scrollPages, config ? config : Table::of({{"scrollSize", 100}}), &scrollPages);
+        return controller;
+    }
+    void enterFrame() override {}
+    int starts = 0;
+
+protected:
+    void libraryStart() override { ++starts; }
+    Value touch(const TablePtr&) override { return true; }
+    void moveCompleted(double) override {}
+    void moveCancelled() override {}
+};
+
+} // namespace scrollpagestest

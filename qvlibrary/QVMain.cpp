@@ -18,6 +18,7 @@
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
+#include "qvlibrary/QVLoadingScreen.hpp"
 #include "qvlibrary/QVNatives/QVAmazonIAP.hpp"
 #include "qvlibrary/QVNatives/QVWindowsPhoneIAP.hpp"
 #include "qvlibrary/QVNonPreemptionManager.hpp"
@@ -135,6 +136,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVVersionChecker", plain("QVVersionChecker"));
     QVContentStack::registerModules(registry);
     QVBuildSettingsInfo::registerModule();
+    QVLoadingScreen::registerModules(registry);
     registerTableToDiskBackends();
 }
 

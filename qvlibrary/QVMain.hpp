@@ -8,7 +8,7 @@
 // loading fails) is published as an absent global and the start goes on; the operations of an
 // absent module are not called.
 //
-// Not part of this build yet, so absent: QVLoadingScreen, QVOmniata, QVFacebookAppEvents,
+// Not part of this build yet, so absent: QVOmniata, QVFacebookAppEvents,
 // QVLocalNotifications, QVLogger, QVRating, QVMoreGames.
 //
 // Besides that start, `main` is a task-based one: the slower steps run as tasks of the

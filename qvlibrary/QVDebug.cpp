@@ -18,7 +18,9 @@ namespace qv {
 
 namespace {
 
-constexpr double kFakeButtonsBarDimension = 30;
+// Touches on the line further apart than this start a new count.
+constexpr double kTouchGestureWindowMs = 1000;
+constexpr int kTouchesToFlip = 3;
 
 std::unique_ptr<QVDebug>& slot() {
     static std::unique_ptr<QVDebug> unit;
@@ -46,7 +48,34 @@ double heapKiB() {
     return static_cast<double>(info.uordblks) / 1024.0;
 }
 
+double contentFramesPerSecond() {
+    engine::Runtime* runtime = engine::Runtime::currentOrNull();
+    return runtime ? runtime->fps() : 60;
+}
+
 } // namespace
+
+engine::Color hsvToRgb(double hue, double saturation, double value) {
+    double h = std::fmod(hue, 1.0);
+    if (!std::isfinite(h)) h = 0;
+    if (h < 0) h += 1;
+    const double scaled = h * 6;
+    const int sector = static_cast<int>(std::floor(scaled)) % 6;
+    const double f = scaled - std::floor(scaled);
+    const double p = value * (1 - saturation);
+    const double q = value * (1 - f * saturation);
+    const double t = value * (1 - (1 - f) * saturation);
+    // (r, g, b) for each sixth of the colour wheel.
+    const double wheel[6][3] = {{value, t, p}, {q, value, p}, {p, value, t},
+                                {p, q, value}, {t, p, value}, {value, p, q}};
+    const double r = wheel[sector][0], g = wheel[sector][1], b = wheel[sector][2];
+    return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1};
+}
+
+engine::Color frameRateColor(double framesPerSecond, double contentFramesPerSecond) {
+    const double reference = contentFramesPerSecond > 0 ? contentFramesPerSecond : 60;
+    return hsvToRgb(framesPerSecond / reference / 3, 0.9, 0.9);
+}
 
 QVDebug& QVDebug::shared() {
     if (!slot()) slot().reset(new QVDebug());
@@ -77,6 +106,10 @@ QVDebug::QVDebug() {
         bool consumed = !args.empty() && args[0].isTable() && onKey(args[0].asTable());
         return engine::Args{engine::Value(consumed)};
     });
+    touchListener_ = engine::Value([this](const engine::Args& args) {
+        bool consumed = !args.empty() && args[0].isTable() && onLineTouch(args[0].asTable());
+        return engine::Args{engine::Value(consumed)};
+    });
 }
 
 QVDebug::~QVDebug() {
@@ -84,8 +117,18 @@ QVDebug::~QVDebug() {
         runtime->removeEventListener("enterFrame", frameListener_);
         runtime->removeEventListener("key", keyListener_);
     }
-    if (currentDisplayLine) currentDisplayLine->removeSelf();
-    if (fakeNavigationBar) fakeNavigationBar->removeSelf();
+    if (currentDisplayLine) {
+        currentDisplayLine->removeEventListener("touch", touchListener_);
+        currentDisplayLine->removeSelf();
+    }
+    if (fakeNavigationBar) {
+        fakeNavigationBar->removeSelf();
+        // The runtime gets its own content size back; the metrics follow without a signal.
+        if (barRuntime_ && engine::Runtime::currentOrNull() == barRuntime_) {
+            barRuntime_->setContentSizeReduction(0, 0);
+            QVScreenDimensions::recompute();
+        }
+    }
 }
 
 void QVDebug::createLine() {
@@ -108,8 +151,22 @@ void QVDebug::createLine() {
     heapText = lineText(currentDisplayLine.get(), "L: 0 KiB", fontSize);
     fpsGroup_ = engine::newGroup(currentDisplayLine.get());
     fpsText = lineText(fpsGroup_.get(), "fps", fontSize);
-    fpsText->setVisible(displayConfig_->get("textualDisplay").truthy());
+    fpsSquaresGroup = engine::newGroup(fpsGroup_.get());
+    for (std::size_t i = 0; i < fpsSquares.size(); ++i)
+        fpsSquares[i] =
+            engine::newRect(fpsSquaresGroup.get(), (static_cast<double>(i) + 0.5) * (fontSize + 2),
+                            fontSize * 1.5 / 2, fontSize, fontSize);
+    showFrameRateKind();
+    // Hidden, the line still takes touches: three of them show it again.
+    currentDisplayLine->setHitTestable(true);
+    currentDisplayLine->addEventListener("touch", touchListener_);
     layout();
+}
+
+void QVDebug::showFrameRateKind() {
+    const bool textual = displayConfig_->get("textualDisplay").truthy();
+    fpsText->setVisible(textual);
+    fpsSquaresGroup->setVisible(!textual);
 }
 
 void QVDebug::layout() {
@@ -180,9 +237,12 @@ bool QVDebug::onKey(const engine::TablePtr& event) {
 }
 
 void QVDebug::toggleFakeNavigationBar() {
+    engine::Runtime* runtime = engine::Runtime::currentOrNull();
     if (fakeNavigationBar) {
         fakeNavigationBar->removeSelf();
         fakeNavigationBar.reset();
+        if (barRuntime_ && runtime == barRuntime_) barRuntime_->setContentSizeReduction(0, 0);
+        barRuntime_ = nullptr;
     } else {
         const double width = screenRight() - screenLeft();
         const double height = screenBottom() - screenTop();
@@ -193,6 +253,12 @@ void QVDebug::toggleFakeNavigationBar() {
         fakeNavigationBar->setPosition(screenRight(), screenBottom());
         fakeNavigationBar->setFillColor({0.5, 0.5, 0.5});
         fakeNavigationBar->toFront();
+        // The metrics read a content area without the strip.
+        if (runtime) {
+            runtime->setContentSizeReduction(landscape ? kFakeButtonsBarDimension : 0,
+                                             landscape ? 0 : kFakeButtonsBarDimension);
+            barRuntime_ = runtime;
+        }
     }
     dispatchRuntimeEvent(engine::makeEvent("resize", {}));
 }
@@ -217,18 +283,44 @@ void QVDebug::onFrame() {
                 sum += t;
             }
             const double average = sum / static_cast<double>(times_.size());
-            const bool fps = displayConfig_->get("showFrameTimeAsFPS").truthy();
-            auto shown = [fps](double ms) { return fps ? std::floor(1000 / std::max(ms, 1e-9)) : ms; };
-            char buffer[96];
-            std::snprintf(buffer, sizeof buffer, "%.02d/%.02d/%.02d %s", static_cast<int>(shown(current)),
-                          static_cast<int>(shown(slowest)), static_cast<int>(shown(average)),
-                          fps ? "fps" : "ms");
-            fpsText->setText(buffer);
-            layout();
+            refreshFrameRate(current, slowest, average);
         }
         refresh();
     }
+    if (now - lastTouchTime > kTouchGestureWindowMs) touchCount = 0;
     ++frameCounter_;
+}
+
+void QVDebug::refreshFrameRate(double current, double slowest, double average) {
+    showFrameRateKind();
+    auto rate = [](double ms) { return 1000 / std::max(ms, 1e-9); };
+    if (displayConfig_->get("textualDisplay").truthy()) {
+        const bool fps = displayConfig_->get("showFrameTimeAsFPS").truthy();
+        auto shown = [fps, rate](double ms) { return fps ? std::floor(rate(ms)) : ms; };
+        // The shown numbers are whole and bounded, so the conversion cannot overflow.
+        auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+        char buffer[96];
+        std::snprintf(buffer, sizeof buffer, "%.02d/%.02d/%.02d %s", whole(shown(current)),
+                      whole(shown(slowest)), whole(shown(average)), fps ? "fps" : "ms");
+        fpsText->setText(buffer);
+    } else {
+        const double reference = contentFramesPerSecond();
+        fpsSquares[0]->setFillColor(frameRateColor(rate(average), reference));
+        fpsSquares[1]->setFillColor(frameRateColor(rate(slowest), reference));
+        fpsSquares[2]->setFillColor(frameRateColor(rate(current), reference));
+    }
+    layout();
+}
+
+bool QVDebug::onLineTouch(const engine::TablePtr& event) {
+    if (event->get("phase") != engine::Value("began")) return false;
+    engine::Runtime* runtime = engine::Runtime::currentOrNull();
+    lastTouchTime = runtime ? runtime->clock().now() : lastTouchTime;
+    if (++touchCount >= kTouchesToFlip) {
+        currentDisplayLine->setVisible(!currentDisplayLine->isVisible());
+        touchCount = 0;
+    }
+    return false;
 }
 
 void QVDebug::refresh() {

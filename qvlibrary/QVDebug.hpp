@@ -3,17 +3,38 @@
 // memory and frame rate, and debug keys that switch the engine's drawing modes and simulate a
 // system navigation bar. It does nothing unless `debug` of configQV is set: `setEnabled` tests
 // the flag at every call.
+//
+// Three touches on the line, each less than a second after the one before, hide it or show it
+// again while the overlay stays on; the touches go on to whatever lies below. The simulated
+// navigation bar is a grey strip along the bottom (portrait) or right (landscape) edge; while it
+// is on, the runtime reports a content area 30 units smaller across the strip and a "resize" is
+// dispatched, so the screen metrics leave the strip out.
 
 #include "engine/core/Value.hpp"
+#include "engine/display/Geometry.hpp"
 #include "engine/display/Group.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace engine {
+class Runtime;
+}
+
 namespace qv {
+
+/// Thickness of the simulated navigation bar, in content units.
+inline constexpr double kFakeButtonsBarDimension = 30;
+
+/// The standard HSV-to-RGB conversion; the hue is taken modulo 1 (components 0..1, alpha 1).
+engine::Color hsvToRgb(double hue, double saturation, double value);
+/// The colour of a frame-rate square: green at the content frame rate, through yellow, to red
+/// as the rate falls (hue (1/3) x rate / contentRate, modulo 1; saturation and value 0.9).
+engine::Color frameRateColor(double framesPerSecond, double contentFramesPerSecond);
 
 class QVDebug {
 public:
@@ -38,6 +59,8 @@ public:
     bool onKey(const engine::TablePtr& event);
     /// The frame handler.
     void onFrame();
+    /// The line's touch handler: counts touches that begin on it; never consumes them.
+    bool onLineTouch(const engine::TablePtr& event);
 
     const engine::TablePtr& displayConfig() const { return displayConfig_; }
     const engine::TablePtr& keyMapping() const { return keyMapping_; }
@@ -45,18 +68,27 @@ public:
     engine::GroupPtr currentDisplayLine;
     engine::TextPtr buildText, parseText, textureText, heapText, fpsText;
     engine::RectPtr fakeNavigationBar;
+    /// The frame-rate squares: average, slowest, current frame.
+    std::array<engine::RectPtr, 3> fpsSquares;
+    engine::GroupPtr fpsSquaresGroup;
+    /// Touches begun on the line since the count last returned to 0, and the time of the last.
+    int touchCount = 0;
+    double lastTouchTime = 0;
 
 private:
     QVDebug();
     void createLine();
     void layout();
     void refresh();
+    void refreshFrameRate(double current, double slowest, double average);
+    void showFrameRateKind();
 
     engine::TablePtr displayConfig_;
     engine::TablePtr keyMapping_;
     engine::RectPtr background_;
     engine::GroupPtr fpsGroup_;
-    engine::Value frameListener_, keyListener_;
+    engine::Value frameListener_, keyListener_, touchListener_;
+    engine::Runtime* barRuntime_ = nullptr; // the runtime whose content size the bar reduces
     std::vector<double> times_;
     std::size_t slot_ = 0;
     long frameCounter_ = 0;

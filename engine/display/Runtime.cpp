@@ -242,11 +242,20 @@ void Runtime::injectSystem(const std::string& type) {
 }
 
 void Runtime::resize(int pixelWidth, int pixelHeight) {
-    metrics_ = ScreenMetrics(options_.contentWidth, options_.contentHeight, pixelWidth, pixelHeight);
+    metrics_ = ScreenMetrics(options_.contentWidth, options_.contentHeight, pixelWidth, pixelHeight)
+                   .reducedBy(reduceWidth_, reduceHeight_);
     options_.pixelWidth = metrics_.pixelWidth();
     options_.pixelHeight = metrics_.pixelHeight();
     if (currentOrNull() == this) setArtworkPixelScale(metrics_.pixelsPerUnit());
     dispatchGuarded(events_, makeEvent("resize"));
+}
+
+void Runtime::setContentSizeReduction(double width, double height) {
+    reduceWidth_ = std::isfinite(width) && width > 0 ? width : 0;
+    reduceHeight_ = std::isfinite(height) && height > 0 ? height : 0;
+    metrics_ = ScreenMetrics(options_.contentWidth, options_.contentHeight, options_.pixelWidth,
+                             options_.pixelHeight)
+                   .reducedBy(reduceWidth_, reduceHeight_);
 }
 
 // --- Focus ----------------------------------------------------------------------------------

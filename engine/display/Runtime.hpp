@@ -106,6 +106,13 @@ public:
     void injectSystem(const std::string& type);
     /// New window pixel size: the metrics are recomputed and "resize" is dispatched.
     void resize(int pixelWidth, int pixelHeight);
+    /// Takes `width` and `height` units off the content size that metrics() reports, keeping the
+    /// letterbox of the runtime's own content area (a simulated system bar over part of the
+    /// screen); (0, 0) gives the own content size back. Kept across resizes. Dispatches nothing:
+    /// the caller dispatches "resize" when readers of the metrics should recompute.
+    void setContentSizeReduction(double width, double height);
+    double contentWidthReduction() const { return reduceWidth_; }
+    double contentHeightReduction() const { return reduceHeight_; }
     /// The device's multi-touch switch, off by default: while it is off, only one touch is
     /// delivered at a time and touches of other ids are ignored until that one ends or is
     /// cancelled.
@@ -153,6 +160,7 @@ private:
     std::weak_ptr<DisplayObject> focusAll_;
     LastTap lastTap_;
     bool multitouch_ = false;
+    double reduceWidth_ = 0, reduceHeight_ = 0;
     Runtime* previous_ = nullptr;
 };
 

@@ -34,6 +34,14 @@ Affine ScreenMetrics::contentToPixelTransform() const {
     return {pixelsPerUnit_, 0, 0, pixelsPerUnit_, -originX_ * pixelsPerUnit_, -originY_ * pixelsPerUnit_};
 }
 
+ScreenMetrics ScreenMetrics::reducedBy(double width, double height) const {
+    auto amount = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+    ScreenMetrics reduced = *this;
+    reduced.contentWidth_ = std::max(1.0, contentWidth_ - amount(width));
+    reduced.contentHeight_ = std::max(1.0, contentHeight_ - amount(height));
+    return reduced;
+}
+
 namespace {
 
 double defaultContentWidth() {

@@ -58,6 +58,11 @@ public:
     /// Content units -> pixels as a matrix (what a canvas draws with).
     Affine contentToPixelTransform() const;
 
+    /// The same letterbox (pixel size, scale and origin) with `width` and `height` units taken off
+    /// the content size it reports: what a system bar covering part of the content area leaves.
+    /// Negative or non-finite amounts count as 0; the content size stays at least 1 unit.
+    ScreenMetrics reducedBy(double width, double height) const;
+
 private:
     double contentWidth_, contentHeight_;
     int pixelWidth_, pixelHeight_;

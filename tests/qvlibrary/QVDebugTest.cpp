@@ -5,6 +5,8 @@
 #include "engine/display/Runtime.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+#include "tests/qvlibrary/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -15,24 +17,55 @@ namespace {
 class QVDebugTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
-        qv::QVDebug::resetShared();
         savedDebug_ = qv::configQV().debug;
+        previousDispatch_ = qv::setRuntimeEventDispatch([this](const engine::TablePtr& event) {
+            if (runtime) runtime->dispatchEvent(event);
+        });
+        restart(engine::RuntimeOptions{});
     }
     void TearDown() override {
         qv::QVDebug::resetShared();
         engine::setDrawMode(engine::DrawMode::Default);
         qv::configQV().debug = savedDebug_;
+        qv::QVScreenDimensions::unload();
         runtime.reset();
+        qv::setRuntimeEventDispatch(previousDispatch_);
+    }
+    /// A fresh overlay on a fresh runtime, the screen metrics loaded on it, resizes counted.
+    void restart(const engine::RuntimeOptions& options) {
+        qv::QVDebug::resetShared();
+        qv::QVScreenDimensions::unload();
+        runtime.reset();
+        runtime = std::make_unique<engine::Runtime>(options);
+        qv::QVScreenDimensions::load(*runtime);
+        resizes = 0;
+        runtime->addEventListener("resize", engine::Value([this](const engine::Args&) {
+                                      ++resizes;
+                                      return engine::Args{};
+                                  }));
+    }
+    /// A whole touch (began, ended) at a point.
+    void touch(double x, double y) {
+        runtime->injectTouch("began", x, y);
+        runtime->injectTouch("ended", x, y);
     }
     bool key(const std::string& name, const std::string& phase = "up") {
         return qv::QVDebug::shared().onKey(engine::makeEvent("key", {{"keyName", name}, {"phase", phase}}));
     }
     std::unique_ptr<engine::Runtime> runtime;
+    int resizes = 0;
+    qvtest::LogCapture log;
 
 private:
     bool savedDebug_ = false;
+    qv::RuntimeEventDispatch previousDispatch_;
 };
+
+void expectColor(const engine::Color& actual, double r, double g, double b) {
+    EXPECT_NEAR(actual.r, r, 1e-5);
+    EXPECT_NEAR(actual.g, g, 1e-5);
+    EXPECT_NEAR(actual.b, b, 1e-5);
+}
 
 TEST_F(QVDebugTest, WithoutTheDebugFlagNothingIsCreated) {
     qv::configQV().debug = false;
@@ -87,6 +120,160 @@ TEST_F(QVDebugTest, DebugKeysSwitchTheDrawingModesOnRelease) {
     EXPECT_TRUE(qv::QVDebug::shared().fakeNavigationBar);
     EXPECT_TRUE(key("m"));
     EXPECT_FALSE(qv::QVDebug::shared().fakeNavigationBar);
+}
+
+TEST_F(QVDebugTest, FrameRateColoursRunFromGreenThroughYellowToRed) {
+    struct Case {
+        double fps;
+        double r, g, b;
+    };
+    // Saturation and value 0.9: the weakest component is 0.09.
+    const Case cases[] = {
+        {60, 0.09, 0.9, 0.09},  // full speed: green
+        {30, 0.9, 0.9, 0.09},   // half speed: yellow
+        {20, 0.9, 0.63, 0.09},  // hue 1/9: orange
+        {0, 0.9, 0.09, 0.09},   // stalled: red
+        {180, 0.9, 0.09, 0.09}, // hue 1, taken modulo 1
+        {200, 0.9, 0.63, 0.09}, // over three times the content rate: hue 1/9 again
+        {90, 0.09, 0.9, 0.9},   // hue 1/2: cyan
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        expectColor(qv::frameRateColor(c.fps, 60), c.r, c.g, c.b);
+    }
+}
+
+TEST_F(QVDebugTest, WithoutTextualDisplayTheSquaresShowAverageSlowestAndCurrentFrame) {
+    qv::configQV().debug = true;
+    auto& debug = qv::QVDebug::shared();
+    debug.showFPS(engine::Table::of({{"textualDisplay", false}, {"updateInterval", 1}}));
+    ASSERT_TRUE(debug.fpsSquaresGroup);
+    EXPECT_FALSE(debug.fpsText->isVisible());
+    EXPECT_TRUE(debug.fpsSquaresGroup->isVisible());
+    // fontSize 8: squares of 8 centred on half the 12-unit line at 5, 15 and 25.
+    for (std::size_t i = 0; i < debug.fpsSquares.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(debug.fpsSquares[i]->x(), (i + 0.5) * 10);
+        EXPECT_DOUBLE_EQ(debug.fpsSquares[i]->y(), 6);
+        EXPECT_DOUBLE_EQ(debug.fpsSquares[i]->width(), 8);
+        EXPECT_DOUBLE_EQ(debug.fpsSquares[i]->height(), 8);
+    }
+    runtime->step(); // one frame at the content rate
+    for (const auto& square : debug.fpsSquares)
+        expectColor(square->fill().color, 0.09, 0.9, 0.09);
+    runtime->clock().advance(50); // a 50 ms frame: 20 fps
+    debug.onFrame();
+    expectColor(debug.fpsSquares[0]->fill().color, 0.9, 0.9, 0.09);  // average 33.3 ms: 30 fps
+    expectColor(debug.fpsSquares[1]->fill().color, 0.9, 0.63, 0.09); // slowest: 20 fps
+    expectColor(debug.fpsSquares[2]->fill().color, 0.9, 0.63, 0.09); // current: 20 fps
+    runtime->clock().advance(5);                                     // 200 fps: still a colour
+    debug.onFrame();
+    expectColor(debug.fpsSquares[2]->fill().color, 0.9, 0.63, 0.09);
+    EXPECT_EQ(debug.fpsText->text(), "fps"); // the text is not refreshed
+}
+
+TEST_F(QVDebugTest, ThreeQuickTouchesOnTheLineFlipItsVisibilityWithoutTakingTheTouches) {
+    qv::configQV().debug = true;
+    auto& debug = qv::QVDebug::shared();
+    debug.setEnabled(true);
+    int below = 0;
+    runtime->addEventListener("touch", engine::Value([&below](const engine::Args& args) {
+                                  if (args[0].asTable()->get("phase") == engine::Value("began")) ++below;
+                                  return engine::Args{};
+                              }));
+    const auto line = debug.currentDisplayLine;
+    touch(2, 2);
+    touch(2, 2);
+    EXPECT_TRUE(line->isVisible());
+    touch(2, 2);
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(debug.touchCount, 0);
+    EXPECT_EQ(below, 3) << "the touches go on to what lies below";
+    EXPECT_TRUE(debug.isEnabled) << "the handlers stay subscribed";
+    // Hidden, the line still takes touches.
+    touch(2, 2);
+    touch(2, 2);
+    runtime->advance(500);
+    touch(2, 2);
+    EXPECT_TRUE(line->isVisible());
+    // A pause of more than a second starts the count again.
+    touch(2, 2);
+    touch(2, 2);
+    runtime->advance(1100);
+    EXPECT_EQ(debug.touchCount, 0);
+    touch(2, 2);
+    touch(2, 2);
+    EXPECT_TRUE(line->isVisible());
+    touch(2, 2);
+    EXPECT_FALSE(line->isVisible());
+    // Touches elsewhere do not count.
+    for (int i = 0; i < 3; ++i)
+        touch(160, 300);
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(debug.touchCount, 0);
+}
+
+TEST_F(QVDebugTest, TheSimulatedNavigationBarTakesItsStripOffTheScreenMetrics) {
+    struct Case {
+        const char* what;
+        int pixelWidth, pixelHeight;
+        double barWidth, barHeight;
+        double right, bottom; // screen edges with the bar on
+    };
+    // 320 x 568 portrait: the visible area is 320 x 568 from y = -44. 1136 x 640 landscape: it
+    // is 852 x 480 from x = -266.
+    const Case cases[] = {
+        {"portrait: a strip along the bottom", 320, 568, 320, 30, 320, 494},
+        {"landscape: a strip along the right", 1136, 640, 30, 480, 556, 480},
+    };
+    qv::configQV().debug = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::RuntimeOptions options;
+        options.pixelWidth = c.pixelWidth;
+        options.pixelHeight = c.pixelHeight;
+        restart(options);
+        const qv::ScreenDimensions own = qv::screenDimensions();
+        auto& debug = qv::QVDebug::shared();
+        debug.toggleFakeNavigationBar();
+        ASSERT_TRUE(debug.fakeNavigationBar);
+        const auto bar = debug.fakeNavigationBar;
+        EXPECT_TRUE(bar->isOnDisplay());
+        EXPECT_EQ(runtime->stage().child(static_cast<int>(runtime->stage().numChildren())), bar);
+        EXPECT_DOUBLE_EQ(bar->width(), c.barWidth);
+        EXPECT_DOUBLE_EQ(bar->height(), c.barHeight);
+        EXPECT_DOUBLE_EQ(bar->x(), own.screenRight);
+        EXPECT_DOUBLE_EQ(bar->y(), own.screenBottom);
+        EXPECT_DOUBLE_EQ(bar->anchorX(), 1);
+        EXPECT_DOUBLE_EQ(bar->anchorY(), 1);
+        expectColor(bar->fill().color, 0.5, 0.5, 0.5);
+        EXPECT_EQ(resizes, 1);
+        EXPECT_DOUBLE_EQ(qv::screenRight(), c.right);
+        EXPECT_DOUBLE_EQ(qv::screenBottom(), c.bottom);
+        EXPECT_DOUBLE_EQ(qv::screenLeft(), own.screenLeft);
+        EXPECT_DOUBLE_EQ(qv::screenTop(), own.screenTop);
+        EXPECT_DOUBLE_EQ(qv::screenWidth(), c.right - own.screenLeft);
+        EXPECT_DOUBLE_EQ(qv::screenHeight(), c.bottom - own.screenTop);
+        // Drawing and touches keep the window's own letterbox.
+        EXPECT_DOUBLE_EQ(runtime->pixelToContent(0, 0).x, own.screenLeft);
+        EXPECT_DOUBLE_EQ(runtime->pixelToContent(0, 0).y, own.screenTop);
+        debug.toggleFakeNavigationBar();
+        EXPECT_FALSE(debug.fakeNavigationBar);
+        EXPECT_FALSE(bar->isOnDisplay());
+        EXPECT_EQ(resizes, 2);
+        EXPECT_DOUBLE_EQ(qv::screenRight(), own.screenRight);
+        EXPECT_DOUBLE_EQ(qv::screenBottom(), own.screenBottom);
+        EXPECT_DOUBLE_EQ(qv::centerY(), own.centerY);
+    }
+}
+
+TEST_F(QVDebugTest, DroppingTheOverlayGivesTheRuntimeItsContentSizeBack) {
+    qv::configQV().debug = true;
+    qv::QVDebug::shared().toggleFakeNavigationBar();
+    ASSERT_DOUBLE_EQ(qv::screenBottom(), 450);
+    qv::QVDebug::resetShared();
+    EXPECT_DOUBLE_EQ(runtime->metrics().contentHeight(), 480);
+    EXPECT_DOUBLE_EQ(qv::screenBottom(), 480);
 }
 
 } // namespace

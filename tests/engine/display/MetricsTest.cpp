@@ -1,5 +1,7 @@
+#include "engine/display/Runtime.hpp"
 #include "engine/display/ScreenMetrics.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -69,4 +71,62 @@ TEST(ScreenMetricsTest, MissingSizesFallBackToTheContentArea) {
     ScreenMetrics bad(0, -1, 640, 960);
     EXPECT_DOUBLE_EQ(bad.contentWidth(), 320);
     EXPECT_DOUBLE_EQ(bad.pixelsPerUnit(), 2);
+}
+
+TEST(ScreenMetricsTest, AReducedContentSizeKeepsTheLetterbox) {
+    struct Case {
+        const char* what;
+        int pw, ph;
+        double dw, dh, contentW, contentH;
+    };
+    const Case cases[] = {
+        {"portrait, bottom bar", 320, 568, 0, 30, 320, 450},
+        {"landscape, side bar", 1136, 640, 30, 0, 290, 480},
+        {"negative and NaN amounts count as 0", 640, 960, -5, std::nan(""), 320, 480},
+        {"never below one unit", 320, 480, 1000, 0, 1, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenMetrics own(320, 480, c.pw, c.ph);
+        const ScreenMetrics m = own.reducedBy(c.dw, c.dh);
+        EXPECT_DOUBLE_EQ(m.contentWidth(), c.contentW);
+        EXPECT_DOUBLE_EQ(m.contentHeight(), c.contentH);
+        EXPECT_DOUBLE_EQ(m.centerX(), c.contentW / 2);
+        EXPECT_DOUBLE_EQ(m.centerY(), c.contentH / 2);
+        // Pixels, scale and origin are those of the own content area: drawing and touches stay put.
+        EXPECT_EQ(m.pixelWidth(), own.pixelWidth());
+        EXPECT_EQ(m.pixelHeight(), own.pixelHeight());
+        EXPECT_DOUBLE_EQ(m.pixelsPerUnit(), own.pixelsPerUnit());
+        EXPECT_DOUBLE_EQ(m.screenOriginX(), own.screenOriginX());
+        EXPECT_DOUBLE_EQ(m.screenOriginY(), own.screenOriginY());
+        EXPECT_DOUBLE_EQ(m.contentToPixel(100, 200).x, own.contentToPixel(100, 200).x);
+        EXPECT_DOUBLE_EQ(m.contentToPixel(100, 200).y, own.contentToPixel(100, 200).y);
+    }
+}
+
+TEST(ScreenMetricsTest, TheRuntimeReportsItsReducedContentSizeUntilItIsGivenBack) {
+    RuntimeOptions options;
+    options.pixelWidth = 640;
+    options.pixelHeight = 960;
+    Runtime runtime(options);
+    int resizes = 0;
+    runtime.addEventListener("resize", Value([&resizes](const Args&) {
+                                 ++resizes;
+                                 return Args{};
+                             }));
+    runtime.setContentSizeReduction(0, 30);
+    EXPECT_DOUBLE_EQ(runtime.metrics().contentHeight(), 450);
+    EXPECT_DOUBLE_EQ(runtime.metrics().contentWidth(), 320);
+    EXPECT_DOUBLE_EQ(runtime.contentHeightReduction(), 30);
+    EXPECT_DOUBLE_EQ(displayContentHeight(), 450);
+    EXPECT_EQ(resizes, 0); // the caller decides when readers recompute
+    // A new window size keeps the reduction; the letterbox follows the own content area.
+    runtime.resize(320, 568);
+    EXPECT_DOUBLE_EQ(runtime.metrics().contentHeight(), 450);
+    EXPECT_DOUBLE_EQ(runtime.metrics().screenOriginY(), -44);
+    EXPECT_DOUBLE_EQ(runtime.options().contentHeight, 480);
+    runtime.setContentSizeReduction(0, 0);
+    EXPECT_DOUBLE_EQ(runtime.metrics().contentHeight(), 480);
+    EXPECT_DOUBLE_EQ(runtime.metrics().screenOriginY(), -44);
+    EXPECT_EQ(runtime.metrics().pixelHeight(), 568);
 }

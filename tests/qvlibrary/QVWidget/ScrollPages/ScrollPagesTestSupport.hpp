@@ -10,10 +10,12 @@
 #include "qvlibrary/QVWidget/ScrollPages/ScrollPages.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scrollpagestest {
@@ -102,18 +104,58 @@ protected:
             runtime.step();
     }
 
-    void TearDown() override {
+    /// Stops and removes the scroller (between the cases of a table).
+    void dropScroller() {
         if (scroller) {
             scroller->gameObject_stop();
             scroller->removeSelf();
         }
+        scroller = nullptr;
+        mosaic = nullptr;
     }
+
+    void TearDown() override { dropScroller(); }
 
     qvtest::LogCapture log;
     engine::Runtime runtime;
     std::shared_ptr<PageLog> pages = std::make_shared<PageLog>();
     qv::ScrollPagesPtr scroller;
     std::shared_ptr<qv::LineMosaic> mosaic;
+};
+
+/// A scroller fixture that also collects the reports and the snap sounds.
+class ControllerFixture : public ScrollPagesFixture {
+protected:
+    void SetUp() override {
+        previousPlayer = qv::ScrollPagesController::soundPlayer();
+        qv::ScrollPagesController::soundPlayer() = [this](const TablePtr& sound) { sounds.push_back(sound); };
+    }
+    void TearDown() override {
+        ScrollPagesFixture::TearDown();
+        qv::ScrollPagesController::soundPlayer() = previousPlayer;
+    }
+
+    /// A controller configuration with the reports collected.
+    TablePtr controllerConfig(double scrollSize) {
+        return Table::of({{"scrollSize", scrollSize}, {"onEnterFrame", Value([this](const Args& a) -> Args {
+                                                           TablePtr r = a[1].asTable();
+                                                           reports.emplace_back(
+                                                               r->get("currentPosition").asNumber(),
+                                                               r->get("totalPosition").asNumber());
+                                                           return {};
+                                                       })}});
+    }
+
+    /// Advances the virtual clock by whole frames covering ms.
+    void advance(double ms) { runtime.advance(ms); }
+
+    /// A touch on the scroller at x = 40, along y.
+    Value touch(const char* phase, double y) { return runtime.injectTouch(phase, 40, y); }
+
+    std::vector<std::pair<double, double>> reports; // (currentPosition, totalPosition)
+    std::vector<TablePtr> sounds;
+    TablePtr snapSound = Table::of({{"file", "snap.wav"}});
+    std::function<void(const TablePtr&)> previousPlayer;
 };
 
 /// A controller that does nothing, for the model's and the container's own tests.

@@ -84,8 +84,7 @@ TEST_F(LineMosaicTest, PacksBuildersIntoLines) {
         EXPECT_DOUBLE_EQ(mosaic->totalLimitedSize, c.totalLimited);
         // Packing builds nothing.
         EXPECT_EQ(pages->built, 0);
-        TearDown();
-        scroller = nullptr;
+        dropScroller();
     }
 }
 

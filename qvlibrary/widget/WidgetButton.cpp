@@ -500,6 +500,8 @@ void WidgetButton::placeLabelByView() {
     else if (labelAlign_ == "right")
         x = v.x() + drawnWidth(v) / 2 - L / 2 - 10 + labelXOffset_;
     label_->setX(x);
+    // Vertically the label stands on the look's centre, moved by its offset.
+    label_->setY(v.y() + labelYOffset_);
 }
 
 void WidgetButton::placeLabelNineSlice(bool centreToo) {

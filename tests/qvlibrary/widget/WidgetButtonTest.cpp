@@ -384,6 +384,31 @@ TEST_F(WidgetButtonTest, PressCallbackThatRemovesTheButtonTakesNoFocus) {
     EXPECT_EQ(releases, 0);
 }
 
+TEST_F(WidgetButtonTest, LabelStandsOnTheLooksCentreMovedByItsOffsets) {
+    std::vector<TablePtr> cases{
+        Table::of({{"defaultFile", "up.png"}, {"label", "Go"}, {"labelXOffset", 3}, {"labelYOffset", -4}}),
+        Table::of({{"shape", "rect"},
+                   {"width", 60},
+                   {"height", 40},
+                   {"label", "Go"},
+                   {"labelXOffset", 3},
+                   {"labelYOffset", -4}}),
+        Table::of({{"defaultFrame", 1},
+                   {"sheet", Value(sheet)},
+                   {"label", "Go"},
+                   {"labelXOffset", 3},
+                   {"labelYOffset", -4}}),
+    };
+    for (const auto& options : cases) {
+        auto b = WidgetButton::create(options, nullptr);
+        engine::Point look = centreOf(*b->view()), label = centreOf(*b->label());
+        EXPECT_NEAR(label.x - look.x, 3, 1e-9) << int(b->kind());
+        EXPECT_NEAR(label.y - look.y, -4, 1e-9) << int(b->kind());
+        b->setLabel("A longer label");
+        EXPECT_NEAR(centreOf(*b->label()).y - look.y, -4, 1e-9) << int(b->kind());
+    }
+}
+
 TEST_F(WidgetButtonTest, NineSliceLayoutAndLabel) {
     auto b = WidgetButton::create(nineSliceOptions(50, 20), nullptr);
     ASSERT_EQ(b->kind(), WidgetButton::Kind::NineSlice);

@@ -19,6 +19,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
 #include "qvlibrary/QVLoadingScreen.hpp"
+#include "qvlibrary/QVLogger.hpp"
 #include "qvlibrary/QVNatives/QVAmazonIAP.hpp"
 #include "qvlibrary/QVNatives/QVWindowsPhoneIAP.hpp"
 #include "qvlibrary/QVNonPreemptionManager.hpp"
@@ -134,6 +135,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
         }));
     add("QVTagsManager", plain("QVTagsManager"));
     add("QVVersionChecker", plain("QVVersionChecker"));
+    add("QVLogger", single<QVLogger>("QVLogger", [] { return &QVLogger::shared(); }));
     QVContentStack::registerModules(registry);
     QVBuildSettingsInfo::registerModule();
     QVLoadingScreen::registerModules(registry);

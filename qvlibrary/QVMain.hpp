@@ -9,7 +9,7 @@
 // absent module are not called.
 //
 // Not part of this build yet, so absent: QVOmniata, QVFacebookAppEvents,
-// QVLocalNotifications, QVLogger, QVRating, QVMoreGames.
+// QVLocalNotifications, QVRating, QVMoreGames.
 //
 // Besides that start, `main` is a task-based one: the slower steps run as tasks of the
 // cooperative scheduler, one slice a frame, behind the library's loading content, and then the

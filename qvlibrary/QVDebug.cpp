@@ -48,7 +48,7 @@ double heapKiB() {
     return static_cast<double>(info.uordblks) / 1024.0;
 }
 
-double contentFramesPerSecond() {
+double runtimeFramesPerSecond() {
     engine::Runtime* runtime = engine::Runtime::currentOrNull();
     return runtime ? runtime->fps() : 60;
 }
@@ -304,7 +304,7 @@ void QVDebug::refreshFrameRate(double current, double slowest, double average) {
                       whole(shown(slowest)), whole(shown(average)), fps ? "fps" : "ms");
         fpsText->setText(buffer);
     } else {
-        const double reference = contentFramesPerSecond();
+        const double reference = runtimeFramesPerSecond();
         fpsSquares[0]->setFillColor(frameRateColor(rate(average), reference));
         fpsSquares[1]->setFillColor(frameRateColor(rate(slowest), reference));
         fpsSquares[2]->setFillColor(frameRateColor(rate(current), reference));

@@ -40,6 +40,49 @@ RecyclingListRowPtr asRow(const DisplayObjectPtr& object) {
     return std::dynamic_pointer_cast<RecyclingListRow>(object);
 }
 
+// One row slot of a list: a data item, or a category's value heading its data rows.
+struct Slot {
+    Value object;
+    bool category = false;
+};
+
+// The data in slots: without a category field name, the items in order; with one, the items
+// without a category first, then each category that has items (in `order`, then in order of
+// first appearance) as its own slot followed by its items in data order.
+std::vector<Slot> slotsOf(const TablePtr& data, const Value& cat, const TablePtr& order) {
+    const std::vector<Value> items = data->listValues();
+    std::vector<Slot> slots;
+    if (!cat.isString() || cat.asString().empty()) {
+        for (const Value& item : items)
+            slots.push_back({item, false});
+        return slots;
+    }
+    auto categoryOf = [&cat](const Value& item) {
+        return item.isTable() ? item.asTable()->get(cat) : Value();
+    };
+    std::vector<Value> categories;
+    auto addCategory = [&categories](const Value& c) {
+        if (!c.isNil() && std::find(categories.begin(), categories.end(), c) == categories.end())
+            categories.push_back(c);
+    };
+    if (order)
+        for (const Value& c : order->listValues())
+            addCategory(c);
+    for (const Value& item : items) {
+        if (categoryOf(item).isNil()) slots.push_back({item, false});
+        addCategory(categoryOf(item));
+    }
+    for (const Value& c : categories) {
+        std::vector<Slot> members;
+        for (const Value& item : items)
+            if (categoryOf(item) == c) members.push_back({item, false});
+        if (members.empty()) continue;
+        slots.push_back({c, true});
+        slots.insert(slots.end(), members.begin(), members.end());
+    }
+    return slots;
+}
+
 void showDefault(const RecyclingListRow& row) {
     if (row.defaultImage()) row.defaultImage()->setVisible(true);
     if (row.overImage()) row.overImage()->setVisible(false);
@@ -92,11 +135,13 @@ struct Unit {
     double touchDownTime = 0;
     std::weak_ptr<RecyclingListRow> lastHighlighted;
     bool selection = false;
-    bool inertia = false, highlight = false, velocity = false;
+    bool inertia = false, highlight = false, velocity = false, header = false;
     engine::TransitionHandlePtr settle;
     FrameHook hook;
 
     void onFrame(const TablePtr& event);
+    /// Whether a step has work each frame (the header pass only for a list with headers).
+    bool wantsFrames() const;
     void syncHook();
     void cancelSettle();
     void startSettle(RecyclingList& list, double target);
@@ -124,8 +169,15 @@ double nowMs() {
     return runtime ? runtime->clock().now() : 0;
 }
 
+bool Unit::wantsFrames() const {
+    if (inertia || highlight || velocity) return true;
+    if (!header) return false;
+    RecyclingListPtr list = current.lock();
+    return list && !list->headers().empty();
+}
+
 void Unit::syncHook() {
-    if (inertia || highlight || velocity)
+    if (wantsFrames())
         hook.attach([](const Args& args) {
             unit().onFrame(args.empty() ? nullptr : args[0].tableOr());
             return Args{};
@@ -147,10 +199,12 @@ void Unit::startSettle(RecyclingList& list, double target) {
     settle = runtime->transitions().to(
         Value(list.listItems()),
         Table::of({{"y", target}, {"time", QVTableView::kSettleMs}, {"transition", "outQuad"}}));
+    // The headers follow the settling rows.
+    header = true;
 }
 
 void Unit::stopAll() {
-    inertia = highlight = velocity = false;
+    inertia = highlight = velocity = header = false;
     speed = 0;
     sampleY.reset();
     cancelSettle();
@@ -164,6 +218,7 @@ void Unit::onFrame(const TablePtr& event) {
         return;
     }
     double time = event ? event->get("time").numberOr(nowMs()) : nowMs();
+    if (header) list->placeHeaders();
     if (velocity) sampleVelocity(*list, time);
     if (highlight) highlightStep(time);
     if (inertia) inertiaStep(*list, time);
@@ -202,6 +257,7 @@ void Unit::inertiaStep(RecyclingList& list, double time) {
     speed *= QVTableView::kFriction;
     engine::Group& items = *list.listItems();
     items.setY(std::floor(items.y() + speed * elapsed));
+    list.placeHeaders();
     list.refill();
 
     const int n = items.numChildren();
@@ -259,6 +315,7 @@ Value Unit::onRowTouch(const RecyclingListRowPtr& row, const TablePtr& event) {
         speed = 0;
         cancelSettle();
         inertia = false;
+        header = true;
         velocity = true;
         sampleY.reset();
         lastSampleTime = event->get("time").numberOr(nowMs());
@@ -290,26 +347,42 @@ Value Unit::onRowTouch(const RecyclingListRowPtr& row, const TablePtr& event) {
     if (!ending) return Value(true);
     lastInertiaTime = event->get("time").numberOr(nowMs());
     velocity = false;
+    header = false;
     inertia = true;
     Value answer(true);
     const engine::Bounds bounds = row->contentBounds();
     const double x = event->get("x").numberOr(0);
     const double travel = y - touchStartY;
     const bool inside = x >= bounds.xMin && x <= bounds.xMax && y >= bounds.yMin && y <= bounds.yMax;
-    if (inside && travel > -QVTableView::kTapTolerance && travel < QVTableView::kTapTolerance) {
+    const bool showsData =
+        list->itemData()->get(row->id()).tableOr(Table::make())->get("typeData") != Value("category");
+    const bool tapped =
+        showsData && inside && travel > -QVTableView::kTapTolerance && travel < QVTableView::kTapTolerance;
+    if (tapped) {
         RecyclingListRowPtr last = lastHighlighted.lock();
         if (last != row) {
             showPressed(*row);
             if (last) showDefault(*last);
             lastHighlighted = row;
         }
-        if (row->onRelease().isFunction()) answer = row->onRelease().call1({Value(event)});
     }
-    if (row->overImage() && !selection) showDefault(*row);
-    highlight = false;
-    pressed.reset();
-    runtime->setFocus(nullptr, touchId);
-    syncHook();
+    // The press ends even when onRelease throws: the row gives the touch back either way.
+    auto finish = [&] {
+        if (row->overImage() && !selection) showDefault(*row);
+        highlight = false;
+        pressed.reset();
+        runtime->setFocus(nullptr, touchId);
+        syncHook();
+    };
+    if (tapped && row->onRelease().isFunction()) {
+        try {
+            answer = row->onRelease().call1({Value(event)});
+        } catch (...) {
+            finish();
+            throw;
+        }
+    }
+    finish();
     return answer;
 }
 
@@ -341,14 +414,31 @@ std::vector<RecyclingListRowPtr> RecyclingList::rows() const {
 void RecyclingList::renderRow(RecyclingListRow& row, int k) {
     if (row.content_ && row.content_->parent().get() == &row) row.remove(row.content_);
     row.content_ = nullptr;
-    Value item = itemData_->get(k).tableOr(Table::make())->get("objectData");
+    row.id_ = k;
+    TablePtr entry = itemData_->get(k).tableOr(Table::make());
+    // A category's slot stays empty and hidden: its header shows the category.
+    const bool category = entry->get("typeData") == Value("category");
+    row.setVisible(!category);
+    if (category) return;
+    Value item = entry->get("objectData");
     if (callback_.isFunction()) {
         if (auto content = callback_.call1({item}).asObjectOf<engine::DisplayObject>()) {
             row.insert(content);
             row.content_ = content;
         }
     }
-    row.id_ = k;
+}
+
+void RecyclingList::placeHeaders() {
+    if (!listItems_) return;
+    const double y = listItems_->y();
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+        // With its slot, or held at the top of the view once the slot has passed it.
+        const double placed = std::max(headers_[i].yInit + y, 0.0);
+        headers_[i].object->setY(placed);
+        if (i > 0 && placed < headers_[i - 1].object->y() + QVTableView::kHeaderSize)
+            headers_[i - 1].object->setY(placed - QVTableView::kHeaderSize);
+    }
 }
 
 void RecyclingList::refill() {
@@ -409,6 +499,8 @@ void RecyclingList::cleanUp() {
     Unit& u = unit();
     if (u.current.lock().get() == this) u.forget();
     if (listItems_) listItems_->removeSelf();
+    for (const Header& h : headers_)
+        h.object->removeSelf();
 }
 
 Value RecyclingList::get(std::string_view key) const {
@@ -420,7 +512,12 @@ Value RecyclingList::get(std::string_view key) const {
     if (key == "numRender") return numRender_;
     if (key == "itemData") return Value(itemData_);
     if (key == "renderParams") return Value(renderParams_);
-    if (key == "c") return Value(categories_);
+    if (key == "c") {
+        TablePtr c = Table::make();
+        for (const Header& h : headers_)
+            c->push(Value(Table::of({{"header", Value(h.object)}, {"yInit", h.yInit}})));
+        return Value(c);
+    }
     if (key == "yVal") return yVal_;
     return Group::get(key);
 }
@@ -516,13 +613,14 @@ RecyclingListPtr QVTableView::newList(TablePtr params) {
     list->top_ = params->get("top").numberOr(kTop);
     list->bottom_ = params->get("bottom").numberOr(kBottom);
     list->callback_ = params->get("callback");
-    list->categories_ = Table::make();
 
+    const std::vector<Slot> slots = slotsOf(data, params->get("cat"), params->get("order").tableOr());
     list->itemData_ = Table::make();
-    const auto items = data->listValues();
-    for (std::size_t i = 0; i < items.size(); ++i)
-        list->itemData_->push(Value(Table::of(
-            {{"objectData", items[i]}, {"typeData", "data"}, {"xInit", 0}, {"yInit", double(i) * rowSize}})));
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        list->itemData_->push(Value(Table::of({{"objectData", slots[i].object},
+                                               {"typeData", slots[i].category ? "category" : "data"},
+                                               {"xInit", 0},
+                                               {"yInit", double(i) * rowSize}})));
 
     list->listItems_ = std::make_shared<engine::Group>();
     list->insert(list->listItems_);
@@ -535,7 +633,7 @@ RecyclingListPtr QVTableView::newList(TablePtr params) {
 
     list->viewSize_ = metrics.viewableContentHeight() - list->top_ - list->bottom_;
     const double fill = std::ceil(list->viewSize_ / rowSize) + 2;
-    list->numRender_ = static_cast<int>(std::clamp(fill, 0.0, double(items.size())));
+    list->numRender_ = static_cast<int>(std::clamp(fill, 0.0, double(slots.size())));
 
     for (int k = 1; k <= list->numRender_; ++k) {
         TablePtr rowParams = list->renderParams_->shallowCopy();
@@ -545,8 +643,19 @@ RecyclingListPtr QVTableView::newList(TablePtr params) {
         RecyclingListRowPtr row = newListItem(rowParams);
         list->listItems_->insert(row);
         row->setPosition(entry->get("xInit").numberOr(0), entry->get("yInit").numberOr(0));
+        if (entry->get("typeData") == Value("category")) list->renderRow(*row, k);
     }
     list->listItemsYInit_ = list->listItems_->y();
+
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!slots[i].category) continue;
+        auto header = std::make_shared<engine::Group>();
+        if (auto content = list->callback_.call1({slots[i].object}).asObjectOf<engine::DisplayObject>())
+            header->insert(content);
+        list->insert(header);
+        list->headers_.push_back({header, double(i) * rowSize});
+    }
+    list->placeHeaders();
 
     // A current list that leaves the display stops the unit's steps.
     std::weak_ptr<RecyclingList> weak = list;
@@ -571,8 +680,7 @@ bool QVTableView::isSelectionEnabled() {
 }
 
 bool QVTableView::isStepping() {
-    const Unit& u = unit();
-    return u.inertia || u.highlight || u.velocity;
+    return unit().wantsFrames();
 }
 
 void QVTableView::reset() {

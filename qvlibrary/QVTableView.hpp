@@ -12,8 +12,17 @@
 // touches on the rows of an earlier list are not taken, and an earlier list's scrollTo and
 // cleanUp leave the current list alone. A current list that leaves the display stops the steps.
 //
-// Coordinates: the list stands at y = top; its only child, the rows group (`listItems`), moves
+// Coordinates: the list stands at y = top; its first child, the rows group (`listItems`), moves
 // up and down as it scrolls; row k of the data sits at y = (k - 1) * rowSize in that group.
+//
+// Categories (`cat` names the field of each data record holding its category): the data rows are
+// grouped by category, in the order of `order` and then of first appearance; records without a
+// category come first, without a header. Each category takes one row slot before its data rows
+// (typeData "category"); that slot's row object stays hidden and takes no touch. The category's
+// header (content made by the content callback from the category's value, 24 units high) is a
+// child of the list above the rows group: it scrolls with its slot and sticks at the top of the
+// view while its rows pass under it, pushed up by the next header. Categories without data rows
+// are left out. `categoryBackground` is accepted and not used.
 
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
@@ -77,17 +86,27 @@ public:
     double viewSize() const { return viewSize_; }
     /// How many row objects exist.
     int numRender() const { return numRender_; }
-    /// The data rows: {objectData, typeData = "data", xInit = 0, yInit = (k - 1) * rowSize}.
+    /// The data rows: {objectData, typeData = "data" (or "category" for a category's slot),
+    /// xInit = 0, yInit = (k - 1) * rowSize}.
     const engine::TablePtr& itemData() const { return itemData_; }
     /// What every row is made with (default, over, onRelease, top, bottom, bgWidth, bgHeight,
     /// offsetX, backgroundColor, callback).
     const engine::TablePtr& renderParams() const { return renderParams_; }
     /// The target last given to scrollTo (nil before).
     const engine::Value& yVal() const { return yVal_; }
-    /// The number of data rows.
+    /// The number of row slots (data rows, and category slots when there are categories).
     int itemCount() const { return itemData_ ? static_cast<int>(itemData_->length()) : 0; }
     /// The rendered rows, in child order.
     std::vector<RecyclingListRowPtr> rows() const;
+
+    /// A category header and the y of its slot in the rows group.
+    struct Header {
+        engine::GroupPtr object;
+        double yInit = 0;
+    };
+    const std::vector<Header>& headers() const { return headers_; }
+    /// Places the category headers for the rows group's present y (the header pass).
+    void placeHeaders();
 
     /// Throws the list towards the start of the data (speed 100 units per ms); the settle at the
     /// start brings it back to its start position. yVal (default 0) is stored; neither value
@@ -104,7 +123,7 @@ public:
     void refill();
 
     /// Adds "listItems", "top", "bottom", "rowSize", "viewSize", "numRender", "itemData",
-    /// "renderParams", "c" (the category header rows: an empty list), "yVal".
+    /// "renderParams", "c" (the category headers as records {header, yInit}), "yVal".
     engine::Value get(std::string_view key) const override;
 
 private:
@@ -115,7 +134,8 @@ private:
     double listItemsYInit_ = 0;
     double top_ = 20, bottom_ = 48, rowSize_ = 60, viewSize_ = 0;
     int numRender_ = 0;
-    engine::TablePtr itemData_, renderParams_, categories_;
+    engine::TablePtr itemData_, renderParams_;
+    std::vector<Header> headers_;
     engine::Value callback_;
     engine::Value yVal_;
 };

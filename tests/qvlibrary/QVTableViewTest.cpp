@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,30 @@ TEST_F(QVTableViewTest, AReleaseOutsideTheRowIsNoTap) {
     EXPECT_EQ(runtime.focusOf(0), nullptr);
 }
 
+TEST_F(QVTableViewTest, AThrowingOnReleaseStillEndsThePress) {
+    TablePtr p = params(100);
+    p->set("onRelease", Value([](const Args&) -> Args { throw std::runtime_error("order lost"); }));
+    RecyclingListPtr list = QVTableView::newList(p);
+    std::vector<std::string> errors;
+    runtime.addEventListener("unhandledError", Value([&errors](const Args& a) {
+                                 errors.push_back(a[0].asTable()->get("errorMessage").asString());
+                                 return Args{Value(true)};
+                             }));
+    RecyclingListRowPtr row = list->rows().at(1);
+    engine::Point at = centreOf(*row);
+    runtime.injectTouch("began", at.x, at.y);
+    frames(9); // pressed
+    runtime.injectTouch("ended", at.x, at.y);
+    EXPECT_EQ(errors, std::vector<std::string>{"order lost"});
+    EXPECT_EQ(runtime.focusOf(0), nullptr);
+    EXPECT_TRUE(row->defaultImage()->isVisible());
+    EXPECT_FALSE(row->overImage()->isVisible());
+    // The next touch reaches the row it lands on.
+    engine::Point other = centreOf(*list->rows().at(3));
+    EXPECT_EQ(runtime.injectTouch("began", other.x, other.y), Value(true));
+    EXPECT_EQ(runtime.focusOf(0), list->rows().at(3));
+}
+
 TEST_F(QVTableViewTest, DraggingPastTheStartMovesTheRowsByHalfTheStep) {
     RecyclingListPtr list = makeList(100);
     runtime.injectTouch("began", 160, 100);
@@ -610,6 +635,139 @@ TEST_F(QVTableViewTest, AListShorterThanTheViewSettlesBackToItsStart) {
     EXPECT_DOUBLE_EQ(list->listItems()->y(), -40); // half steps: the last data row is rendered
     frames(30);
     EXPECT_DOUBLE_EQ(list->listItems()->y(), 0);
+}
+
+// Data records {name, kind} shown by their name; categories shown by their value.
+TablePtr dishes(const std::vector<std::pair<std::string, std::string>>& items) {
+    TablePtr data = Table::make();
+    for (const auto& [name, kind] : items) {
+        TablePtr record = Table::of({{"name", name}});
+        if (!kind.empty()) record->set("kind", kind);
+        data->push(Value(record));
+    }
+    return data;
+}
+
+Value nameCallback() {
+    return Value([](const Args& a) {
+        engine::TextOptions options;
+        options.text = a[0].isTable() ? a[0].asTable()->get("name").asString() : a[0].asString();
+        return Args{Value(engine::newText(nullptr, options))};
+    });
+}
+
+std::string textOf(const engine::DisplayObjectPtr& object) {
+    auto text = std::dynamic_pointer_cast<engine::Text>(object);
+    return text ? text->text() : "";
+}
+
+TEST_F(QVTableViewTest, CategoriesGroupTheRowsUnderTheirHeaders) {
+    TablePtr p = params(0);
+    p->set("data", dishes({{"Tea", "drink"},
+                           {"Soup", "starter"},
+                           {"Bread", ""},
+                           {"Cake", "dessert"},
+                           {"Broth", "starter"},
+                           {"Juice", "drink"}}));
+    p->set("cat", "kind");
+    p->set("order", Table::list({"starter", "salad", "dessert"}));
+    p->set("categoryBackground", "header.png");
+    p->set("callback", nameCallback());
+    RecyclingListPtr list = QVTableView::newList(p);
+
+    // Uncategorised first; then the order given (an empty category left out), then first appearance.
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"data", "Bread"},     {"category", "starter"}, {"data", "Soup"},
+        {"data", "Broth"},     {"category", "dessert"}, {"data", "Cake"},
+        {"category", "drink"}, {"data", "Tea"},         {"data", "Juice"}};
+    ASSERT_EQ(list->itemCount(), int(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        TablePtr entry = list->itemData()->get(double(i + 1)).asTable();
+        EXPECT_EQ(entry->get("typeData"), Value(expected[i].first)) << i;
+        Value object = entry->get("objectData");
+        EXPECT_EQ(object.isTable() ? object.asTable()->get("name") : object, Value(expected[i].second)) << i;
+        EXPECT_EQ(entry->get("yInit"), Value(double(i) * 60));
+    }
+    // A category's own row object stays hidden; its header shows the category.
+    ASSERT_EQ(list->numRender(), 9);
+    for (const auto& row : list->rows()) {
+        const bool category = expected[row->id() - 1].first == "category";
+        EXPECT_EQ(row->isVisible(), !category) << row->id();
+        EXPECT_EQ(row->content() == nullptr, category) << row->id();
+        if (!category) {
+            EXPECT_EQ(textOf(row->content()), expected[row->id() - 1].second);
+        }
+    }
+    ASSERT_EQ(list->headers().size(), 3u);
+    const std::vector<std::pair<std::string, double>> headers{
+        {"starter", 60}, {"dessert", 240}, {"drink", 360}};
+    TablePtr c = list->get("c").asTable();
+    ASSERT_EQ(c->length(), 3u);
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        const auto& h = list->headers()[i];
+        EXPECT_EQ(textOf(h.object->child(1)), headers[i].first);
+        EXPECT_DOUBLE_EQ(h.yInit, headers[i].second);
+        EXPECT_DOUBLE_EQ(h.object->y(), headers[i].second);
+        EXPECT_EQ(h.object->parent(), list);
+        EXPECT_EQ(c->get(double(i + 1)).asTable()->get("yInit"), Value(headers[i].second));
+    }
+
+    // The slot under a header takes no tap; the data rows do.
+    runtime.injectTouch("began", 160, 20 + 60);
+    runtime.injectTouch("ended", 160, 20 + 60);
+    EXPECT_TRUE(taps.empty());
+    touchAndRelease(*list->rows().at(2));
+    EXPECT_EQ(taps, std::vector<int>{3});
+
+    list->cleanUp();
+    for (const auto& h : list->headers())
+        EXPECT_FALSE(h.object->isOnDisplay());
+}
+
+TEST_F(QVTableViewTest, HeadersStickAtTheTopUntilTheNextPushesThem) {
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const char* kind : {"A", "B", "C"})
+        for (int i = 1; i <= 10; ++i)
+            items.push_back({std::string(kind) + std::to_string(i), kind});
+    TablePtr p = params(0);
+    p->set("data", dishes(items));
+    p->set("cat", "kind");
+    p->set("callback", nameCallback());
+    RecyclingListPtr list = QVTableView::newList(p);
+    ASSERT_EQ(list->headers().size(), 3u); // slots 1, 12 and 23: y 0, 660 and 1320
+    auto placed = [&list] {
+        std::vector<double> ys;
+        for (const auto& h : list->headers())
+            ys.push_back(h.object->y());
+        return ys;
+    };
+    EXPECT_EQ(placed(), (std::vector<double>{0, 660, 1320}));
+
+    struct Step {
+        double finger;
+        std::vector<double> headers;
+    };
+    const std::vector<Step> steps{
+        {200, {0, 560, 1220}},  // the first header holds at the top
+        {-350, {-14, 10, 670}}, // the second comes within 24 units and pushes it up
+        {-400, {-24, 0, 620}},  // and holds at the top in its turn
+        {-1100, {-24, -24, 0}}, // the third has taken over
+    };
+    runtime.injectTouch("began", 160, 300);
+    for (const auto& step : steps) {
+        runtime.injectTouch("moved", 160, step.finger);
+        frames(1); // the header pass runs every frame of a drag
+        EXPECT_EQ(placed(), step.headers) << "finger at " << step.finger;
+    }
+    // Dragged back past the start and released: the headers follow the settle.
+    runtime.injectTouch("moved", 160, 300);
+    frames(1);
+    runtime.injectTouch("moved", 160, 400);
+    frames(1);
+    runtime.injectTouch("ended", 160, 400);
+    frames(40);
+    EXPECT_DOUBLE_EQ(list->listItems()->y(), 0);
+    EXPECT_EQ(placed(), (std::vector<double>{0, 660, 1320}));
 }
 
 } // namespace

@@ -66,47 +66,53 @@ TimedButtonPtr QVTimedButton::new_(const TablePtr& given) {
     auto timed = std::make_shared<TimedButton>();
     engine::insertIntoParentOrStage(nullptr, timed);
     timed->params = params;
+    // A button whose parts fail to build does not stay on the display.
+    try {
 
-    // 3. The state button of the two looks, centred on the origin.
-    auto stateParams = [&params](const char* key) {
-        TablePtr p = params->get(key).tableOr();
-        return Value(p ? p : Table::make());
-    };
-    timed->button = QVStyle::newStateButton(Table::of(
-        {{"states",
-          Value(Table::list({stateParams("enabledButtonParams"), stateParams("disabledButtonParams")}))},
-         {"initialState", 1}}));
-    timed->button->setPosition(0, 0);
-    timed->insert(timed->button);
+        // 3. The state button of the two looks, centred on the origin.
+        auto stateParams = [&params](const char* key) {
+            TablePtr p = params->get(key).tableOr();
+            return Value(p ? p : Table::make());
+        };
+        timed->button = QVStyle::newStateButton(Table::of(
+            {{"states",
+              Value(Table::list({stateParams("enabledButtonParams"), stateParams("disabledButtonParams")}))},
+             {"initialState", 1}}));
+        timed->button->setPosition(0, 0);
+        timed->insert(timed->button);
 
-    // 4. The masked fill group above it.
-    timed->fillGroup = std::make_shared<engine::Group>();
-    timed->image = QVStyle::newImage(params->get("fillImage"));
-    if (!timed->image) raiseError(kUnit, "new", "the fill image could not be made");
-    timed->fillGroup->insert(timed->image);
-    timed->fillGroup->setMask(mask);
-    timed->insert(timed->fillGroup);
+        // 4. The masked fill group above it.
+        timed->fillGroup = std::make_shared<engine::Group>();
+        timed->image = QVStyle::newImage(params->get("fillImage"));
+        if (!timed->image) raiseError(kUnit, "new", "the fill image could not be made");
+        timed->fillGroup->insert(timed->image);
+        timed->fillGroup->setMask(mask);
+        timed->insert(timed->fillGroup);
 
-    // 5. The sweep: the fill starts one fill size back against the orientation.
-    TablePtr orientation = params->get("orientation").tableOr();
-    const double ox = orientation ? sign(orientation->get("x").numberOr(0)) : 0;
-    const double oy = orientation ? sign(orientation->get("y").numberOr(0)) : 0;
-    const double fillWidth = timed->image->contentWidth();
-    const double fillHeight = timed->image->contentHeight();
-    timed->initialX = params->get("fillInitialOffsetX").numberOr(0) - ox * fillWidth;
-    timed->finalX = params->get("fillFinalOffsetX").numberOr(0);
-    timed->initialY = params->get("fillInitialOffsetY").numberOr(0) - oy * fillHeight;
-    timed->finalY = params->get("fillFinalOffsetY").numberOr(0);
+        // 5. The sweep: the fill starts one fill size back against the orientation.
+        TablePtr orientation = params->get("orientation").tableOr();
+        const double ox = orientation ? sign(orientation->get("x").numberOr(0)) : 0;
+        const double oy = orientation ? sign(orientation->get("y").numberOr(0)) : 0;
+        const double fillWidth = timed->image->contentWidth();
+        const double fillHeight = timed->image->contentHeight();
+        timed->initialX = params->get("fillInitialOffsetX").numberOr(0) - ox * fillWidth;
+        timed->finalX = params->get("fillFinalOffsetX").numberOr(0);
+        timed->initialY = params->get("fillInitialOffsetY").numberOr(0) - oy * fillHeight;
+        timed->finalY = params->get("fillFinalOffsetY").numberOr(0);
 
-    // 6. Placement and length.
-    timed->fillGroup->setPosition(params->get("fillOffsetX").numberOr(0),
-                                  params->get("fillOffsetY").numberOr(0));
-    timed->delayTime = params->get("delayTime").numberOr(1000);
+        // 6. Placement and length.
+        timed->fillGroup->setPosition(params->get("fillOffsetX").numberOr(0),
+                                      params->get("fillOffsetY").numberOr(0));
+        timed->delayTime = params->get("delayTime").numberOr(1000);
 
-    // 7. Tween slots, the machine, and the enabled state's entry.
-    QVTransitionImproved::addImprovedTransitionControlsToTable(*timed);
-    timed->addStateMachine(definition());
-    timed->resetState();
+        // 7. Tween slots, the machine, and the enabled state's entry.
+        QVTransitionImproved::addImprovedTransitionControlsToTable(*timed);
+        timed->addStateMachine(definition());
+        timed->resetState();
+    } catch (...) {
+        timed->removeSelf();
+        throw;
+    }
     return timed;
 }
 

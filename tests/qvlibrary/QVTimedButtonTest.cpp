@@ -209,17 +209,23 @@ TEST_F(QVTimedButtonTest, FillImageAndMaskAreRequired) {
         {"no fill image", [](TablePtr& p) { p->remove("fillImage"); }},
         {"no mask", [](TablePtr& p) { p->remove("fillMask"); }},
         {"a mask that does not load", [](TablePtr& p) { p->set("fillMask", "missing.png"); }},
+        {"a fill image that cannot be made",
+         [](TablePtr& p) {
+             p->set("fillImage", Table::of({{"name", "missing.png"}}));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TablePtr p = params();
         c.change(p);
+        const int onStage = runtime.stage().numChildren();
         try {
             QVTimedButton::new_(p);
             ADD_FAILURE() << "no error";
         } catch (const qv::AssertionError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("ERROR : QVTimedButton : new - ", 0), 0u) << e.what();
         }
+        EXPECT_EQ(runtime.stage().numChildren(), onStage);
     }
 }
 

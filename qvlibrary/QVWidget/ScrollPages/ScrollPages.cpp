@@ -45,23 +45,29 @@ ScrollPagesPtr ScrollPages::new_(ScrollPagesConfig configuration) {
     scrollPages->config = std::move(configuration);
     const ScrollPagesConfig& config = scrollPages->config;
 
-    // 2. Game-object features without hooks.
-    QVGameObject::addFeaturesTo(*scrollPages, GameObjectCallbacks{}, config.gameObjectNotifications);
+    // A container whose parts fail to build does not stay on the display.
+    try {
+        // 2. Game-object features without hooks.
+        QVGameObject::addFeaturesTo(*scrollPages, GameObjectCallbacks{}, config.gameObjectNotifications);
 
-    // 3. The content group.
-    engine::GroupPtr content = config.contentBuilder ? config.contentBuilder() : nullptr;
-    if (!content) content = std::make_shared<engine::Group>();
-    scrollPages->content = content;
-    scrollPages->insert(content);
+        // 3. The content group.
+        engine::GroupPtr content = config.contentBuilder ? config.contentBuilder() : nullptr;
+        if (!content) content = std::make_shared<engine::Group>();
+        scrollPages->content = content;
+        scrollPages->insert(content);
 
-    // 4. The model, which the controller reads while it is built.
-    scrollPages->model = config.Model(*scrollPages, config.modelConfig);
-    if (!scrollPages->model) raiseError("ScrollPages", "new", "the Model gave no model");
+        // 4. The model, which the controller reads while it is built.
+        scrollPages->model = config.Model(*scrollPages, config.modelConfig);
+        if (!scrollPages->model) raiseError("ScrollPages", "new", "the Model gave no model");
 
-    // 5., 6. The controller, a game-object child of the (unstarted) container.
-    scrollPages->controller = config.Controller(*scrollPages, config.controllerConfig);
-    if (!scrollPages->controller) raiseError("ScrollPages", "new", "the Controller gave no controller");
-    scrollPages->gameObject_insert(*scrollPages->controller);
+        // 5., 6. The controller, a game-object child of the (unstarted) container.
+        scrollPages->controller = config.Controller(*scrollPages, config.controllerConfig);
+        if (!scrollPages->controller) raiseError("ScrollPages", "new", "the Controller gave no controller");
+        scrollPages->gameObject_insert(*scrollPages->controller);
+    } catch (...) {
+        scrollPages->removeSelf();
+        throw;
+    }
     return scrollPages;
 }
 

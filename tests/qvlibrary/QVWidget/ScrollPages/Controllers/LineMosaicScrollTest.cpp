@@ -257,8 +257,10 @@ TEST_F(LineMosaicScrollTest, ObjectsOnPagesHandTheirTouchToTheScrollerPastEightU
 }
 
 TEST_F(LineMosaicScrollTest, ConfigurationWithoutScrollSizeIsRefused) {
+    const int onStage = runtime.stage().numChildren();
     EXPECT_THROW(makeScroller(qv::LineMosaicScroll::new_, verticalMosaic(80, 0, 100), Table::make()),
                  qv::AssertionError);
+    EXPECT_EQ(runtime.stage().numChildren(), onStage); // the half-built scroller is gone
     auto controller = startScroller(3, 24, 300);
     EXPECT_THROW(controller->getPositionOfBuilderInModel(4), qv::AssertionError);
     EXPECT_DOUBLE_EQ(controller->getPositionOfBuilderInModel(2).scrollCoord, 24); // the leading edge

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace qv {
 
@@ -66,6 +67,24 @@ double animationSpeed(const LoadingBar& bar, const LoadingBarFill& fill) {
     return bar.speed * fillSpeed;
 }
 
+// Animates two fields of the fill's image over `distance` at the fill's speed, filed with the
+// bar's transitions. A fill without speed (or speed 0) stays where it is and never completes.
+void tweenFill(LoadingBar& bar, LoadingBarFill& fill, std::pair<const char*, double> first,
+               std::pair<const char*, double> second, double distance, std::function<void()> completion) {
+    const double speed = animationSpeed(bar, fill);
+    if (speed == 0) return;
+    auto tween = QVTransitionImproved::to(Value(fill.image),
+                                          Table::of({{first.first, first.second},
+                                                     {second.first, second.second},
+                                                     {"time", distance / speed},
+                                                     {"transition", bar.transition},
+                                                     {"onComplete", Value([completion](const Args&) {
+                                                          completion();
+                                                          return Args{};
+                                                      })}}));
+    bar.startTransition(tween);
+}
+
 void moveAnimation(LoadingBar& bar, LoadingBarFill& fill, double fraction, bool animated,
                    std::function<void()> completion) {
     auto& image = *fill.image;
@@ -77,19 +96,7 @@ void moveAnimation(LoadingBar& bar, LoadingBarFill& fill, double fraction, bool 
         completion();
         return;
     }
-    const double speed = animationSpeed(bar, fill);
-    if (speed == 0) return; // a fill without speed stays where it is and never completes
-    const double distance = std::hypot(x - image.x(), y - image.y());
-    auto tween = QVTransitionImproved::to(Value(fill.image),
-                                          Table::of({{"x", x},
-                                                     {"y", y},
-                                                     {"time", distance / speed},
-                                                     {"transition", bar.transition},
-                                                     {"onComplete", Value([completion](const Args&) {
-                                                          completion();
-                                                          return Args{};
-                                                      })}}));
-    bar.startTransition(tween);
+    tweenFill(bar, fill, {"x", x}, {"y", y}, std::hypot(x - image.x(), y - image.y()), std::move(completion));
 }
 
 void scaleAnimation(LoadingBar& bar, LoadingBarFill& fill, double fraction, bool animated,
@@ -104,20 +111,9 @@ void scaleAnimation(LoadingBar& bar, LoadingBarFill& fill, double fraction, bool
         completion();
         return;
     }
-    const double speed = animationSpeed(bar, fill);
-    if (speed == 0) return; // as a move fill without speed: it stays and never completes
-    const double distance =
-        std::hypot(fill.width * (xScale - image.xScale()), fill.height * (yScale - image.yScale()));
-    auto tween = QVTransitionImproved::to(Value(fill.image),
-                                          Table::of({{"xScale", xScale},
-                                                     {"yScale", yScale},
-                                                     {"time", distance / speed},
-                                                     {"transition", bar.transition},
-                                                     {"onComplete", Value([completion](const Args&) {
-                                                          completion();
-                                                          return Args{};
-                                                      })}}));
-    bar.startTransition(tween);
+    tweenFill(bar, fill, {"xScale", xScale}, {"yScale", yScale},
+              std::hypot(fill.width * (xScale - image.xScale()), fill.height * (yScale - image.yScale())),
+              std::move(completion));
 }
 
 // The end points on one axis: start and end positions, start and end scales.

@@ -1,5 +1,6 @@
 #include "qvlibrary/QVScrollList.hpp"
 
+#include "AssertionText.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/files/Files.hpp"
@@ -26,15 +27,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-template <typename F>
-std::string assertionOf(F&& f) {
-    try {
-        f();
-    } catch (const qv::AssertionError& e) {
-        return e.what();
-    }
-    return "(no assertion)";
-}
+using qvtest::assertionOf;
 
 /// A landscape screen, 480 x 320 content units, at 60 frames a second.
 engine::RuntimeOptions landscape() {

@@ -1,5 +1,6 @@
 #include "qvlibrary/QVStyle.hpp"
 
+#include "AssertionText.hpp"
 #include "engine/display/ImageFill.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Text.hpp"
@@ -19,15 +20,7 @@ using ::testing::StartsWith;
 
 namespace {
 
-template <typename F>
-std::string assertionOf(F&& f) {
-    try {
-        f();
-    } catch (const qv::AssertionError& e) {
-        return e.what();
-    }
-    return "(no assertion)";
-}
+using qvtest::assertionOf;
 
 Value list(std::initializer_list<Value> values) {
     return Value(Table::list(values));

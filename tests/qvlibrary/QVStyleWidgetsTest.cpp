@@ -1,3 +1,4 @@
+#include "AssertionText.hpp"
 #include "engine/display/Shapes.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVStyle.hpp"
@@ -21,15 +22,7 @@ using ::testing::StartsWith;
 
 namespace {
 
-template <typename F>
-std::string assertionOf(F&& f) {
-    try {
-        f();
-    } catch (const qv::AssertionError& e) {
-        return e.what();
-    }
-    return "(no assertion)";
-}
+using qvtest::assertionOf;
 
 Value record(std::initializer_list<std::pair<Value, Value>> entries) {
     return Value(Table::of(entries));

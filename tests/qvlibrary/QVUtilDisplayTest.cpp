@@ -1,5 +1,6 @@
 #include "qvlibrary/QVUtilDisplay.hpp"
 
+#include "AssertionText.hpp"
 #include "engine/display/Shapes.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "tests/qvlibrary/DisplayFixture.hpp"
@@ -25,15 +26,7 @@ protected:
     }
 };
 
-template <typename F>
-std::string assertionOf(F&& f) {
-    try {
-        f();
-    } catch (const qv::AssertionError& e) {
-        return e.what();
-    }
-    return "(no assertion)";
-}
+using qvtest::assertionOf;
 
 TEST_F(QVUtilDisplayTest, SheetCacheGivesTheLiveSheetAndRebuildsOnceItIsGone) {
     auto first = qv::newImageSheet(Value("sheet.png"), Value(descriptor));

@@ -31,6 +31,7 @@ constexpr const char* kConfirm = "QV Generic Confirm";
 constexpr const char* kOldMetadataName = "metadata";
 constexpr const char* kOldDatabaseName = "db";
 constexpr const char* kTemporarySuffix = ".cloudrestore";
+constexpr const char* kBackupSuffix = ".cloudbackup";
 
 std::unique_ptr<QVCloudSave>& sharedSlot() {
     static std::unique_ptr<QVCloudSave> unit;
@@ -103,7 +104,7 @@ bool QVCloudSave::isCurrentlyAvailable() const {
     return backend && backend->isAvailable();
 }
 
-std::vector<std::string> QVCloudSave::fileList() {
+std::vector<std::string> QVCloudSave::fileList() const {
     std::vector<std::string> names;
     std::set<std::string> seen;
     auto add = [&](const std::string& name) {
@@ -151,17 +152,15 @@ void QVCloudSave::commit() {
     backend->save(buildArchive());
 }
 
-bool QVCloudSave::allowedName(const std::string& name) const {
+bool QVCloudSave::allowedName(const std::string& name, const std::set<std::string>& saved) const {
     if (!QVIO::isValidName(name) || name.find('/') != std::string::npos) return false;
     if (name == QVTableToDisk::getMetadataDatabaseFilename() || name == "tables.db" ||
         name == kOldMetadataName || name == kOldDatabaseName)
         return true;
-    // Documents of the file backend, and the files the game names.
+    // Documents of the file backend, the files the game names and whatever a commit here would
+    // archive now (documents of other names among them).
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) return true;
-    if (config_.extraFiles)
-        for (const std::string& extra : config_.extraFiles())
-            if (extra == name) return true;
-    return false;
+    return saved.count(name) > 0;
 }
 
 std::optional<CloudArchive> QVCloudSave::unpack(const std::string& archive, bool& incompatible,
@@ -199,12 +198,14 @@ std::optional<CloudArchive> QVCloudSave::unpack(const std::string& archive, bool
     }
     CloudArchive result;
     result.contentsVersion = contentsVersion.asNumber();
+    const std::vector<std::string> listed = fileList();
+    const std::set<std::string> saved(listed.begin(), listed.end());
     std::set<std::string> seen;
     std::size_t position = first.position;
     const std::size_t available = archive.size() - first.position;
     std::size_t total = 0;
     for (const engine::Value& entry : order.asTable()->listValues()) {
-        if (!entry.isString() || !allowedName(entry.asString())) {
+        if (!entry.isString() || !allowedName(entry.asString(), saved)) {
             error = "archive names a file it may not: " + entry.toString();
             return std::nullopt;
         }
@@ -245,6 +246,13 @@ std::optional<CloudArchive> QVCloudSave::unpack(const std::string& archive, bool
 }
 
 bool QVCloudSave::writeArchive(const CloudArchive& archive) {
+    auto pathOf = [](const std::string& name) { return engine::files::pathFor(name, Folder::Documents); };
+    // A folder where a restored file must go could not be replaced by it.
+    for (const auto& file : archive.files)
+        if (engine::files::isDirectory(pathOf(file.first))) {
+            sendErrorHit("QVCloudSave: a folder stands where the restored " + file.first + " must go");
+            return false;
+        }
     QVTableToDisk::shared().setIgnoringWrites(true);
     std::vector<std::string> written;
     bool ok = true;
@@ -256,25 +264,44 @@ bool QVCloudSave::writeArchive(const CloudArchive& archive) {
         }
         written.push_back(temporary);
     }
+    // Each old file is moved aside before its new one is moved in, so that a move that fails
+    // half-way can put every old file back.
+    std::vector<std::string> placed;   // names whose new file is in place
+    std::vector<std::string> setAside; // names whose old file lies under the backup name
     if (ok) {
-        for (const auto& [name, contents] : archive.files) {
-            engine::files::Result renamed =
-                engine::files::renameFile(engine::files::pathFor(name + kTemporarySuffix, Folder::Documents),
-                                          engine::files::pathFor(name, Folder::Documents));
-            if (!renamed) {
+        for (const auto& file : archive.files) {
+            const std::string& name = file.first;
+            engine::files::Result moved;
+            if (engine::files::exists(pathOf(name))) {
+                moved = engine::files::renameFile(pathOf(name), pathOf(name + kBackupSuffix));
+                if (moved) setAside.push_back(name);
+            }
+            if (moved) moved = engine::files::renameFile(pathOf(name + kTemporarySuffix), pathOf(name));
+            if (!moved) {
                 sendErrorHit("QVCloudSave: could not move the restored " + name +
-                             " into place: " + renamed.message);
+                             " into place: " + moved.message);
                 ok = false;
                 break;
             }
+            placed.push_back(name);
         }
     }
     if (!ok) {
+        for (const std::string& name : placed)
+            engine::files::removeFile(pathOf(name));
+        for (const std::string& name : setAside) {
+            engine::files::Result back =
+                engine::files::renameFile(pathOf(name + kBackupSuffix), pathOf(name));
+            if (!back) sendErrorHit("QVCloudSave: could not put back the old " + name + ": " + back.message);
+        }
         for (const std::string& temporary : written)
-            engine::files::removeFile(engine::files::pathFor(temporary, Folder::Documents));
+            if (engine::files::exists(pathOf(temporary))) engine::files::removeFile(pathOf(temporary));
         QVTableToDisk::shared().setIgnoringWrites(false);
+        return false;
     }
-    return ok;
+    for (const std::string& name : setAside)
+        engine::files::removeFile(pathOf(name + kBackupSuffix));
+    return true;
 }
 
 void QVCloudSave::showAlert(const std::string& messageKey) {

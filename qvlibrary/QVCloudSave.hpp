@@ -8,11 +8,13 @@
 //
 // A restore checks the whole archive before it changes anything: every name is a plain file
 // name of a kind the save writes ("QVTableToDiskMetadata.db", "tables.db", the older "metadata"
-// and "db", a document of the file backend, a file the game names), never one with "/", "\" or
-// "..", each name once, and the sizes add up to the bytes after the header exactly. Only then
-// are writes of the store ignored and the files written, each to a temporary name first; they are
-// renamed into place once all were written. On any failure the temporary files are removed, the
-// store's writes are enabled again, nothing of the old data changes and the failure alert shows.
+// and "db", a ".json" document of the file backend, a document the store lists here, a file the
+// game names), never one with "/", "\" or "..", each name once, and the sizes add up to the bytes
+// after the header exactly. Only then are writes of the store ignored and the files written, each
+// to a temporary name first; once all were written, each old file is moved aside and its new one
+// moved in, and the old ones are dropped at the end. On any failure the new files and the
+// temporary ones are removed, the old ones put back, the store's writes enabled again and the
+// failure alert shows.
 
 #include "engine/core/Value.hpp"
 #include "qvlibrary/QVPausableTimer.hpp"
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,8 +100,8 @@ public:
 
 private:
     QVCloudSave();
-    std::vector<std::string> fileList();
-    bool allowedName(const std::string& name) const;
+    std::vector<std::string> fileList() const;
+    bool allowedName(const std::string& name, const std::set<std::string>& saved) const;
     void showAlert(const std::string& messageKey);
     void startPeriodic();
     void stopPeriodic();

@@ -110,6 +110,62 @@ TEST_F(QVCloudSaveTest, AFailedWriteKeepsTheOldDataAndWritesEnabled) {
     EXPECT_EQ(exits, 0);
 }
 
+TEST_F(QVCloudSaveTest, AMoveIntoPlaceThatFailsPutsEveryOldFileBack) {
+    struct Case {
+        const char* what;
+        const char* folder; // made in the documents folder before the confirmation
+    };
+    const std::vector<Case> cases = {
+        {"a folder where the second file goes", "extra.bin"},
+        {"the second old file cannot be set aside", "extra.bin.cloudbackup"},
+    };
+    storeArchive("{\"order\":[\"first.json\",\"extra.bin\"],\"sizes\":{\"first.json\":3,"
+                 "\"extra.bin\":3},\"metadataVersion\":1,\"contentsVersion\":1}NEWNEW");
+    for (const Case& c : cases) {
+        const std::string folder = c.folder;
+        const bool extraIsFolder = folder == "extra.bin";
+        writeDocument("first.json", "old first");
+        engine::files::removeFile(documentsPath("extra.bin"));
+        if (!extraIsFolder) writeDocument("extra.bin", "old extra");
+        ASSERT_TRUE(engine::files::makeDirectories(documentsPath(folder))) << c.what;
+        ASSERT_TRUE(engine::files::writeFile(documentsPath(folder + "/inside"), "x")) << c.what;
+
+        EXPECT_EQ(restoreAndWait(), "QVCloudSave Restart Request Description") << c.what;
+        ASSERT_TRUE(engine::NativeDialogs::shared().answer(1)) << c.what;
+        auto alert = engine::NativeDialogs::shared().frontAlert();
+        ASSERT_TRUE(alert) << c.what;
+        EXPECT_EQ(alert->message, "QVCloudSave Restore Failure") << c.what;
+        engine::NativeDialogs::shared().answer(1);
+
+        auto files = snapshot({"first.json", "extra.bin", "first.json.cloudrestore", "first.json.cloudbackup",
+                               "extra.bin.cloudrestore"});
+        EXPECT_EQ(files["first.json"], "old first") << c.what;
+        if (!extraIsFolder) {
+            EXPECT_EQ(files["extra.bin"], "old extra") << c.what;
+        }
+        EXPECT_EQ(files["first.json.cloudrestore"], "<absent>") << c.what;
+        EXPECT_EQ(files["first.json.cloudbackup"], "<absent>") << c.what;
+        EXPECT_EQ(files["extra.bin.cloudrestore"], "<absent>") << c.what;
+        EXPECT_FALSE(qv::QVTableToDisk::shared().ignoringWrites()) << c.what;
+        EXPECT_EQ(exits, 0) << c.what;
+        engine::files::removeFile(documentsPath(folder + "/inside"));
+        engine::files::removeFile(documentsPath(folder));
+    }
+}
+
+TEST_F(QVCloudSaveTest, AStoreDocumentOfAnyPlainNameIsRestored) {
+    ASSERT_TRUE(
+        qv::QVTableToDisk::shared().write(engine::Value(engine::Table::of({{"seen", 3.0}})), "data.txt"));
+    cloud().commit();
+    const auto before = snapshot({"data.txt"});
+    ASSERT_NE(before.at("data.txt"), "<absent>");
+    writeDocument("data.txt", "{\"seen\":0}");
+    EXPECT_EQ(restoreAndWait(), "QVCloudSave Restart Request Description");
+    ASSERT_TRUE(engine::NativeDialogs::shared().answer(1));
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(snapshot({"data.txt"}), before);
+}
+
 TEST_F(QVCloudSaveTest, DecliningTheRestartChangesNothing) {
     writeDocument("extra.bin", "first");
     cloud().commit();

@@ -90,7 +90,7 @@ QVDebug::QVDebug() {
     const bool android = platform().android;
     displayConfig_ = engine::Table::of({{"showMemoryUsage", true},
                                         {"showFrameTimeAsFPS", true},
-                                        {"maxSavedTimes", 60.0},
+                                        {"maxSavedTimes", runtimeFramesPerSecond()},
                                         {"updateInterval", 10.0},
                                         {"fontSize", 8.0},
                                         {"textualDisplay", !platform().winphone}});
@@ -268,10 +268,13 @@ void QVDebug::onFrame() {
     const double now = runtime ? runtime->clock().now() : lastFrame_;
     const std::size_t capacity =
         static_cast<std::size_t>(std::max(1.0, displayConfig_->get("maxSavedTimes").numberOr(60)));
-    if (times_.size() < capacity) times_.resize(std::min(capacity, slot_ + 1));
-    times_[slot_ % times_.size()] = now - lastFrame_;
+    // The ring grows until it holds `maxSavedTimes` frames; a smaller setting drops the excess.
+    if (times_.size() > capacity) times_.resize(capacity);
+    slot_ %= capacity;
+    if (slot_ == times_.size()) times_.push_back(0);
+    const double current = now - lastFrame_;
+    times_[slot_] = current;
     lastFrame_ = now;
-    const double current = times_[slot_ % times_.size()];
     slot_ = (slot_ + 1) % capacity;
     const long interval = std::max(1L, static_cast<long>(displayConfig_->get("updateInterval").numberOr(10)));
     if (frameCounter_ % interval == 0) {
@@ -323,13 +326,17 @@ bool QVDebug::onLineTouch(const engine::TablePtr& event) {
     return false;
 }
 
+std::string textureMemoryText(std::size_t bytes) {
+    // Rounded up to hundredths in whole numbers: in floating point, 1,100,000 bytes would come
+    // out a hair above 110 hundredths and show as 1.11.
+    const std::size_t hundredths = bytes / 10000 + (bytes % 10000 != 0 ? 1 : 0);
+    return format("T: %.02f MiB", static_cast<double>(hundredths) / 100.0);
+}
+
 void QVDebug::refresh() {
-    const double mib =
-        std::ceil(static_cast<double>(engine::TextureCache::instance().byteSize()) / 1000000.0 * 100.0) /
-        100.0;
-    if (mib != textureMiB_) {
-        textureMiB_ = mib;
-        textureText->setText(format("T: %.02f MiB", mib));
+    const std::string texture = textureMemoryText(engine::TextureCache::instance().byteSize());
+    if (texture != textureText->text()) {
+        textureText->setText(texture);
         layout();
     }
     if (displayConfig_->get("showMemoryUsage").truthy()) {

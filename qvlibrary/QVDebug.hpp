@@ -35,6 +35,9 @@ engine::Color hsvToRgb(double hue, double saturation, double value);
 /// The colour of a frame-rate square: green at the content frame rate, through yellow, to red
 /// as the rate falls (hue (1/3) x rate / contentRate, modulo 1; saturation and value 0.9).
 engine::Color frameRateColor(double framesPerSecond, double contentFramesPerSecond);
+/// The texture-memory text: the bytes divided by 1,000,000, rounded up to hundredths
+/// ("T: 1.10 MiB").
+std::string textureMemoryText(std::size_t bytes);
 
 class QVDebug {
 public:
@@ -93,7 +96,6 @@ private:
     std::size_t slot_ = 0;
     long frameCounter_ = 0;
     double lastFrame_ = 0;
-    double textureMiB_ = -1;
 };
 
 } // namespace qv

@@ -3,14 +3,19 @@
 #include "engine/core/Events.hpp"
 #include "engine/display/DrawMode.hpp"
 #include "engine/display/Runtime.hpp"
+#include "engine/files/Files.hpp"
+#include "engine/services/Device.hpp"
+#include "qvlibrary/QVBuildSettingsInfo.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <regex>
+#include <string>
 
 namespace {
 
@@ -274,6 +279,151 @@ TEST_F(QVDebugTest, DroppingTheOverlayGivesTheRuntimeItsContentSizeBack) {
     qv::QVDebug::resetShared();
     EXPECT_DOUBLE_EQ(runtime->metrics().contentHeight(), 480);
     EXPECT_DOUBLE_EQ(qv::screenBottom(), 480);
+}
+
+TEST_F(QVDebugTest, SetEnabledFalseWhileOffOnlyMakesTheLineHidden) {
+    qv::configQV().debug = true;
+    auto& debug = qv::QVDebug::shared();
+    debug.setEnabled(false);
+    ASSERT_TRUE(debug.currentDisplayLine) << "the line is made first";
+    EXPECT_FALSE(debug.currentDisplayLine->isVisible());
+    EXPECT_FALSE(debug.isEnabled);
+    debug.heapText->setText("stale");
+    runtime->advance(500);
+    EXPECT_EQ(debug.heapText->text(), "stale") << "no frame handler was subscribed";
+    EXPECT_FALSE(key("m", "down"));
+    // On twice, off once: the handlers are gone.
+    debug.setEnabled(true);
+    debug.setEnabled(true);
+    runtime->step();
+    EXPECT_NE(debug.heapText->text(), "stale");
+    debug.setEnabled(false);
+    debug.heapText->setText("stale");
+    runtime->advance(500);
+    EXPECT_EQ(debug.heapText->text(), "stale");
+    runtime->dispatchEvent(engine::makeEvent("key", {{"keyName", "m"}, {"phase", "up"}}));
+    EXPECT_FALSE(debug.fakeNavigationBar);
+}
+
+TEST_F(QVDebugTest, EachPlatformHasItsOwnDebugKeys) {
+    struct Case {
+        const char* platform;
+        const char* wireframe;
+        const char* hybrid;
+        const char* otherWireframe; // the other platforms' key: not consumed here
+    };
+    const Case cases[] = {
+        {"android", "volumeUp", "volumeDown", "v"},
+        {"iphone os", "v", "n", "volumeUp"},
+    };
+    const engine::device::DeviceSettings saved = engine::device::settings();
+    qv::configQV().debug = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.platform);
+        engine::device::DeviceSettings settings = saved;
+        settings.platform = c.platform;
+        engine::device::configure(settings);
+        qv::QVDevices::reload();
+        restart(engine::RuntimeOptions{});
+        qv::QVDebug::shared().setEnabled(true);
+        engine::setDrawMode(engine::DrawMode::Default);
+        EXPECT_FALSE(key(c.otherWireframe));
+        EXPECT_EQ(engine::drawMode(), engine::DrawMode::Default);
+        EXPECT_TRUE(key(c.wireframe));
+        EXPECT_EQ(engine::drawMode(), engine::DrawMode::Wireframe);
+        EXPECT_TRUE(key(c.hybrid));
+        EXPECT_EQ(engine::drawMode(), engine::DrawMode::Hybrid);
+        EXPECT_TRUE(key("m")) << "\"m\" toggles the bar everywhere";
+        EXPECT_TRUE(qv::QVDebug::shared().fakeNavigationBar);
+        EXPECT_TRUE(key("m"));
+    }
+    engine::device::configure(saved);
+    qv::QVDevices::reload();
+}
+
+TEST_F(QVDebugTest, TheTextualFrameRateCoversTheFramesStoredSoFarAndKeepsTheLastOnes) {
+    engine::RuntimeOptions options;
+    options.fps = 30;
+    restart(options);
+    qv::configQV().debug = true;
+    auto& debug = qv::QVDebug::shared();
+    EXPECT_EQ(debug.displayConfig()->get("maxSavedTimes"), engine::Value(30))
+        << "as many frame times as the content frame rate";
+    debug.showFPS(engine::Table::of(
+        {{"showFrameTimeAsFPS", false}, {"updateInterval", 1}, {"maxSavedTimes", 3}, {"unknownKey", 1}}));
+    EXPECT_FALSE(debug.displayConfig()->has("unknownKey"));
+    struct Step {
+        double frameMs;
+        const char* text; // current/slowest/average
+    };
+    const Step steps[] = {
+        {10, "10/10/10 ms"}, {40, "40/40/25 ms"},
+        {16, "16/40/22 ms"}, {4, "04/40/20 ms"}, // the ring is full: the 10 ms frame has gone
+        {7, "07/16/09 ms"},                      // and now the 40 ms one
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        runtime->clock().advance(step.frameMs);
+        debug.onFrame();
+        EXPECT_EQ(debug.fpsText->text(), step.text);
+    }
+    debug.setDisplayConfig(engine::Table::of({{"showFrameTimeAsFPS", true}}));
+    runtime->clock().advance(20);
+    debug.onFrame(); // 20, 7 and 4 ms: the current and slowest frame 50 fps, the average 96
+    EXPECT_EQ(debug.fpsText->text(), "50/50/96 fps");
+    // A smaller ring drops the frames beyond it.
+    debug.setDisplayConfig(engine::Table::of({{"maxSavedTimes", 1}, {"showFrameTimeAsFPS", false}}));
+    runtime->clock().advance(5);
+    debug.onFrame();
+    EXPECT_EQ(debug.fpsText->text(), "05/05/05 ms");
+}
+
+TEST_F(QVDebugTest, TheLineLaysOutItsVisibleTextsFiveUnitsApart) {
+    testsupport::TempDir dir;
+    engine::files::configure({dir.path().string(), (dir.path() / "data").string()});
+    testsupport::writeFile(engine::files::pathFor("QVBuildSettings.json", engine::files::Folder::Resource),
+                           R"({"buildName":"Nightly","parseEnvironment":"staging"})");
+    qv::QVBuildSettingsInfo::reload();
+    qv::configQV().debug = true;
+    auto& debug = qv::QVDebug::shared();
+    debug.setEnabled(true);
+    const auto& line = debug.currentDisplayLine;
+    EXPECT_DOUBLE_EQ(line->x(), qv::screenLeft());
+    EXPECT_DOUBLE_EQ(line->y(), qv::screenTop());
+    ASSERT_TRUE(debug.parseText);
+    EXPECT_EQ(debug.buildText->text(), "Nightly");
+    EXPECT_EQ(debug.parseText->text(), "staging");
+    runtime->step();
+    auto background = std::dynamic_pointer_cast<engine::Rect>(line->child(1));
+    ASSERT_TRUE(background);
+    EXPECT_DOUBLE_EQ(background->height(), 12);
+    const engine::DisplayObjectPtr texts[] = {debug.buildText, debug.parseText, debug.textureText,
+                                              debug.heapText, debug.fpsText->parent()};
+    double x = 0;
+    for (const auto& text : texts) {
+        EXPECT_DOUBLE_EQ(text->x(), x);
+        x += text->width() + 5;
+    }
+    EXPECT_DOUBLE_EQ(background->width(), x - 2);
+    std::filesystem::remove(engine::files::pathFor("QVBuildSettings.json", engine::files::Folder::Resource));
+    qv::QVBuildSettingsInfo::reload();
+}
+
+TEST_F(QVDebugTest, TextureMemoryIsRoundedUpToHundredths) {
+    struct Case {
+        std::size_t bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "T: 0.00 MiB"},       {1, "T: 0.01 MiB"},
+        {70000, "T: 0.07 MiB"},   {1100000, "T: 1.10 MiB"},
+        {1100001, "T: 1.11 MiB"}, {150500000, "T: 150.50 MiB"},
+        {2180000, "T: 2.18 MiB"}, {999999999, "T: 1000.00 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(qv::textureMemoryText(c.bytes), c.text);
+    }
 }
 
 } // namespace

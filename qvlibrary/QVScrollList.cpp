@@ -241,7 +241,17 @@ void ScrollListItems::insertItem(int index, int section, const DisplayObjectPtr&
     const double w = item->contentWidth(), h = item->contentHeight();
     const Point d{(w + xOffset) * orientation.x, (h + yOffset) * orientation.y};
     double x = 0, y = 0;
-    if (position <= loaded) {
+    // A new last item of a section whose place is the next section's first item stands right
+    // after the section's last item, so that the next section's header, which moves on with the
+    // items that follow, does not come to lie over it.
+    const bool closesSection = kind == Insertion::Added && position > 1 && position <= loaded &&
+                               entries_[std::size_t(position - 1)].section != section &&
+                               entries_[std::size_t(position - 2)].section == section;
+    if (closesSection) {
+        const DisplayObjectPtr& before = entries_[std::size_t(position - 2)].item;
+        x = before->x() + orientation.x * (before->contentWidth() / 2 + w / 2 + xOffset);
+        y = before->y() + orientation.y * (before->contentHeight() / 2 + h / 2 + yOffset);
+    } else if (position <= loaded) {
         const DisplayObjectPtr& p = entries_[std::size_t(position - 1)].item;
         x = p->x() + (w - p->contentWidth()) / 2;
         y = p->y() + (h - p->contentHeight()) / 2;

@@ -672,4 +672,49 @@ TEST_F(QVScrollListTest, SectionedListPlacesHeadersAndHandsThemTaps) {
     EXPECT_EQ(items->indexOfItem(item("2.1").get()), 1);
 }
 
+TEST_F(QVScrollListTest, InsertingIntoASectionMovesOnlyTheHeadersOfLaterSections) {
+    std::vector<DisplayObjectPtr> headers;
+    Value headerCallback([&](const Args&) -> Args {
+        auto header = engine::newRect(nullptr, 0, 0, 100, 50);
+        headers.push_back(header);
+        return {Value(header)};
+    });
+    Value sizeCallback([](const Args&) -> Args { return {Value(2)}; });
+    ScrollListPtr list = makeList(false, 2, 100, 100,
+                                  {{"disableLazy", true},
+                                   {"disableFocus", true},
+                                   {"sectionHeaderCallback", headerCallback},
+                                   {"sectionSizeCallback", sizeCallback}});
+    auto items = list->itemsGroup();
+    ASSERT_EQ(headers.size(), 2u);
+    auto top = [](const DisplayObjectPtr& o) { return o->contentBounds().yMin; };
+    auto bottom = [](const DisplayObjectPtr& o) { return o->contentBounds().yMax; };
+    const double header1 = top(headers[0]), header2 = top(headers[1]);
+
+    // A new first item of section 2 takes the place of its first item, after its header.
+    auto first = engine::newRect(nullptr, 0, 0, 100, 100);
+    list->addItemToList(1, 2, first);
+    EXPECT_DOUBLE_EQ(top(headers[0]), header1);
+    EXPECT_DOUBLE_EQ(top(headers[1]), header2);
+    EXPECT_DOUBLE_EQ(top(first), bottom(headers[1]));
+    EXPECT_DOUBLE_EQ(top(item("2.1")), bottom(first));
+    EXPECT_EQ(items->indexOfItem(item("2.1").get()), 2);
+    EXPECT_EQ(items->indexOfItem(item("2").get()), 2); // section 1 keeps its numbers
+
+    // A new last item of section 1 stands after that section's last item, before the header of
+    // section 2, which moves on with everything that follows.
+    auto last = engine::newRect(nullptr, 0, 0, 100, 100);
+    list->addItemToList(3, 1, last);
+    EXPECT_DOUBLE_EQ(top(headers[0]), header1);
+    EXPECT_DOUBLE_EQ(top(last), bottom(item("2")));
+    EXPECT_DOUBLE_EQ(top(headers[1]), bottom(last));
+    EXPECT_DOUBLE_EQ(top(first), bottom(headers[1]));
+    EXPECT_EQ(items->indexOfItem(last.get()), 3);
+    EXPECT_EQ(items->sectionOfItem(last.get()), 1);
+    std::vector<double> ys;
+    for (const auto& it : list->getItems())
+        ys.push_back(it->y());
+    EXPECT_EQ(items->itemsYPositions, ys);
+}
+
 } // namespace

@@ -22,6 +22,7 @@ struct TaskState {
     boost::context::fiber fiber;  // the task, while it is suspended
     int checkTracker = 0;
     bool started = false;
+    bool running = false; // inside a slice now (its fiber is the one executing or below it)
     bool finished = false;
     bool waitingForCallback = false;
     bool hasError = false;
@@ -54,7 +55,9 @@ void suspendCurrent(TaskState& state) {
 // Runs the task until it gives up its turn or its body ends. A body that throws ends the task
 // with that message as its error, shown at once.
 void resumeTask(const std::shared_ptr<TaskState>& state) {
-    if (state->finished) return;
+    // A task already inside a slice (one that asked for a step from a slice its waiter gave) is
+    // not resumed into itself.
+    if (state->finished || state->running) return;
     if (!state->started) {
         state->started = true;
         TaskState* raw = state.get();
@@ -83,7 +86,9 @@ void resumeTask(const std::shared_ptr<TaskState>& state) {
     std::shared_ptr<TaskState> keep = state; // a task that stops itself lives to the end of its slice
     TaskState* previous = gCurrent;
     gCurrent = state.get();
+    state->running = true;
     state->fiber = std::move(state->fiber).resume();
+    state->running = false;
     gCurrent = previous;
     if (state->finished && state->hasError) QVUtil::showRecoverableError(state->errorMessage, taskTrace());
 }

@@ -198,6 +198,31 @@ TEST_F(QVNonPreemptionManagerTest, WaitingTaskIsPassedOverUntilResumedWithAValue
     EXPECT_EQ(step(*manager), (Notes{"b:complete", "empty"}));
 }
 
+TEST_F(QVNonPreemptionManagerTest, AStepAskedFromATaskResumedByItsWaiterDoesNotRunThatTask) {
+    // The resumed task asks its own scheduler for a step that lands on the task itself.
+    auto manager = managerWithEmptyCallback();
+    std::shared_ptr<qv::WaitForCallback> waiter;
+    auto waiting = Table::make();
+    waiting->set("task", Value([&](const Args&) {
+                     waiter = QVNonPreemptionManager::createWaitForCallback();
+                     waiter->yield();
+                     trace.push_back("w:resumed");
+                     manager->step();
+                     trace.push_back("w:after step");
+                     QVNonPreemptionManager::checkPreemption();
+                     trace.push_back("w:end");
+                     return Args{};
+                 }));
+    waiting->set("onComplete", note("w:complete"));
+    manager->registerTask(waiting);
+    EXPECT_TRUE(step(*manager).empty());
+    trace.clear();
+    waiter->resume();
+    EXPECT_EQ(trace, (Notes{"w:resumed", "w:after step"}));
+    EXPECT_EQ(step(*manager), (Notes{"w:end"}));
+    EXPECT_EQ(step(*manager), (Notes{"w:complete", "empty"}));
+}
+
 TEST_F(QVNonPreemptionManagerTest, YieldFromNestedCallsAndTasksRegisteredFromATask) {
     auto manager = QVNonPreemptionManager::create();
     std::function<void(int)> nested = [&](int depth) {

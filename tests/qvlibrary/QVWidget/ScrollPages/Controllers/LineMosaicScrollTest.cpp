@@ -197,6 +197,36 @@ TEST_F(LineMosaicScrollTest, ASecondMoveCancelsTheFirst) {
     EXPECT_DOUBLE_EQ(offset(), -100);
 }
 
+TEST_F(LineMosaicScrollTest, PausingTheScrollerFreezesAMoveWhileTouchesStillDrag) {
+    auto controller = startScroller(200, 24, 300);
+    bool completed = false;
+    qv::MoveParams move;
+    move.pos = -600; // 300 ms
+    move.onComplete = Value([&completed](const Args&) -> Args {
+        completed = true;
+        return {};
+    });
+    controller->moveToPosition(move);
+    advance(100);
+    scroller->gameObject_pause();
+    const double frozen = offset();
+    EXPECT_LT(frozen, 0);
+    EXPECT_GT(frozen, -600);
+    advance(1000);
+    EXPECT_DOUBLE_EQ(offset(), frozen);
+    EXPECT_FALSE(completed);
+    // The frame step and the touch handling go on while paused.
+    touch("began", 200);
+    touch("moved", 190);
+    frames(1);
+    EXPECT_DOUBLE_EQ(offset(), frozen - 10);
+    touch("ended", 190);
+    scroller->gameObject_resume();
+    advance(240);
+    EXPECT_TRUE(completed);
+    EXPECT_DOUBLE_EQ(offset(), -600);
+}
+
 TEST_F(LineMosaicScrollTest, StoppingDuringAPageMoveCancelsItsTransitionsAndItsCompletion) {
     auto controller = startScroller(6, 24, 300);
     // Displace three pages so that they have somewhere to go.

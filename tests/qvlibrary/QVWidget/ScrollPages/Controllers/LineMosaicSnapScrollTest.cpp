@@ -249,6 +249,57 @@ TEST_F(LineMosaicSnapScrollTest, RemovingPagesMovesTheRestAndFliesTheNewOnesIn) 
     EXPECT_EQ(calls, std::vector<std::string>{"done"});
 }
 
+TEST_F(LineMosaicSnapScrollTest, PageMovesCanRunBackwardsAndLeavePagesOut) {
+    TablePtr config = controllerConfig(100);
+    makeScroller(qv::LineMosaicSnapScroll::new_, verticalMosaic(80, 0, 100), config);
+    addBuilders(4, 80, 24);
+    scroller->gameObject_start();
+    wheel = std::static_pointer_cast<qv::LineMosaicSnapScroll>(scroller->controller);
+    advance(400);
+    ASSERT_EQ(loadedTags(), (std::vector<int>{1, 2, 3, 4}));
+    for (const auto& [builder, page] : mosaic->pages())
+        page->setX(200);
+    auto tagOf = [this](const engine::DisplayObjectPtr& page) {
+        for (const auto& [builder, loaded] : mosaic->pages())
+            if (loaded == page) return static_cast<int>(builder->get("tag").numberOr(0));
+        return 0;
+    };
+    std::vector<int> starts;
+    bool done = false;
+    qv::PageMoveParams move;
+    move.invertedOrder = true;
+    move.ignoreBuilders = {mosaic->builders[1]};
+    move.transitionTime = 300;
+    move.delayStep = 50;
+    move.onStartPageTransition = Value([&](const Args& a) -> Args {
+        starts.push_back(tagOf(a[0].asObjectOf<engine::DisplayObject>()));
+        return {};
+    });
+    move.onComplete = Value([&done](const Args&) -> Args {
+        done = true;
+        return {};
+    });
+    wheel->transitionAllPagesToTargetPosition(move);
+    advance(430);
+    // From the last page to the first, page 2 left out: three moves 50 ms apart.
+    EXPECT_EQ(starts, (std::vector<int>{4, 3, 1}));
+    EXPECT_FALSE(done);
+    advance(40); // 3 x 50 + 300 ms
+    EXPECT_TRUE(done);
+    EXPECT_DOUBLE_EQ(mosaic->page(mosaic->builders[0])->x(), 40);
+    EXPECT_DOUBLE_EQ(mosaic->page(mosaic->builders[1])->x(), 200);
+    EXPECT_DOUBLE_EQ(mosaic->page(mosaic->builders[3])->x(), 40);
+}
+
+TEST_F(LineMosaicSnapScrollTest, BorderOffsetNarrowsTheFreeRangeAtBothEnds) {
+    startWheel(5, Table::of({{"borderOffset", 10}}));
+    // Strip of 120: the free range is -110..-10; 100 units past either end show 20.
+    wheel->setScrollPosition(-90);
+    EXPECT_DOUBLE_EQ(offset(), -10 + 20);
+    wheel->setScrollPosition(210);
+    EXPECT_DOUBLE_EQ(offset(), -110 - 20);
+}
+
 TEST_F(LineMosaicSnapScrollTest, UnequalFocusOffsetsAreRefused) {
     try {
         startWheel(5, Table::of({{"leftFocusOffset", 1}, {"rightFocusOffset", 2}}));

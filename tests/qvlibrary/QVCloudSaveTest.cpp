@@ -251,4 +251,32 @@ TEST_F(QVCloudSaveTest, FailedDownloadAndBadConfigurationAndPeriodicTimer) {
     EXPECT_TRUE(qv::QVTimer::timerArray().empty());
 }
 
+TEST_F(QVCloudSaveTest, PeriodicCommitRunsAtOnceThenEveryIntervalAndAgainAfterARestart) {
+    const std::string stored = engine::files::pathFor(qv::DummyCloudSave::fileName(), Folder::Caches);
+    auto advance = [this](double ms) {
+        const double until = runtime->clock().now() + ms;
+        while (runtime->clock().now() < until)
+            runtime->step();
+    };
+    qv::QVCloudSave::resetShared();
+    cloud().init({[] { return std::vector<std::string>{}; }, 200});
+    cloud().setPeriodicCommitEnabled(true);
+    EXPECT_TRUE(engine::files::exists(stored)); // at once
+    engine::files::removeFile(stored);
+    advance(100);
+    EXPECT_FALSE(engine::files::exists(stored));
+    advance(150);
+    EXPECT_TRUE(engine::files::exists(stored)); // one interval later
+    engine::files::removeFile(stored);
+    advance(200);
+    EXPECT_TRUE(engine::files::exists(stored)); // and every interval after
+
+    // The setting persists: the next run's init starts the periodic commit by itself.
+    qv::QVCloudSave::resetShared();
+    engine::files::removeFile(stored);
+    cloud().init({[] { return std::vector<std::string>{}; }, 200});
+    EXPECT_TRUE(engine::files::exists(stored));
+    EXPECT_EQ(qv::QVTimer::timerArray().size(), 1u);
+}
+
 } // namespace

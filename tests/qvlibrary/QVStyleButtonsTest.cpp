@@ -1,9 +1,15 @@
 #include "qvlibrary/QVStyleButtons.hpp"
 
+#include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVI18n.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVUnrequire.hpp"
+#include "qvlibrary/QVUtilDisplay.hpp"
 #include "tests/qvlibrary/DisplayFixture.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -122,6 +128,55 @@ TEST_F(QVStyleButtonsTest, MissingFramesStop) {
     for (const Case& c :
          {Case{noOver, "nil (middleImage)"}, Case{unknown, "nosuch"}, Case{ninePartGap, "gone"}})
         EXPECT_EQ(errorOf([&] { QVStyle::getButtonParamsForStyle(Value(c.style)); }), prefix + c.name);
+}
+
+TEST_F(QVStyleButtonsTest, LocalizedStyleTakesTheLocalesSheetWhenItHasBothFrames) {
+    // The Portuguese sheet holds both frames of the two-frame style, its "trimmed" frame at 80 x 30.
+    const std::string config = qv::configQV().libConfigPath + "QVI18nConfig";
+    const std::string ptInfo = std::string("localization.pt.") + qvdisplaytest::kSheetInfoModule;
+    auto& modules = qv::ModuleRegistry::shared();
+    TablePtr i18nConfig = Table::of(
+        {{"supportedLocales", Value(Table::of({{"pt", true}, {"en", true}}))}, {"currentLocale", "pt"}});
+    modules.registerModule(config, [i18nConfig](const std::string&) { return Value(i18nConfig); });
+    TablePtr ptDescriptor = qvdisplaytest::makeDescriptor(
+        Table::list({Value(Table::of({{"name", "plain"}, {"x", 0}, {"y", 0}, {"width", 64}, {"height", 64}})),
+                     Value(Table::of({{"name", "trimmed"},
+                                      {"x", 64},
+                                      {"y", 0},
+                                      {"width", 50},
+                                      {"height", 30},
+                                      {"sourceWidth", 80},
+                                      {"sourceHeight", 30}}))}),
+        128, 64);
+    modules.registerModule(ptInfo, [ptDescriptor](const std::string&) { return Value(ptDescriptor); });
+    std::filesystem::create_directories(resource("localization/pt"));
+    qvdisplaytest::writePng(resource("localization/pt/sheet.png"), 128, 64,
+                            [](int, int) -> Uint32 { return 0xFFFFFFFF; });
+    qv::QVI18n& i18n = qv::QVI18n::shared();
+    i18n.reset();
+    i18n.setup();
+
+    TablePtr style = twoFrameStyle();
+    style->set("localize", true);
+    TablePtr params = QVStyle::getButtonParamsForStyle(Value(style));
+    EXPECT_EQ(params->get("width"), Value(80)) << "the size of the locale's default frame";
+    EXPECT_EQ(params->get("height"), Value(30));
+    EXPECT_EQ(params->get("imageSheet"), Value("localization/pt/sheet.png"));
+    EXPECT_TRUE(qv::isImageSheetCached("localization/pt/sheet.png"));
+    EXPECT_EQ(style->get("imageSheet"), Value("sheet.png")) << "the style itself is not localized";
+
+    // A locale sheet that lacks a frame of the style is not used.
+    TablePtr other = twoFrameStyle();
+    other->set("overImage", "tile");
+    other->set("localize", true);
+    EXPECT_EQ(QVStyle::getButtonParamsForStyle(Value(other))->get("width"), Value(64));
+
+    modules.unregisterModule(config);
+    modules.unregisterModule(ptInfo);
+    qv::unrequire(config);
+    qv::unrequire(ptInfo);
+    i18n.reset();
+    i18n.setup();
 }
 
 TEST_F(QVStyleButtonsTest, StylesResolveThroughTheButtonsCategory) {

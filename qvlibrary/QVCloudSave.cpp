@@ -127,29 +127,41 @@ std::vector<std::string> QVCloudSave::fileList() const {
     return names;
 }
 
-std::string QVCloudSave::buildArchive() {
+std::optional<std::string> QVCloudSave::buildArchive() {
     auto order = engine::Table::make();
     auto sizes = engine::Table::make();
     std::string body;
     for (const std::string& name : fileList()) {
-        if (!QVIO::isValidName(name) ||
-            !engine::files::exists(engine::files::pathFor(name, Folder::Documents)))
+        // A restore takes plain names only: a file in a sub-folder would make the whole archive
+        // one that cannot be restored.
+        if (!QVIO::isValidName(name) || name.find('/') != std::string::npos) {
+            sendErrorHit("QVCloudSave: " + name + " is not a plain file name; left out of the archive");
             continue;
-        std::optional<std::string> contents = QVIO::readContentsOfFile(name, Folder::Documents);
-        if (!contents) continue;
+        }
+        FileReadResult read = QVIO::readFile(name, Folder::Documents);
+        if (read.status == FileReadStatus::Absent) continue;
+        // An archive without a file that exists would replace the stored one with less data.
+        if (read.status == FileReadStatus::Failed) return std::nullopt;
         order->push(name);
-        sizes->set(name, static_cast<double>(contents->size()));
-        body += *contents;
+        sizes->set(name, static_cast<double>(read.contents.size()));
+        body += read.contents;
     }
     auto header = engine::Table::of({{"order", order}, {"sizes", sizes}, {"metadataVersion", 1.0}});
     if (auto version = QVVersion::getVersion()) header->set("contentsVersion", *version);
-    return engine::json::encode(engine::Value(header)).value_or("{}") + body;
+    std::optional<std::string> text = engine::json::encode(engine::Value(header));
+    if (!text) return std::nullopt;
+    return *text + body;
 }
 
 void QVCloudSave::commit() {
     if (!isCurrentlyAvailable()) return;
     QVNotification::shared().notify(engine::Value(kQVCommitDataToDisk));
-    backend->save(buildArchive());
+    std::optional<std::string> archive = buildArchive();
+    if (!archive) {
+        sendErrorHit("QVCloudSave: commit skipped: a saved file could not be read");
+        return;
+    }
+    backend->save(*archive);
 }
 
 bool QVCloudSave::allowedName(const std::string& name, const std::set<std::string>& saved) const {

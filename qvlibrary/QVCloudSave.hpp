@@ -83,8 +83,10 @@ public:
     void setPeriodicCommitEnabled(bool enabled);
     bool getPeriodicCommitEnabled() const;
 
-    /// The archive of the current saved data (what `commit` hands to the backend).
-    std::string buildArchive();
+    /// The archive of the current saved data (what `commit` hands to the backend); nullopt when
+    /// a file to archive exists but could not be read, so that no archive with less data than
+    /// the saved data replaces the stored one.
+    std::optional<std::string> buildArchive();
     /// Cuts an archive; nullopt with `error` filled when it is malformed or names a file it may
     /// not. `incompatible` tells a layout or data version this build cannot take.
     std::optional<CloudArchive> unpack(const std::string& archive, bool& incompatible,

@@ -166,6 +166,19 @@ TEST_F(QVCloudSaveTest, AStoreDocumentOfAnyPlainNameIsRestored) {
     EXPECT_EQ(snapshot({"data.txt"}), before);
 }
 
+TEST_F(QVCloudSaveTest, ACommitThatCannotReadAFileKeepsTheStoredArchive) {
+    writeDocument("extra.bin", "saved");
+    cloud().commit();
+    const std::string stored = engine::files::pathFor(qv::DummyCloudSave::fileName(), Folder::Caches);
+    const std::string before = engine::files::readFile(stored).value_or("<absent>");
+    ASSERT_NE(before.find("saved"), std::string::npos);
+    // The named file exists but cannot be read (a folder stands in its place).
+    engine::files::removeFile(documentsPath("extra.bin"));
+    ASSERT_TRUE(engine::files::makeDirectories(documentsPath("extra.bin")));
+    cloud().commit();
+    EXPECT_EQ(engine::files::readFile(stored).value_or("<absent>"), before);
+}
+
 TEST_F(QVCloudSaveTest, DecliningTheRestartChangesNothing) {
     writeDocument("extra.bin", "first");
     cloud().commit();

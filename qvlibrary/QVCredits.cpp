@@ -51,14 +51,14 @@ QVCreditsModule::QVCreditsModule() {
         saveCredits();
         return engine::Args{};
     });
-    QVNotification::shared().register_(Value(kQVCommitDataToDisk), commitListener_);
+    notifications_->register_(Value(kQVCommitDataToDisk), commitListener_);
     if (engine::Runtime* runtime = engine::Runtime::currentOrNull()) listenTo(*runtime);
     init();
 }
 
 QVCreditsModule::~QVCreditsModule() {
     stopListening();
-    QVNotification::shared().deregister(Value(kQVCommitDataToDisk), commitListener_);
+    notifications_->deregister(Value(kQVCommitDataToDisk), commitListener_);
 }
 
 void QVCreditsModule::listenTo(engine::Runtime& runtime) {

@@ -17,6 +17,7 @@
 // "QVCreditsConfig" that the stored balances lack.
 
 #include "engine/core/Value.hpp"
+#include "qvlibrary/QVNotification.hpp"
 
 #include <memory>
 #include <optional>
@@ -103,6 +104,8 @@ private:
     bool logChanges_ = true;
     engine::Value systemListener_;
     engine::Value commitListener_;
+    // Held so that the centre outlives this unit at program exit, when it deregisters.
+    std::shared_ptr<QVNotification> notifications_ = QVNotification::sharedPtr();
     engine::Runtime* runtime_ = nullptr;
 };
 

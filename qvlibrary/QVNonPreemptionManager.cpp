@@ -1,6 +1,7 @@
 #include "qvlibrary/QVNonPreemptionManager.hpp"
 
 #include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVFiberUnwind.hpp"
 #include "qvlibrary/QVSafeCall.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVUtil.hpp"
@@ -10,6 +11,10 @@
 #include <boost/context/fixedsize_stack.hpp>
 #include <stdexcept>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace qv {
 
@@ -29,6 +34,18 @@ struct TaskState {
     std::string errorMessage;
     bool registered = true;        // false once stopped or reported
     std::weak_ptr<TaskState> self; // for waiters made inside the task
+    // The bounds of the task's own stack and of the stack that resumed it, for the address
+    // sanitizer, which must be told of every switch between stacks.
+    const void* stackBottom = nullptr;
+    std::size_t stackSize = 0;
+    const void* callerBottom = nullptr;
+    std::size_t callerSize = 0;
+    void* fakeStack = nullptr;
+
+    TaskState() = default;
+    TaskState(const TaskState&) = delete;
+    TaskState& operator=(const TaskState&) = delete;
+    ~TaskState();
 };
 
 } // namespace npm_detail
@@ -47,10 +64,61 @@ std::string taskTrace() {
     return "stack traceback:\n\t[cooperative task]";
 }
 
+// The address sanitizer keeps its own idea of the running stack; a switch it is not told of
+// makes the next exception thrown on a task's stack look like a stack overflow. Each switch is
+// announced just before it happens (`toStack`) and confirmed just after (`arrived`), which also
+// gives the bounds of the stack that was left.
+#if defined(__SANITIZE_ADDRESS__)
+void toStack(void** fakeStack, const void* bottom, std::size_t size) {
+    __sanitizer_start_switch_fiber(fakeStack, bottom, size);
+}
+void arrived(void* fakeStack, const void** leftBottom, std::size_t* leftSize) {
+    __sanitizer_finish_switch_fiber(fakeStack, leftBottom, leftSize);
+}
+#else
+void toStack(void**, const void*, std::size_t) {}
+void arrived(void*, const void**, std::size_t*) {}
+#endif
+
+// The task's stack, with its bounds noted for the sanitizer.
+struct NotedStack {
+    boost::context::fixedsize_stack inner{kTaskStackSize};
+    TaskState* state;
+    boost::context::stack_context allocate() {
+        boost::context::stack_context context = inner.allocate();
+        state->stackSize = context.size;
+        state->stackBottom = static_cast<char*>(context.sp) - context.size;
+        return context;
+    }
+    void deallocate(boost::context::stack_context& context) noexcept { inner.deallocate(context); }
+};
+
 // Gives up the running task's turn: back to whoever resumed it.
 void suspendCurrent(TaskState& state) {
+    toStack(&state.fakeStack, state.callerBottom, state.callerSize);
     state.caller = std::move(state.caller).resume();
+    arrived(state.fakeStack, &state.callerBottom, &state.callerSize);
 }
+
+} // namespace
+
+// A task dropped while suspended is unwound on its own stack: TaskUnwind is thrown from its
+// suspension point, destroys its frames in order and ends the fiber, which hands control back
+// here. (Letting the fiber library unwind it would work too, but that switch cannot be announced
+// to the address sanitizer.)
+npm_detail::TaskState::~TaskState() {
+    if (!fiber) return;
+    void* fake = nullptr;
+    toStack(&fake, stackBottom, stackSize);
+    std::move(fiber).resume_with([this](boost::context::fiber&& dropper) -> boost::context::fiber {
+        arrived(fakeStack, &callerBottom, &callerSize);
+        caller = std::move(dropper);
+        throw TaskUnwind{};
+    });
+    arrived(fake, nullptr, nullptr);
+}
+
+namespace {
 
 // Runs the task until it gives up its turn or its body ends. A body that throws ends the task
 // with that message as its error, shown at once.
@@ -61,33 +129,39 @@ void resumeTask(const std::shared_ptr<TaskState>& state) {
     if (!state->started) {
         state->started = true;
         TaskState* raw = state.get();
-        state->fiber =
-            boost::context::fiber(std::allocator_arg, boost::context::fixedsize_stack(kTaskStackSize),
-                                  [raw](boost::context::fiber&& caller) {
-                                      raw->caller = std::move(caller);
-                                      try {
-                                          engine::Value body = raw->params->get("task");
-                                          if (!body.isFunction())
-                                              throw std::runtime_error("task is not a function");
-                                          body.call();
-                                      } catch (const boost::context::detail::forced_unwind&) {
-                                          throw;
-                                      } catch (const std::exception& e) {
-                                          raw->hasError = true;
-                                          raw->errorMessage = e.what();
-                                      } catch (...) {
-                                          raw->hasError = true;
-                                          raw->errorMessage = "unknown error";
-                                      }
-                                      raw->finished = true;
-                                      return std::move(raw->caller);
-                                  });
+        state->fiber = boost::context::fiber(std::allocator_arg, NotedStack{{kTaskStackSize}, raw},
+                                             [raw](boost::context::fiber&& caller) {
+                                                 arrived(nullptr, &raw->callerBottom, &raw->callerSize);
+                                                 raw->caller = std::move(caller);
+                                                 try {
+                                                     engine::Value body = raw->params->get("task");
+                                                     if (!body.isFunction())
+                                                         throw std::runtime_error("task is not a function");
+                                                     body.call();
+                                                 } catch (const boost::context::detail::forced_unwind&) {
+                                                     toStack(nullptr, raw->callerBottom, raw->callerSize);
+                                                     throw;
+                                                 } catch (const std::exception& e) {
+                                                     raw->hasError = true;
+                                                     raw->errorMessage = e.what();
+                                                 } catch (...) {
+                                                     raw->hasError = true;
+                                                     raw->errorMessage = "unknown error";
+                                                 }
+                                                 raw->finished = true;
+                                                 // The task's stack is left for good.
+                                                 toStack(nullptr, raw->callerBottom, raw->callerSize);
+                                                 return std::move(raw->caller);
+                                             });
     }
     std::shared_ptr<TaskState> keep = state; // a task that stops itself lives to the end of its slice
     TaskState* previous = gCurrent;
     gCurrent = state.get();
     state->running = true;
+    void* fakeStack = nullptr;
+    toStack(&fakeStack, state->stackBottom, state->stackSize);
     state->fiber = std::move(state->fiber).resume();
+    arrived(fakeStack, nullptr, nullptr);
     state->running = false;
     gCurrent = previous;
     if (state->finished && state->hasError) QVUtil::showRecoverableError(state->errorMessage, taskTrace());
@@ -241,6 +315,8 @@ void QVNonPreemptionManager::runOutsideCoroutine(const std::function<void()>& fu
                        try {
                            if (func) func();
                        } catch (const boost::context::detail::forced_unwind&) {
+                           throw;
+                       } catch (const TaskUnwind&) {
                            throw;
                        } catch (const std::exception& e) {
                            *failed = true;

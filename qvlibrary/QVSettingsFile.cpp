@@ -44,13 +44,13 @@ QVSettingsFile::QVSettingsFile() {
         save();
         return engine::Args{};
     });
-    QVNotification::shared().register_(engine::Value(kQVCommitDataToDisk), commitListener_);
+    notifications_->register_(engine::Value(kQVCommitDataToDisk), commitListener_);
     if (engine::Runtime* runtime = engine::Runtime::currentOrNull()) listenTo(*runtime);
 }
 
 QVSettingsFile::~QVSettingsFile() {
     stopListening();
-    QVNotification::shared().deregister(engine::Value(kQVCommitDataToDisk), commitListener_);
+    notifications_->deregister(engine::Value(kQVCommitDataToDisk), commitListener_);
 }
 
 void QVSettingsFile::listenTo(engine::Runtime& runtime) {

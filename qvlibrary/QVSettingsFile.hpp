@@ -9,6 +9,7 @@
 // `read` gives is the very object held in the map (or in the game's defaults).
 
 #include "engine/core/Value.hpp"
+#include "qvlibrary/QVNotification.hpp"
 
 #include <memory>
 
@@ -60,6 +61,8 @@ private:
     engine::TablePtr map_ = engine::Table::make();
     engine::Value systemListener_;
     engine::Value commitListener_;
+    // Held so that the centre outlives this unit at program exit, when it deregisters.
+    std::shared_ptr<QVNotification> notifications_ = QVNotification::sharedPtr();
     engine::Runtime* runtime_ = nullptr;
 };
 

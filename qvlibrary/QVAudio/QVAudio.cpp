@@ -60,8 +60,8 @@ QVAudio::QVAudio(engine::Audio& audio) : audio_(audio) {
         videoPaused_.clear();
         return engine::Args{};
     });
-    QVNotification::shared().register_(kRAZozWillStartVideo, videoStart_);
-    QVNotification::shared().register_(kRAZozDidStopVideo, videoStop_);
+    notifications_->register_(kRAZozWillStartVideo, videoStart_);
+    notifications_->register_(kRAZozDidStopVideo, videoStop_);
 
     if (auto* runtime = engine::Runtime::currentOrNull()) {
         runtime_ = runtime;
@@ -75,8 +75,8 @@ QVAudio::QVAudio(engine::Audio& audio) : audio_(audio) {
 }
 
 QVAudio::~QVAudio() {
-    QVNotification::shared().deregister(kRAZozWillStartVideo, videoStart_);
-    QVNotification::shared().deregister(kRAZozDidStopVideo, videoStop_);
+    notifications_->deregister(kRAZozWillStartVideo, videoStart_);
+    notifications_->deregister(kRAZozDidStopVideo, videoStop_);
     if (runtime_ && engine::Runtime::currentOrNull() == runtime_)
         runtime_->removeEventListener("system", systemListener_);
 }

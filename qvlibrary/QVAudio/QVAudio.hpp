@@ -17,9 +17,11 @@
 #include "engine/core/Value.hpp"
 #include "engine/services/Audio.hpp"
 #include "engine/services/Media.hpp"
+#include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVTable.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -147,6 +149,8 @@ private:
     std::vector<int> videoPaused_;
     std::vector<int> suspendPaused_;
     engine::Value videoStart_, videoStop_, systemListener_;
+    // Held so that the centre outlives this unit at program exit, when it deregisters.
+    std::shared_ptr<QVNotification> notifications_ = QVNotification::sharedPtr();
     engine::Runtime* runtime_ = nullptr;
     std::function<double()> clock_;
 };

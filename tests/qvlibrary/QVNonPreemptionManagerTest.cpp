@@ -10,15 +10,6 @@
 #include <string>
 #include <vector>
 
-// Unwinding a suspended task throws on the task's own fiber stack. AddressSanitizer, unless the
-// fiber library is built to tell it about fiber stacks (Debian's is not), takes that for a stack
-// overflow; those cases run in the ordinary build only.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIP_WHERE_FIBERS_CANNOT_UNWIND() GTEST_SKIP() << "fiber unwinding is not visible to AddressSanitizer"
-#else
-#define SKIP_WHERE_FIBERS_CANNOT_UNWIND() (void)0
-#endif
-
 namespace {
 
 using engine::Args;
@@ -124,7 +115,6 @@ TEST_F(QVNonPreemptionManagerTest, PreemptionChecksGroupUnitsOfWorkPerSlice) {
 }
 
 TEST_F(QVNonPreemptionManagerTest, StoppingTasksMovesTheRotationBackByOnePlace) {
-    SKIP_WHERE_FIBERS_CANNOT_UNWIND();
     struct Case {
         int taskCount;
         int stepsBefore;
@@ -157,7 +147,6 @@ TEST_F(QVNonPreemptionManagerTest, StoppingTasksMovesTheRotationBackByOnePlace) 
 }
 
 TEST_F(QVNonPreemptionManagerTest, StoppingTheLastTaskEmptiesWithoutCallbacks) {
-    SKIP_WHERE_FIBERS_CANNOT_UNWIND();
     auto manager = managerWithEmptyCallback();
     auto task = slicedTask("a", 2);
     manager->registerTask(task);
@@ -313,7 +302,6 @@ TEST_F(QVNonPreemptionManagerTest, RunOutsideCoroutineContinuesAfterTheEventLoop
 }
 
 TEST_F(QVNonPreemptionManagerTest, DiscardingASchedulerUnwindsItsSuspendedTasks) {
-    SKIP_WHERE_FIBERS_CANNOT_UNWIND();
     bool unwound = false;
     struct Guard {
         bool* flag;
@@ -339,7 +327,6 @@ TEST_F(QVNonPreemptionManagerTest, DiscardingASchedulerUnwindsItsSuspendedTasks)
 // A task dropped while suspended inside a protected call is unwound through that call: the
 // protected call does not stop the unwinding, and what the task's stack holds is destroyed.
 TEST_F(QVNonPreemptionManagerTest, ATaskDroppedWhileSuspendedInsideAProtectedCallIsUnwound) {
-    SKIP_WHERE_FIBERS_CANNOT_UNWIND();
     struct Guard {
         bool* destroyed;
         ~Guard() { *destroyed = true; }

@@ -42,9 +42,10 @@ protected:
         previousDispatch_ = qv::setRuntimeEventDispatch({});
         loadingConfig = Value(Table::of({{"image", "splash.png"}}));
         auto& registry = qv::ModuleRegistry::shared();
+        // A fresh record each time: the library's require remembers a value only while it lives.
         registry.registerModule("QVConfig", [this](const std::string&) {
             trace.push_back("QVConfig");
-            return Value(true);
+            return Value(Table::make());
         });
         registry.registerModule(loadingConfigName(), [this](const std::string&) { return loadingConfig; });
         registry.registerModule("GameMain", [this](const std::string&) { return Value(gameModule()); });

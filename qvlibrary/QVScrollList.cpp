@@ -417,10 +417,10 @@ void ScrollListItems::focusPosition(int position, const Value& animated) {
 }
 
 void ScrollListItems::cancelFocusSlide() {
-    if (focusSlide_) {
-        if (focusSlide_->isActive() && haveRuntime()) QVTransition::cancel(Value(focusSlide_));
-        focusSlide_ = nullptr;
+    if (engine::TransitionHandlePtr slide = focusSlide_.lock()) {
+        if (slide->isActive() && haveRuntime()) QVTransition::cancel(Value(slide));
     }
+    focusSlide_.reset();
 }
 
 void ScrollListItems::loseFocus() {

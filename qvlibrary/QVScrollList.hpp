@@ -205,7 +205,10 @@ private:
     engine::RectPtr overlay_;
     engine::DisplayObjectPtr focused_;
     std::weak_ptr<engine::DisplayObject> lastFocus_;
-    engine::TransitionHandlePtr focusSlide_;
+    // The running focus slide. Held weakly: the slide holds the group as its target, and the
+    // transitions hold it while it runs, so a strong hold here would keep a finished slide and the
+    // group alive in a cycle.
+    std::weak_ptr<engine::TransitionHandle> focusSlide_;
     std::optional<Inertia> inertia_;
     // The present touch.
     std::optional<engine::Point> touchPoint_;

@@ -253,6 +253,20 @@ TEST_F(QVScrollListTest, AnimatedFocusTellsBothItemsAtOnceAndSlidesFor100Ms) {
     EXPECT_DOUBLE_EQ(onScreen("2").x, 240);
 }
 
+TEST_F(QVScrollListTest, ListAndItemsAreFreedOnceRemovedAfterAFinishedFocusSlide) {
+    ScrollListPtr list = makeList(true, 4, 200, 100, {{"xOffset", 50}, {"initialFocus", 3}});
+    list->focusOnItem(4, true);
+    runtime.advance(110);
+    std::weak_ptr<qv::ScrollListItems> items = list->itemsGroup();
+    std::weak_ptr<engine::DisplayObject> four = item("4");
+
+    list->removeSelf();
+    list.reset();
+    byName.clear();
+    EXPECT_TRUE(items.expired());
+    EXPECT_TRUE(four.expired());
+}
+
 TEST_F(QVScrollListTest, NumbersOutsideTheListStop) {
     ScrollListPtr list = makeList(true, 4, 200, 100, {{"xOffset", 50}, {"initialFocus", 3}});
     for (int n : {0, 5, -1})

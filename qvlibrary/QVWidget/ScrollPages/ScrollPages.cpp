@@ -71,4 +71,11 @@ ScrollPagesPtr ScrollPages::new_(ScrollPagesConfig configuration) {
     return scrollPages;
 }
 
+void ScrollPages::finalizeTree() {
+    engine::Group::finalizeTree();
+    auto keep = self(); // the last unlinked child may hold the last reference
+    for (GameObject* child : gameObject_children())
+        gameObject_remove(*child);
+}
+
 } // namespace qv

@@ -116,6 +116,12 @@ public:
     engine::GroupPtr content;
     ScrollPagesModelPtr model;
     ScrollPagesControllerPtr controller;
+
+protected:
+    /// Once the container leaves the display for good, its game-object children (the controller
+    /// and the loaded game-object pages, which hold it firmly as their parent) are unlinked from
+    /// it, so the container and its parts do not keep each other alive.
+    void finalizeTree() override;
 };
 
 } // namespace qv

@@ -86,4 +86,19 @@ TEST_F(ScrollPagesTest, LifecycleReachesGameObjectPagesAndStopKeepsThem) {
     EXPECT_EQ(pages->built, 3);
 }
 
+TEST_F(ScrollPagesTest, RemovedScrollerIsDestroyedWithItsControllerAndPages) {
+    makeScroller(StillController::new_, verticalMosaic(80, 0, 60), nullptr);
+    addBuilders(4, 80, 24, /*gameObject=*/true);
+    scroller->gameObject_start();
+    mosaic->loadVisiblePages();
+    std::weak_ptr<qv::ScrollPages> weakScroller = scroller;
+    std::weak_ptr<qv::ScrollPagesController> weakController = scroller->controller;
+    std::weak_ptr<engine::DisplayObject> weakPage = mosaic->page(mosaic->builders[0]);
+    ASSERT_FALSE(weakPage.expired());
+    dropScroller();
+    EXPECT_TRUE(weakScroller.expired());
+    EXPECT_TRUE(weakController.expired());
+    EXPECT_TRUE(weakPage.expired());
+}
+
 } // namespace

@@ -149,6 +149,8 @@ void QVScreenDimensions::unload() {
     }
     s.runtime = nullptr;
     engine::resetContentSizeFunctions();
+    // What the unloaded runtime measured no longer describes any screen.
+    s.dimensions = computeScreenDimensions(engine::ScreenMetrics(), "");
 }
 
 } // namespace qv

@@ -54,8 +54,8 @@ struct QVScreenDimensions {
     static void load(engine::Runtime& runtime);
     /// Recomputes from the current runtime (what a resize does, without the signal).
     static void recompute();
-    /// Stops listening on the runtime it was loaded on and puts the engine's content-size
-    /// answers back (tests).
+    /// Stops listening on the runtime it was loaded on, puts the engine's content-size answers
+    /// back and forgets that runtime's measures (tests).
     static void unload();
 
     /// Immersive mode is forced when the `google` store flag and `forceImmersive` of configQV are

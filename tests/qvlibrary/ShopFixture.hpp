@@ -80,6 +80,9 @@ protected:
         engine::NativeDialogs::shared().reset();
         engine::NativeDialogs::shared().showEngineIndicator(false);
         engine::plugins::clear();
+        // Shop units an earlier test made (a library start, say) are not carried into this one.
+        qv::QVShopModule::resetShared();
+        qv::QVShopTransactionModule::resetShared();
         setConfig("QVCreditsConfig", [] {
             return engine::Table::of({{"kCreditCoins", 100}, {"kCreditPack2Unlock", 0}, {"kCreditNoAds", 0}});
         });

@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server for tests, on 127.0.0.1 and an ephemeral port, one thread per
 // connection. Every request is recorded and answered by the handler (by default: the status and
-// body set last with answer(), 200 "{}" at first). Each answer closes its connection.
+// body set last with answer(), 200 "{}" at first). Each answer closes its connection; an answer
+// that declares more body than it carries is sent as far as it goes and the connection is held
+// until the client hangs up (a stalled transfer).
 //
 // RefusingPort: a bound socket that does not listen, so connecting to its address is refused at
 // once (a network error without waiting for a time-out).
@@ -12,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
@@ -34,6 +37,9 @@ public:
         std::string body;
         /// Further header lines, each ending in "\r\n".
         std::string extraHeaders;
+        /// The Content-Length sent, when it is not the body's own size. A larger one stalls the
+        /// transfer after the body.
+        std::optional<std::size_t> declaredLength;
     };
     using Handler = std::function<Response(const Request&)>;
 
@@ -76,7 +82,7 @@ public:
     /// Every later request gets this status and body.
     void answer(int status, std::string body, std::string extraHeaders = "") {
         std::lock_guard lock(mutex_);
-        fixed_ = {status, std::move(body), std::move(extraHeaders)};
+        fixed_ = {status, std::move(body), std::move(extraHeaders), std::nullopt};
         handler_ = nullptr;
     }
     /// Every later request is answered by `handler` (called on the server's threads, one request
@@ -183,10 +189,16 @@ private:
             requests_.push_back(r);
             response = handler_ ? handler_(r) : fixed_;
         }
+        const std::size_t declared = response.declaredLength.value_or(response.body.size());
         sendAll(fd, "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) +
-                        "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                        "\r\nConnection: close\r\n" + response.extraHeaders + "\r\n");
+                        "\r\nContent-Length: " + std::to_string(declared) + "\r\nConnection: close\r\n" +
+                        response.extraHeaders + "\r\n");
         sendAll(fd, response.body);
+        if (declared > response.body.size()) {
+            // Until the client hangs up (or the server stops).
+            while (waitReadable(fd) && ::recv(fd, buf, sizeof buf, 0) > 0) {
+            }
+        }
         ::close(fd);
     }
 
@@ -196,7 +208,7 @@ private:
     std::thread thread_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    Response fixed_{200, "{}", ""};
+    Response fixed_{200, "{}", "", std::nullopt};
     Handler handler_;
     std::vector<Request> requests_;
 };

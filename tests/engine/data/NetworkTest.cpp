@@ -1,25 +1,18 @@
 #include "engine/data/Network.hpp"
 
+#include "tests/support/LocalHttpServer.hpp"
 #include "tests/support/TempDir.hpp"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
-#include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace engine;
 using namespace engine::data;
 
 namespace {
 
-/// A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, one thread per connection.
+/// The local test server with these paths:
 ///   /hello     200 "hello world" with X-Test: yes
 ///   /echo      200, the body echoed back
 ///   /missing   404 "not here"
@@ -29,49 +22,22 @@ namespace {
 class TestServer {
 public:
     static constexpr std::size_t kBigSize = 3 * 1024 * 1024 + 17;
-
-    struct Request {
-        std::string method, path, body;
-        std::map<std::string, std::string> headers; // names lower-cased
-    };
+    using Request = testsupport::LocalHttpServer::Request;
 
     TestServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 16) != 0)
-            throw std::runtime_error("test server cannot listen");
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        if (::pipe(stop_) != 0) throw std::runtime_error("pipe");
-        thread_ = std::thread([this] { acceptLoop(); });
+        server_.setHandler([](const Request& r) -> testsupport::LocalHttpServer::Response {
+            if (r.path == "/hello")
+                return {200, "hello world", "Content-Type: text/plain\r\nX-Test: yes\r\n", {}};
+            if (r.path == "/echo") return {200, r.method + " " + r.body, "", {}};
+            if (r.path == "/big") return {200, bigBody(), "", {}};
+            if (r.path == "/redirect") return {302, "", "Location: /hello\r\n", {}};
+            if (r.path == "/hold") return {200, "0123456789", "", 100};
+            return {404, "not here", "", {}};
+        });
     }
 
-    ~TestServer() {
-        char c = 'x';
-        [[maybe_unused]] auto n = ::write(stop_[1], &c, 1);
-        thread_.join();
-        for (auto& t : workers_)
-            t.join();
-        ::close(listener_);
-        ::close(stop_[0]);
-        ::close(stop_[1]);
-    }
-
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-    std::vector<Request> requests() {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
+    std::string url(const std::string& path) const { return server_.url(path); }
+    std::vector<Request> requests() { return server_.requests(); }
 
     static std::string bigBody() {
         std::string s(kBigSize, '\0');
@@ -81,134 +47,16 @@ public:
     }
 
 private:
-    void acceptLoop() {
-        for (;;) {
-            pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) continue;
-            if (fds[1].revents) return;
-            if (fds[0].revents & POLLIN) {
-                int fd = ::accept(listener_, nullptr, nullptr);
-                if (fd >= 0) workers_.emplace_back([this, fd] { serve(fd); });
-            }
-        }
-    }
-
-    /// Waits for the socket (or the stop signal); false when stopping.
-    bool waitReadable(int fd) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        while (::poll(fds, 2, -1) < 0) {
-        }
-        return !fds[1].revents;
-    }
-
-    static void sendAll(int fd, std::string_view data) {
-        while (!data.empty()) {
-            ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-            if (n <= 0) return;
-            data.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-
-    static void respond(int fd, int status, const std::string& reason, const std::string& body,
-                        const std::string& extraHeaders = "") {
-        sendAll(fd, "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
-                        std::to_string(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n");
-        sendAll(fd, body);
-    }
-
-    void serve(int fd) {
-        std::string data;
-        char buf[8192];
-        std::size_t headerEnd;
-        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
-            if (!waitReadable(fd)) return (void)::close(fd);
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) return (void)::close(fd);
-            data.append(buf, static_cast<std::size_t>(n));
-        }
-        Request r;
-        std::string head = data.substr(0, headerEnd);
-        std::size_t lineEnd = head.find("\r\n");
-        std::string first = head.substr(0, lineEnd);
-        r.method = first.substr(0, first.find(' '));
-        r.path = first.substr(r.method.size() + 1, first.rfind(' ') - r.method.size() - 1);
-        std::size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
-        while (pos < head.size()) {
-            std::size_t end = head.find("\r\n", pos);
-            if (end == std::string::npos) end = head.size();
-            std::string line = head.substr(pos, end - pos);
-            auto colon = line.find(':');
-            if (colon != std::string::npos) {
-                std::string name = line.substr(0, colon);
-                for (auto& c : name)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                std::string value = line.substr(colon + 1);
-                value.erase(0, value.find_first_not_of(' '));
-                r.headers[name] = value;
-            }
-            pos = end + 2;
-        }
-        std::size_t length = r.headers.count("content-length") ? std::stoul(r.headers["content-length"]) : 0;
-        r.body = data.substr(headerEnd + 4);
-        while (r.body.size() < length) {
-            if (!waitReadable(fd)) return (void)::close(fd);
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            r.body.append(buf, static_cast<std::size_t>(n));
-        }
-        {
-            std::lock_guard lock(mutex_);
-            requests_.push_back(r);
-        }
-
-        if (r.path == "/hello") {
-            respond(fd, 200, "OK", "hello world", "Content-Type: text/plain\r\nX-Test: yes\r\n");
-        } else if (r.path == "/echo") {
-            respond(fd, 200, "OK", r.method + " " + r.body);
-        } else if (r.path == "/big") {
-            respond(fd, 200, "OK", bigBody());
-        } else if (r.path == "/redirect") {
-            respond(fd, 302, "Found", "", "Location: /hello\r\n");
-        } else if (r.path == "/hold") {
-            sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
-            // Until the client hangs up (or the server stops).
-            while (waitReadable(fd) && ::recv(fd, buf, sizeof buf, 0) > 0) {
-            }
-        } else {
-            respond(fd, 404, "Not Found", "not here");
-        }
-        ::close(fd);
-    }
-
-    int listener_ = -1;
-    int stop_[2] = {-1, -1};
-    int port_ = 0;
-    std::thread thread_;
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::vector<Request> requests_;
+    testsupport::LocalHttpServer server_;
 };
 
-/// A bound socket that does not listen: connecting to its port is refused.
+/// A refused connection, for network errors without a time-out.
 class RefusingPort {
 public:
-    RefusingPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-            throw std::runtime_error("bind");
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~RefusingPort() { ::close(fd_); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+    std::string url() const { return port_.url("/x"); }
 
 private:
-    int fd_ = -1;
-    int port_ = 0;
+    testsupport::RefusingPort port_;
 };
 
 /// Collects the events a listener hears.

@@ -42,17 +42,7 @@ std::shared_ptr<QVDefaultContent> QVDefaultContent::new_(const QVContentStackPtr
         self->finish({Value(self->currentContentStack.lock())});
         return Args{Value(true)};
     });
-    GameObjectCallbacks callbacks;
-    callbacks.onStart = Value([weak](const Args& a) {
-        if (auto self = weak.lock())
-            self->onStart(a.size() > 1 ? a[1].asObjectOf<QVContentStack>() : nullptr);
-        return Args{};
-    });
-    callbacks.onStop = Value([weak](const Args&) {
-        if (auto self = weak.lock()) self->onStop();
-        return Args{};
-    });
-    QVGameObject::addFeaturesTo(*content, callbacks);
+    addContentLifecycle(content, &QVDefaultContent::onStart, &QVDefaultContent::onStop);
     return content;
 }
 

@@ -23,18 +23,7 @@ std::shared_ptr<QVContentLoadingStandIn> QVContentLoadingStandIn::new_(const QVC
     auto content = std::make_shared<QVContentLoadingStandIn>();
     content->params = params ? params : Table::make();
     QVTouchLocker::lockGlobalTouch(*content, QVTouchLocker::kDefaultLockMargin);
-    std::weak_ptr<QVContentLoadingStandIn> weak = content;
-    GameObjectCallbacks callbacks;
-    callbacks.onStart = Value([weak](const Args& a) {
-        if (auto self = weak.lock())
-            self->onStart(a.size() > 1 ? a[1].asObjectOf<QVContentStack>() : nullptr);
-        return Args{};
-    });
-    callbacks.onStop = Value([weak](const Args&) {
-        if (auto self = weak.lock()) self->deactivate();
-        return Args{};
-    });
-    QVGameObject::addFeaturesTo(*content, callbacks);
+    addContentLifecycle(content, &QVContentLoadingStandIn::onStart, &QVContentLoadingStandIn::onStop);
     return content;
 }
 

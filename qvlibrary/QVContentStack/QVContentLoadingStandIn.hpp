@@ -27,6 +27,7 @@ public:
 
 private:
     void onStart(const QVContentStackPtr& contentStack);
+    void onStop() { deactivate(); }
 };
 
 } // namespace qv

@@ -139,4 +139,24 @@ private:
     std::shared_ptr<WeakDictionary> willAutoPop_;
 };
 
+/// Installs the game-object features on a content whose start hook takes the stack it was
+/// started on (the first argument after the content itself) and whose stop hook takes nothing.
+/// The hooks hold the content weakly.
+template <class Content>
+void addContentLifecycle(const std::shared_ptr<Content>& content,
+                         void (Content::*onStart)(const QVContentStackPtr&), void (Content::*onStop)()) {
+    std::weak_ptr<Content> weak = content;
+    GameObjectCallbacks callbacks;
+    callbacks.onStart = engine::Value([weak, onStart](const engine::Args& a) {
+        if (auto self = weak.lock())
+            ((*self).*onStart)(a.size() > 1 ? a[1].asObjectOf<QVContentStack>() : nullptr);
+        return engine::Args{};
+    });
+    callbacks.onStop = engine::Value([weak, onStop](const engine::Args&) {
+        if (auto self = weak.lock()) ((*self).*onStop)();
+        return engine::Args{};
+    });
+    QVGameObject::addFeaturesTo(*content, callbacks);
+}
+
 } // namespace qv

@@ -18,6 +18,7 @@
 #include "qvlibrary/QVVersion.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace qv {
@@ -84,10 +85,43 @@ void QVCloudSave::resetShared() {
     sharedSlot().reset();
 }
 
+namespace {
+
+bool endsWith(const std::string& text, std::string_view suffix) {
+    return text.size() > suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A restore that was cut short (the program killed while it moved files) leaves its working
+// files behind: an old file set aside whose place is empty is put back, so nothing saved before
+// is lost; a set-aside file whose new one is in place, and a half-written new file, are dropped.
+void recoverInterruptedRestore() {
+    const std::string folder = engine::files::folderPath(Folder::Documents);
+    for (const std::string& entry : engine::files::listDirectory(folder)) {
+        const std::string path = engine::files::pathFor(entry, Folder::Documents);
+        if (engine::files::isDirectory(path)) continue;
+        if (endsWith(entry, kBackupSuffix)) {
+            const std::string original = engine::files::pathFor(
+                entry.substr(0, entry.size() - std::strlen(kBackupSuffix)), Folder::Documents);
+            if (!engine::files::exists(original)) {
+                if (!engine::files::renameFile(path, original))
+                    sendErrorHit("QVCloudSave: could not put back the set-aside " + entry);
+            } else {
+                engine::files::removeFile(path);
+            }
+        } else if (endsWith(entry, kTemporarySuffix)) {
+            engine::files::removeFile(path);
+        }
+    }
+}
+
+} // namespace
+
 void QVCloudSave::init(CloudSaveConfig config) {
     assertThat(static_cast<bool>(config.extraFiles), "config.extraFiles is not a function");
     config_ = std::move(config);
     initialized_ = true;
+    recoverInterruptedRestore();
     // The stores' own backends are not part of this build: off the simulator there is none.
     backend.reset();
     if (platform().simulator) backend = std::make_shared<DummyCloudSave>();

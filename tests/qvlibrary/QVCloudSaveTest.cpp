@@ -153,6 +153,23 @@ TEST_F(QVCloudSaveTest, AMoveIntoPlaceThatFailsPutsEveryOldFileBack) {
     }
 }
 
+TEST_F(QVCloudSaveTest, ARestoreCutShortIsTidiedAtTheNextStartWithoutLosingAFile) {
+    // As a restore killed half-way leaves them: one old file set aside with its place empty, one
+    // set aside after its new file was moved in, and one new file never moved in.
+    writeDocument("first.json.cloudbackup", "old first");
+    writeDocument("extra.bin", "new extra");
+    writeDocument("extra.bin.cloudbackup", "old extra");
+    writeDocument("tables.db.cloudrestore", "half");
+    qv::QVCloudSave::resetShared();
+    cloud().init({[] { return std::vector<std::string>{}; }, 300000});
+    auto files = snapshot({"first.json", "first.json.cloudbackup", "extra.bin", "extra.bin.cloudbackup",
+                           "tables.db.cloudrestore"});
+    EXPECT_EQ(files["first.json"], "old first");
+    EXPECT_EQ(files["extra.bin"], "new extra");
+    for (const char* gone : {"first.json.cloudbackup", "extra.bin.cloudbackup", "tables.db.cloudrestore"})
+        EXPECT_EQ(files[gone], "<absent>") << gone;
+}
+
 TEST_F(QVCloudSaveTest, AStoreDocumentOfAnyPlainNameIsRestored) {
     ASSERT_TRUE(
         qv::QVTableToDisk::shared().write(engine::Value(engine::Table::of({{"seen", 3.0}})), "data.txt"));

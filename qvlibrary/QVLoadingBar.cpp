@@ -204,8 +204,8 @@ Value LoadingBar::get(std::string_view key) const {
 
 LoadingBarPtr QVLoadingBar::new_(TablePtr params) {
     params = QVTable::insertDefaultKeys(params ? params : Table::make(), barDefaults());
-    TablePtr specs = params->get("fillImages").tableOr();
-    if (!specs)
+    TablePtr fillRecords = params->get("fillImages").tableOr();
+    if (!fillRecords)
         raiseError(kUnit, "new",
                    "fillImages expected a list, got " + injectiveToString(params->get("fillImages")));
 
@@ -222,8 +222,8 @@ LoadingBarPtr QVLoadingBar::new_(TablePtr params) {
         bar->orientationX = orientation->get("x").numberOr(0);
         bar->orientationY = orientation->get("y").numberOr(0);
 
-        if (Value spec = params->get("backgroundImage"); !spec.isNil()) {
-            bar->background = QVStyle::newImage(spec);
+        if (Value image = params->get("backgroundImage"); !image.isNil()) {
+            bar->background = QVStyle::newImage(image);
             if (bar->background) {
                 bar->insert(bar->background);
                 bar->background->setPosition(0, 0);
@@ -233,10 +233,10 @@ LoadingBarPtr QVLoadingBar::new_(TablePtr params) {
         bar->fillGroup = std::make_shared<engine::Group>();
         bar->fillImagesGroup = std::make_shared<engine::Group>();
         bar->fillGroup->insert(bar->fillImagesGroup);
-        const std::vector<Value> entries = specs->listValues();
+        const std::vector<Value> entries = fillRecords->listValues();
         for (std::size_t k = 0; k < entries.size(); ++k) {
-            TablePtr spec = entries[k].tableOr();
-            DisplayObjectPtr image = spec ? QVStyle::newImage(spec->get("image")) : nullptr;
+            TablePtr fillRecord = entries[k].tableOr();
+            DisplayObjectPtr image = fillRecord ? QVStyle::newImage(fillRecord->get("image")) : nullptr;
             if (!image)
                 raiseError(kUnit, "new",
                            "fill image " + std::to_string(k + 1) + " could not be made from its image");
@@ -244,17 +244,19 @@ LoadingBarPtr QVLoadingBar::new_(TablePtr params) {
             fill.image = image;
             image->setAnchor(bar->fillAnchorX, bar->fillAnchorY);
             image->setPosition(0, 0);
-            fill.speed = spec->get("speed");
+            fill.speed = fillRecord->get("speed");
             bar->fillImagesGroup->insert(image);
             const double W = image->contentWidth(), H = image->contentHeight();
             fill.width = image->width();
             fill.height = image->height();
-            AxisEnds x = axisEnds(bar->orientationX, W, either(spec, params, "fillInsetLeft"),
-                                  either(spec, params, "fillInsetRight"), either(spec, params, "minXScale"),
-                                  either(spec, params, "maxXScale"));
-            AxisEnds y = axisEnds(bar->orientationY, H, either(spec, params, "fillInsetTop"),
-                                  either(spec, params, "fillInsetBottom"), either(spec, params, "minYScale"),
-                                  either(spec, params, "maxYScale"));
+            AxisEnds x =
+                axisEnds(bar->orientationX, W, either(fillRecord, params, "fillInsetLeft"),
+                         either(fillRecord, params, "fillInsetRight"),
+                         either(fillRecord, params, "minXScale"), either(fillRecord, params, "maxXScale"));
+            AxisEnds y =
+                axisEnds(bar->orientationY, H, either(fillRecord, params, "fillInsetTop"),
+                         either(fillRecord, params, "fillInsetBottom"),
+                         either(fillRecord, params, "minYScale"), either(fillRecord, params, "maxYScale"));
             fill.initialX = x.initial;
             fill.finalX = x.final;
             fill.initialXScale = x.initialScale;
@@ -263,7 +265,7 @@ LoadingBarPtr QVLoadingBar::new_(TablePtr params) {
             fill.finalY = y.final;
             fill.initialYScale = y.initialScale;
             fill.finalYScale = y.finalScale;
-            Value own = spec->get("animation");
+            Value own = fillRecord->get("animation");
             fill.animation = own.isNil() ? params->get("animation") : own;
             bar->fillImages.push_back(std::move(fill));
         }
@@ -284,8 +286,8 @@ LoadingBarPtr QVLoadingBar::new_(TablePtr params) {
                                           params->get("fillOffsetY").numberOr(0));
         bar->insert(bar->fillGroup);
 
-        if (Value spec = params->get("foregroundImage"); !spec.isNil()) {
-            bar->foreground = QVStyle::newImage(spec);
+        if (Value image = params->get("foregroundImage"); !image.isNil()) {
+            bar->foreground = QVStyle::newImage(image);
             if (bar->foreground) {
                 bar->insert(bar->foreground);
                 bar->foreground->setPosition(0, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// The cooperative task scheduler: several pieces of work share the single event thread. Each
+// The cooperative task scheduler: several jobs share the single event thread. Each
 // task runs in slices on a fiber of its own (Boost.Context), so it gives up its turn by a plain
 // call made at any depth of its own calls: `checkPreemption`, a waiter's `yield`, or
 // `runOutsideCoroutine`. The owner calls `step` once per frame; each step gives one task one

@@ -6,7 +6,7 @@
 namespace qv {
 
 std::vector<std::string> QVString::split(std::string_view text, const TextPattern& separator) {
-    std::vector<std::string> pieces;
+    std::vector<std::string> parts;
     std::size_t position = 0;
     while (position < text.size()) {
         auto match = separator.find(text, position);
@@ -14,12 +14,12 @@ std::vector<std::string> QVString::split(std::string_view text, const TextPatter
         if (match->end == match->begin)
             raiseError("QVString", "split", "separator '" + separator.pattern() + "' matches an empty text");
         if (!(match->begin == 0 && position == 0)) {
-            pieces.emplace_back(text.substr(position, match->begin - position));
+            parts.emplace_back(text.substr(position, match->begin - position));
         }
         position = match->end;
     }
-    if (position < text.size()) pieces.emplace_back(text.substr(position));
-    return pieces;
+    if (position < text.size()) parts.emplace_back(text.substr(position));
+    return parts;
 }
 
 std::vector<std::string> QVString::split(std::string_view text, const std::string& separator) {
@@ -28,8 +28,8 @@ std::vector<std::string> QVString::split(std::string_view text, const std::strin
 
 engine::TablePtr QVString::splitToList(std::string_view text, const std::string& separator) {
     auto list = engine::Table::make();
-    for (auto& piece : split(text, separator))
-        list->push(std::move(piece));
+    for (auto& part : split(text, separator))
+        list->push(std::move(part));
     return list;
 }
 

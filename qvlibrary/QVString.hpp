@@ -12,14 +12,14 @@ namespace qv {
 class TextPattern;
 
 struct QVString {
-    /// The pieces of `text` between matches of `separator`, a text pattern (see TextPattern:
-    /// a literal dot is written "%."; plain characters match themselves). An empty piece in
-    /// front of a separator at the very start is dropped, other empty pieces stay, a separator
-    /// at the very end adds no empty piece, and an empty text gives no pieces. A separator that
+    /// The parts of `text` between matches of `separator`, a text pattern (see TextPattern:
+    /// a literal dot is written "%."; plain characters match themselves). An empty part in
+    /// front of a separator at the very start is dropped, other empty parts stay, a separator
+    /// at the very end adds no empty part, and an empty text gives no parts. A separator that
     /// matches an empty text throws qv::AssertionError.
     static std::vector<std::string> split(std::string_view text, const std::string& separator);
     static std::vector<std::string> split(std::string_view text, const TextPattern& separator);
-    /// The same pieces as a list record.
+    /// The same parts as a list record.
     static engine::TablePtr splitToList(std::string_view text, const std::string& separator);
 
     /// Whether the first bytes of `text` equal `prefix` (a plain comparison, no pattern).

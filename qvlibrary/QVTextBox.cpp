@@ -81,13 +81,13 @@ std::vector<std::string> QVTextBox::wrapLines(const std::string& text, double wi
                 ++i;
             while (i < line.size() && (isSpace(line[i]) || line[i] == '-'))
                 ++i;
-            std::string piece = line.substr(w, i - w);
-            std::string candidate = current + piece;
+            std::string word = line.substr(w, i - w);
+            std::string candidate = current + word;
             if (current.empty() || measure(candidate) <= width) {
                 current = candidate;
             } else {
                 out.push_back(current);
-                current = piece;
+                current = word;
             }
         }
         out.push_back(current); // emitted even when it is only whitespace

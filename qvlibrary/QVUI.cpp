@@ -333,7 +333,7 @@ Value Paragraph::get(std::string_view key) const {
 }
 
 std::vector<std::string> QVUI::wrapLines(const std::string& text, double width) {
-    // Words: the pieces between single spaces, a leading space dropped.
+    // Words: the runs between single spaces, a leading space dropped.
     std::vector<std::string> words;
     std::size_t start = (!text.empty() && text[0] == ' ') ? 1 : 0;
     while (true) {

@@ -148,26 +148,26 @@ private:
         }
     }
 
-    void emit(std::string piece) {
-        if (pieces_ == kPrintTableChunkPieces) flush();
-        chunk_ += piece;
-        ++pieces_;
+    void emit(std::string entry) {
+        if (entries_ == kPrintTableChunkLines) flush();
+        chunk_ += entry;
+        ++entries_;
     }
 
     void flush() {
-        if (pieces_ == 0) return;
+        if (entries_ == 0) return;
         const char* heading = chunks_ == 0 ? "printTable call :\n" : "printTable call (cont.) :\n";
         engine::log::info(heading + chunk_);
         ++chunks_;
         chunk_.clear();
-        pieces_ = 0;
+        entries_ = 0;
     }
 
     const PrintTableOptions& options_;
     std::string unit_;
     std::unordered_set<const void*> printed_;
     std::string chunk_;
-    int pieces_ = 0;
+    int entries_ = 0;
     int chunks_ = 0;
 };
 

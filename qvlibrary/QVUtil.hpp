@@ -48,10 +48,10 @@ struct PrintTableOptions {
     bool printChildren = false;              ///< also list a display group's children
     bool dontPrintNonChildren = false;       ///< leave out the record's own keys
 };
-/// Debug dump to the log, in chunks of at most kPrintTableChunkPieces pieces; shared records and
+/// Debug dump to the log, in chunks of at most kPrintTableChunkLines entries; shared records and
 /// cycles print once, so every dump ends.
 void printTable(const engine::Value& value, const PrintTableOptions& options = {});
-inline constexpr int kPrintTableChunkPieces = 7000;
+inline constexpr int kPrintTableChunkLines = 7000;
 
 // ---- keys ------------------------------------------------------------------------------------
 

@@ -60,13 +60,13 @@ void ImageFill::fill(Canvas& canvas, const std::vector<Point>& outline, const Bo
     const Affine toContent = state.transform * tileToGeometry;
     for (long j = j0; j < j1; ++j) {
         for (long i = i0; i < i1; ++i) {
-            std::vector<Point> piece = clipAxis(tile, true, double(i), true);
-            piece = clipAxis(piece, true, double(i + 1), false);
-            piece = clipAxis(piece, false, double(j), true);
-            piece = clipAxis(piece, false, double(j + 1), false);
-            if (piece.size() < 3) continue;
-            for (int k : triangulatePolygon(piece)) {
-                const Point& p = piece[std::size_t(k)];
+            std::vector<Point> cellPolygon = clipAxis(tile, true, double(i), true);
+            cellPolygon = clipAxis(cellPolygon, true, double(i + 1), false);
+            cellPolygon = clipAxis(cellPolygon, false, double(j), true);
+            cellPolygon = clipAxis(cellPolygon, false, double(j + 1), false);
+            if (cellPolygon.size() < 3) continue;
+            for (int k : triangulatePolygon(cellPolygon)) {
+                const Point& p = cellPolygon[std::size_t(k)];
                 points.push_back(toContent.apply(p));
                 texCoords.push_back({region_.x + (p.x - double(i)) * region_.width,
                                      region_.y + (p.y - double(j)) * region_.height});

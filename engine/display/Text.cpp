@@ -58,7 +58,7 @@ int textWidth(TTF_Font* font, const std::string& s) {
 void breakLongWord(TTF_Font* font, const std::string& word, int maxWidth, std::vector<std::string>& lines,
                    std::string& line) {
     auto it = word.begin();
-    std::string piece;
+    std::string lineSoFar;
     while (it != word.end()) {
         auto start = it;
         try {
@@ -66,15 +66,15 @@ void breakLongWord(TTF_Font* font, const std::string& word, int maxWidth, std::v
         } catch (const utf8::exception&) {
             it = start + 1; // invalid byte: take it alone
         }
-        std::string candidate = piece + std::string(start, it);
-        if (!piece.empty() && textWidth(font, candidate) > maxWidth) {
-            lines.push_back(piece);
-            piece = std::string(start, it);
+        std::string candidate = lineSoFar + std::string(start, it);
+        if (!lineSoFar.empty() && textWidth(font, candidate) > maxWidth) {
+            lines.push_back(lineSoFar);
+            lineSoFar = std::string(start, it);
         } else {
-            piece = candidate;
+            lineSoFar = candidate;
         }
     }
-    line = piece;
+    line = lineSoFar;
 }
 
 // Lays out at a pixel scale; sizes in the result are in pixels.
@@ -275,8 +275,8 @@ void Text::draw(Canvas& canvas, const DrawState& state) const {
     const double x1 = x0 + raster_->width() / rasterScale_, y1 = y0 + raster_->height() / rasterScale_;
     const Affine& m = state.transform;
     auto drawAt = [&](double dx, double dy, Color tint) {
-        Quad q{m.apply(Point{x0 + dx, y0 + dy}), m.apply(Point{x1 + dx, y0 + dy}), m.apply(Point{x1 + dx, y1 + dy}),
-               m.apply(Point{x0 + dx, y1 + dy})};
+        Quad q{m.apply(Point{x0 + dx, y0 + dy}), m.apply(Point{x1 + dx, y0 + dy}),
+               m.apply(Point{x1 + dx, y1 + dy}), m.apply(Point{x0 + dx, y1 + dy})};
         tint.a = float(tint.a * state.alpha);
         canvas.drawTexture(*raster_, raster_->region(), q, tint, blendMode());
     };
@@ -302,7 +302,8 @@ bool Text::setEmbossColor(const TablePtr& colors) {
             if (given.isNil()) continue;
             std::vector<double> components;
             if (given.isTable()) {
-                for (const Value& v : given.asTable()->listValues()) components.push_back(v.numberOr(-1));
+                for (const Value& v : given.asTable()->listValues())
+                    components.push_back(v.numberOr(-1));
             }
             if (components.size() < 3 || components.size() > 4) return false;
             for (double c : components)

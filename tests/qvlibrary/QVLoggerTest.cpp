@@ -38,9 +38,9 @@ protected:
         return engine::files::pathFor(qv::kLoggerFileName, engine::files::Folder::Documents);
     }
     std::string logFile() const { return testsupport::readFile(logPath()); }
-    bool printedContaining(const std::string& piece) const {
+    bool printedContaining(const std::string& fragment) const {
         return std::any_of(log.lines.begin(), log.lines.end(),
-                           [&](const std::string& l) { return l.find(piece) != std::string::npos; });
+                           [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
     }
 
     testsupport::TempDir dir;

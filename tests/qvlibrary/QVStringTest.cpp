@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 using qv::QVString;
-using Pieces = std::vector<std::string>;
+using Parts = std::vector<std::string>;
 
 struct SplitCase {
     std::string text;
     std::string separator;
-    Pieces pieces;
+    Parts parts;
 };
 
-TEST(QVStringTest, SplitKeepsInnerEmptyPiecesAndDropsTheLeadingOne) {
+TEST(QVStringTest, SplitKeepsInnerEmptyPartsAndDropsTheLeadingOne) {
     const std::vector<SplitCase> cases = {
         {"a.b..c.", "%.", {"a", "b", "", "c"}},
         {".a", "%.", {"a"}},
@@ -33,7 +33,7 @@ TEST(QVStringTest, SplitKeepsInnerEmptyPiecesAndDropsTheLeadingOne) {
         {"a;b|c", "[;|]", {"a", "b", "c"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(QVString::split(c.text, c.separator), c.pieces)
+        EXPECT_EQ(QVString::split(c.text, c.separator), c.parts)
             << "'" << c.text << "' by '" << c.separator << "'";
     }
 }

@@ -421,7 +421,7 @@ TEST_F(WidgetButtonTest, NineSliceLayoutAndLabel) {
     EXPECT_DOUBLE_EQ(b->slice(WidgetButton::BottomLeft)->y(), 15);
     EXPECT_DOUBLE_EQ(b->slice(WidgetButton::TopMiddle)->width(), 30);
 
-    // Pressing keeps the button where it stands and its stretched pieces stretched.
+    // Pressing keeps the button where it stands and its stretched parts stretched.
     auto tall = WidgetButton::create(nineSliceOptions(60, 40), nullptr);
     engine::Point before{tall->contentBounds().xMin, tall->contentBounds().yMin};
     tall->setState("over");

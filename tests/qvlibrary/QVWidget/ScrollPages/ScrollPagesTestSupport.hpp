@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the paged scroller's tests: a headless runtime, page builders that count what
+// Shared helpers of the paged scroller's tests: a headless runtime, page builders that count what
 // they build, game-object pages, and scrollers built over the line mosaic.
 
 #include "engine/display/Runtime.hpp"

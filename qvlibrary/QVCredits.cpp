@@ -30,8 +30,7 @@ QVCreditsModule& QVCreditsModule::shared() {
     if (!slot) slot = std::make_unique<QVCreditsModule>();
     // The module may load before the runtime exists: it hears the suspend and exit events of the
     // current runtime from the first use after that runtime was made.
-    if (engine::Runtime* runtime = engine::Runtime::currentOrNull(); runtime && slot->runtime_ != runtime)
-        slot->listenTo(*runtime);
+    slot->systemEvents_.followCurrentRuntime();
     return *slot;
 }
 
@@ -40,38 +39,29 @@ void QVCreditsModule::resetShared() {
 }
 
 QVCreditsModule::QVCreditsModule() {
-    systemListener_ = Value([this](const engine::Args& args) {
+    systemEvents_.setListener(Value([this](const engine::Args& args) {
         const TablePtr event = args.empty() ? nullptr : args[0].tableOr();
         if (!event) return engine::Args{};
         const Value type = event->get("type");
         if (type == Value("applicationSuspend") || type == Value("applicationExit")) saveCredits();
         return engine::Args{};
-    });
+    }));
     commitListener_ = Value([this](const engine::Args&) {
         saveCredits();
         return engine::Args{};
     });
     notifications_->register_(Value(kQVCommitDataToDisk), commitListener_);
-    if (engine::Runtime* runtime = engine::Runtime::currentOrNull()) listenTo(*runtime);
+    systemEvents_.followCurrentRuntime();
     init();
 }
 
 QVCreditsModule::~QVCreditsModule() {
-    stopListening();
+    systemEvents_.stop();
     notifications_->deregister(Value(kQVCommitDataToDisk), commitListener_);
 }
 
 void QVCreditsModule::listenTo(engine::Runtime& runtime) {
-    stopListening();
-    runtime.addEventListener("system", systemListener_);
-    runtime_ = &runtime;
-}
-
-void QVCreditsModule::stopListening() {
-    // Only a runtime that is still alive (the current one) can be told.
-    if (runtime_ && engine::Runtime::currentOrNull() == runtime_)
-        runtime_->removeEventListener("system", systemListener_);
-    runtime_ = nullptr;
+    systemEvents_.listenTo(runtime);
 }
 
 const TablePtr& QVCreditsModule::balances() {

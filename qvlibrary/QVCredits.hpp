@@ -18,6 +18,7 @@
 
 #include "engine/core/Value.hpp"
 #include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 
 #include <memory>
 #include <optional>
@@ -98,15 +99,13 @@ private:
     void postSignal(const std::string& name, const engine::Value& previous, const engine::Value& next,
                     bool saved);
     void logChange(const std::string& name, const engine::Value& previous, double delta);
-    void stopListening();
 
     engine::TablePtr balances_;
     bool logChanges_ = true;
-    engine::Value systemListener_;
+    RuntimeListener systemEvents_{"system"};
     engine::Value commitListener_;
     // Held so that the centre outlives this unit at program exit, when it deregisters.
     std::shared_ptr<QVNotification> notifications_ = QVNotification::sharedPtr();
-    engine::Runtime* runtime_ = nullptr;
 };
 
 /// The global `QVCredits`.

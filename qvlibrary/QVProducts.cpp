@@ -121,8 +121,7 @@ QVProductsModule& QVProductsModule::shared() {
     if (!slot) slot = std::make_unique<QVProductsModule>();
     // The module may load before the runtime exists: it hears the suspend and exit events of the
     // current runtime from the first use after that runtime was made.
-    if (engine::Runtime* runtime = engine::Runtime::currentOrNull(); runtime && slot->runtime_ != runtime)
-        slot->listenTo(*runtime);
+    slot->systemEvents_.followCurrentRuntime();
     return *slot;
 }
 
@@ -133,30 +132,22 @@ void QVProductsModule::resetShared() {
 QVProductsModule::QVProductsModule() {
     const Value stored = QVTableToDisk::shared().read(kQVProductsFileName, engine::files::Folder::Documents);
     document_ = stored.isTable() ? stored.asTable() : Table::make();
-    systemListener_ = Value([this](const Args& args) {
+    systemEvents_.setListener(Value([this](const Args& args) {
         const TablePtr event = args.empty() ? nullptr : args[0].tableOr();
         if (!event) return Args{};
         const Value type = event->get("type");
         if (type == Value("applicationSuspend") || type == Value("applicationExit")) saveDocument();
         return Args{};
-    });
-    if (engine::Runtime* runtime = engine::Runtime::currentOrNull()) listenTo(*runtime);
+    }));
+    systemEvents_.followCurrentRuntime();
 }
 
 QVProductsModule::~QVProductsModule() {
-    stopListening();
+    systemEvents_.stop();
 }
 
 void QVProductsModule::listenTo(engine::Runtime& runtime) {
-    stopListening();
-    runtime.addEventListener("system", systemListener_);
-    runtime_ = &runtime;
-}
-
-void QVProductsModule::stopListening() {
-    if (runtime_ && engine::Runtime::currentOrNull() == runtime_)
-        runtime_->removeEventListener("system", systemListener_);
-    runtime_ = nullptr;
+    systemEvents_.listenTo(runtime);
 }
 
 bool QVProductsModule::saveDocument() {

@@ -20,6 +20,7 @@
 // Published as the globals `QVProducts` and `QVProductManager` (one module).
 
 #include "engine/core/Value.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVTableToDiskCommon.hpp"
 
 #include <functional>
@@ -121,12 +122,10 @@ private:
     /// Applies signed credit changes in memory, saves both documents, then announces them.
     void moveCreditsAndCount(const engine::TablePtr& product,
                              const std::vector<std::pair<engine::Value, int>>& lists, const char* countField);
-    void stopListening();
 
     engine::TablePtr catalogue_;
     engine::TablePtr document_;
-    engine::Value systemListener_;
-    engine::Runtime* runtime_ = nullptr;
+    RuntimeListener systemEvents_{"system"};
 };
 
 /// The global `QVProducts`.

@@ -79,28 +79,20 @@ QVProductsDB::QVProductsDB() {
         "chargeCredits CHAR, productId CHAR, consumable CHAR, disableAnalytics CHAR, name CHAR, "
         "purchaseCount INTEGER)"));
 
-    systemListener_ = Value([this](const Args& args) {
+    systemEvents_.setListener(Value([this](const Args& args) {
         const TablePtr event = args.empty() ? nullptr : args[0].tableOr();
         if (event && event->get("type") == Value("applicationExit")) class_->close_connection();
         return Args{};
-    });
-    if (engine::Runtime* runtime = engine::Runtime::currentOrNull()) listenTo(*runtime);
+    }));
+    systemEvents_.followCurrentRuntime();
 }
 
 QVProductsDB::~QVProductsDB() {
-    stopListening();
+    systemEvents_.stop();
 }
 
 void QVProductsDB::listenTo(engine::Runtime& runtime) {
-    stopListening();
-    runtime.addEventListener("system", systemListener_);
-    runtime_ = &runtime;
-}
-
-void QVProductsDB::stopListening() {
-    if (runtime_ && engine::Runtime::currentOrNull() == runtime_)
-        runtime_->removeEventListener("system", systemListener_);
-    runtime_ = nullptr;
+    systemEvents_.listenTo(runtime);
 }
 
 Value QVProductsDB::getProduct(const Value& name) {

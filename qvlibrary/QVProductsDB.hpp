@@ -15,6 +15,7 @@
 
 #include "engine/core/Value.hpp"
 #include "qvlibrary/ExternalLibraries/RecordStore.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 
 #include <map>
 #include <memory>
@@ -80,12 +81,9 @@ public:
     void listenTo(engine::Runtime& runtime);
 
 private:
-    void stopListening();
-
     recordstore::ClassPtr class_;
     std::map<std::string, engine::TablePtr> temporary_;
-    engine::Value systemListener_;
-    engine::Runtime* runtime_ = nullptr;
+    RuntimeListener systemEvents_{"system"};
 };
 
 } // namespace qv

@@ -131,11 +131,11 @@ void QVPromo::resetShared() {
 
 QVPromo::QVPromo(engine::data::Network* network)
     : network_(network ? network : &engine::data::network()), promotions_(Table::make()) {
-    systemListener_ = Value([this](const Args& args) {
+    systemEvents_.setListener(Value([this](const Args& args) {
         const TablePtr event = args.empty() ? nullptr : args[0].tableOr();
         if (event && event->get("type") == Value("applicationResume")) fetch();
         return Args{};
-    });
+    }));
     std::weak_ptr<bool> alive = alive_;
     responseListener_ = Value([this, alive](const Args& args) {
         // A response that arrives after the module is gone is dropped.
@@ -143,25 +143,17 @@ QVPromo::QVPromo(engine::data::Network* network)
         onResponse(args.empty() ? nullptr : args[0].tableOr());
         return Args{};
     });
-    if (engine::Runtime* runtime = engine::Runtime::currentOrNull()) listenTo(*runtime);
+    systemEvents_.followCurrentRuntime();
     fetch();
 }
 
 QVPromo::~QVPromo() {
-    stopListening();
+    systemEvents_.stop();
     if (request_) network_->cancel(request_);
 }
 
 void QVPromo::listenTo(engine::Runtime& runtime) {
-    stopListening();
-    runtime.addEventListener("system", systemListener_);
-    runtime_ = &runtime;
-}
-
-void QVPromo::stopListening() {
-    if (runtime_ && engine::Runtime::currentOrNull() == runtime_)
-        runtime_->removeEventListener("system", systemListener_);
-    runtime_ = nullptr;
+    systemEvents_.listenTo(runtime);
 }
 
 void QVPromo::fetch() {

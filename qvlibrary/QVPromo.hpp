@@ -22,6 +22,7 @@
 // Show counts: the table-to-disk document "QVPromo.json", {id: {"showCount": n}}.
 
 #include "engine/core/Value.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -73,13 +74,11 @@ private:
     void onResponse(const engine::TablePtr& event);
     void takeDocument(const engine::TablePtr& document);
     engine::TablePtr buildPromotion(const std::string& tag, const engine::Value& entry, std::string& error);
-    void stopListening();
 
     engine::data::Network* network_;
     engine::TablePtr promotions_;
-    engine::Value systemListener_;
+    RuntimeListener systemEvents_{"system"};
     engine::Value responseListener_;
-    engine::Runtime* runtime_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::uint64_t request_ = 0;
 };

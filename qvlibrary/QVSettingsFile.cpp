@@ -21,8 +21,7 @@ QVSettingsFile& QVSettingsFile::shared() {
     if (!slot) slot = std::make_unique<QVSettingsFile>();
     // The unit may load before the runtime exists: it hears the suspend and exit events of the
     // current runtime from the first use after the runtime was made.
-    if (engine::Runtime* runtime = engine::Runtime::currentOrNull(); runtime && slot->runtime_ != runtime)
-        slot->listenTo(*runtime);
+    slot->systemEvents_.followCurrentRuntime();
     return *slot;
 }
 
@@ -33,37 +32,28 @@ void QVSettingsFile::resetShared() {
 QVSettingsFile::QVSettingsFile() {
     engine::Value stored = QVTableToDisk::shared().read(fileName(), engine::files::Folder::Documents);
     if (stored.isTable()) map_ = stored.asTable();
-    systemListener_ = engine::Value([this](const engine::Args& args) {
+    systemEvents_.setListener(engine::Value([this](const engine::Args& args) {
         const auto event = args.empty() ? nullptr : args[0].tableOr();
         if (!event) return engine::Args{};
         const engine::Value type = event->get("type");
         if (type == engine::Value("applicationSuspend") || type == engine::Value("applicationExit")) save();
         return engine::Args{};
-    });
+    }));
     commitListener_ = engine::Value([this](const engine::Args&) {
         save();
         return engine::Args{};
     });
     notifications_->register_(engine::Value(kQVCommitDataToDisk), commitListener_);
-    if (engine::Runtime* runtime = engine::Runtime::currentOrNull()) listenTo(*runtime);
+    systemEvents_.followCurrentRuntime();
 }
 
 QVSettingsFile::~QVSettingsFile() {
-    stopListening();
+    systemEvents_.stop();
     notifications_->deregister(engine::Value(kQVCommitDataToDisk), commitListener_);
 }
 
 void QVSettingsFile::listenTo(engine::Runtime& runtime) {
-    stopListening();
-    runtime.addEventListener("system", systemListener_);
-    runtime_ = &runtime;
-}
-
-void QVSettingsFile::stopListening() {
-    // Only a runtime that is still alive (the current one) can be told.
-    if (runtime_ && engine::Runtime::currentOrNull() == runtime_)
-        runtime_->removeEventListener("system", systemListener_);
-    runtime_ = nullptr;
+    systemEvents_.listenTo(runtime);
 }
 
 engine::Value QVSettingsFile::read(const std::string& key, const engine::Value& defaultValue) const {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Value.hpp"
 #include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 
 #include <memory>
 
@@ -56,14 +57,11 @@ public:
     void listenTo(engine::Runtime& runtime);
 
 private:
-    void stopListening();
-
     engine::TablePtr map_ = engine::Table::make();
-    engine::Value systemListener_;
+    RuntimeListener systemEvents_{"system"};
     engine::Value commitListener_;
     // Held so that the centre outlives this unit at program exit, when it deregisters.
     std::shared_ptr<QVNotification> notifications_ = QVNotification::sharedPtr();
-    engine::Runtime* runtime_ = nullptr;
 };
 
 /// The global `QVSettings` (the same unit as `QVSettingsFile`).

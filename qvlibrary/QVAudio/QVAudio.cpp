@@ -63,22 +63,18 @@ QVAudio::QVAudio(engine::Audio& audio) : audio_(audio) {
     notifications_->register_(kRAZozWillStartVideo, videoStart_);
     notifications_->register_(kRAZozDidStopVideo, videoStop_);
 
-    if (auto* runtime = engine::Runtime::currentOrNull()) {
-        runtime_ = runtime;
-        systemListener_ = Value([this](const engine::Args& args) {
-            if (!args.empty()) onSystem(args[0].tableOr());
-            return engine::Args{};
-        });
-        runtime->addEventListener("system", systemListener_);
-    }
+    systemEvents_.setListener(Value([this](const engine::Args& args) {
+        if (!args.empty()) onSystem(args[0].tableOr());
+        return engine::Args{};
+    }));
+    systemEvents_.followCurrentRuntime();
     audio_.setVolume(1, 0);
 }
 
 QVAudio::~QVAudio() {
     notifications_->deregister(kRAZozWillStartVideo, videoStart_);
     notifications_->deregister(kRAZozDidStopVideo, videoStop_);
-    if (runtime_ && engine::Runtime::currentOrNull() == runtime_)
-        runtime_->removeEventListener("system", systemListener_);
+    systemEvents_.stop();
 }
 
 QVAudio& QVAudio::shared() {

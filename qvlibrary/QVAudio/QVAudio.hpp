@@ -18,6 +18,7 @@
 #include "engine/services/Audio.hpp"
 #include "engine/services/Media.hpp"
 #include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVTable.hpp"
 
 #include <functional>
@@ -148,10 +149,10 @@ private:
     bool logGate_ = true;
     std::vector<int> videoPaused_;
     std::vector<int> suspendPaused_;
-    engine::Value videoStart_, videoStop_, systemListener_;
+    engine::Value videoStart_, videoStop_;
+    RuntimeListener systemEvents_{"system"};
     // Held so that the centre outlives this unit at program exit, when it deregisters.
     std::shared_ptr<QVNotification> notifications_ = QVNotification::sharedPtr();
-    engine::Runtime* runtime_ = nullptr;
     std::function<double()> clock_;
 };
 

@@ -27,6 +27,7 @@
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVRegister.hpp"
 #include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVShop.hpp"
@@ -203,11 +204,20 @@ using engine::Table;
 using engine::TablePtr;
 using engine::Value;
 
-// The runtime listeners of the task-based start, kept so that they can be removed again.
+// The runtime listeners of the task-based start.
 struct TaskStartListeners {
-    engine::Runtime* runtime = nullptr;
-    Value system;
-    Value enterFrame;
+    RuntimeListener system{"system"};
+    RuntimeListener enterFrame{"enterFrame"};
+    TaskStartListeners() {
+        system.setListener(Value([](const Args& a) {
+            if (!a.empty() && a[0].isTable()) QVMain::system(a[0].tableOr());
+            return Args{false};
+        }));
+        enterFrame.setListener(Value([](const Args&) {
+            QVMain::enterFrame();
+            return Args{};
+        }));
+    }
 };
 TaskStartListeners& listeners() {
     static TaskStartListeners l;
@@ -215,9 +225,7 @@ TaskStartListeners& listeners() {
 }
 
 void stopFrameListening() {
-    auto& l = listeners();
-    if (l.runtime && !l.enterFrame.isNil()) l.runtime->removeEventListener("enterFrame", l.enterFrame);
-    l.enterFrame = Value();
+    listeners().enterFrame.stop();
 }
 
 // Calls an operation of the game module with one argument, when the module has it.
@@ -332,15 +340,7 @@ void QVMain::main(engine::Runtime& runtime, const TablePtr& launchArgs) {
         Value notification = launchArgs->get("notification");
         if (notification.isTable()) runtime.dispatchEvent(notification.tableOr());
     }
-    auto& l = listeners();
-    l.runtime = &runtime;
-    if (l.system.isNil()) {
-        l.system = Value([](const Args& a) {
-            if (!a.empty() && a[0].isTable()) system(a[0].tableOr());
-            return Args{false};
-        });
-        runtime.addEventListener("system", l.system);
-    }
+    if (listeners().system.runtime() != &runtime) listeners().system.listenTo(runtime);
 
     TablePtr loadingConfig = readLoadingConfig();
     auto& start = taskStart();
@@ -357,12 +357,7 @@ void QVMain::main(engine::Runtime& runtime, const TablePtr& launchArgs) {
                                                        startGame();
                                                        return Args{};
                                                    })}}));
-    stopFrameListening();
-    l.enterFrame = Value([](const Args&) {
-        enterFrame();
-        return Args{};
-    });
-    runtime.addEventListener("enterFrame", l.enterFrame);
+    listeners().enterFrame.listenTo(runtime);
 
     auto pending = std::make_shared<std::vector<TablePtr>>(remainingTasks());
     start.nonPreemptionManager->registerTask(Value(task("Start Loading", [pending] {
@@ -402,10 +397,8 @@ void QVMain::system(const TablePtr& event) {
 }
 
 void QVMain::resetTaskStart() {
-    stopFrameListening();
-    auto& l = listeners();
-    if (l.runtime && !l.system.isNil()) l.runtime->removeEventListener("system", l.system);
-    l = TaskStartListeners{};
+    listeners().enterFrame.stop();
+    listeners().system.stop();
     taskStart() = TaskStart{};
 }
 

@@ -1,25 +1,15 @@
 #include "engine/core/Log.hpp"
 #include "engine/services/NativeDialogs.hpp"
+#include "tests/support/QuietConsoleTest.hpp"
 
 #include <gtest/gtest.h>
 
 namespace engine {
 namespace {
 
-class NativeDialogsTest : public ::testing::Test {
+class NativeDialogsTest : public testsupport::RecordingQuietTest {
 protected:
-    void SetUp() override { log::setConsoleEnabled(false); }
-    void TearDown() override { log::setConsoleEnabled(true); }
-
-    Value recorder() {
-        return Value([this](const Args& args) -> Args {
-            answers.push_back(args.at(0).asTable());
-            return {};
-        });
-    }
-
     NativeDialogs dialogs;
-    std::vector<TablePtr> answers;
 };
 
 TEST_F(NativeDialogsTest, AnsweredByIndexAndByLabel) {
@@ -119,11 +109,8 @@ TEST_F(NativeDialogsTest, BusyIndicatorIsReplaceable) {
 namespace engine {
 namespace {
 
-class DialogOverlayTest : public ::testing::Test {
+class DialogOverlayTest : public testsupport::QuietConsoleTest {
 protected:
-    void SetUp() override { log::setConsoleEnabled(false); }
-    void TearDown() override { log::setConsoleEnabled(true); }
-
     Runtime runtime;
     NativeDialogs dialogs;
 };

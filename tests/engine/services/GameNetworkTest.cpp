@@ -1,6 +1,7 @@
 #include "engine/services/GameNetwork.hpp"
 
 #include "engine/core/Log.hpp"
+#include "tests/support/QuietConsoleTest.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -8,21 +9,11 @@
 namespace engine {
 namespace {
 
-class GameNetworkTest : public ::testing::Test {
+class GameNetworkTest : public testsupport::RecordingQuietTest {
 protected:
-    void SetUp() override { log::setConsoleEnabled(false); }
-    void TearDown() override { log::setConsoleEnabled(true); }
-
-    Value recorder() {
-        return Value([this](const Args& args) -> Args {
-            answers.push_back(args.at(0).asTable());
-            return {};
-        });
-    }
     TablePtr last() const { return answers.back(); }
 
     testsupport::TempDir dir;
-    std::vector<TablePtr> answers;
 };
 
 TEST_F(GameNetworkTest, SignInThenScoresAchievementsAndCloudData) {

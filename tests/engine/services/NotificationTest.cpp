@@ -1,6 +1,7 @@
 #include "engine/core/Json.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/services/LocalNotifications.hpp"
+#include "tests/support/QuietConsoleTest.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,11 @@ namespace {
 // 2026-12-27 12:00:00 UTC
 constexpr double kNow = 1798372800;
 
-class LocalNotificationsTest : public ::testing::Test {
+class LocalNotificationsTest : public testsupport::QuietConsoleTest {
 protected:
-    void SetUp() override { log::setConsoleEnabled(false); }
     void TearDown() override {
         log::setSink(nullptr);
-        log::setConsoleEnabled(true);
+        QuietConsoleTest::TearDown();
     }
     LocalNotifications make() {
         return LocalNotifications(dir.path().string(), [this] { return now; });

@@ -1,6 +1,7 @@
 #include "engine/services/Store.hpp"
 
 #include "engine/core/Log.hpp"
+#include "tests/support/QuietConsoleTest.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,8 @@
 namespace engine {
 namespace {
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public testsupport::QuietConsoleTest {
 protected:
-    void SetUp() override { log::setConsoleEnabled(false); }
-    void TearDown() override { log::setConsoleEnabled(true); }
-
     /// A store on the test folder whose transactions are collected in `received`.
     std::unique_ptr<Store> makeStore(const std::string& storeName = "google") {
         auto store = std::make_unique<Store>(dir.path().string());

@@ -45,27 +45,20 @@ struct Calls {
     std::vector<std::string> press, release, event;
     std::vector<bool> drag;
 
-    Value onPress() {
-        return Value([this](const Args& a) {
-            press.push_back(a[0].asTable()->get("phase").asString());
-            return Args{};
-        });
-    }
-    Value onRelease() {
-        return Value([this](const Args& a) {
-            release.push_back(a[0].asTable()->get("phase").asString());
-            return Args{};
-        });
-    }
+    Value onPress() { return phasesInto(press); }
+    Value onRelease() { return phasesInto(release); }
+    Value onEvent() { return phasesInto(event); }
     Value onDrag() {
         return Value([this](const Args& a) {
             drag.push_back(a[0].asTable()->get("withinBounds").truthy());
             return Args{};
         });
     }
-    Value onEvent() {
-        return Value([this](const Args& a) {
-            event.push_back(a[0].asTable()->get("phase").asString());
+
+private:
+    static Value phasesInto(std::vector<std::string>& phases) {
+        return Value([&phases](const Args& a) {
+            phases.push_back(a[0].asTable()->get("phase").asString());
             return Args{};
         });
     }

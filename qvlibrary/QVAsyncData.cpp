@@ -12,10 +12,6 @@ using engine::Value;
 
 namespace {
 
-bool isList(const TablePtr& t) {
-    return t && t->size() == t->length();
-}
-
 std::string fileNameOf(const TablePtr& config) {
     return config->get("filename").stringOr(QVAsyncData::defaultFileName());
 }
@@ -52,7 +48,7 @@ AsyncDataStore::AsyncDataStore(const TablePtr& config) {
     const Value prefix = config_->get("notificationsPrefix");
     if (prefix.isString())
         config_->set("notificationsPrefix", Value(Table::list({prefix})));
-    else if (!isList(prefix.tableOr()))
+    else if (!engine::isList(prefix.tableOr()))
         config_->set("notificationsPrefix", Value(Table::make()));
 
     if (!config_->get("shouldNotifyNils").isBoolean()) config_->set("shouldNotifyNils", true);

@@ -243,9 +243,7 @@ TablePtr readLoadingConfig() {
     assertThat(original->get("loadingTime").isNil(), "QVLoadingConfig must not have a loadingTime field");
     assertThat(original->get("callback").isNil(), "QVLoadingConfig.callback is never called with QVMain");
     // A shallow copy, so that the module's own record keeps what the game wrote.
-    TablePtr config = Table::make();
-    for (const auto& [key, value] : *original)
-        config->set(key, value);
+    TablePtr config = original->shallowCopy();
     config->set("loadingTime", false); // the loading content never closes by itself
     config->set("dontLoadExtraContent", true);
     return config;

@@ -48,14 +48,10 @@ bool nonEmptyString(const Value& v) {
     return v.isString() && !v.asString().empty();
 }
 
-bool isList(const TablePtr& t) {
-    return t && t->size() == t->length();
-}
-
 /// A checked copy of a list of {name, quantity}; null (with the reason) when it is malformed.
 TablePtr creditList(const Value& given, const char* field, std::string& error) {
     const TablePtr list = given.tableOr();
-    if (!isList(list)) {
+    if (!engine::isList(list)) {
         error = std::string(field) + " is not a list";
         return nullptr;
     }
@@ -183,7 +179,7 @@ void QVPromo::onResponse(const TablePtr& event) {
 
     const engine::json::DecodeResult decoded = engine::json::decode(body.asString());
     const TablePtr document = decoded.ok() ? decoded.value.tableOr() : nullptr;
-    if (document && !(document->length() > 0 && isList(document)))
+    if (document && !(document->length() > 0 && engine::isList(document)))
         takeDocument(document);
     else
         sendErrorHit("ERROR : QVPromo : fetch - the promotions document is not a JSON object");

@@ -19,16 +19,12 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-bool isList(const TablePtr& t) {
-    return t && t->size() == t->length();
-}
-
 /// A notification as it can be posted and stored: a string, a number, or a non-empty list of
 /// strings and numbers.
 bool validNotification(const Value& notification) {
     if (notification.isString() || notification.isNumber()) return true;
     const TablePtr list = notification.tableOr();
-    if (!isList(list) || list->length() == 0) return false;
+    if (!engine::isList(list) || list->length() == 0) return false;
     for (const Value& crumb : list->listValues())
         if (!crumb.isString() && !crumb.isNumber()) return false;
     return true;
@@ -67,7 +63,7 @@ std::shared_ptr<QVRealWorldAlarms> QVRealWorldAlarms::new_(const TablePtr& confi
 bool QVRealWorldAlarms::sameNotification(const Value& a, const Value& b) {
     if (a == b) return true;
     const TablePtr la = a.tableOr(), lb = b.tableOr();
-    if (!isList(la) || !isList(lb) || la->length() != lb->length()) return false;
+    if (!engine::isList(la) || !engine::isList(lb) || la->length() != lb->length()) return false;
     for (std::size_t i = 1; i <= la->length(); ++i)
         if (la->get(static_cast<double>(i)) != lb->get(static_cast<double>(i))) return false;
     return true;

@@ -16,10 +16,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-bool isList(const TablePtr& t) {
-    return t && t->size() == t->length();
-}
-
 TablePtr tidyConfig(const TablePtr& given) {
     TablePtr config = given ? given->deepCopy() : Table::make();
     if (!config->get("filename").isString()) config->set("filename", kQVRealWorldClocksDefaultFileName);
@@ -28,7 +24,7 @@ TablePtr tidyConfig(const TablePtr& given) {
     if (!config->get("gameObjectNotifications").isTable())
         config->set("gameObjectNotifications", Value(Table::make()));
     const Value prefix = config->get("notificationsPrefix");
-    if (!prefix.isString() && !isList(prefix.tableOr())) config->remove("notificationsPrefix");
+    if (!prefix.isString() && !engine::isList(prefix.tableOr())) config->remove("notificationsPrefix");
     if (!config->get("dataNotifications").isNil() && !config->get("dataNotifications").isTable())
         config->remove("dataNotifications");
     if (!config->get("staticFields").isNil() && !config->get("staticFields").isBoolean())

@@ -15,9 +15,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -81,12 +81,11 @@ public:
     Value(Function f);
     /// Any callable taking an argument list becomes a function value.
     template <class F>
-        requires(std::is_invocable_r_v<Args, F, const Args&> && !std::is_same_v<std::decay_t<F>, Function> &&
-                 !std::is_same_v<std::decay_t<F>, FunctionPtr>)
-    Value(F&& f) : Value(Function(std::forward<F>(f))) {}
+    requires(std::is_invocable_r_v<Args, F, const Args&> && !std::is_same_v<std::decay_t<F>, Function> &&
+             !std::is_same_v<std::decay_t<F>, FunctionPtr>) Value(F&& f)
+        : Value(Function(std::forward<F>(f))) {}
     template <class T>
-        requires std::is_base_of_v<Object, T>
-    Value(std::shared_ptr<T> o) {
+    requires std::is_base_of_v<Object, T> Value(std::shared_ptr<T> o) {
         if (o) data_ = ObjectPtr(std::move(o));
     }
 
@@ -203,6 +202,8 @@ public:
     /// Number of keys holding values.
     std::size_t size() const { return list_.size() + index_.size(); }
     bool empty() const { return size() == 0; }
+    /// Whether every key is a position of the list part (an empty table is a list).
+    bool isList() const { return size() == length(); }
     void clear();
 
     /// Shallow copy (a new table, the same values).
@@ -220,8 +221,10 @@ public:
         const value_type& operator*() const { return *current_; }
         const value_type* operator->() const { return current_; }
         const_iterator& operator++() {
-            if (inList_) ++listIndex_;
-            else ++entryIndex_;
+            if (inList_)
+                ++listIndex_;
+            else
+                ++entryIndex_;
             settle();
             return *this;
         }
@@ -255,13 +258,20 @@ private:
     void joinFollowingKeys();
     void compact();
 
-    std::vector<Value> list_; // keys 1..list_.size(), all holding values
+    std::vector<Value> list_;                      // keys 1..list_.size(), all holding values
     std::vector<std::pair<Value, Value>> entries_; // other keys; removed ones keep nil until compaction
     std::unordered_map<Value, std::size_t, ValueHash> index_;
     std::size_t holes_ = 0;
 };
 
+/// Whether a table is there and is a list (see Table::isList).
+inline bool isList(const TablePtr& table) {
+    return table && table->isList();
+}
+
 /// Makes a function value from any callable taking an argument list.
-inline FunctionPtr makeFunction(Function f) { return std::make_shared<const Function>(std::move(f)); }
+inline FunctionPtr makeFunction(Function f) {
+    return std::make_shared<const Function>(std::move(f));
+}
 
 } // namespace engine

@@ -39,6 +39,16 @@ std::unique_ptr<QVCloudSave>& sharedSlot() {
     return unit;
 }
 
+// Whether `text` is `suffix` preceded by at least one character.
+bool endsWith(const std::string& text, std::string_view suffix) {
+    return text.size() > suffix.size() && text.ends_with(suffix);
+}
+
+// A valid name without a folder part: what a restore may write, so what a commit may archive.
+bool isPlainName(const std::string& name) {
+    return QVIO::isValidName(name) && name.find('/') == std::string::npos;
+}
+
 std::optional<std::size_t> byteSize(const engine::Value& v) {
     auto whole = v.asInteger();
     if (!v.isNumber() || !whole || *whole < 0) return std::nullopt;
@@ -86,11 +96,6 @@ void QVCloudSave::resetShared() {
 }
 
 namespace {
-
-bool endsWith(const std::string& text, std::string_view suffix) {
-    return text.size() > suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // A restore that was cut short (the program killed while it moved files) leaves its working
 // files behind: an old file set aside whose place is empty is put back, so nothing saved before
@@ -168,7 +173,7 @@ std::optional<std::string> QVCloudSave::buildArchive() {
     for (const std::string& name : fileList()) {
         // A restore takes plain names only: a file in a sub-folder would make the whole archive
         // one that cannot be restored.
-        if (!QVIO::isValidName(name) || name.find('/') != std::string::npos) {
+        if (!isPlainName(name)) {
             sendErrorHit("QVCloudSave: " + name + " is not a plain file name; left out of the archive");
             continue;
         }
@@ -199,13 +204,13 @@ void QVCloudSave::commit() {
 }
 
 bool QVCloudSave::allowedName(const std::string& name, const std::set<std::string>& saved) const {
-    if (!QVIO::isValidName(name) || name.find('/') != std::string::npos) return false;
+    if (!isPlainName(name)) return false;
     if (name == QVTableToDisk::getMetadataDatabaseFilename() || name == "tables.db" ||
         name == kOldMetadataName || name == kOldDatabaseName)
         return true;
     // Documents of the file backend, the files the game names and whatever a commit here would
     // archive now (documents of other names among them).
-    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) return true;
+    if (endsWith(name, ".json")) return true;
     return saved.count(name) > 0;
 }
 

@@ -36,6 +36,13 @@ void callIfGiven(const Value& callback) {
     if (callback.isFunction()) callback.call();
 }
 
+// Takes the placeholder off the display when it is still there; true when it was.
+bool removeShown(const engine::RectPtr& placeholder) {
+    if (!placeholder || placeholder->isFinalized()) return false;
+    placeholder->removeSelf();
+    return true;
+}
+
 } // namespace
 
 std::string& QVInternet::probeAddress() {
@@ -65,7 +72,7 @@ QVInternet::QVInternet(engine::data::Network* network, engine::System* system)
 QVInternet::~QVInternet() {
     if (request_) network_->cancel(request_);
     system_->setWebPopupFunctions(old_);
-    if (placeholder_ && !placeholder_->isFinalized()) placeholder_->removeSelf();
+    removeShown(placeholder_);
 }
 
 QVInternet& QVInternet::shared() {
@@ -111,12 +118,8 @@ std::optional<bool> QVInternet::executeIfInternet(const Value& onLine, const Val
         pending_.push_back({onLine, offLine});
         return std::nullopt;
     }
-    if (*internet_) {
-        callIfGiven(onLine);
-        return true;
-    }
-    callIfGiven(offLine);
-    return false;
+    callIfGiven(*internet_ ? onLine : offLine);
+    return internet_;
 }
 
 void QVInternet::showWebPopup(double x, double y, double width, double height, const std::string& url,
@@ -127,20 +130,16 @@ void QVInternet::showWebPopup(double x, double y, double width, double height, c
     }
     // One pop-up at a time, as on a device: an earlier placeholder would otherwise stay on
     // screen with nothing left to remove it.
-    if (placeholder_ && !placeholder_->isFinalized()) placeholder_->removeSelf();
+    removeShown(placeholder_);
     placeholder_ = engine::newRect(nullptr, x, y, width, height);
     placeholder_->setAnchor(0, 0);
     placeholder_->setFillColor({kPlaceholderGrey, kPlaceholderGrey, kPlaceholderGrey});
 }
 
 bool QVInternet::cancelWebPopup() {
-    if (placeholder_ && !placeholder_->isFinalized()) {
-        placeholder_->removeSelf();
-        placeholder_.reset();
-        return true;
-    }
+    const bool removed = removeShown(placeholder_);
     placeholder_.reset();
-    return old_.cancel();
+    return removed || old_.cancel();
 }
 
 std::optional<bool> internet() {

@@ -61,16 +61,12 @@ std::string sceneLibraryPath() {
 }
 
 double numberField(const TablePtr& params, const char* key, double fallback) {
-    if (!params) return fallback;
-    Value value = params->get(key);
-    if (!value.isNumber() || std::isnan(value.asNumber())) return fallback;
-    return value.asNumber();
+    const double value = params ? params->get(key).numberOr(fallback) : fallback;
+    return std::isnan(value) ? fallback : value;
 }
 
 std::string stringField(const TablePtr& params, const char* key, const std::string& fallback) {
-    if (!params) return fallback;
-    Value value = params->get(key);
-    return value.isString() ? value.asString() : fallback;
+    return params ? params->get(key).stringOr(fallback) : fallback;
 }
 
 // Exact screen sizes are compared with a margin for the rounding of the letterbox arithmetic.
@@ -273,9 +269,7 @@ void QVLoadingScreen::finish(unsigned serial) {
     engine::GroupPtr group = std::move(group_);
     std::string target = std::move(*target_);
     TablePtr params = std::move(targetParams_);
-    group_.reset();
     target_.reset();
-    targetParams_.reset();
     fade_.reset();
     widen_.reset();
     slide_.reset();
@@ -292,7 +286,6 @@ void QVLoadingScreen::hideLoadingScreen() {
     targetParams_.reset();
     if (!group_) return;
     engine::GroupPtr group = std::move(group_);
-    group_.reset();
     if (engine::Stage* stage = group->stage()) {
         engine::Transitions& transitions = stage->runtime()->transitions();
         for (const auto& handle : {fade_, widen_, slide_})

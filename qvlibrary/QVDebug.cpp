@@ -121,14 +121,8 @@ QVDebug::~QVDebug() {
         currentDisplayLine->removeEventListener("touch", touchListener_);
         currentDisplayLine->removeSelf();
     }
-    if (fakeNavigationBar) {
-        fakeNavigationBar->removeSelf();
-        // The runtime gets its own content size back; the metrics follow without a signal.
-        if (barRuntime_ && engine::Runtime::currentOrNull() == barRuntime_) {
-            barRuntime_->setContentSizeReduction(0, 0);
-            QVScreenDimensions::recompute();
-        }
-    }
+    // The runtime gets its own content size back; the metrics follow without a signal.
+    if (fakeNavigationBar && removeFakeNavigationBar()) QVScreenDimensions::recompute();
 }
 
 void QVDebug::createLine() {
@@ -236,14 +230,20 @@ bool QVDebug::onKey(const engine::TablePtr& event) {
     return false;
 }
 
+bool QVDebug::removeFakeNavigationBar() {
+    fakeNavigationBar->removeSelf();
+    fakeNavigationBar.reset();
+    const bool restored = barRuntime_ && engine::Runtime::currentOrNull() == barRuntime_;
+    if (restored) barRuntime_->setContentSizeReduction(0, 0);
+    barRuntime_ = nullptr;
+    return restored;
+}
+
 void QVDebug::toggleFakeNavigationBar() {
-    engine::Runtime* runtime = engine::Runtime::currentOrNull();
     if (fakeNavigationBar) {
-        fakeNavigationBar->removeSelf();
-        fakeNavigationBar.reset();
-        if (barRuntime_ && runtime == barRuntime_) barRuntime_->setContentSizeReduction(0, 0);
-        barRuntime_ = nullptr;
+        removeFakeNavigationBar();
     } else {
+        engine::Runtime* runtime = engine::Runtime::currentOrNull();
         const double width = screenRight() - screenLeft();
         const double height = screenBottom() - screenTop();
         const bool landscape = width > height;

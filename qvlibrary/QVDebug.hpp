@@ -85,6 +85,9 @@ private:
     void refresh();
     void refreshFrameRate(double current, double slowest, double average);
     void showFrameRateKind();
+    /// Takes the simulated bar off the stage and gives its runtime its own content size back
+    /// when that runtime is still the current one; true when it did.
+    bool removeFakeNavigationBar();
 
     engine::TablePtr displayConfig_;
     engine::TablePtr keyMapping_;

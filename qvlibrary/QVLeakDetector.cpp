@@ -112,12 +112,10 @@ void QVLeakDetector::report() {
     const std::string self = engine::Value(shared_from_this()).toString();
     engine::log::info("= QVLeakDetector START = : \t" + self + "\t" + time);
     const engine::Value print = print_.isFunction() ? print_ : consolePrint();
-    std::size_t count = 0;
-    for (const engine::Value& object : trackedObjects()) {
+    const std::vector<engine::Value> objects = trackedObjects();
+    for (const engine::Value& object : objects)
         print.call({object});
-        ++count;
-    }
-    engine::log::info("Script objects tracked:\t" + engine::Value(count).toString());
+    engine::log::info("Script objects tracked:\t" + engine::Value(objects.size()).toString());
     engine::log::info("= QVLeakDetector  END  = : \t" + self + "\t" + time);
 }
 

@@ -44,8 +44,7 @@ protected:
 
     void load() { geo = QVGeolocation::make(&network); }
     static void settle(engine::data::Network& net) {
-        for (int i = 0; i < 2000 && net.activeCount() > 0; ++i)
-            net.update(10);
+        testsupport::runUntilIdle(net);
         ASSERT_EQ(net.activeCount(), 0u);
     }
     void settle() { settle(network); }

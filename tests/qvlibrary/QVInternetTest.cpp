@@ -52,8 +52,7 @@ protected:
     void load() { internet = std::make_unique<QVInternet>(&network); }
     /// Lets the probe run to its answer (waiting on the sockets, never sleeping).
     static void settle(engine::data::Network& net) {
-        for (int i = 0; i < 2000 && net.activeCount() > 0; ++i)
-            net.update(10);
+        testsupport::runUntilIdle(net);
         ASSERT_EQ(net.activeCount(), 0u);
     }
     void settle() { settle(network); }

@@ -26,6 +26,33 @@
 
 namespace testsupport {
 
+namespace detail {
+
+/// Binds `fd` to 127.0.0.1 on a port the system picks; gives the port, 0 when it cannot bind.
+inline int bindLoopback(int fd) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return 0;
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    return ntohs(addr.sin_port);
+}
+
+inline std::string loopbackUrl(int port, const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+} // namespace detail
+
+/// Updates `network` until none of its transfers is active, at most 2000 times (each update
+/// waits on the sockets, so nothing sleeps); the caller checks that they all ended.
+template <class Network>
+void runUntilIdle(Network& network) {
+    for (int i = 0; i < 2000 && network.activeCount() > 0; ++i)
+        network.update(10);
+}
+
 class LocalHttpServer {
 public:
     struct Request {
@@ -47,16 +74,9 @@ public:
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int yes = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 16) != 0)
+        port_ = detail::bindLoopback(listener_);
+        if (port_ == 0 || ::listen(listener_, 16) != 0)
             throw std::runtime_error("local HTTP server cannot listen");
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
         if (::pipe(stop_) != 0) throw std::runtime_error("pipe");
         thread_ = std::thread([this] { acceptLoop(); });
     }
@@ -75,9 +95,7 @@ public:
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
-    std::string url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path = "/") const { return detail::loopbackUrl(port_, path); }
 
     /// Every later request gets this status and body.
     void answer(int status, std::string body, std::string extraHeaders = "") {
@@ -218,22 +236,14 @@ class RefusingPort {
 public:
     RefusingPort() {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-            throw std::runtime_error("bind");
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        port_ = detail::bindLoopback(fd_);
+        if (port_ == 0) throw std::runtime_error("bind");
     }
     ~RefusingPort() { ::close(fd_); }
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;
 
-    std::string url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path = "/") const { return detail::loopbackUrl(port_, path); }
 
 private:
     int fd_ = -1;

@@ -241,9 +241,13 @@ void Runtime::injectSystem(const std::string& type) {
     dispatchGuarded(events_, makeEvent("system", {{"type", type}}));
 }
 
+ScreenMetrics Runtime::metricsFor(int pixelWidth, int pixelHeight) const {
+    return ScreenMetrics(options_.contentWidth, options_.contentHeight, pixelWidth, pixelHeight)
+        .reducedBy(reduceWidth_, reduceHeight_);
+}
+
 void Runtime::resize(int pixelWidth, int pixelHeight) {
-    metrics_ = ScreenMetrics(options_.contentWidth, options_.contentHeight, pixelWidth, pixelHeight)
-                   .reducedBy(reduceWidth_, reduceHeight_);
+    metrics_ = metricsFor(pixelWidth, pixelHeight);
     options_.pixelWidth = metrics_.pixelWidth();
     options_.pixelHeight = metrics_.pixelHeight();
     if (currentOrNull() == this) setArtworkPixelScale(metrics_.pixelsPerUnit());
@@ -253,9 +257,7 @@ void Runtime::resize(int pixelWidth, int pixelHeight) {
 void Runtime::setContentSizeReduction(double width, double height) {
     reduceWidth_ = std::isfinite(width) && width > 0 ? width : 0;
     reduceHeight_ = std::isfinite(height) && height > 0 ? height : 0;
-    metrics_ = ScreenMetrics(options_.contentWidth, options_.contentHeight, options_.pixelWidth,
-                             options_.pixelHeight)
-                   .reducedBy(reduceWidth_, reduceHeight_);
+    metrics_ = metricsFor(options_.pixelWidth, options_.pixelHeight);
 }
 
 // --- Focus ----------------------------------------------------------------------------------

@@ -131,6 +131,9 @@ public:
     void forgetFocus(const DisplayObject* object);
 
 private:
+    /// The metrics of the own content size at a window pixel size, less the content-size
+    /// reduction.
+    ScreenMetrics metricsFor(int pixelWidth, int pixelHeight) const;
     struct TouchRecord {
         double xStart = 0, yStart = 0;
         std::vector<std::weak_ptr<DisplayObject>> beganOn; // hit at "began", topmost first

@@ -157,10 +157,11 @@ void QVDebug::createLine() {
     layout();
 }
 
-void QVDebug::showFrameRateKind() {
+bool QVDebug::showFrameRateKind() {
     const bool textual = displayConfig_->get("textualDisplay").truthy();
     fpsText->setVisible(textual);
     fpsSquaresGroup->setVisible(!textual);
+    return textual;
 }
 
 void QVDebug::layout() {
@@ -295,9 +296,8 @@ void QVDebug::onFrame() {
 }
 
 void QVDebug::refreshFrameRate(double current, double slowest, double average) {
-    showFrameRateKind();
     auto rate = [](double ms) { return 1000 / std::max(ms, 1e-9); };
-    if (displayConfig_->get("textualDisplay").truthy()) {
+    if (showFrameRateKind()) {
         const bool fps = displayConfig_->get("showFrameTimeAsFPS").truthy();
         auto shown = [fps, rate](double ms) { return fps ? std::floor(rate(ms)) : ms; };
         // The shown numbers are whole and bounded, so the conversion cannot overflow.

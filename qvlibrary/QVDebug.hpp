@@ -84,7 +84,8 @@ private:
     void layout();
     void refresh();
     void refreshFrameRate(double current, double slowest, double average);
-    void showFrameRateKind();
+    /// Shows the text or the squares, as `textualDisplay` says; true for the text.
+    bool showFrameRateKind();
     /// Takes the simulated bar off the stage and gives its runtime its own content size back
     /// when that runtime is still the current one; true when it did.
     bool removeFakeNavigationBar();

@@ -58,9 +58,12 @@ protected:
         auto alert = engine::NativeDialogs::shared().frontAlert();
         return alert ? alert->message : "<no alert>";
     }
+    /// Where the simulator's backend keeps the archive.
+    static std::string storedArchivePath() {
+        return engine::files::pathFor(qv::DummyCloudSave::fileName(), Folder::Caches);
+    }
     void storeArchive(const std::string& archive) {
-        ASSERT_TRUE(engine::files::writeFile(
-            engine::files::pathFor(qv::DummyCloudSave::fileName(), Folder::Caches), archive));
+        ASSERT_TRUE(engine::files::writeFile(storedArchivePath(), archive));
     }
 
     std::unique_ptr<engine::Runtime> runtime;
@@ -186,7 +189,7 @@ TEST_F(QVCloudSaveTest, AStoreDocumentOfAnyPlainNameIsRestored) {
 TEST_F(QVCloudSaveTest, ACommitThatCannotReadAFileKeepsTheStoredArchive) {
     writeDocument("extra.bin", "saved");
     cloud().commit();
-    const std::string stored = engine::files::pathFor(qv::DummyCloudSave::fileName(), Folder::Caches);
+    const std::string stored = storedArchivePath();
     const std::string before = engine::files::readFile(stored).value_or("<absent>");
     ASSERT_NE(before.find("saved"), std::string::npos);
     // The named file exists but cannot be read (a folder stands in its place).
@@ -282,23 +285,18 @@ TEST_F(QVCloudSaveTest, FailedDownloadAndBadConfigurationAndPeriodicTimer) {
 }
 
 TEST_F(QVCloudSaveTest, PeriodicCommitRunsAtOnceThenEveryIntervalAndAgainAfterARestart) {
-    const std::string stored = engine::files::pathFor(qv::DummyCloudSave::fileName(), Folder::Caches);
-    auto advance = [this](double ms) {
-        const double until = runtime->clock().now() + ms;
-        while (runtime->clock().now() < until)
-            runtime->step();
-    };
+    const std::string stored = storedArchivePath();
     qv::QVCloudSave::resetShared();
     cloud().init({[] { return std::vector<std::string>{}; }, 200});
     cloud().setPeriodicCommitEnabled(true);
     EXPECT_TRUE(engine::files::exists(stored)); // at once
     engine::files::removeFile(stored);
-    advance(100);
+    runtime->advance(100);
     EXPECT_FALSE(engine::files::exists(stored));
-    advance(150);
+    runtime->advance(150);
     EXPECT_TRUE(engine::files::exists(stored)); // one interval later
     engine::files::removeFile(stored);
-    advance(200);
+    runtime->advance(200);
     EXPECT_TRUE(engine::files::exists(stored)); // and every interval after
 
     // The setting persists: the next run's init starts the periodic commit by itself.

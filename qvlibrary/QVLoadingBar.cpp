@@ -203,7 +203,7 @@ Value LoadingBar::get(std::string_view key) const {
 }
 
 LoadingBarPtr QVLoadingBar::new_(TablePtr params) {
-    params = QVTable::insertDefaultKeys(params ? params : Table::make(), barDefaults());
+    params = QVTable::insertDefaultKeys(params, barDefaults());
     TablePtr fillRecords = params->get("fillImages").tableOr();
     if (!fillRecords)
         raiseError(kUnit, "new",

@@ -94,7 +94,7 @@ void RadioButtonGroup::deselectAllButtons() {
 }
 
 RadioButtonGroupPtr QVRadioButtons::new_(TablePtr params) {
-    params = QVTable::insertDefaultKeys(params ? params : Table::make(),
+    params = QVTable::insertDefaultKeys(params,
                                         Table::of({{"buttonsParams", Value(Table::make())},
                                                    {"buttonOffset", Value(Table::of({{"x", 100}, {"y", 0}}))},
                                                    {"initialIndex", 1}}));

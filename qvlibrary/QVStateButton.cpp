@@ -103,8 +103,8 @@ Value StateButton::get(std::string_view key) const {
 }
 
 StateButtonPtr QVStateButton::newButton(const TablePtr& given) {
-    TablePtr params = QVTable::insertDefaultKeys(
-        given ? given : Table::make(), Table::of({{"states", Value(Table::make())}, {"initialState", 1}}));
+    TablePtr params =
+        QVTable::insertDefaultKeys(given, Table::of({{"states", Value(Table::make())}, {"initialState", 1}}));
     TablePtr states = params->get("states").tableOr();
     if (!states)
         raiseError(kUnit, "newButton", "states expected a list, got " + params->get("states").toString());

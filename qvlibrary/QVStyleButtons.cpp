@@ -106,7 +106,7 @@ TablePtr QVStyleButtonFactories::getButtonParamsForStyle(const Value& styleParam
 }
 
 WidgetButtonPtr QVStyleButtonFactories::newButton(TablePtr params) {
-    params = QVTable::insertDefaultKeys(params ? params : Table::make(), buttonDefaults());
+    params = QVTable::insertDefaultKeys(params, buttonDefaults());
     TablePtr options = getButtonParamsForStyle(params->get("style"), params->get("styleSheet"));
     takeAlways(options, params, {"id", "label"});
     takeWhenGiven(options, params, {"width", "height", "labelWidth", "labelHeight"});
@@ -119,8 +119,7 @@ WidgetButtonPtr QVStyleButtonFactories::newButton(TablePtr params) {
 
 StateButtonPtr QVStyleButtonFactories::newStateButton(TablePtr params) {
     params = QVTable::insertDefaultKeys(
-        params ? params : Table::make(),
-        Table::of({{"states", Value(Table::make())}, {"initialState", 1}, {"x", 0}, {"y", 0}}));
+        params, Table::of({{"states", Value(Table::make())}, {"initialState", 1}, {"x", 0}, {"y", 0}}));
     TablePtr entries = params->get("states").tableOr();
     if (!entries)
         raiseError(kUnit, "newStateButton",

@@ -105,7 +105,7 @@ void TabView::removeTabViewContent() {
 
 TabViewPtr QVTabView::new_(TablePtr params) {
     auto tabView = std::make_shared<TabView>();
-    params = QVTable::insertDefaultKeys(params ? params : Table::make(), tabViewDefaults());
+    params = QVTable::insertDefaultKeys(params, tabViewDefaults());
     tabView->callbacks = params->get("callbacks").tableOr();
     engine::insertIntoParentOrStage(nullptr, tabView);
 

@@ -61,17 +61,22 @@ double either(const TablePtr& fill, const TablePtr& bar, const char* key) {
     return own.isNumber() ? own.asNumber() : bar->get(key).numberOr(0);
 }
 
-// The speed of an animated change, or 0 when the fill cannot animate (no speed, or speed 0).
-double animationSpeed(const LoadingBar& bar, const LoadingBarFill& fill) {
-    double fillSpeed = fill.speed.numberOr(0);
-    return bar.speed * fillSpeed;
+// An image of the bar's own (background or foreground) at its origin; none when not given or not made.
+DisplayObjectPtr insertLayer(LoadingBar& bar, const Value& description) {
+    if (description.isNil()) return nullptr;
+    DisplayObjectPtr image = QVStyle::newImage(description);
+    if (image) {
+        bar.insert(image);
+        image->setPosition(0, 0);
+    }
+    return image;
 }
 
 // Animates two fields of the fill's image over `distance` at the fill's speed, filed with the
 // bar's transitions. A fill without speed (or speed 0) stays where it is and never completes.
 void tweenFill(LoadingBar& bar, LoadingBarFill& fill, std::pair<const char*, double> first,
                std::pair<const char*, double> second, double distance, std::function<void()> completion) {
-    const double speed = animationSpeed(bar, fill);
+    const double speed = bar.speed * fill.speed.numberOr(0);
     if (speed == 0) return;
     auto tween = QVTransitionImproved::to(Value(fill.image),
                                           Table::of({{first.first, first.second},
@@ -222,13 +227,7 @@ LoadingBarPtr QVLoadingBar::new_(TablePtr params) {
         bar->orientationX = orientation->get("x").numberOr(0);
         bar->orientationY = orientation->get("y").numberOr(0);
 
-        if (Value image = params->get("backgroundImage"); !image.isNil()) {
-            bar->background = QVStyle::newImage(image);
-            if (bar->background) {
-                bar->insert(bar->background);
-                bar->background->setPosition(0, 0);
-            }
-        }
+        bar->background = insertLayer(*bar, params->get("backgroundImage"));
 
         bar->fillGroup = std::make_shared<engine::Group>();
         bar->fillImagesGroup = std::make_shared<engine::Group>();
@@ -272,8 +271,9 @@ LoadingBarPtr QVLoadingBar::new_(TablePtr params) {
 
         if (Value mask = params->get("mask"); mask.isString()) {
             if (auto imageMask = engine::newMask(mask.asString())) {
+                // Holds the defaults already (merged into the parameters above); the fallbacks below
+                // are the same defaults for a maskProperties that is not a record.
                 TablePtr placement = params->get("maskProperties").tableOr(Table::make());
-                QVTable::insertDefaultKeys(placement, barDefaults()->get("maskProperties").asTable());
                 imageMask->maskX = placement->get("maskX").numberOr(0);
                 imageMask->maskY = placement->get("maskY").numberOr(0);
                 imageMask->maskRotation = placement->get("maskRotation").numberOr(0);
@@ -286,13 +286,7 @@ LoadingBarPtr QVLoadingBar::new_(TablePtr params) {
                                           params->get("fillOffsetY").numberOr(0));
         bar->insert(bar->fillGroup);
 
-        if (Value image = params->get("foregroundImage"); !image.isNil()) {
-            bar->foreground = QVStyle::newImage(image);
-            if (bar->foreground) {
-                bar->insert(bar->foreground);
-                bar->foreground->setPosition(0, 0);
-            }
-        }
+        bar->foreground = insertLayer(*bar, params->get("foregroundImage"));
 
         bar->minValue = params->get("minValue").numberOr(0);
         bar->maxValue = params->get("maxValue").numberOr(100);

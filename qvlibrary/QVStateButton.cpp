@@ -61,8 +61,12 @@ void StateButton::setState(const Value& indexOrState) {
     if (!index) return;
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         buttons_[i]->setVisible(int(i) + 1 == *index);
-    currentState_ = values_[std::size_t(*index) - 1];
     currentIndex_ = index;
+}
+
+const Value& StateButton::currentState() const {
+    static const Value none;
+    return currentIndex_ ? values_[std::size_t(*currentIndex_) - 1] : none;
 }
 
 void StateButton::goToNextState() {
@@ -97,7 +101,7 @@ void StateButton::removeTouchListeners() {
 
 Value StateButton::get(std::string_view key) const {
     if (key == "currentStateIndex") return currentIndex_ ? Value(*currentIndex_) : Value();
-    if (key == "currentState") return currentState_;
+    if (key == "currentState") return currentState();
     if (key == "initialState") return initialState_;
     return Group::get(key);
 }

@@ -41,7 +41,7 @@ public:
     /// Index of the state now shown; none until a valid state has been set.
     std::optional<int> currentStateIndex() const { return currentIndex_; }
     /// State value of the state now shown; nil when that state has none (or none is shown).
-    const engine::Value& currentState() const { return currentState_; }
+    const engine::Value& currentState() const;
     /// The state value of a state's button (nil when its state carries none or it is not ours).
     engine::Value stateOf(const engine::DisplayObject& button) const;
     int numberOfStates() const { return int(buttons_.size()); }
@@ -73,7 +73,6 @@ private:
     engine::TablePtr states_;
     engine::Value initialState_;
     std::optional<int> currentIndex_;
-    engine::Value currentState_;
 };
 
 using StateButtonPtr = std::shared_ptr<StateButton>;

@@ -3,6 +3,7 @@
 #include "engine/display/Runtime.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVAudio/QVAudio.hpp"
+#include "qvlibrary/QVTable.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 
 #include <algorithm>
@@ -17,8 +18,7 @@ using engine::TablePtr;
 using engine::Value;
 
 ScrollPagesController::~ScrollPagesController() {
-    if (frameRuntime_ && frameRuntime_ == engine::Runtime::currentOrNull())
-        frameRuntime_->removeEventListener("enterFrame", frameListener_);
+    detachFrameStep();
 }
 
 Value ScrollPagesController::get(std::string_view key) const {
@@ -206,11 +206,8 @@ void ScrollPagesController::startMove(const MoveParams& params) {
     }
     toPos = offset;
 
-    TablePtr transition = Table::make();
-    if (params.transitionParams) {
-        for (const auto& [key, value] : *params.transitionParams)
-            transition->set(key, value);
-    }
+    TablePtr transition =
+        params.transitionParams ? QVTable::shallowcopy(params.transitionParams) : Table::make();
     std::weak_ptr<ScrollPagesController> weak =
         std::static_pointer_cast<ScrollPagesController>(shared_from_this());
     const double finalOffset = params.pos;

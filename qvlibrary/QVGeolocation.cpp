@@ -134,10 +134,8 @@ bool QVGeolocation::set(std::string_view key, const Value& value) {
 }
 
 void QVGeolocation::updateGeolocation() {
-    std::weak_ptr<bool> alive = alive_;
-    Value listener([this, alive](const Args& args) {
-        // An answer that arrives after the object is gone is dropped.
-        if (alive.expired()) return Args{Value(true)};
+    // The destructor cancels the lookups still running, so the listener never outlives the object.
+    Value listener([this](const Args& args) {
         const TablePtr event = args.empty() ? nullptr : args[0].tableOr();
         if (event && event->get("phase") == Value("ended"))
             onAnswer(static_cast<std::uint64_t>(event->get("requestId").numberOr(0)), event);

@@ -90,7 +90,6 @@ private:
     engine::TablePtr fields_; // the plain fields other than "__data"
     engine::Value registerFn_, deregisterFn_, notifyFn_;
     std::set<std::uint64_t> requests_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace qv

@@ -53,10 +53,8 @@ std::string& QVInternet::probeAddress() {
 QVInternet::QVInternet(engine::data::Network* network, engine::System* system)
     : network_(network ? network : &engine::data::network()),
       system_(system ? system : &engine::System::shared()) {
-    std::weak_ptr<bool> alive = alive_;
-    Value listener([this, alive](const Args& args) {
-        // An answer that arrives after the module is gone is dropped.
-        if (alive.expired()) return Args{Value(true)};
+    // The destructor cancels a probe still running, so the listener never outlives the module.
+    Value listener([this](const Args& args) {
         onProbeAnswer(args.empty() ? nullptr : args[0].tableOr());
         return Args{Value(true)};
     });

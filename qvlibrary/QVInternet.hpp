@@ -97,7 +97,6 @@ private:
     std::vector<Pair> pending_;
     std::uint64_t request_ = 0;
     engine::RectPtr placeholder_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 /// The global `internet`: the program's probe answer; absent while it is pending and before the

@@ -22,12 +22,6 @@ using engine::Value;
 
 namespace {
 
-TablePtr completed(TablePtr params, const TablePtr& defaults) {
-    if (!params) params = Table::make();
-    QVTable::insertDefaultKeys(params, defaults);
-    return params;
-}
-
 TablePtr styleOf(const TablePtr& params, const char* category, const char* operation) {
     return QVStyle::getStyle(params->get("style"),
                              QVStyle::getStyleSheet(params->get("styleSheet"), category), operation);
@@ -91,10 +85,11 @@ void StyledHolder::setValue(const std::string& text) {
 
 std::shared_ptr<StyledHeader> QVStyleWidgetFactories::newHeader(TablePtr params) {
     const ScreenDimensions& m = QVStyle::loadedMetrics();
-    params = completed(params, Table::of({{"style", Value(Table::of({{"xOffset", 0}, {"yOffset", 0}}))},
-                                          {"label", ""},
-                                          {"x", m.centerX},
-                                          {"y", m.screenTop}}));
+    params = QVTable::insertDefaultKeys(
+        params, Table::of({{"style", Value(Table::of({{"xOffset", 0}, {"yOffset", 0}}))},
+                           {"label", ""},
+                           {"x", m.centerX},
+                           {"y", m.screenTop}}));
     TablePtr style = styleOf(params, "header", "newHeader");
     QVTable::insertDefaultKeys(style, Table::of({{"xOffset", 0}, {"yOffset", 0}}));
 
@@ -127,8 +122,8 @@ std::shared_ptr<StyledHeader> QVStyleWidgetFactories::newHeader(TablePtr params)
 
 std::shared_ptr<StyledHolder> QVStyleWidgetFactories::newHolder(TablePtr params) {
     const ScreenDimensions& m = QVStyle::loadedMetrics();
-    params =
-        completed(params, Table::of({{"style", 1}, {"label", ""}, {"x", m.screenRight}, {"y", m.screenTop}}));
+    params = QVTable::insertDefaultKeys(
+        params, Table::of({{"style", 1}, {"label", ""}, {"x", m.screenRight}, {"y", m.screenTop}}));
     TablePtr style = styleOf(params, "holder", "newHolder");
     QVTable::insertDefaultKeys(
         style, Table::of({{"anchorX", 0.5}, {"anchorY", 0.5}, {"xOffset", 0}, {"yOffset", 0}}));
@@ -331,16 +326,16 @@ void LevelBar::stopAllSounds() {
 
 std::shared_ptr<LevelBar> QVStyleWidgetFactories::newLevelBar(TablePtr params) {
     const ScreenDimensions& m = QVStyle::loadedMetrics();
-    params = completed(params, Table::of({{"style", 1},
-                                          {"levelStringFormat", "LEVEL %02d"},
-                                          {"initialLevel", 1},
-                                          {"initialPercent", 0},
-                                          {"x", m.centerX},
-                                          {"y", m.centerY},
-                                          {"xOffset", 5},
-                                          {"yOffset", -3},
-                                          {"minX", 0},
-                                          {"maxX", 0}}));
+    params = QVTable::insertDefaultKeys(params, Table::of({{"style", 1},
+                                                           {"levelStringFormat", "LEVEL %02d"},
+                                                           {"initialLevel", 1},
+                                                           {"initialPercent", 0},
+                                                           {"x", m.centerX},
+                                                           {"y", m.centerY},
+                                                           {"xOffset", 5},
+                                                           {"yOffset", -3},
+                                                           {"minX", 0},
+                                                           {"maxX", 0}}));
     TablePtr style = styleOf(params, "levelBar", "newLevelBar");
 
     auto bar = std::make_shared<LevelBar>();
@@ -389,12 +384,12 @@ std::shared_ptr<LevelBar> QVStyleWidgetFactories::newLevelBar(TablePtr params) {
 
 ScrollListPtr QVStyleWidgetFactories::newTableView(TablePtr params) {
     const ScreenDimensions& m = QVStyle::loadedMetrics();
-    params = completed(params, Table::of({{"style", 1},
-                                          {"numItems", 0},
-                                          {"initialFocus", 1},
-                                          {"disableFocus", false},
-                                          {"x", m.centerX},
-                                          {"y", m.centerY}}));
+    params = QVTable::insertDefaultKeys(params, Table::of({{"style", 1},
+                                                           {"numItems", 0},
+                                                           {"initialFocus", 1},
+                                                           {"disableFocus", false},
+                                                           {"x", m.centerX},
+                                                           {"y", m.centerY}}));
     TablePtr style = styleOf(params, "tableView", "newTableView");
 
     params->set("scrollMaskFile", style->get("mask"));
@@ -434,12 +429,12 @@ void PageMarker::setIndex(int index) {
 
 std::shared_ptr<PageMarker> QVStyleWidgetFactories::newPageMarker(TablePtr params) {
     const ScreenDimensions& m = QVStyle::loadedMetrics();
-    params = completed(params, Table::of({{"style", 1},
-                                          {"pageNumber", 0},
-                                          {"x", m.centerX},
-                                          {"y", m.screenBottom},
-                                          {"xOffset", 10},
-                                          {"yOffset", 0}}));
+    params = QVTable::insertDefaultKeys(params, Table::of({{"style", 1},
+                                                           {"pageNumber", 0},
+                                                           {"x", m.centerX},
+                                                           {"y", m.screenBottom},
+                                                           {"xOffset", 10},
+                                                           {"yOffset", 0}}));
     TablePtr style = styleOf(params, "pageMarker", "newPageMarker");
     auto marker = std::make_shared<PageMarker>();
     engine::insertIntoParentOrStage(nullptr, marker);
@@ -464,11 +459,11 @@ std::shared_ptr<PageMarker> QVStyleWidgetFactories::newPageMarker(TablePtr param
 
 engine::widget::ScrollViewPtr QVStyleWidgetFactories::newScrollView(TablePtr params) {
     const ScreenDimensions& m = QVStyle::loadedMetrics();
-    params = completed(params, Table::of({{"style", 1},
-                                          {"top", m.screenTop},
-                                          {"left", m.screenLeft},
-                                          {"width", m.screenWidth},
-                                          {"height", m.screenHeight}}));
+    params = QVTable::insertDefaultKeys(params, Table::of({{"style", 1},
+                                                           {"top", m.screenTop},
+                                                           {"left", m.screenLeft},
+                                                           {"width", m.screenWidth},
+                                                           {"height", m.screenHeight}}));
     TablePtr options = styleOf(params, "scrollView", "newScrollView")->deepCopy();
     for (const char* key : {"top", "left", "width", "height", "scrollWidth", "scrollHeight"})
         options->set(key, params->get(key));

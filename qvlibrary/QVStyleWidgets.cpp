@@ -151,11 +151,7 @@ std::shared_ptr<StyledHolder> QVStyleWidgetFactories::newHolder(TablePtr params)
     text->set("x", holder->labelX_);
     text->set("y", holder->labelY_);
     holder->label = QVStyle::newText(text);
-    if (holder->label) {
-        holder->insert(holder->label);
-        holder->label->setAnchor(ax, ay);
-        holder->label->setPosition(holder->labelX_, holder->labelY_);
-    }
+    if (holder->label) holder->insert(holder->label);
 
     holder->setAnchor(0.5, 0.5);
     holder->setPosition(params->get("x").numberOr(0), params->get("y").numberOr(0));
@@ -187,12 +183,8 @@ std::string LevelBar::levelString(double level) const {
 }
 
 void LevelBar::setLevelString(double level) {
-    if (!levelTextLabel) return;
-    const double ax = levelTextLabel->anchorX(), ay = levelTextLabel->anchorY();
-    const double x = levelTextLabel->x(), y = levelTextLabel->y();
-    setTextOf(levelTextLabel, levelString(level));
-    levelTextLabel->setAnchor(ax, ay);
-    levelTextLabel->setPosition(x, y);
+    // A new text keeps the label's anchor and position.
+    if (levelTextLabel) setTextOf(levelTextLabel, levelString(level));
 }
 
 std::function<void()> LevelBar::getCallbackFromActionBuffer() {
@@ -350,11 +342,7 @@ std::shared_ptr<LevelBar> QVStyleWidgetFactories::newLevelBar(TablePtr params) {
                                                       {"anchorY", 0.5},
                                                       {"x", 0},
                                                       {"y", 0}}));
-    if (bar->levelTextLabel) {
-        bar->insert(bar->levelTextLabel);
-        bar->levelTextLabel->setAnchor(1, 0.5);
-        bar->levelTextLabel->setPosition(0, 0);
-    }
+    if (bar->levelTextLabel) bar->insert(bar->levelTextLabel);
 
     bar->background = requiredImage([&] { return QVStyle::newImage(style->get("background")); },
                                     "ERROR : QVStyle : newLevelBar - Cant find level bar background");

@@ -260,29 +260,26 @@ void Unit::inertiaStep(RecyclingList& list, double time) {
     list.placeHeaders();
     list.refill();
 
-    const int n = items.numChildren();
-    const int count = static_cast<int>(list.itemData()->length());
+    const int count = list.itemCount();
     RecyclingListRowPtr first = asRow(items.child(1));
-    RecyclingListRowPtr last = asRow(items.child(n));
-    // An empty list counts as showing both ends.
+    RecyclingListRowPtr last = asRow(items.child(items.numChildren()));
+    const double rowsHeight = list.rowSize() * count;
+    const double endPosition = list.viewSize() - rowsHeight;
+    // Thrown past an end: the throw ends and the rows settle back. An empty list counts as
+    // showing both ends; rows shorter than the view settle back to the start from either end.
+    std::optional<double> settleAt;
     if ((!first || first->id() == 1) && items.y() > 0) {
+        settleAt = list.listItemsYInit();
+    } else if ((!last || last->id() == count) && items.y() < 0) {
+        if (rowsHeight <= list.viewSize())
+            settleAt = list.listItemsYInit();
+        else if (items.y() < endPosition - list.rowSize() / 2)
+            settleAt = std::ceil(endPosition);
+    }
+    if (settleAt) {
         speed = 0;
         inertia = false;
-        startSettle(list, list.listItemsYInit());
-    } else if ((!last || last->id() == count) && items.y() < 0) {
-        const double rowsHeight = list.rowSize() * count;
-        const double endPosition = list.viewSize() - rowsHeight;
-        if (rowsHeight > list.viewSize()) {
-            if (items.y() < endPosition - list.rowSize() / 2) {
-                speed = 0;
-                inertia = false;
-                startSettle(list, std::ceil(endPosition));
-            }
-        } else {
-            speed = 0;
-            inertia = false;
-            startSettle(list, list.listItemsYInit());
-        }
+        startSettle(list, *settleAt);
     }
     if (stopAfter) inertia = false;
 }

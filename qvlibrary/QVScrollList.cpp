@@ -247,7 +247,8 @@ void ScrollListItems::insertItem(int index, int section, const DisplayObjectPtr&
     const bool closesSection = kind == Insertion::Added && position > 1 && position <= loaded &&
                                entries_[std::size_t(position - 1)].section != section &&
                                entries_[std::size_t(position - 2)].section == section;
-    if (closesSection) {
+    if (closesSection || (position > loaded && loaded > 0)) {
+        // Right after the item before its place.
         const DisplayObjectPtr& before = entries_[std::size_t(position - 2)].item;
         x = before->x() + orientation.x * (before->contentWidth() / 2 + w / 2 + xOffset);
         y = before->y() + orientation.y * (before->contentHeight() / 2 + h / 2 + yOffset);
@@ -255,10 +256,6 @@ void ScrollListItems::insertItem(int index, int section, const DisplayObjectPtr&
         const DisplayObjectPtr& p = entries_[std::size_t(position - 1)].item;
         x = p->x() + (w - p->contentWidth()) / 2;
         y = p->y() + (h - p->contentHeight()) / 2;
-    } else if (loaded > 0) {
-        const DisplayObjectPtr& last = entries_.back().item;
-        x = last->x() + orientation.x * (last->contentWidth() / 2 + w / 2 + xOffset);
-        y = last->y() + orientation.y * (last->contentHeight() / 2 + h / 2 + yOffset);
     } else {
         // Nothing to stand next to: the place of a first item at construction.
         x = orientation.x * (w / 2 + xOffset);

@@ -161,13 +161,13 @@ void ScrollListItems::rebuildPositions() {
     }
 }
 
-bool ScrollListItems::slide(const std::vector<std::pair<DisplayObjectPtr, Point>>& moves, bool animated,
+void ScrollListItems::slide(const std::vector<std::pair<DisplayObjectPtr, Point>>& moves, bool animated,
                             std::function<void()> done) {
     if (!animated || moves.empty()) {
         for (const auto& [object, d] : moves)
             object->translate(d.x, d.y);
         if (done) done();
-        return false;
+        return;
     }
     // All slides take the same time and update in creation order, so the last one ends last and
     // carries the completion.
@@ -181,7 +181,6 @@ bool ScrollListItems::slide(const std::vector<std::pair<DisplayObjectPtr, Point>
                         }));
         QVTransition::to(Value(object), params);
     }
-    return true;
 }
 
 bool ScrollListItems::lazyLoad(double deltaX, double deltaY) {

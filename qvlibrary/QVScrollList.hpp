@@ -194,8 +194,8 @@ private:
     void inertiaStep();
     engine::DisplayObjectPtr itemFromCallback(int index, int section);
     /// Moves objects by their deltas, with 250 ms slides when animated; `done` runs once, when
-    /// the slides have ended (at once when nothing slides). Gives whether anything slid.
-    bool slide(const std::vector<std::pair<engine::DisplayObjectPtr, engine::Point>>& moves, bool animated,
+    /// the slides have ended (at once when nothing slides).
+    void slide(const std::vector<std::pair<engine::DisplayObjectPtr, engine::Point>>& moves, bool animated,
                std::function<void()> done);
 
     engine::Value itemCallback_;

@@ -13,25 +13,15 @@ using engine::Table;
 using engine::TablePtr;
 using engine::Value;
 
-namespace {
-
-std::size_t countOf(const TablePtr& config, const char* key) {
-    const double n = config->get(key).numberOr(0);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
-
-} // namespace
-
 std::shared_ptr<LineMosaicSnapScroll> LineMosaicSnapScroll::new_(ScrollPages& scrollPages,
                                                                  const TablePtr& config) {
     auto controller = std::make_shared<LineMosaicSnapScroll>();
     TablePtr shift = config ? config->get("touchAreaOffset").tableOr() : nullptr;
     controller->initialise(scrollPages, config, shift ? shift->get("x").numberOr(0) : 0,
                            shift ? shift->get("y").numberOr(0) : 0);
-    const double focused = controller->config->get("focusedIndex").numberOr(1);
-    controller->focusedIndex = focused >= 1 ? static_cast<std::size_t>(focused) : 1;
-    controller->leftFocusOffset = countOf(controller->config, "leftFocusOffset");
-    controller->rightFocusOffset = countOf(controller->config, "rightFocusOffset");
+    controller->focusedIndex = std::max<std::size_t>(1, controller->configuredCount("focusedIndex"));
+    controller->leftFocusOffset = controller->configuredCount("leftFocusOffset");
+    controller->rightFocusOffset = controller->configuredCount("rightFocusOffset");
     if (controller->leftFocusOffset != controller->rightFocusOffset)
         raiseAssertion("LineMosaicSnapScroll :: Error known issue when leftFocusOffset and rightFocusOffset "
                        "are different");
@@ -118,12 +108,10 @@ void LineMosaicSnapScroll::snap(std::optional<std::size_t> index) {
 }
 
 void LineMosaicSnapScroll::focusOnItem(long long index) {
-    const std::size_t n = model->builders.size();
-    if (snappingContent || n == 0) return;
-    const std::size_t clamped =
-        static_cast<std::size_t>(std::clamp<long long>(index, 1, static_cast<long long>(n)));
-    if (clamped == focusedIndex) return;
-    focusedIndex = clamped;
+    if (snappingContent) return;
+    const auto clamped = clampToBuilders(index);
+    if (!clamped || *clamped == focusedIndex) return;
+    focusedIndex = *clamped;
     snap(clamped);
 }
 

@@ -23,8 +23,7 @@ std::shared_ptr<LineSnapScroll> LineSnapScroll::new_(ScrollPages& scrollPages, c
     controller->touchGroup = std::make_shared<engine::Group>();
     scrollPages.insert(1, controller->touchGroup);
     controller->construct(scrollPages, config, controller->touchGroup.get());
-    const double focused = controller->config->get("focusedIndex").numberOr(1);
-    controller->focusedIndex = focused >= 1 ? static_cast<std::size_t>(focused) : 1;
+    controller->focusedIndex = std::max<std::size_t>(1, controller->configuredCount("focusedIndex"));
     controller->setScrollEnabled(true);
     return controller;
 }
@@ -134,12 +133,9 @@ void LineSnapScroll::endSnap() {
 }
 
 void LineSnapScroll::focusOnItem(long long index) {
-    const std::size_t n = model->builders.size();
-    if (n == 0) return;
-    const std::size_t clamped =
-        static_cast<std::size_t>(std::clamp<long long>(index, 1, static_cast<long long>(n)));
-    if (clamped == focusedIndex) return;
-    focusedIndex = clamped;
+    const auto clamped = clampToBuilders(index);
+    if (!clamped || *clamped == focusedIndex) return;
+    focusedIndex = *clamped;
     needsSnap = true;
     dirtyPosition = true;
 }

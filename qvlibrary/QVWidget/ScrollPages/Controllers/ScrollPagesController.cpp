@@ -158,6 +158,17 @@ double ScrollPagesController::scrollSize() const {
     return config->get("scrollSize").numberOr(0);
 }
 
+std::size_t ScrollPagesController::configuredCount(const char* key) const {
+    const double n = config->get(key).numberOr(0);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+std::optional<std::size_t> ScrollPagesController::clampToBuilders(long long index) const {
+    const std::size_t n = model->builders.size();
+    if (n == 0) return std::nullopt;
+    return static_cast<std::size_t>(std::clamp<long long>(index, 1, static_cast<long long>(n)));
+}
+
 void ScrollPagesController::report(double currentPosition) {
     Value onEnterFrame = config->get("onEnterFrame");
     if (!onEnterFrame.isFunction()) return;

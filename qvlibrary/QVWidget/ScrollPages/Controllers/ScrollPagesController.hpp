@@ -22,6 +22,7 @@
 #include "qvlibrary/QVGameObject.hpp"
 #include "qvlibrary/QVWidget/ScrollPages/ScrollPages.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -133,6 +134,10 @@ protected:
     void movePages(const PageMoveParams& params, bool counted);
     /// Whether removePages uses the counted page move.
     virtual bool countsPageMoves() const { return false; }
+    /// A configuration entry read as a count: its whole part when positive, else 0.
+    std::size_t configuredCount(const char* key) const;
+    /// A builder position clamped to 1..number of builders; none without builders.
+    std::optional<std::size_t> clampToBuilders(long long index) const;
     /// Calls onEnterFrame with the scroll position.
     void report(double currentPosition);
     void playSnapSound();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qv {
 
@@ -15,6 +16,13 @@ namespace {
 
 constexpr double kFriction = 0.92;
 constexpr double kVelocityCutOff = 1.6;
+
+// The content offset of the configured startPosition, when there is one.
+std::optional<double> startOffset(const TablePtr& config) {
+    Value start = config->get("startPosition");
+    if (!start.isNumber()) return std::nullopt;
+    return -start.asNumber();
+}
 
 } // namespace
 
@@ -28,16 +36,15 @@ void LineMosaicScroll::initialise(ScrollPages& scrollPages, const TablePtr& conf
                                   double shiftY) {
     construct(scrollPages, configuration, &scrollPages, shiftX, shiftY);
     vel = 0;
-    Value start = config->get("startPosition");
-    oldPos = start.isNumber() ? -start.asNumber() : 0;
-    if (start.isNumber()) toPos = -start.asNumber();
+    const std::optional<double> start = startOffset(config);
+    oldPos = start.value_or(0);
+    if (start) toPos = start;
 }
 
 void LineMosaicScroll::libraryStart() {
     firstUpdate = true;
     vel = 0;
-    Value start = config->get("startPosition");
-    oldPos = start.isNumber() ? -start.asNumber() : 0;
+    oldPos = startOffset(config).value_or(0);
     attachTouchHandler();
     attachFrameStep();
     enterFrame();

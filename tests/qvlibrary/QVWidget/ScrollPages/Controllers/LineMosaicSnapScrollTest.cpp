@@ -33,6 +33,16 @@ protected:
         return wheel;
     }
 
+    /// A started wheel of n lines 80 x 24 in the window 0..100 (viewport 100) at the stage's
+    /// origin, left 400 ms to come to rest.
+    void startRestingWheel(int n) {
+        makeScroller(qv::LineMosaicSnapScroll::new_, verticalMosaic(80, 0, 100), controllerConfig(100));
+        addBuilders(n, 80, 24);
+        scroller->gameObject_start();
+        wheel = std::static_pointer_cast<qv::LineMosaicSnapScroll>(scroller->controller);
+        advance(400);
+    }
+
     /// A touch at the wheel's local y.
     Value touchAt(const char* phase, double localY) { return touch(phase, kStageY + localY); }
 
@@ -197,12 +207,7 @@ TEST_F(LineMosaicSnapScrollTest, ACancelledSnapLeavesTheWheelWorking) {
 }
 
 TEST_F(LineMosaicSnapScrollTest, RemovingPagesMovesTheRestAndFliesTheNewOnesIn) {
-    TablePtr config = controllerConfig(100);
-    makeScroller(qv::LineMosaicSnapScroll::new_, verticalMosaic(80, 0, 100), config);
-    addBuilders(6, 80, 24);
-    scroller->gameObject_start();
-    wheel = std::static_pointer_cast<qv::LineMosaicSnapScroll>(scroller->controller);
-    advance(400);
+    startRestingWheel(6);
     ASSERT_DOUBLE_EQ(offset(), -12);
     EXPECT_EQ(loadedTags(), (std::vector<int>{1, 2, 3, 4, 5}));
 
@@ -250,12 +255,7 @@ TEST_F(LineMosaicSnapScrollTest, RemovingPagesMovesTheRestAndFliesTheNewOnesIn) 
 }
 
 TEST_F(LineMosaicSnapScrollTest, PageMovesCanRunBackwardsAndLeavePagesOut) {
-    TablePtr config = controllerConfig(100);
-    makeScroller(qv::LineMosaicSnapScroll::new_, verticalMosaic(80, 0, 100), config);
-    addBuilders(4, 80, 24);
-    scroller->gameObject_start();
-    wheel = std::static_pointer_cast<qv::LineMosaicSnapScroll>(scroller->controller);
-    advance(400);
+    startRestingWheel(4);
     ASSERT_EQ(loadedTags(), (std::vector<int>{1, 2, 3, 4}));
     for (const auto& [builder, page] : mosaic->pages())
         page->setX(200);

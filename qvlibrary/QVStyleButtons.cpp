@@ -58,6 +58,14 @@ void takeAlways(const TablePtr& options, const TablePtr& params, std::initialize
         options->set(key, params->get(key));
 }
 
+// The button options of a button's style (its `style` and `styleSheet`) with its `id` and `label`.
+TablePtr styledOptions(const TablePtr& button) {
+    TablePtr options =
+        QVStyleButtonFactories::getButtonParamsForStyle(button->get("style"), button->get("styleSheet"));
+    takeAlways(options, button, {"id", "label"});
+    return options;
+}
+
 } // namespace
 
 // ---- state images --------------------------------------------------------------------------
@@ -107,8 +115,7 @@ TablePtr QVStyleButtonFactories::getButtonParamsForStyle(const Value& styleParam
 
 WidgetButtonPtr QVStyleButtonFactories::newButton(TablePtr params) {
     params = QVTable::insertDefaultKeys(params, buttonDefaults());
-    TablePtr options = getButtonParamsForStyle(params->get("style"), params->get("styleSheet"));
-    takeAlways(options, params, {"id", "label"});
+    TablePtr options = styledOptions(params);
     takeWhenGiven(options, params, {"width", "height", "labelWidth", "labelHeight"});
     takeAlways(options, params, {"labelAlign", "onPress", "onRelease", "onDrag", "onEvent", "extraContent"});
 
@@ -131,9 +138,7 @@ StateButtonPtr QVStyleButtonFactories::newStateButton(TablePtr params) {
         if (!entry)
             raiseError(kUnit, "newStateButton",
                        "every state expects a table, got " + std::string(value.typeName()));
-        QVTable::insertDefaultKeys(entry, buttonDefaults());
-        TablePtr options = getButtonParamsForStyle(entry->get("style"), entry->get("styleSheet"));
-        takeAlways(options, entry, {"id", "label"});
+        TablePtr options = styledOptions(QVTable::insertDefaultKeys(entry, buttonDefaults()));
         for (const char* key : {"labelWidth", "labelHeight", "labelAlign"})
             if (!options->has(key)) options->set(key, entry->get(key));
         takeAlways(options, entry, {"onPress", "onRelease", "onDrag", "onEvent", "state", "extraContent"});

@@ -218,7 +218,11 @@ void Unit::onFrame(const TablePtr& event) {
         return;
     }
     double time = event ? event->get("time").numberOr(nowMs()) : nowMs();
-    if (header) list->placeHeaders();
+    if (header) {
+        list->placeHeaders();
+        // With no finger on the list and the settle over, the rows stand still: so do the headers.
+        if (!velocity && !(settle && settle->isActive())) header = false;
+    }
     if (velocity) sampleVelocity(*list, time);
     if (highlight) highlightStep(time);
     if (inertia) inertiaStep(*list, time);

@@ -768,6 +768,9 @@ TEST_F(QVTableViewTest, HeadersStickAtTheTopUntilTheNextPushesThem) {
     frames(40);
     EXPECT_DOUBLE_EQ(list->listItems()->y(), 0);
     EXPECT_EQ(placed(), (std::vector<double>{0, 660, 1320}));
+    // At rest the header pass stops with the settle.
+    EXPECT_FALSE(QVTableView::isStepping());
+    EXPECT_FALSE(hasFrameListener());
 }
 
 } // namespace

@@ -18,7 +18,7 @@ std::unique_ptr<QVLogger>& slot() {
     return unit;
 }
 
-// One warning per run of failures: the logger rewrites the file for every value it logs.
+// One warning per run of failures: the logger writes the file for every value it logs.
 bool& warnedAboutFile() {
     static bool warned = false;
     return warned;
@@ -32,21 +32,7 @@ void reportFileFailure(const std::string& what) {
 
 void appendLine(const std::string& text) {
     const std::string path = engine::files::pathFor(kLoggerFileName, engine::files::Folder::Documents);
-    std::string contents;
-    if (engine::files::exists(path)) {
-        engine::files::Result readError;
-        std::optional<std::string> old = engine::files::readFile(path, &readError);
-        if (!old) {
-            // Writing now would replace the whole log by this one line.
-            reportFileFailure(std::string("cannot read ") + kLoggerFileName +
-                              ", left as it is: " + readError.message);
-            return;
-        }
-        contents = std::move(*old);
-    }
-    contents += text;
-    contents += '\n';
-    if (engine::files::Result written = engine::files::writeFile(path, contents); !written) {
+    if (engine::files::Result written = engine::files::appendFile(path, text + '\n'); !written) {
         reportFileFailure(std::string("cannot write ") + kLoggerFileName + ": " + written.message);
         return;
     }

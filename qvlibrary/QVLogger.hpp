@@ -27,9 +27,8 @@ inline constexpr const char* kLoggerFileName = "log.txt";
 /// line appended to "log.txt". The console is line-based, so a record's dump starts on the line
 /// after its "<label>:<n>: ".
 ///
-/// Appending reads the whole file (an absent one counts as empty), adds the line and writes the
-/// whole file back. A log that exists but cannot be read is left as it is rather than replaced
-/// by the new line alone; that and a failed write print one warning until a write succeeds.
+/// The line is added at the end of the file (an absent one is made); what the file held stays
+/// as it is. A failed write prints one warning until a write succeeds again.
 void customPrint(const std::string& label, const engine::Args& values);
 
 class QVLogger {

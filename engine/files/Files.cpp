@@ -1,13 +1,13 @@
 #include "engine/files/Files.hpp"
 
 #include <SDL.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <algorithm>
-#include <atomic>
 #include <random>
 #include <unistd.h>
 
@@ -22,7 +22,9 @@ FolderSettings& settings() {
     return s;
 }
 
-Result failure(int number) { return Result{false, number, std::strerror(number)}; }
+Result failure(int number) {
+    return Result{false, number, std::strerror(number)};
+}
 
 Result fromErrorCode(const std::error_code& ec) {
     if (!ec) return {};
@@ -33,14 +35,16 @@ Result fromErrorCode(const std::error_code& ec) {
 
 void configure(const FolderSettings& s) {
     settings() = s;
-    for (Folder f : {Folder::Documents, Folder::Temporary, Folder::Caches}) makeDirectories(folderPath(f));
+    for (Folder f : {Folder::Documents, Folder::Temporary, Folder::Caches})
+        makeDirectories(folderPath(f));
 }
 
 std::string defaultDataDir() {
     if (char* pref = SDL_GetPrefPath("Pottlebrook", "Pottlebrook")) {
         std::string path = pref;
         SDL_free(pref);
-        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
         return path;
     }
     return (fs::current_path() / "pottlebrook-data").string();
@@ -50,7 +54,8 @@ std::string executableDir() {
     if (char* base = SDL_GetBasePath()) {
         std::string path = base;
         SDL_free(base);
-        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
         return path;
     }
     return {};
@@ -60,10 +65,14 @@ std::string folderPath(Folder folder) {
     const auto& s = settings();
     std::string data = s.dataDir.empty() ? defaultDataDir() : s.dataDir;
     switch (folder) {
-    case Folder::Resource: return s.resourceDir.empty() ? executableDir() : s.resourceDir;
-    case Folder::Documents: return (fs::path(data) / "Documents").string();
-    case Folder::Temporary: return (fs::path(data) / "tmp").string();
-    case Folder::Caches: return (fs::path(data) / "Caches").string();
+    case Folder::Resource:
+        return s.resourceDir.empty() ? executableDir() : s.resourceDir;
+    case Folder::Documents:
+        return (fs::path(data) / "Documents").string();
+    case Folder::Temporary:
+        return (fs::path(data) / "tmp").string();
+    case Folder::Caches:
+        return (fs::path(data) / "Caches").string();
     }
     return {};
 }
@@ -83,7 +92,8 @@ std::optional<std::string> readFile(const std::string& path, Result* error) {
     std::string contents;
     char buf[65536];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) contents.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        contents.append(buf, n);
     bool bad = std::ferror(f);
     int number = errno;
     std::fclose(f);
@@ -93,6 +103,26 @@ std::optional<std::string> readFile(const std::string& path, Result* error) {
     }
     if (error) *error = {};
     return contents;
+}
+
+Result appendFile(const std::string& path, std::string_view contents) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return failure(errno);
+    const char* p = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, p, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            int number = errno;
+            ::close(fd);
+            return failure(number);
+        }
+        p += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0) return failure(errno);
+    return {};
 }
 
 Result writeFile(const std::string& path, std::string_view contents) {
@@ -164,7 +194,8 @@ Result makeDirectories(const std::string& path) {
 std::vector<std::string> listDirectory(const std::string& path) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
         names.push_back(it->path().filename().string());
     }
     std::sort(names.begin(), names.end());

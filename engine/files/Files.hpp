@@ -45,6 +45,8 @@ struct Result {
 std::optional<std::string> readFile(const std::string& path, Result* error = nullptr);
 /// Writes a whole file atomically: a temporary file beside it, flushed, then renamed into place.
 Result writeFile(const std::string& path, std::string_view contents);
+/// Adds `contents` at the end of a file (made when absent), for logs that grow a line at a time.
+Result appendFile(const std::string& path, std::string_view contents);
 Result renameFile(const std::string& from, const std::string& to);
 Result removeFile(const std::string& path);
 bool exists(const std::string& path);

@@ -71,6 +71,13 @@ TEST_F(FilesTest, WriteReadRenameRemoveAndList) {
     EXPECT_TRUE(files::listDirectory(files::folderPath(files::Folder::Documents)).empty());
 }
 
+TEST_F(FilesTest, AppendMakesTheFileThenAddsAtItsEnd) {
+    std::string path = files::pathFor("log.txt", files::Folder::Documents);
+    ASSERT_TRUE(files::appendFile(path, "one\n"));
+    ASSERT_TRUE(files::appendFile(path, "two\n"));
+    EXPECT_EQ(files::readFile(path), "one\ntwo\n");
+}
+
 TEST_F(FilesTest, FailuresGiveTheSystemErrorNumberAndMessage) {
     std::string missing = files::pathFor("missing.txt", files::Folder::Documents);
     files::Result error;
@@ -90,6 +97,7 @@ TEST_F(FilesTest, FailuresGiveTheSystemErrorNumberAndMessage) {
         {"write into a missing folder",
          files::writeFile(files::pathFor("no/such/x.txt", files::Folder::Documents), "x"), ENOENT},
         {"write over a folder", files::writeFile(files::folderPath(files::Folder::Caches), "x"), EISDIR},
+        {"append to a folder", files::appendFile(files::folderPath(files::Folder::Caches), "x"), EISDIR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

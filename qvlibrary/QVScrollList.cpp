@@ -110,10 +110,8 @@ Value ScrollListItems::get(std::string_view key) const {
 }
 
 ScrollListItems::~ScrollListItems() {
-    // The per-frame listener of a running inertia only holds the group weakly; take it off the
-    // runtime it was added to while that runtime is still the live, current one.
-    if (inertia_ && inertia_->runtime && engine::Runtime::currentOrNull() == inertia_->runtime)
-        inertia_->runtime->removeEventListener("enterFrame", inertia_->listener);
+    // The per-frame listener of a running inertia only holds the group weakly: take it off.
+    stopMovementWithSpeed();
 }
 
 // ---- layout ------------------------------------------------------------------------------------
@@ -558,6 +556,7 @@ void ScrollListItems::stopMovementWithSpeed() {
     if (!inertia_) return;
     Inertia ended = std::move(*inertia_);
     inertia_.reset();
+    // Off the runtime it was added to, while that runtime is still the live, current one.
     if (ended.runtime && engine::Runtime::currentOrNull() == ended.runtime)
         ended.runtime->removeEventListener("enterFrame", ended.listener);
 }

@@ -26,12 +26,6 @@ namespace {
 constexpr const char* kUnit = "QVScrollList";
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-std::optional<double> optionalNumber(const TablePtr& params, const char* key) {
-    Value v = params->get(key);
-    if (!v.isNumber()) return std::nullopt;
-    return v.asNumber();
-}
-
 /// Tells an object the list's index and section of it (objects without such fields ignore it).
 void tellIndex(const DisplayObjectPtr& object, int index, int section) {
     object->set("index", Value(index));
@@ -774,10 +768,10 @@ ScrollListPtr QVScrollList::build(const TablePtr& params, bool horizontal) {
 
     ScrollListItems& g = *items;
     g.orientation = horizontal ? ScrollListItems::Orientation{1, 0} : ScrollListItems::Orientation{0, 1};
-    g.border.left = optionalNumber(params, "leftBorder");
-    g.border.right = optionalNumber(params, "rightBorder");
-    g.border.top = optionalNumber(params, "topBorder");
-    g.border.bottom = optionalNumber(params, "bottomBorder");
+    g.border.left = engine::numberField(params, "leftBorder");
+    g.border.right = engine::numberField(params, "rightBorder");
+    g.border.top = engine::numberField(params, "topBorder");
+    g.border.bottom = engine::numberField(params, "bottomBorder");
     g.disableFocus = params->get("disableFocus").truthy();
     g.centerX = cx;
     g.centerY = cy;

@@ -75,13 +75,6 @@ double num(const TablePtr& t, const char* key, double fallback = 0) {
     return t ? t->get(key).numberOr(fallback) : fallback;
 }
 
-std::optional<double> optNum(const TablePtr& t, const char* key) {
-    if (!t) return std::nullopt;
-    Value v = t->get(key);
-    if (!v.isNumber()) return std::nullopt;
-    return v.asNumber();
-}
-
 void applyColor(const DisplayObjectPtr& object, const Value& color) {
     if (!object) return;
     if (auto c = colorFromList(color)) setFillColorOf(*object, *c);
@@ -341,13 +334,13 @@ DisplayObjectPtr buildPart(const TablePtr& record) {
                 const double cw = part->contentWidth(), ch = part->contentHeight();
                 const long q = std::lround(part->rotation() / 90.0) % 2;
                 const bool turned = q != 0;
-                if (auto w = optNum(record, "width"); w && cw > 0) {
+                if (auto w = engine::numberField(record, "width"); w && cw > 0) {
                     if (!turned)
                         part->setXScale(*w / cw);
                     else
                         part->setYScale(*w / cw);
                 }
-                if (auto h = optNum(record, "height"); h && ch > 0) {
+                if (auto h = engine::numberField(record, "height"); h && ch > 0) {
                     if (!turned)
                         part->setYScale(*h / ch);
                     else
@@ -649,7 +642,7 @@ std::shared_ptr<LineSpacedText> QVStyle::newLineSpacedText(TablePtr params) {
 
 std::optional<std::pair<double, double>> QVStyle::getImageSize(const TablePtr& record) {
     if (!record) return std::nullopt;
-    auto w = optNum(record, "width"), h = optNum(record, "height");
+    auto w = engine::numberField(record, "width"), h = engine::numberField(record, "height");
     if (w && h) return std::make_pair(*w, *h);
     if (record->has("sheetInfo") && record->has("name"))
         return imageFromImageSheetSize(record->get("sheetInfo"), record->get("name"));
@@ -669,7 +662,8 @@ DisplayObjectPtr QVStyle::newImage(const Value& description) {
         image = imageFromImageSheet(Value(sheet.sheet), Value(sheet.sheetInfo), name,
                                     record->get("useEngineBehaviour").truthy());
         if (!image) raiseAssertion("ERROR : QVStyle : newImage - cant find image " + name.toString());
-    } else if (auto w = optNum(record, "width"), h = optNum(record, "height"); w && h) {
+    } else if (auto w = engine::numberField(record, "width"), h = engine::numberField(record, "height");
+               w && h) {
         if (name.isString()) image = engine::newImageRect(nullptr, name.asString(), *w, *h);
         if (!image) raiseAssertion("ERROR : QVStyle : newImage - cant find image " + name.toString());
     } else {
@@ -745,7 +739,7 @@ engine::RectPtr QVStyle::newTiledTexturedImage(TablePtr params) {
     if (tileSize)
         QVTable::insertDefaultKeys(params,
                                    Table::of({{"width", tileSize->first}, {"height", tileSize->second}}));
-    auto w = optNum(params, "width"), h = optNum(params, "height");
+    auto w = engine::numberField(params, "width"), h = engine::numberField(params, "height");
     if (!w || !h) fail(operation, "missing width or height fields");
     auto rect = engine::newRect(nullptr, 0, 0, *w, *h);
     if (fillPaint) {
@@ -755,7 +749,7 @@ engine::RectPtr QVStyle::newTiledTexturedImage(TablePtr params) {
     if (tileSize)
         QVTable::insertDefaultKeys(
             params, Table::of({{"tileWidth", tileSize->first}, {"tileHeight", tileSize->second}}));
-    auto tw = optNum(params, "tileWidth"), th = optNum(params, "tileHeight");
+    auto tw = engine::numberField(params, "tileWidth"), th = engine::numberField(params, "tileHeight");
     if (!tw || !th) {
         rect->removeSelf();
         fail(operation, "missing tileWidth or tileHeight fields");
@@ -795,8 +789,8 @@ DisplayObjectPtr QVStyle::newBackground(TablePtr params) {
     TablePtr style = getStyle(params->get("style"), getStyleSheet(params->get("styleSheet"), "background"),
                               "newBackground");
     auto size = [&](const char* key) -> std::optional<double> {
-        if (auto v = optNum(params, key)) return v;
-        return optNum(style, key);
+        if (auto v = engine::numberField(params, key)) return v;
+        return engine::numberField(style, key);
     };
     if (style->get("tiled").truthy()) {
         TablePtr record = style->shallowCopy();
@@ -841,7 +835,8 @@ engine::GroupPtr QVStyle::newBorder(TablePtr params) {
     for (const char* name : {"topBorder", "bottomBorder"}) {
         TablePtr r = partRecord(style, name);
         if (!r) continue;
-        const double length = optNum(r, "width").value_or(width - num(r, "insetLeft") - num(r, "insetRight"));
+        const double length =
+            engine::numberField(r, "width").value_or(width - num(r, "insetLeft") - num(r, "insetRight"));
         if (length <= 0) continue;
         r->set("width", length);
         DisplayObjectPtr part = buildPart(r);
@@ -859,7 +854,7 @@ engine::GroupPtr QVStyle::newBorder(TablePtr params) {
         TablePtr r = partRecord(style, name);
         if (!r) continue;
         const double length =
-            optNum(r, "height").value_or(height - num(r, "insetTop") - num(r, "insetBottom"));
+            engine::numberField(r, "height").value_or(height - num(r, "insetTop") - num(r, "insetBottom"));
         if (length <= 0) continue;
         r->set("height", length);
         DisplayObjectPtr part = buildPart(r);

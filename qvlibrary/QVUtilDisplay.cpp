@@ -24,13 +24,6 @@ using engine::Value;
 
 namespace {
 
-std::optional<double> number(const TablePtr& t, const char* key) {
-    if (!t) return std::nullopt;
-    Value v = t->get(key);
-    if (!v.isNumber()) return std::nullopt;
-    return v.asNumber();
-}
-
 Value callMethod(const TablePtr& record, const char* name, Args args) {
     Value method = record->get(name);
     if (!method.isFunction()) return {};
@@ -219,10 +212,11 @@ FramedImagePtr imageFromImageSheet(const Value& sheetValue, const Value& descrip
     const engine::SheetFrame* sheetFrame = sheet->frame(*position);
     if (!sheetFrame) return nullptr;
 
-    FramedImage::Source source{number(record, "sourceX"), number(record, "sourceY"),
-                               number(record, "sourceWidth"), number(record, "sourceHeight")};
-    const double w = number(record, "width").value_or(sheetFrame->width);
-    const double h = number(record, "height").value_or(sheetFrame->height);
+    FramedImage::Source source{engine::numberField(record, "sourceX"), engine::numberField(record, "sourceY"),
+                               engine::numberField(record, "sourceWidth"),
+                               engine::numberField(record, "sourceHeight")};
+    const double w = engine::numberField(record, "width").value_or(sheetFrame->width);
+    const double h = engine::numberField(record, "height").value_or(sheetFrame->height);
 
     // The picture is the frame's own (trimmed) rectangle, centred on the image's position: the
     // caller places it inside the untrimmed rectangle with sourceX/sourceY when it needs to.
@@ -249,8 +243,10 @@ std::pair<double, double> imageFromImageSheetSize(const Value& descriptor, const
     std::optional<int> position = info ? positionOf(info, frame) : std::nullopt;
     TablePtr record = position ? frameRecord(info, *position) : nullptr;
     if (!record) return {0, 0};
-    double w = number(record, "sourceWidth").value_or(number(record, "width").value_or(0));
-    double h = number(record, "sourceHeight").value_or(number(record, "height").value_or(0));
+    double w =
+        engine::numberField(record, "sourceWidth").value_or(engine::numberField(record, "width").value_or(0));
+    double h = engine::numberField(record, "sourceHeight")
+                   .value_or(engine::numberField(record, "height").value_or(0));
     return {w, h};
 }
 

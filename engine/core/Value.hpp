@@ -269,6 +269,15 @@ inline bool isList(const TablePtr& table) {
     return table && table->isList();
 }
 
+/// The number a table holds under a key; nothing when the table is absent or the value is not a
+/// number.
+inline std::optional<double> numberField(const TablePtr& table, const Value& key) {
+    if (!table) return std::nullopt;
+    Value v = table->get(key);
+    if (!v.isNumber()) return std::nullopt;
+    return v.asNumber();
+}
+
 /// Makes a function value from any callable taking an argument list.
 inline FunctionPtr makeFunction(Function f) {
     return std::make_shared<const Function>(std::move(f));

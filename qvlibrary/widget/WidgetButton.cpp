@@ -1,13 +1,12 @@
 #include "qvlibrary/widget/WidgetButton.hpp"
 
-#include "qvlibrary/QVFiberUnwind.hpp"
-
 #include "engine/core/Events.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Text.hpp"
 #include "engine/widget/Theme.hpp"
 #include "qvlibrary/ExternalLibraries/tessfont.hpp"
 #include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVFiberUnwind.hpp"
 #include "qvlibrary/QVText.hpp"
 
 #include <algorithm>
@@ -52,13 +51,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::optional<double> number(const TablePtr& record, const char* key) {
-    if (!record) return std::nullopt;
-    Value v = record->get(key);
-    if (!v.isNumber()) return std::nullopt;
-    return v.asNumber();
-}
-
 // A frame index of the options, else the theme's frame of the same key.
 std::optional<int> frameOf(const TablePtr& options, const TablePtr& theme, const char* key) {
     Value v = options->get(key);
@@ -98,8 +90,8 @@ TablePtr perStateRecord(const Value& value, const std::string& what) {
 
 void scaleOf(const Value& value, const std::string& what, double& xScale, double& yScale) {
     TablePtr record = value.tableOr();
-    auto xs = number(record, "xScale");
-    auto ys = number(record, "yScale");
+    auto xs = engine::numberField(record, "xScale");
+    auto ys = engine::numberField(record, "yScale");
     if (!xs || !ys) fail(": " + what + " expected xScale and yScale, got nil");
     xScale = *xs;
     yScale = *ys;
@@ -207,7 +199,7 @@ void WidgetButton::build(const TablePtr& o, const TablePtr& theme) {
     bool textOnly = o->get("textOnly").truthy();
     bool hasShape = o->has("shape");
     Value defaultFile = o->get("defaultFile"), overFile = o->get("overFile");
-    auto width = number(o, "width"), height = number(o, "height");
+    auto width = engine::numberField(o, "width"), height = engine::numberField(o, "height");
 
     // The choice of the kind, in its order; the first rule that fails stops construction.
     bool nine =
@@ -313,7 +305,7 @@ void WidgetButton::build(const TablePtr& o, const TablePtr& theme) {
             shape->setFillColor(*fillDefault_);
         }
         Value stroke = o->get("strokeColor");
-        auto strokeWidth = number(o, "strokeWidth");
+        auto strokeWidth = engine::numberField(o, "strokeWidth");
         if (!stroke.isNil() && strokeWidth && *strokeWidth > 0) {
             TablePtr record = perStateRecord(stroke, "strokeColor");
             strokeDefault_ = colourOf(record->get("default"), "strokeColor.default");
@@ -324,7 +316,8 @@ void WidgetButton::build(const TablePtr& o, const TablePtr& theme) {
         }
         view_ = shape;
         if (!overFile.isNil()) {
-            over_ = fileImage(this, overFile.toString(), number(o, "width"), number(o, "height"), folder);
+            over_ = fileImage(this, overFile.toString(), engine::numberField(o, "width"),
+                              engine::numberField(o, "height"), folder);
             over_->setPosition(shape->x(), shape->y());
             over_->setVisible(false);
         }
@@ -382,8 +375,8 @@ void WidgetButton::makeLabel(const TablePtr& o, const TablePtr& theme) {
                                  {"fontSize", fontSize},
                                  {"align", labelAlign_},
                                  {"parent", Value(std::static_pointer_cast<engine::Group>(self()))}});
-    if (auto w = number(o, "labelWidth")) params->set("width", *w);
-    if (auto h = number(o, "labelHeight")) params->set("height", *h);
+    if (auto w = engine::numberField(o, "labelWidth")) params->set("width", *w);
+    if (auto h = engine::numberField(o, "labelHeight")) params->set("height", *h);
     label_ = o->get("emboss").truthy() ? engine::newEmbossedText(params) : engine::makeText(params);
     if (!label_) fail(": the label cannot be made");
     insert(label_);

@@ -72,7 +72,7 @@ std::string usageText() {
            "Options:\n"
            "  --headless         run without a window (needs --script or --demo)\n"
            "  --script FILE      play the scenario in FILE headless, one command a line\n"
-           "  --demo             play the built-in demo headless and write its screenshots\n"
+           "  --demo             play the program's demo headless and write its screenshots\n"
            "  --screenshots DIR  folder for the screenshots of a scenario (default: the current folder)\n"
            "  --data-dir DIR     folder for save data (default: the user's data folder)\n"
            "  --resources DIR    folder of the game's read-only data (default: next to the program)\n"

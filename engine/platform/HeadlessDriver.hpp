@@ -6,9 +6,9 @@
 //
 //   engine::platform::HeadlessDriver driver({.screenshotsDir = dir});
 //   driver.start(buildMyStage);
-//   ASSERT_TRUE(driver.tapText("Play"));
+//   ASSERT_TRUE(driver.tapText("Start"));
 //   driver.wait(500);
-//   auto seen = driver.expect("Let's cook!");
+//   auto seen = driver.expect("Started");
 //   EXPECT_TRUE(seen) << seen.message;
 //
 // Given the same inputs it gives the same frames and pictures on every run. The desktop services

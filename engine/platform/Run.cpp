@@ -11,26 +11,14 @@
 
 namespace engine::platform {
 
-const std::string& demoScenario() {
-    static const std::string script = "# The built-in demo: the first screen, then a tap on Play.\n"
-                                      "wait 500\n"
-                                      "screenshot demo-1-start\n"
-                                      "expect \"Play\"\n"
-                                      "tap \"Play\"\n"
-                                      "wait 500\n"
-                                      "expect \"Let's cook!\"\n"
-                                      "screenshot demo-2-play\n";
-    return script;
-}
-
-int run(int argc, char** argv, const AppStart& appStart) {
+int run(int argc, char** argv, const AppDefinition& app) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
-    return run(args, appStart, std::cout, std::cerr);
+    return run(args, app, std::cout, std::cerr);
 }
 
-int run(const std::vector<std::string>& args, const AppStart& appStart, std::ostream& out,
+int run(const std::vector<std::string>& args, const AppDefinition& app, std::ostream& out,
         std::ostream& err) {
     auto parsed = parseCommandLine(args);
     if (parsed.help) {
@@ -56,8 +44,8 @@ int run(const std::vector<std::string>& args, const AppStart& appStart, std::ost
         facts.pixelWidth = s.width > 0 ? s.width : s.headless ? 320 : kDefaultWindowWidth;
         facts.pixelHeight = s.height > 0 ? s.height : s.headless ? 480 : kDefaultWindowHeight;
         device::configure(facts);
-        if (s.headless) return runHeadless(s, appStart, out, err);
-        return runWindow(s, appStart, out, err);
+        if (s.headless) return runHeadless(s, app, out, err);
+        return runWindow(s, app, out, err);
     } catch (const std::exception& e) {
         // What the runtime does not catch itself (a failure outside every listener) ends the run
         // with a message, not with a crash.
@@ -66,9 +54,13 @@ int run(const std::vector<std::string>& args, const AppStart& appStart, std::ost
     }
 }
 
-int runHeadless(const LaunchSettings& s, const AppStart& appStart, std::ostream& out, std::ostream& err) {
+int runHeadless(const LaunchSettings& s, const AppDefinition& app, std::ostream& out, std::ostream& err) {
     std::string name = "demo";
-    std::string text = demoScenario();
+    std::string text = app.demoScenario;
+    if (s.demo && text.empty()) {
+        err << "pottlebrook: this program has no demo\n";
+        return 2;
+    }
     if (!s.demo) {
         name = s.scriptPath;
         files::Result error;
@@ -94,7 +86,7 @@ int runHeadless(const LaunchSettings& s, const AppStart& appStart, std::ostream&
     int code = 0;
     {
         HeadlessDriver driver(options);
-        driver.start(appStart);
+        driver.start(app.firstStage);
         code = runScenario(driver, parsed.commands, name, out, err);
         if (!driver.exited()) driver.runtime().injectSystem("applicationExit");
     }

@@ -1,6 +1,11 @@
 #pragma once
 // The program's run function: parses the command line, sets up the folders and plays the app in
-// a window (SDL2) or headless (a scenario script or the built-in demo).
+// a window (SDL2) or headless (a scenario script or the program's demo).
+//
+// The engine has no stage of its own: the program says what it is in an AppDefinition, its first
+// stage above all. main() is then one line:
+//
+//   int main(int argc, char** argv) { return engine::platform::run(argc, argv, game::starterApp()); }
 //
 // Exit codes: 0 success; 1 a scenario check failed or the window could not be opened; 2 a bad
 // command line or a bad scenario script (nothing is run then).
@@ -14,18 +19,25 @@
 
 namespace engine::platform {
 
-int run(int argc, char** argv, const AppStart& appStart);
+/// What the program tells the engine about itself.
+struct AppDefinition {
+    /// The window's title.
+    std::string windowTitle;
+    /// Builds the first stage once the runtime exists (in a window and headless alike).
+    AppStart firstStage;
+    /// The scenario script that --demo plays; without one, --demo is refused (exit code 2).
+    std::string demoScenario;
+};
+
+int run(int argc, char** argv, const AppDefinition& app);
 /// The same with the arguments after the program name, printing to the given streams (tests).
-int run(const std::vector<std::string>& args, const AppStart& appStart, std::ostream& out, std::ostream& err);
+int run(const std::vector<std::string>& args, const AppDefinition& app, std::ostream& out, std::ostream& err);
 
 /// The headless run of parsed settings (a script or the demo).
-int runHeadless(const LaunchSettings& settings, const AppStart& appStart, std::ostream& out,
+int runHeadless(const LaunchSettings& settings, const AppDefinition& app, std::ostream& out,
                 std::ostream& err);
 /// The window run of parsed settings (WindowBackend.cpp).
-int runWindow(const LaunchSettings& settings, const AppStart& appStart, std::ostream& out, std::ostream& err);
-
-/// The scenario the demo plays: the first screen, a tap on "Play", the screen after it.
-const std::string& demoScenario();
+int runWindow(const LaunchSettings& settings, const AppDefinition& app, std::ostream& out, std::ostream& err);
 
 /// The window's size when --size is not given.
 inline constexpr int kDefaultWindowWidth = 480;

@@ -43,7 +43,7 @@ Geometry measure(SDL_Window* window, SDL_Renderer* renderer) {
 
 } // namespace
 
-int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& out, std::ostream& err) {
+int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& out, std::ostream& err) {
     // Touches come as finger events and clicks as mouse events; SDL must not make one from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -56,7 +56,7 @@ int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& o
     }
     int width = s.width > 0 ? s.width : kDefaultWindowWidth;
     int height = s.height > 0 ? s.height : kDefaultWindowHeight;
-    SDL_Window* window = SDL_CreateWindow("Pottlebrook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = SDL_CreateWindow(app.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         err << "pottlebrook: cannot open a window: " << SDL_GetError() << "\n";
@@ -95,7 +95,7 @@ int runWindow(const LaunchSettings& s, const AppStart& appStart, std::ostream& o
         AppServices services(runtime);
 
         clearExitRequest();
-        if (appStart) runtime.guarded([&] { appStart(runtime); }, "app start");
+        if (app.firstStage) runtime.guarded([&] { app.firstStage(runtime); }, "app start");
         runtime.injectSystem("applicationStart");
 
         const double frameMs = runtime.frameMs();

@@ -7,12 +7,12 @@
 #include "engine/platform/DisplayTree.hpp"
 #include "engine/platform/Run.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
-#include "engine/platform/StarterStage.hpp"
 #include "engine/services/Device.hpp"
 #include "engine/services/LocalNotifications.hpp"
 #include "engine/services/NativeDialogs.hpp"
 #include "engine/services/System.hpp"
 #include "engine/services/TextInput.hpp"
+#include "game/Start/StarterStage.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <SDL_image.h>
@@ -22,6 +22,7 @@
 
 using namespace engine;
 using namespace engine::platform;
+using game::buildStarterStage;
 
 namespace {
 
@@ -438,7 +439,7 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         out.str("");
         err.str("");
-        return run(args, buildStarterStage, out, err);
+        return run(args, game::starterApp(), out, err);
     }
     std::ostringstream out, err;
 };
@@ -486,22 +487,22 @@ TEST_F(RunTest, ABadScriptExitsTwoAndRunsNothing) {
 
 TEST_F(RunTest, BadCommandLinesAndMissingScriptsExitTwo) {
     std::ostringstream o, e;
-    EXPECT_EQ(run({"--bogus"}, buildStarterStage, o, e), 2);
+    EXPECT_EQ(run({"--bogus"}, game::starterApp(), o, e), 2);
     EXPECT_NE(e.str().find("unknown option --bogus"), std::string::npos) << e.str();
     std::ostringstream o2, e2;
     EXPECT_EQ(run({"--headless", "--script", dir.file("none.txt"), "--data-dir", dir.file("data")},
-                  buildStarterStage, o2, e2),
+                  game::starterApp(), o2, e2),
               2);
     EXPECT_NE(e2.str().find("cannot read the script"), std::string::npos) << e2.str();
     std::ostringstream o3, e3;
-    EXPECT_EQ(run({"--help"}, buildStarterStage, o3, e3), 0);
+    EXPECT_EQ(run({"--help"}, game::starterApp(), o3, e3), 0);
     EXPECT_NE(o3.str().find("Usage: pottlebrook"), std::string::npos);
 }
 
 TEST_F(RunTest, TheDemoWritesItsScreenshotsAndSaysWhere) {
     std::vector<std::string> args{"--demo", "--data-dir", dir.file("data"), "--screenshots",
                                   dir.file("demo")};
-    EXPECT_EQ(run(args, buildStarterStage, out, err), 0) << err.str();
+    EXPECT_EQ(run(args, game::starterApp(), out, err), 0) << err.str();
     EXPECT_TRUE(std::filesystem::exists(dir.file("demo/demo-1-start.png")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("demo/demo-2-play.png")));
     EXPECT_NE(out.str().find("demo: screenshots written to " + dir.file("demo")), std::string::npos)

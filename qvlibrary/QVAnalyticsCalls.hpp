@@ -1,8 +1,8 @@
 #pragma once
 // The analytics calls that library units make (event hits and logged events), routed through
-// replaceable function objects. The analytics facade installs its own functions when it loads;
-// until then an event hit or a logged event is only printed in debug builds. Tests install a
-// recorder.
+// replaceable function objects, so the units need not load the analytics facade. The facade
+// (QVAnalytics) installs its own functions when it loads, unless a recorder is in place; before
+// that an event hit or a logged event is only printed in debug builds. Tests install a recorder.
 
 #include "engine/core/Value.hpp"
 

@@ -106,4 +106,8 @@ long long randomInteger(long long low, long long high) {
     return draw(sharedRandom());
 }
 
+double randomFraction() {
+    return static_cast<double>(sharedRandom()()) / 4294967296.0;
+}
+
 } // namespace qv

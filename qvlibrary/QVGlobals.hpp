@@ -76,5 +76,8 @@ std::mt19937& sharedRandom();
 void seedSharedRandom(std::uint32_t seed);
 /// A whole number drawn uniformly from `low` to `high`, both included (low <= high).
 long long randomInteger(long long low, long long high);
+/// A number drawn uniformly from [0, 1): one output of the shared generator over 2^32, so a
+/// seeded generator gives the same numbers on every build.
+double randomFraction();
 
 } // namespace qv

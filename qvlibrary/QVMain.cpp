@@ -23,6 +23,7 @@
 #include "qvlibrary/QVNatives/QVAmazonIAP.hpp"
 #include "qvlibrary/QVNatives/QVWindowsPhoneIAP.hpp"
 #include "qvlibrary/QVNonPreemptionManager.hpp"
+#include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVRegister.hpp"
@@ -107,7 +108,12 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVTransition", plain("QVTransition"));
     add("QVUI", plain("QVUI"));
     add("QVTransitionImproved", plain("QVTransitionImproved"));
-    add("QVAnalytics", plain("QVAnalytics", [] { QVAnalytics::load(); }));
+    add("QVAnalytics", plain("QVAnalytics", [] {
+            // A desktop has no native analytics plug-ins: substitutes that record their calls
+            // take their place (a plug-in registered before stays).
+            QVAnalyticsPluginSubstitutes::registerAll();
+            QVAnalytics::load().followCurrentRuntime();
+        }));
     add("QVRegister", plain("QVRegister"));
     add("QVSettingsFile", single<QVSettingsFile>("QVSettingsFile", [] { return &QVSettings(); }));
     add("QVStateMachine", plain("QVStateMachine"));
@@ -155,7 +161,7 @@ void QVMain::requireAnalytics() {
     const bool analytics = load("QVAnalytics").truthy();
     load("QVOmniata");
     load("QVNatives.QVFacebookAppEvents");
-    if (analytics) QVAnalytics::initCollectingHits();
+    if (analytics) QVAnalytics::shared().initCollectingHits();
     if (load("QVRegister").truthy()) QVRegister::registerInstall();
 }
 

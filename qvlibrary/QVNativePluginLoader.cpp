@@ -40,6 +40,15 @@ std::pair<engine::Value, bool> QVNativePluginLoader::loadPlugin(const PluginRequ
     return {engine::Value(makeSubstitute(request.plugin_name, request.functions)), true};
 }
 
+engine::Args QVNativePluginLoader::call(const engine::Value& plugin, const std::string& function,
+                                        const engine::Args& args) {
+    engine::Value method;
+    if (plugin.isTable()) method = plugin.asTable()->get(function);
+    else if (plugin.isObject()) method = plugin.asObject()->get(function);
+    if (!method.isFunction()) return {};
+    return method.call(args);
+}
+
 std::pair<engine::Value, bool> QVNativePluginLoader::loadPlugin(const engine::TablePtr& request) {
     PluginRequest typed;
     if (request) {

@@ -27,6 +27,10 @@ struct QVNativePluginLoader {
     /// nothing.
     static engine::TablePtr makeSubstitute(const std::string& pluginName,
                                            const std::vector<std::string>& functions);
+    /// Calls the plug-in's function `function` (a plug-in is a table of functions or an engine
+    /// object) with `args` and gives its results; nothing when it has no such function.
+    static engine::Args call(const engine::Value& plugin, const std::string& function,
+                             const engine::Args& args = {});
 };
 
 } // namespace qv

@@ -1,6 +1,8 @@
 #pragma once
 // The purchase reports of the shop and its transactions, routed through replaceable function
-// objects until the analytics facade and the install-attribution adapter install their own:
+// objects. The analytics facade (QVAnalytics) installs the multiple hits, the purchase hit and the
+// revenue report when it loads (unless a recorder is in place); the install-attribution adapter
+// installs its own later:
 //
 // - sendMultipleHits: {category = {action = {label, value}}} sent as one event hit per action;
 // - sendPurchaseHit: the web-analytics tracker's purchase hit (productId, price, currencyCode);
@@ -9,7 +11,7 @@
 // - appTrackerLogPurchase: the purchase report to the install-attribution plug-in; false when no
 //   plug-in took it (debug builds, desktops).
 //
-// By default the hits go out through sendEventHit, the purchase hit and the revenue report are
+// Before that the hits go out through sendEventHit, the purchase hit and the revenue report are
 // printed in debug builds, and the attribution report answers false. Unlike the event hits, the
 // purchase hit, the revenue report and the attribution report let an error of their function
 // reach the caller: the shop transactions report each of them in their own way.

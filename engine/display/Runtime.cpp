@@ -67,7 +67,9 @@ Runtime* Runtime::currentOrNull() {
 // --- Errors ---------------------------------------------------------------------------------
 
 Value Runtime::dispatchUnhandledError(const std::string& message, const std::string& stackTrace) {
-    auto event = makeEvent("unhandledError", {{"errorMessage", message}, {"stackTrace", stackTrace}});
+    // Raised outside a protected call: safeCall is false (the library's protected call sends true).
+    auto event = makeEvent("unhandledError",
+                           {{"errorMessage", message}, {"stackTrace", stackTrace}, {"safeCall", false}});
     Value answer;
     try {
         answer = events_.dispatchEvent(event);

@@ -9,7 +9,7 @@
 // Frame step: advance the clock by one frame (1000 / fps ms), fire due timers, move transitions,
 // then dispatch "enterFrame" {time}. Exceptions (std::exception) thrown by listeners during a step
 // or an injected input are caught and reported as the runtime event "unhandledError"
-// {errorMessage, stackTrace}; when no listener handles that, the error is logged. The step then
+// {errorMessage, stackTrace, safeCall = false}; when no listener handles that, the error is logged. The step then
 // goes on.
 //
 // Touch input (content units): hit testing topmost first; a listener answering true stops the
@@ -80,7 +80,7 @@ public:
     /// Dispatches to the runtime's listeners (exceptions reach the caller).
     Value dispatchEvent(const TablePtr& event) { return events_.dispatchEvent(event); }
     EventDispatcher& events() { return events_; }
-    /// Dispatches "unhandledError" {errorMessage, stackTrace}; logs the error when no listener
+    /// Dispatches "unhandledError" {errorMessage, stackTrace, safeCall = false}; logs the error when no listener
     /// answers true. A listener that throws is logged too. Gives the listeners' answer.
     Value dispatchUnhandledError(const std::string& message, const std::string& stackTrace = {});
     /// Runs `body`, reporting a thrown std::exception through dispatchUnhandledError. Gives

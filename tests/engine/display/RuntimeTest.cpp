@@ -102,6 +102,7 @@ TEST_F(RuntimeTest, AThrowingListenerIsReportedAsUnhandledErrorAndTheFrameGoesOn
     EXPECT_EQ(reports[0]->get("name"), Value("unhandledError"));
     EXPECT_EQ(reports[0]->get("errorMessage"), Value("timer failed"));
     EXPECT_TRUE(reports[0]->get("stackTrace").isString());
+    EXPECT_EQ(reports[0]->get("safeCall"), Value(false));
     EXPECT_EQ(reports[1]->get("errorMessage"), Value("boom"));
     EXPECT_EQ(calls, (Strings{"second timer", "after", "after"}));
     EXPECT_TRUE(errors.empty()); // handled by the listener: nothing logged

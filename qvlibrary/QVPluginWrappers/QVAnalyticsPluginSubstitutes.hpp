@@ -1,0 +1,47 @@
+#pragma once
+// Desktop substitutes of the analytics plug-ins a native build carries: the crash-reporting
+// plug-in "plugin.crashlytics", the tracker plug-in "QVNGoogleAnalytics" and the engine's
+// analytics library "analytics". Registered in the engine's plug-in registry, each records every
+// call (plug-in, function, arguments) in one program-wide list, in call order, and prints it at
+// debug level. The tracker substitute answers isDryRunEnabled with false; every other call
+// answers nothing.
+//
+// The list also takes the calls of the desktop web-analytics client package that the Windows
+// Phone tracker works over (see QVGAWrapper).
+
+#include "engine/core/Value.hpp"
+
+#include <string>
+#include <vector>
+
+namespace qv {
+
+/// The engine's analytics library as a plug-in name (init(key), logEvent(name, parameters)).
+inline constexpr const char* kEngineAnalyticsPluginName = "analytics";
+inline constexpr const char* kGoogleAnalyticsPluginName = "QVNGoogleAnalytics";
+
+struct RecordedPluginCall {
+    std::string plugin;
+    std::string function;
+    engine::Args args;
+};
+
+struct QVAnalyticsPluginSubstitutes {
+    /// Registers the three substitutes, each only when no plug-in of its name is registered.
+    static void registerAll();
+    /// Takes the three registrations away again (only the substitutes made here).
+    static void unregisterAll();
+
+    /// Appends one call to the list.
+    static void record(const std::string& plugin, const std::string& function, const engine::Args& args);
+    /// Every call recorded, in order.
+    static const std::vector<RecordedPluginCall>& calls();
+    /// The calls of one plug-in, in order.
+    static std::vector<RecordedPluginCall> callsOf(const std::string& plugin);
+    static void clearCalls();
+
+    /// A substitute plug-in value: a table with one recording function per name.
+    static engine::TablePtr makeRecordingPlugin(const std::string& plugin, const std::vector<std::string>& functions);
+};
+
+} // namespace qv

@@ -104,7 +104,9 @@ QVCrashlytics::QVCrashlytics() {
     auto [plugin, substitute] = QVNativePluginLoader::loadPlugin(PluginRequest{
         kCrashlyticsPluginName,
         {"init", "log", "setString", "setBool", "setFloat", "setInt", "setUserIdentifier", "setUserName",
-         "setUserEmail", "logScriptException", "crash"}});
+         "setUserEmail", "logScriptException", "crash"},
+        // The user's id, name and e-mail stay out of the console.
+        {"setUserIdentifier", "setUserName", "setUserEmail"}});
     plugin_ = plugin;
     substitute_ = substitute;
     call("init", {});

@@ -5,16 +5,20 @@
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 
+#include <algorithm>
+
 namespace qv {
 
 engine::TablePtr QVNativePluginLoader::makeSubstitute(const std::string& pluginName,
-                                                      const std::vector<std::string>& functions) {
+                                                      const std::vector<std::string>& functions,
+                                                      const std::vector<std::string>& maskedFunctions) {
     auto substitute = engine::Table::make();
     for (const auto& name : functions) {
-        substitute->set(name, engine::Value([pluginName, name](const engine::Args& args) {
+        const bool masked = std::find(maskedFunctions.begin(), maskedFunctions.end(), name) != maskedFunctions.end();
+        substitute->set(name, engine::Value([pluginName, name, masked](const engine::Args& args) {
                             std::string line = pluginName + ": Calling method '" + name + "': ";
                             for (const auto& arg : args)
-                                line += "\t" + arg.toString();
+                                line += "\t" + (masked ? std::string("***") : arg.toString());
                             engine::log::info(line);
                             return engine::Args{};
                         }));
@@ -37,7 +41,7 @@ std::pair<engine::Value, bool> QVNativePluginLoader::loadPlugin(const PluginRequ
         sendErrorHit(message);
     else
         engine::log::info(message);
-    return {engine::Value(makeSubstitute(request.plugin_name, request.functions)), true};
+    return {engine::Value(makeSubstitute(request.plugin_name, request.functions, request.maskedFunctions)), true};
 }
 
 engine::Args QVNativePluginLoader::call(const engine::Value& plugin, const std::string& function,

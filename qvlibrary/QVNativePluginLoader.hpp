@@ -13,6 +13,8 @@ namespace qv {
 struct PluginRequest {
     std::string plugin_name;            ///< the name the native build registers the plug-in under
     std::vector<std::string> functions; ///< the operations the substitute must offer
+    /// Operations whose arguments (ids, keys, user fields) the substitute prints as "***".
+    std::vector<std::string> maskedFunctions = {};
 };
 
 struct QVNativePluginLoader {
@@ -23,10 +25,11 @@ struct QVNativePluginLoader {
     /// The same with the request as a record {plugin_name, functions}.
     static std::pair<engine::Value, bool> loadPlugin(const engine::TablePtr& request);
     /// A record with one function per name; each prints
-    /// "<plugin>: Calling method '<name>': " followed by its arguments, tab-separated, and gives
-    /// nothing.
+    /// "<plugin>: Calling method '<name>': " followed by its arguments, tab-separated (each "***"
+    /// for a function of `maskedFunctions`), and gives nothing.
     static engine::TablePtr makeSubstitute(const std::string& pluginName,
-                                           const std::vector<std::string>& functions);
+                                           const std::vector<std::string>& functions,
+                                           const std::vector<std::string>& maskedFunctions = {});
     /// Calls the plug-in's function `function` (a plug-in is a table of functions or an engine
     /// object) with `args` and gives its results; nothing when it has no such function.
     static engine::Args call(const engine::Value& plugin, const std::string& function,

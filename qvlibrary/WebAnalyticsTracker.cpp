@@ -26,7 +26,8 @@ void require(bool condition, const char* operation, const char* what) {
 
 void PrintingAnalyticsTracker::newTracker(const Value& propertyId) {
     require(propertyId.isString(), "newTracker", "id must be text");
-    print("Creating new tracker with id: " + propertyId.asString());
+    // The tracking id is a setting: it stays out of the console.
+    print("Creating new tracker with id: ***");
 }
 void PrintingAnalyticsTracker::setScreenName(const Value& screenName) {
     require(screenName.isString() || screenName.isNumber(), "setScreenName", "name must be text or a number");

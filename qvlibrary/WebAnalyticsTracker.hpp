@@ -43,7 +43,7 @@ public:
 
 /// The tracker of debug builds: prints one line per call ("QVAnalytics :: debug :: ...") and
 /// sends nothing. In its lines a missing or non-text text prints as empty text and a number
-/// argument prints in decimal (empty when it is not a number).
+/// argument prints in decimal (empty when it is not a number); the tracking id prints as "***".
 class PrintingAnalyticsTracker : public WebAnalyticsTracker {
 public:
     void newTracker(const engine::Value& propertyId) override;

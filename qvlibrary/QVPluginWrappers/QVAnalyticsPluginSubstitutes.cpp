@@ -73,9 +73,13 @@ void QVAnalyticsPluginSubstitutes::unregisterAll() {
 
 void QVAnalyticsPluginSubstitutes::record(const std::string& plugin, const std::string& function,
                                           const Args& args) {
+    // Tracking ids, keys and user fields print as "***".
+    static const std::set<std::string> masked = {"newTracker", "init", "setUserIdentifier", "setUserName",
+                                                 "setUserEmail"};
+    const bool hide = masked.count(function) > 0;
     std::string line = plugin + "." + function + "(";
     for (std::size_t i = 0; i < args.size(); ++i)
-        line += (i ? ", " : "") + args[i].toString();
+        line += (i ? ", " : "") + (hide ? std::string("***") : args[i].toString());
     engine::log::debug(line + ")");
     callList().push_back({plugin, function, args});
 }

@@ -3,7 +3,7 @@
 // plug-in "plugin.crashlytics", the tracker plug-in "QVNGoogleAnalytics" and the engine's
 // analytics library "analytics". Registered in the engine's plug-in registry, each records every
 // call (plug-in, function, arguments) in one program-wide list, in call order, and prints it at
-// debug level. The tracker substitute answers isDryRunEnabled with false; every other call
+// debug level with tracking ids, keys and user fields as "***". The tracker substitute answers isDryRunEnabled with false; every other call
 // answers nothing.
 //
 // The list also takes the calls of the desktop web-analytics client package that the Windows

@@ -4,6 +4,7 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVNatives/QVGoogleAnalytics.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVWPWrappers/QVGAWrapper.hpp"
 #include "tests/qvlibrary/AnalyticsFixture.hpp"
 
 #include <cctype>
@@ -312,11 +313,27 @@ TEST_F(QVAnalyticsTest, DebugBuildsPrintTheTrackerCallsAndAlwaysCollect) {
     EXPECT_EQ(analytics.collecting(), std::optional<bool>(true));
     analytics.sendEventHit("InGame", "Tap", "Soup", 3);
     EXPECT_EQ(analytics.isDryRunEnabled(), Value(true));
-    EXPECT_TRUE(log.contains("QVAnalytics :: debug :: Creating new tracker with id: UA-40517293-12"));
+    EXPECT_TRUE(log.contains("QVAnalytics :: debug :: Creating new tracker with id: ***"));
     EXPECT_TRUE(log.contains("QVAnalytics :: debug :: Sending event hit - InGame Tap Soup 3"));
     EXPECT_TRUE(log.contains("QVAnalytics :: debug :: Is dry run enabled ? yes"));
     EXPECT_TRUE(trackerCalls().empty());
     EXPECT_THROW(analytics.setLocalDispatchPeriod("soon"), qv::AssertionError);
+}
+
+TEST_F(QVAnalyticsTest, TheWindowsPhoneStoreTracksThroughItsOwnTracker) {
+    qv::QVStore() = qv::StoreFlags{};
+    qv::QVStore().microsoft = true;
+    qv::QVConfigSelectorByStore::reload();
+    serve(R"({"sampleRate":100})");
+    QVAnalytics& analytics = load();
+    settle();
+    EXPECT_NE(dynamic_cast<qv::QVGAWrapper*>(&analytics.tracker()), nullptr);
+    analytics.sendEventHit("InGame", "Tap");
+    const auto client = callsOf(qv::kAnalyticsClientPackageName);
+    ASSERT_FALSE(client.empty());
+    EXPECT_EQ(client.front().rfind("start(", 0), 0u);
+    EXPECT_EQ(client.back(), "eventHit(InGame|Tap|nil|nil)");
+    EXPECT_TRUE(trackerCalls().empty());
 }
 
 TEST_F(QVAnalyticsTest, WithoutTheTrackerPluginTheAdapterDoesNothing) {

@@ -1,6 +1,7 @@
 #include "qvlibrary/QVCrashlytics.hpp"
 
 #include "engine/core/Json.hpp"
+#include "engine/services/NativeDialogs.hpp"
 #include "qvlibrary/QVSafeCall.hpp"
 #include "tests/qvlibrary/AnalyticsFixture.hpp"
 
@@ -108,6 +109,21 @@ TEST_F(QVCrashlyticsTest, AReportThatFailsInTheListenerIsPrintedAndStillHandled)
     EXPECT_TRUE(printed);
 }
 
+TEST_F(QVCrashlyticsTest, DebugBuildsShowEachErrorToTheDeveloper) {
+    qv::configQV().debug = true;
+    engine::NativeDialogs::shared().reset();
+    QVCrashlytics& crash = QVCrashlytics::shared();
+    crash.onUnhandledError(engine::makeEvent("unhandledError", {{"errorMessage", "frame"}, {"stackTrace", "t"}}));
+    qv::safeCall(Value([](const Args&) -> Args { throw std::runtime_error("inside"); }));
+    crash.onUnhandledError(engine::makeEvent("unhandledError", {{"errorMessage", "odd"}, {"stackTrace", 7}}));
+    std::vector<std::string> titles;
+    for (const auto& alert : engine::NativeDialogs::shared().pendingAlerts())
+        titles.push_back(alert->title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Serious error", "Recoverable error", "Error Handling Error!",
+                                                "Serious error"}));
+    engine::NativeDialogs::shared().reset();
+}
+
 TEST_F(QVCrashlyticsTest, WithoutThePluginThePrintingSubstituteTakesTheCalls) {
     engine::plugins::clear();
     QVCrashlytics& crash = QVCrashlytics::shared();
@@ -115,6 +131,9 @@ TEST_F(QVCrashlyticsTest, WithoutThePluginThePrintingSubstituteTakesTheCalls) {
     EXPECT_TRUE(log.contains("plugin.crashlytics: Calling method 'setInt': \tScript Errors This Session\t0"));
     EXPECT_TRUE(crash.onUnhandledError(engine::makeEvent("unhandledError", {{"errorMessage", "x"}})));
     EXPECT_EQ(crash.errorCount(), 1);
+    // The user's fields are not printed.
+    crash.setUserEmail("cook@example.com");
+    EXPECT_TRUE(log.contains("plugin.crashlytics: Calling method 'setUserEmail': \t***"));
 }
 
 } // namespace

@@ -26,6 +26,23 @@ Result failure(int number) {
     return Result{false, number, std::strerror(number)};
 }
 
+/// Writes all of `contents` to `fd`, retrying when a signal interrupts; 0, or the errno of the
+/// write that failed.
+int writeAll(int fd, std::string_view contents) {
+    const char* p = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, p, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        p += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
 Result fromErrorCode(const std::error_code& ec) {
     if (!ec) return {};
     return Result{false, ec.value(), ec.message()};
@@ -108,18 +125,9 @@ std::optional<std::string> readFile(const std::string& path, Result* error) {
 Result appendFile(const std::string& path, std::string_view contents) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return failure(errno);
-    const char* p = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, p, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            int number = errno;
-            ::close(fd);
-            return failure(number);
-        }
-        p += written;
-        left -= static_cast<std::size_t>(written);
+    if (int number = writeAll(fd, contents)) {
+        ::close(fd);
+        return failure(number);
     }
     if (::close(fd) != 0) return failure(errno);
     return {};
@@ -138,19 +146,10 @@ Result writeFile(const std::string& path, std::string_view contents) {
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return failure(errno);
-    const char* p = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, p, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            int number = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return failure(number);
-        }
-        p += written;
-        left -= static_cast<std::size_t>(written);
+    if (int number = writeAll(fd, contents)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return failure(number);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         int number = errno;

@@ -374,7 +374,8 @@ Statement Database::prepare(std::string_view sql) {
     return statement;
 }
 
-Statement Database::prepare(std::string_view sql, const Args& params) {
+template <class Params>
+Statement Database::prepareBound(std::string_view sql, const Params& params) {
     Statement statement = prepare(sql);
     if (statement && statement.bindAll(params) != SQLITE_OK) {
         int code = connection_->lastCode;
@@ -385,15 +386,12 @@ Statement Database::prepare(std::string_view sql, const Args& params) {
     return statement;
 }
 
+Statement Database::prepare(std::string_view sql, const Args& params) {
+    return prepareBound(sql, params);
+}
+
 Statement Database::prepare(std::string_view sql, const TablePtr& params) {
-    Statement statement = prepare(sql);
-    if (statement && statement.bindAll(params) != SQLITE_OK) {
-        int code = connection_->lastCode;
-        std::string message = connection_->lastMessage;
-        statement.finalize();
-        connection_->fail(code, std::move(message));
-    }
-    return statement;
+    return prepareBound(sql, params);
 }
 
 namespace {

@@ -217,6 +217,10 @@ public:
 
 private:
     friend class Statement;
+    /// prepare() with `params` bound; the bind failure is the connection's error when it fails.
+    template <class Params>
+    Statement prepareBound(std::string_view sql, const Params& params);
+
     std::shared_ptr<Connection> connection_;
 };
 

@@ -106,24 +106,10 @@ void Sprite::emit(const char* phase) {
 }
 
 void Sprite::listen(bool on) {
-    if (!on) {
-        if (listeningTo_ && listeningTo_ == Runtime::currentOrNull())
-            listeningTo_->removeEventListener("enterFrame", listener_);
-        listeningTo_ = nullptr;
-        listener_ = Value();
-        return;
-    }
-    Runtime* r = Runtime::currentOrNull();
-    if (!r || listeningTo_ == r) return;
-    listen(false);
-    std::weak_ptr<Sprite> weak = std::static_pointer_cast<Sprite>(self());
-    Runtime* runtime = r;
-    listener_ = Value([weak, runtime](const Args&) -> Args {
-        if (auto s = weak.lock()) s->update(runtime->clock().now());
-        return {};
-    });
-    listeningTo_ = r;
-    r->addEventListener("enterFrame", listener_);
+    if (on)
+        frames_.start(std::static_pointer_cast<Sprite>(self()));
+    else
+        frames_.stop();
 }
 
 void Sprite::play() {

@@ -9,6 +9,7 @@
 // starts a sequence from its beginning, "next" at each new frame, "loop" each time a pass ends
 // with more to come, "ended" when loopCount passes are done (it then stops on its last frame).
 
+#include "engine/display/FrameSubscription.hpp"
 #include "engine/display/Image.hpp"
 
 #include <memory>
@@ -17,7 +18,6 @@
 
 namespace engine {
 
-class Runtime;
 
 struct SpriteSequence {
     std::string name;
@@ -79,8 +79,7 @@ private:
     double stepTime_ = 0; // engine time at which step_ began
     bool playing_ = false;
     bool ended_ = false;
-    Value listener_;
-    Runtime* listeningTo_ = nullptr;
+    FrameSubscription frames_;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

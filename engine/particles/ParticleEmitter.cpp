@@ -141,23 +141,10 @@ ParticleEmitter::State ParticleEmitter::state() const {
 }
 
 void ParticleEmitter::listen(bool on) {
-    if (!on) {
-        if (listeningTo_ && listeningTo_ == Runtime::currentOrNull())
-            listeningTo_->removeEventListener("enterFrame", listener_);
-        listeningTo_ = nullptr;
-        listener_ = Value();
-        return;
-    }
-    Runtime* r = Runtime::currentOrNull();
-    if (!r || listeningTo_ == r || isFinalized()) return;
-    listen(false);
-    std::weak_ptr<ParticleEmitter> weak = std::static_pointer_cast<ParticleEmitter>(self());
-    listener_ = Value([weak, r](const Args&) -> Args {
-        if (auto e = weak.lock()) e->update(r->clock().now());
-        return {};
-    });
-    listeningTo_ = r;
-    r->addEventListener("enterFrame", listener_);
+    if (!on)
+        frames_.stop();
+    else if (!isFinalized())
+        frames_.start(std::static_pointer_cast<ParticleEmitter>(self()));
 }
 
 void ParticleEmitter::start() {

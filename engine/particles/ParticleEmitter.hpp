@@ -39,6 +39,7 @@
 // and frames give the same particles on every machine.
 
 #include "engine/display/DisplayObject.hpp"
+#include "engine/display/FrameSubscription.hpp"
 #include "engine/display/Texture.hpp"
 
 #include <cstdint>
@@ -49,7 +50,6 @@
 namespace engine {
 
 class Group;
-class Runtime;
 
 /// A small, portable pseudo-random generator (the same numbers everywhere for one seed).
 class ParticleRandom {
@@ -164,8 +164,7 @@ private:
     std::vector<Particle> particles_;
     ParticleRandom random_;
 
-    Value listener_;
-    Runtime* listeningTo_ = nullptr;
+    FrameSubscription frames_;
     mutable TexturePtr texture_;
     mutable bool textureTried_ = false;
 };

@@ -17,7 +17,15 @@ void walk(const DisplayObject& object, bool parentVisible, int depth, const Visi
             if (child) walk(*child, visible, depth + 1, visit);
 }
 
-std::string quoted(const std::string& s) {
+std::string number(double v) {
+    double rounded = std::round(v * 100) / 100;
+    if (rounded == 0) rounded = 0; // no "-0"
+    return formatNumber(rounded);
+}
+
+} // namespace
+
+std::string quotedText(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
         if (c == '"' || c == '\\') out += '\\';
@@ -29,14 +37,6 @@ std::string quoted(const std::string& s) {
     }
     return out + "\"";
 }
-
-std::string number(double v) {
-    double rounded = std::round(v * 100) / 100;
-    if (rounded == 0) rounded = 0; // no "-0"
-    return formatNumber(rounded);
-}
-
-} // namespace
 
 std::string shownText(const DisplayObject& object) {
     Value text = object.get("text");
@@ -58,8 +58,8 @@ std::string dumpTree(const DisplayObject& root) {
     walk(root, true, 0, [&](const DisplayObject& object, bool visible, int depth) {
         out.append(static_cast<std::size_t>(depth) * 2, ' ');
         out += object.typeName();
-        if (!object.name().empty()) out += " name=" + quoted(object.name());
-        if (auto text = shownText(object); !text.empty()) out += " text=" + quoted(text);
+        if (!object.name().empty()) out += " name=" + quotedText(object.name());
+        if (auto text = shownText(object); !text.empty()) out += " text=" + quotedText(text);
         Bounds b = object.contentBounds();
         if (b.empty())
             out += " bounds=none";

@@ -11,6 +11,10 @@
 
 namespace engine::platform {
 
+/// `s` in double quotes, with quotes and backslashes escaped by a backslash and line breaks as
+/// "\n": how the dump and the headless driver's reports show a text.
+std::string quotedText(const std::string& s);
+
 /// The text an object shows (its "text" field), or "" when it shows none.
 std::string shownText(const DisplayObject& object);
 

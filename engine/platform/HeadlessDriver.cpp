@@ -19,19 +19,6 @@ namespace engine::platform {
 
 namespace {
 
-std::string quotedText(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string joinedQuoted(const std::vector<std::string>& items) {
     std::string out;
     for (const auto& item : items)

@@ -98,14 +98,14 @@ QVDebug::QVDebug() {
                                      {"physicsHybrid", android ? "volumeDown" : "n"},
                                      {"fakeNavigationBar", "m"}});
     if (auto* runtime = engine::Runtime::currentOrNull()) lastFrame_ = runtime->clock().now();
-    frameListener_ = engine::Value([this](const engine::Args&) {
+    frames_.setListener(engine::Value([this](const engine::Args&) {
         onFrame();
         return engine::Args{};
-    });
-    keyListener_ = engine::Value([this](const engine::Args& args) {
+    }));
+    keys_.setListener(engine::Value([this](const engine::Args& args) {
         bool consumed = !args.empty() && args[0].isTable() && onKey(args[0].asTable());
         return engine::Args{engine::Value(consumed)};
-    });
+    }));
     touchListener_ = engine::Value([this](const engine::Args& args) {
         bool consumed = !args.empty() && args[0].isTable() && onLineTouch(args[0].asTable());
         return engine::Args{engine::Value(consumed)};
@@ -113,10 +113,8 @@ QVDebug::QVDebug() {
 }
 
 QVDebug::~QVDebug() {
-    if (auto* runtime = engine::Runtime::currentOrNull(); runtime && isEnabled) {
-        runtime->removeEventListener("enterFrame", frameListener_);
-        runtime->removeEventListener("key", keyListener_);
-    }
+    frames_.stop();
+    keys_.stop();
     if (currentDisplayLine) {
         currentDisplayLine->removeEventListener("touch", touchListener_);
         currentDisplayLine->removeSelf();
@@ -183,11 +181,11 @@ void QVDebug::setEnabled(bool enabled) {
     if (!currentDisplayLine) createLine();
     engine::Runtime* runtime = engine::Runtime::currentOrNull();
     if (enabled && !isEnabled && runtime) {
-        runtime->addEventListener("enterFrame", frameListener_);
-        runtime->addEventListener("key", keyListener_);
+        frames_.listenTo(*runtime);
+        keys_.listenTo(*runtime);
     } else if (!enabled && isEnabled && runtime) {
-        runtime->removeEventListener("enterFrame", frameListener_);
-        runtime->removeEventListener("key", keyListener_);
+        frames_.stop();
+        keys_.stop();
     }
     isEnabled = enabled;
     currentDisplayLine->setVisible(enabled);

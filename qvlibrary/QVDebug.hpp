@@ -15,6 +15,7 @@
 #include "engine/display/Group.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 
 #include <array>
 #include <memory>
@@ -94,7 +95,8 @@ private:
     engine::TablePtr keyMapping_;
     engine::RectPtr background_;
     engine::GroupPtr fpsGroup_;
-    engine::Value frameListener_, keyListener_, touchListener_;
+    RuntimeListener frames_{"enterFrame"}, keys_{"key"};
+    engine::Value touchListener_;
     engine::Runtime* barRuntime_ = nullptr; // the runtime whose content size the bar reduces
     std::vector<double> times_;
     std::size_t slot_ = 0;

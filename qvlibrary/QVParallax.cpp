@@ -84,21 +84,15 @@ void ParallaxGroup::loadPosition(double x, double y) {
 
 void ParallaxGroup::start() {
     if (isRunning()) return;
-    auto* runtime = engine::Runtime::currentOrNull();
-    if (!runtime) return;
     std::weak_ptr<ParallaxGroup> weak = std::static_pointer_cast<ParallaxGroup>(self());
-    frameListener_ = Value([weak](const engine::Args& args) -> engine::Args {
+    frames_.listenToCurrent(Value([weak](const engine::Args& args) -> engine::Args {
         if (auto group = weak.lock()) group->enterFrame(args.empty() ? nullptr : args[0].tableOr());
         return {};
-    });
-    runtime->addEventListener("enterFrame", frameListener_);
+    }));
 }
 
 void ParallaxGroup::stop() {
-    if (!isRunning()) return;
-    if (auto* runtime = engine::Runtime::currentOrNull())
-        runtime->removeEventListener("enterFrame", frameListener_);
-    frameListener_ = Value();
+    frames_.stop();
 }
 
 void ParallaxGroup::enterFrame(const TablePtr&) {

@@ -12,6 +12,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
 #include "qvlibrary/QVGridController.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 
 #include <memory>
 #include <vector>
@@ -44,7 +45,7 @@ public:
     /// Runs every frame (the runtime's "enterFrame") until stop.
     void start();
     void stop();
-    bool isRunning() const { return !frameListener_.isNil(); }
+    bool isRunning() const { return frames_.isListening(); }
     /// One running frame: move(velocity * orientation.x, velocity * orientation.y).
     void enterFrame(const engine::TablePtr& event = nullptr);
 
@@ -56,7 +57,7 @@ public:
     bool set(std::string_view key, const engine::Value& value) override;
 
 private:
-    engine::Value frameListener_;
+    RuntimeListener frames_{"enterFrame"};
 };
 
 struct QVParallax {

@@ -4,6 +4,7 @@
 #include "engine/services/Device.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVNotification.hpp"
 
 namespace qv {
@@ -36,9 +37,9 @@ namespace {
 
 struct State {
     ScreenDimensions dimensions = computeScreenDimensions(engine::ScreenMetrics(), "");
-    engine::Runtime* runtime = nullptr;
-    engine::Value resizeListener;
-    engine::Value systemListener;
+    RuntimeListener resize{"resize"};
+    // Only while the immersive mode is forced: it is entered again on every resume.
+    RuntimeListener system{"system"};
     std::function<void()> enterImmersive;
 };
 
@@ -118,36 +119,32 @@ void QVScreenDimensions::recompute() {
 
 void QVScreenDimensions::load(engine::Runtime& runtime) {
     auto& s = state();
-    if (s.runtime && s.runtime != &runtime) unload();
+    if (s.resize.runtime() && s.resize.runtime() != &runtime) unload();
     recomputeFrom(runtime.metrics());
     // Every later reader of the display's content size gets the visible size.
     engine::contentSizeFunctions() = {[] { return screenWidth(); }, [] { return screenHeight(); }};
-    if (s.resizeListener.isNil()) {
-        s.resizeListener = engine::Value([](const engine::Args&) {
+    if (s.resize.listener().isNil()) {
+        s.resize.setListener(engine::Value([](const engine::Args&) {
             onResize();
             return engine::Args{};
-        });
-        s.systemListener = engine::Value([](const engine::Args& args) {
+        }));
+        s.system.setListener(engine::Value([](const engine::Args& args) {
             const auto event = args.empty() ? nullptr : args[0].tableOr();
             if (event && event->get("type") == engine::Value("applicationResume")) enterImmersiveMode();
             return engine::Args{};
-        });
+        }));
     }
-    runtime.addEventListener("resize", s.resizeListener);
+    s.resize.follow(runtime);
     if (immersiveModeForced()) {
-        runtime.addEventListener("system", s.systemListener);
+        s.system.follow(runtime);
         enterImmersiveMode();
     }
-    s.runtime = &runtime;
 }
 
 void QVScreenDimensions::unload() {
     auto& s = state();
-    if (s.runtime && engine::Runtime::currentOrNull() == s.runtime) {
-        s.runtime->removeEventListener("resize", s.resizeListener);
-        s.runtime->removeEventListener("system", s.systemListener);
-    }
-    s.runtime = nullptr;
+    s.resize.stop();
+    s.system.stop();
     engine::resetContentSizeFunctions();
     // What the unloaded runtime measured no longer describes any screen.
     s.dimensions = computeScreenDimensions(engine::ScreenMetrics(), "");

@@ -537,22 +537,18 @@ void ScrollListItems::startMovementWithSpeed(double vx, double vy, std::optional
     inertia.vy = vy;
     inertia.minBorder = minBorder;
     inertia.maxBorder = maxBorder;
-    inertia.runtime = runtime;
-    inertia.listener = Value([weak = std::weak_ptr<ScrollListItems>(selfItems())](const Args&) -> Args {
+    inertia_ = std::move(inertia);
+    inertiaFrames_.setListener(Value([weak = std::weak_ptr<ScrollListItems>(selfItems())](const Args&) -> Args {
         if (auto self = weak.lock()) self->inertiaStep();
         return {};
-    });
-    runtime->addEventListener("enterFrame", inertia.listener);
-    inertia_ = std::move(inertia);
+    }));
+    inertiaFrames_.listenTo(*runtime);
 }
 
 void ScrollListItems::stopMovementWithSpeed() {
     if (!inertia_) return;
-    Inertia ended = std::move(*inertia_);
     inertia_.reset();
-    // Off the runtime it was added to, while that runtime is still the live, current one.
-    if (ended.runtime && engine::Runtime::currentOrNull() == ended.runtime)
-        ended.runtime->removeEventListener("enterFrame", ended.listener);
+    inertiaFrames_.stop();
 }
 
 void ScrollListItems::inertiaStep() {

@@ -25,6 +25,7 @@
 #include "engine/display/Group.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/time/Transitions.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 
 #include <functional>
 #include <memory>
@@ -168,8 +169,6 @@ private:
     struct Inertia {
         double vx = 0, vy = 0;
         std::optional<double> minBorder, maxBorder;
-        engine::Value listener;
-        engine::Runtime* runtime = nullptr;
     };
     enum class Insertion { Added, LazyLater, LazyEarlier };
 
@@ -210,6 +209,8 @@ private:
     // group alive in a cycle.
     std::weak_ptr<engine::TransitionHandle> focusSlide_;
     std::optional<Inertia> inertia_;
+    // The inertia's frame step, on the runtime it was started on.
+    RuntimeListener inertiaFrames_{"enterFrame"};
     // The present touch.
     std::optional<engine::Point> touchPoint_;
     engine::Point downPoint_;

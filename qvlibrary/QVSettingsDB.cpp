@@ -4,6 +4,7 @@
 #include "engine/display/Runtime.hpp"
 #include "qvlibrary/ExternalLibraries/RecordStore.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 
 namespace qv {
 
@@ -12,13 +13,17 @@ namespace {
 struct State {
     engine::data::Database* db = nullptr;
     std::vector<SettingsDBEntry> config;
-    engine::Runtime* runtime = nullptr;
-    engine::Value exitListener;
 };
 
 State& state() {
     static State s;
     return s;
+}
+
+/// Closes the connection on the runtime's exit event.
+RuntimeListener& exitEvents() {
+    static RuntimeListener listener{"system"};
+    return listener;
 }
 
 engine::Value stored(const engine::Value& value) {
@@ -42,16 +47,11 @@ void QVSettingsDB::load(engine::data::Database& db, std::vector<SettingsDBEntry>
     s.db = &db;
     s.config = std::move(configQVSettings);
     init();
-    if (engine::Runtime* runtime = engine::Runtime::currentOrNull()) {
-        s.exitListener = engine::Value([](const engine::Args& args) {
-            const auto event = args.empty() ? nullptr : args[0].tableOr();
-            if (event && event->get("type") == engine::Value("applicationExit") && state().db)
-                state().db->close();
-            return engine::Args{};
-        });
-        runtime->addEventListener("system", s.exitListener);
-        s.runtime = runtime;
-    }
+    exitEvents().listenToCurrent(engine::Value([](const engine::Args& args) {
+        const auto event = args.empty() ? nullptr : args[0].tableOr();
+        if (event && event->get("type") == engine::Value("applicationExit") && state().db) state().db->close();
+        return engine::Args{};
+    }));
 }
 
 void QVSettingsDB::init() {
@@ -86,8 +86,7 @@ engine::Value QVSettingsDB::load(const std::string& key) {
 
 void QVSettingsDB::unload() {
     auto& s = state();
-    if (s.runtime && engine::Runtime::currentOrNull() == s.runtime)
-        s.runtime->removeEventListener("system", s.exitListener);
+    exitEvents().stop();
     s = State{};
 }
 

@@ -5,6 +5,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/display/Text.hpp"
 #include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVTable.hpp"
 
 #include <algorithm>
@@ -93,35 +94,6 @@ void showPressed(const RecyclingListRow& row) {
     if (row.overImage()) row.overImage()->setVisible(true);
 }
 
-// The per-frame listener of the unit. It is attached to one runtime while any step runs; the
-// runtime is recognised by its stage, so a runtime that has gone (or been replaced) is never
-// touched.
-class FrameHook {
-public:
-    template <class F>
-    void attach(F&& onFrame) {
-        engine::Runtime* runtime = engine::Runtime::currentOrNull();
-        if (!runtime) return;
-        if (listener_.isFunction() && stage_.lock() == runtime->stagePtr()) return;
-        detach();
-        listener_ = Value(std::forward<F>(onFrame));
-        stage_ = runtime->stagePtr();
-        runtime->addEventListener("enterFrame", listener_);
-    }
-    void detach() {
-        if (!listener_.isFunction()) return;
-        engine::Runtime* runtime = engine::Runtime::currentOrNull();
-        auto stage = stage_.lock();
-        if (runtime && stage && runtime->stagePtr() == stage)
-            runtime->removeEventListener("enterFrame", listener_);
-        listener_ = Value();
-        stage_.reset();
-    }
-
-private:
-    Value listener_;
-    std::weak_ptr<engine::Stage> stage_;
-};
 
 // The unit-level working state: it serves the current list only.
 struct Unit {
@@ -137,7 +109,8 @@ struct Unit {
     bool selection = false;
     bool inertia = false, highlight = false, velocity = false, header = false;
     engine::TransitionHandlePtr settle;
-    FrameHook hook;
+    // Attached to one runtime while any step runs.
+    RuntimeListener hook{"enterFrame"};
 
     void onFrame(const TablePtr& event);
     /// Whether a step has work each frame (the header pass only for a list with headers).
@@ -177,13 +150,13 @@ bool Unit::wantsFrames() const {
 }
 
 void Unit::syncHook() {
-    if (wantsFrames())
-        hook.attach([](const Args& args) {
+    if (!wantsFrames())
+        hook.stop();
+    else if (!hook.isOnCurrentRuntime())
+        hook.listenToCurrent(Value([](const Args& args) {
             unit().onFrame(args.empty() ? nullptr : args[0].tableOr());
             return Args{};
-        });
-    else
-        hook.detach();
+        }));
 }
 
 void Unit::cancelSettle() {

@@ -82,10 +82,10 @@ void ScrollPagesController::construct(ScrollPages& scrollPages, const TablePtr& 
     QVGameObject::addFeaturesTo(*this, callbacks, GameObjectNotifications{});
 
     // 5. The frame step.
-    frameListener_ = Value([weak](const Args&) -> Args {
+    frames_.setListener(Value([weak](const Args&) -> Args {
         if (auto controller = weak.lock()) controller->enterFrame();
         return {};
-    });
+    }));
 
     // 6. The touch area: maxLimitedSize across, scrollSize along, from the container's origin.
     const double across = model->config->get("maxLimitedSize").numberOr(0);
@@ -132,16 +132,11 @@ void ScrollPagesController::detachTouchHandler() {
 }
 
 void ScrollPagesController::attachFrameStep() {
-    auto* runtime = engine::Runtime::currentOrNull();
-    if (!runtime) return;
-    runtime->addEventListener("enterFrame", frameListener_);
-    frameRuntime_ = runtime;
+    frames_.followCurrentRuntime();
 }
 
 void ScrollPagesController::detachFrameStep() {
-    if (frameRuntime_ && frameRuntime_ == engine::Runtime::currentOrNull())
-        frameRuntime_->removeEventListener("enterFrame", frameListener_);
-    frameRuntime_ = nullptr;
+    frames_.stop();
 }
 
 // ---- positions and reports -----------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "engine/display/Group.hpp"
 #include "engine/display/Shapes.hpp"
 #include "qvlibrary/QVGameObject.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVWidget/ScrollPages/ScrollPages.hpp"
 
 #include <cstddef>
@@ -151,8 +152,8 @@ protected:
     bool running_ = false;
 
 private:
-    engine::Value touchHandler_, frameListener_;
-    engine::Runtime* frameRuntime_ = nullptr;
+    engine::Value touchHandler_;
+    RuntimeListener frames_{"enterFrame"};
     bool handlerAttached_ = false;
     std::optional<int> focusedTouch_;
 };

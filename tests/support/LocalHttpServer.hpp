@@ -1,21 +1,24 @@
 #pragma once
-// A small HTTP/1.1 server for tests, on 127.0.0.1 and an ephemeral port, one thread per
-// connection. Every request is recorded and answered by the handler (by default: the status and
-// body set last with answer(), 200 "{}" at first). Each answer closes its connection; an answer
-// that declares more body than it carries is sent as far as it goes and the connection is held
-// until the client hangs up (a stalled transfer).
+// A small HTTP/1.1 server for tests, on 127.0.0.1 and an ephemeral port. Every request is
+// recorded and answered by the handler (by default: the status and body set last with answer(),
+// 200 "{}" at first). Each answer closes its connection; an answer that declares more body than
+// it carries is sent as far as it goes and the connection is then held until the server stops
+// (a stalled transfer).
 //
 // RefusingPort: a bound socket that does not listen, so connecting to its address is refused at
 // once (a network error without waiting for a time-out).
 
+#include <httplib.h>
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <optional>
-#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -71,25 +74,32 @@ public:
     using Handler = std::function<Response(const Request&)>;
 
     LocalHttpServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        port_ = detail::bindLoopback(listener_);
-        if (port_ == 0 || ::listen(listener_, 16) != 0)
-            throw std::runtime_error("local HTTP server cannot listen");
-        if (::pipe(stop_) != 0) throw std::runtime_error("pipe");
-        thread_ = std::thread([this] { acceptLoop(); });
+        server_.set_keep_alive_max_count(1); // each answer closes its connection
+        auto serve = [this](const httplib::Request& request, httplib::Response& response) {
+            this->serve(request, response);
+        };
+        server_.Get(".*", serve);
+        server_.Post(".*", serve);
+        server_.Put(".*", serve);
+        server_.Patch(".*", serve);
+        server_.Delete(".*", serve);
+        server_.Options(".*", serve);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("local HTTP server cannot listen");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() only reaches a server that has begun listening.
+        while (!server_.is_running())
+            std::this_thread::yield();
     }
 
     ~LocalHttpServer() {
-        char c = 'x';
-        [[maybe_unused]] auto n = ::write(stop_[1], &c, 1);
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        stopped_.notify_all();
+        server_.stop();
         thread_.join();
-        for (auto& t : workers_)
-            t.join();
-        ::close(listener_);
-        ::close(stop_[0]);
-        ::close(stop_[1]);
     }
 
     LocalHttpServer(const LocalHttpServer&) = delete;
@@ -115,91 +125,17 @@ public:
         return requests_;
     }
 
-    static std::string reasonPhrase(int status) {
-        switch (status) {
-        case 200:
-            return "OK";
-        case 302:
-            return "Found";
-        case 404:
-            return "Not Found";
-        case 500:
-            return "Internal Server Error";
-        case 503:
-            return "Service Unavailable";
-        default:
-            return "Status";
-        }
-    }
-
 private:
-    void acceptLoop() {
-        for (;;) {
-            pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) continue;
-            if (fds[1].revents) return;
-            if (fds[0].revents & POLLIN) {
-                int fd = ::accept(listener_, nullptr, nullptr);
-                if (fd >= 0) workers_.emplace_back([this, fd] { serve(fd); });
-            }
-        }
-    }
-
-    /// Waits for the socket (or the stop signal); false when stopping.
-    bool waitReadable(int fd) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        while (::poll(fds, 2, -1) < 0) {
-        }
-        return !fds[1].revents;
-    }
-
-    static void sendAll(int fd, std::string_view data) {
-        while (!data.empty()) {
-            ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-            if (n <= 0) return;
-            data.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-
-    void serve(int fd) {
-        std::string data;
-        char buf[8192];
-        std::size_t headerEnd;
-        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
-            if (!waitReadable(fd)) return (void)::close(fd);
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) return (void)::close(fd);
-            data.append(buf, static_cast<std::size_t>(n));
-        }
+    void serve(const httplib::Request& in, httplib::Response& out) {
         Request r;
-        std::string head = data.substr(0, headerEnd);
-        std::size_t lineEnd = head.find("\r\n");
-        std::string first = head.substr(0, lineEnd);
-        r.method = first.substr(0, first.find(' '));
-        r.path = first.substr(r.method.size() + 1, first.rfind(' ') - r.method.size() - 1);
-        std::size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
-        while (pos < head.size()) {
-            std::size_t end = head.find("\r\n", pos);
-            if (end == std::string::npos) end = head.size();
-            std::string line = head.substr(pos, end - pos);
-            auto colon = line.find(':');
-            if (colon != std::string::npos) {
-                std::string name = line.substr(0, colon);
-                for (auto& c : name)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                std::string value = line.substr(colon + 1);
-                value.erase(0, value.find_first_not_of(' '));
-                r.headers[name] = value;
-            }
-            pos = end + 2;
-        }
-        std::size_t length = r.headers.count("content-length") ? std::stoul(r.headers["content-length"]) : 0;
-        r.body = data.substr(headerEnd + 4);
-        while (r.body.size() < length) {
-            if (!waitReadable(fd)) return (void)::close(fd);
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            r.body.append(buf, static_cast<std::size_t>(n));
+        r.method = in.method;
+        r.path = in.target;
+        r.body = in.body;
+        for (const auto& [name, value] : in.headers) {
+            std::string lower = name;
+            for (auto& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            r.headers[lower] = value;
         }
         Response response;
         {
@@ -207,25 +143,46 @@ private:
             requests_.push_back(r);
             response = handler_ ? handler_(r) : fixed_;
         }
-        const std::size_t declared = response.declaredLength.value_or(response.body.size());
-        sendAll(fd, "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) +
-                        "\r\nContent-Length: " + std::to_string(declared) + "\r\nConnection: close\r\n" +
-                        response.extraHeaders + "\r\n");
-        sendAll(fd, response.body);
-        if (declared > response.body.size()) {
-            // Until the client hangs up (or the server stops).
-            while (waitReadable(fd) && ::recv(fd, buf, sizeof buf, 0) > 0) {
-            }
+        out.status = response.status;
+        std::string contentType = "text/plain";
+        std::string_view lines = response.extraHeaders;
+        while (!lines.empty()) {
+            std::size_t end = lines.find("\r\n");
+            std::string_view line = lines.substr(0, end);
+            lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 2);
+            std::size_t colon = line.find(':');
+            if (colon == std::string_view::npos) continue;
+            std::string name(line.substr(0, colon));
+            std::string value(line.substr(colon + 1));
+            value.erase(0, value.find_first_not_of(' '));
+            if (name == "Content-Type") contentType = value;
+            out.set_header(name, value);
         }
-        ::close(fd);
+        const std::size_t declared = response.declaredLength.value_or(response.body.size());
+        if (declared <= response.body.size()) {
+            out.body = std::move(response.body);
+            return;
+        }
+        // The body, then nothing more until the server stops.
+        out.set_content_provider(declared, contentType,
+                                 [this, body = std::move(response.body)](std::size_t offset, std::size_t length,
+                                                                         httplib::DataSink& sink) {
+                                     if (offset < body.size()) {
+                                         sink.write(body.data() + offset, std::min(length, body.size() - offset));
+                                         return true;
+                                     }
+                                     std::unique_lock lock(mutex_);
+                                     stopped_.wait(lock, [this] { return stopping_; });
+                                     return false;
+                                 });
     }
 
-    int listener_ = -1;
-    int stop_[2] = {-1, -1};
+    httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
-    std::vector<std::thread> workers_;
     std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
     Response fixed_{200, "{}", "", std::nullopt};
     Handler handler_;
     std::vector<Request> requests_;

@@ -1,8 +1,16 @@
-// Frame cost of the engine against plain SDL: a stage of 500 rotated, alpha-modulated 64 x 64
-// animated sprites and 50 text objects, updated (frame step: clock, timers, transitions, sprite
-// animation, an enterFrame listener turning every sprite) and drawn with the headless software
-// renderer; beside it a raw SDL loop doing the same work by hand (SDL_RenderGeometry quads and
-// SDL_RenderCopyEx texts). Prints the ratio engine / raw (target: at most 1.15).
+// Frame cost of the engine against plain SDL, both drawn with the headless software renderer.
+//
+// - Sprites/N: a stage of 500 rotated, alpha-modulated N x N animated sprites (N = 64 and 4) and
+//   50 text objects, updated (frame step: clock, timers, transitions, sprite animation, an
+//   enterFrame listener turning every sprite) and drawn; beside it a raw SDL loop doing the same
+//   work by hand (SDL_RenderGeometry quads and SDL_RenderCopy texts).
+// - RecyclingList: a 1000-row recycling list of the library (background images and a text per
+//   row) dragged by a finger 15 units a frame; beside it a raw SDL loop drawing the same rows at
+//   the same places, rasterising a row's text when it comes into view.
+//
+// Each case runs 5 repetitions of a fixed number of frames (engine and raw alternate); the ratio
+// engine / raw of every repetition and their median are printed, also with
+// --benchmark_report_aggregates_only (target: at most 1.10).
 
 #include "engine/core/Log.hpp"
 #include "engine/display/Renderer.hpp"
@@ -10,11 +18,14 @@
 #include "engine/display/Sprite.hpp"
 #include "engine/display/Text.hpp"
 #include "engine/files/Files.hpp"
+#include "qvlibrary/QVTableView.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -31,26 +42,56 @@ constexpr int kSprites = 500;
 constexpr int kTexts = 50;
 constexpr int kWidth = 320, kHeight = 480;
 constexpr int kFrames = 4;
+constexpr int kRows = 1000;
+constexpr double kRowHeight = 60;
+constexpr double kListTextSize = 16;
+constexpr int kRepetitions = 5;
 
-// A 256 x 64 sheet of four 64 x 64 frames, written once into a temporary folder.
-std::string sheetPath() {
-    static std::string path;
-    if (!path.empty()) return path;
+std::filesystem::path benchDir() {
     auto dir = std::filesystem::temp_directory_path() / "pottlebrook-bench-frame-cost";
     std::filesystem::create_directories(dir);
-    path = (dir / "sheet.png").string();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64 * kFrames, 64, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64 * kFrames; ++x) {
+    return dir;
+}
+
+void writeSolidPng(const std::string& path, int w, int h, Uint32 rgba) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<Uint8*>(s->pixels) + std::size_t(y) * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            row[x * 4 + 0] = Uint8(rgba >> 24);
+            row[x * 4 + 1] = Uint8(rgba >> 16);
+            row[x * 4 + 2] = Uint8(rgba >> 8);
+            row[x * 4 + 3] = Uint8(rgba);
+        }
+    }
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+// A (4 size) x size sheet of four size x size frames, written once into a temporary folder,
+// which is also the resource folder (with the list's row images).
+std::string sheetPath(int size) {
+    static std::map<int, std::string> paths;
+    if (auto it = paths.find(size); it != paths.end()) return it->second;
+    auto dir = benchDir();
+    std::string path = (dir / ("sheet" + std::to_string(size) + ".png")).string();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size * kFrames, size, 32, SDL_PIXELFORMAT_RGBA32);
+    const int half = size / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size * kFrames; ++x) {
             auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = Uint8(x);
-            p[1] = Uint8(y * 4);
-            p[2] = Uint8(60 * (x / 64));
-            p[3] = Uint8(((x % 64) - 32) * ((x % 64) - 32) + (y - 32) * (y - 32) < 1000 ? 255 : 90);
+            const int lx = x % size;
+            p[0] = Uint8(x * 64 / size);
+            p[1] = Uint8(y * 256 / size);
+            p[2] = Uint8(60 * (x / size));
+            p[3] = Uint8((lx - half) * (lx - half) + (y - half) * (y - half) < half * half * 1000 / 1024 ? 255 : 90);
         }
     IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
+    writeSolidPng((dir / "row.png").string(), 320, 60, 0x204080FF);
+    writeSolidPng((dir / "rowOver.png").string(), 320, 60, 0xFFA000FF);
     files::configure({dir.string(), (dir / "data").string()});
+    paths[size] = path;
     return path;
 }
 
@@ -67,11 +108,28 @@ std::string label(int i) {
     return "Order " + std::to_string(i) + ": soup";
 }
 
-void EngineFrame(benchmark::State& state) {
+// Seconds per frame of each repetition, by case ("Sprites/64 engine", ...).
+std::map<std::string, std::vector<double>>& repetitions() {
+    static std::map<std::string, std::vector<double>> r;
+    return r;
+}
+
+// Times the benchmark loop of `state`, `frame` being one frame, and records it.
+template <class Frame>
+void timeFrames(benchmark::State& state, const std::string& name, Frame&& frame) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        frame();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (state.iterations() > 0) repetitions()[name].push_back(took.count() / double(state.iterations()));
+}
+
+void EngineSprites(benchmark::State& state) {
     log::setConsoleEnabled(false);
-    const std::string path = sheetPath();
+    const int size = int(state.range(0));
+    const std::string path = sheetPath(size);
     Runtime runtime(RuntimeOptions{double(kWidth), double(kHeight), kWidth, kHeight, 60});
-    auto sheet = ImageSheet::load(path, Table::of({{"width", 64}, {"height", 64}, {"numFrames", kFrames}}));
+    auto sheet = ImageSheet::load(path, Table::of({{"width", size}, {"height", size}, {"numFrames", kFrames}}));
     std::vector<SpritePtr> sprites;
     std::vector<double> speeds;
     for (int i = 0; i < kSprites; ++i) {
@@ -98,16 +156,16 @@ void EngineFrame(benchmark::State& state) {
                                  return {};
                              }));
     auto renderer = Renderer::headless(kWidth, kHeight);
-    for (auto _ : state) {
+    timeFrames(state, "Sprites/" + std::to_string(size) + " engine", [&] {
         runtime.step();
         renderer->render(runtime);
-    }
+    });
     benchmark::DoNotOptimize(renderer->pixel(10, 10));
 }
-BENCHMARK(EngineFrame)->Unit(benchmark::kMillisecond);
 
-void RawSdlFrame(benchmark::State& state) {
-    const std::string path = sheetPath();
+void RawSdlSprites(benchmark::State& state) {
+    const int size = int(state.range(0));
+    const std::string path = sheetPath(size);
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
     SDL_Surface* sheetSurface = IMG_Load(path.c_str());
@@ -132,7 +190,8 @@ void RawSdlFrame(benchmark::State& state) {
         items.push_back(placement(i));
     double clock = 0;
     const double frameMs = 1000.0 / 60;
-    for (auto _ : state) {
+    const double h = size / 2.0;
+    timeFrames(state, "Sprites/" + std::to_string(size) + " raw", [&] {
         clock += frameMs;
         const int frame = int(clock / 100) % kFrames;
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -140,7 +199,7 @@ void RawSdlFrame(benchmark::State& state) {
         for (Placement& p : items) {
             p.rotation += p.speed;
             const double rad = p.rotation * M_PI / 180, c = std::cos(rad), s = std::sin(rad);
-            const double cx[4] = {-32, 32, 32, -32}, cy[4] = {-32, -32, 32, 32};
+            const double cx[4] = {-h, h, h, -h}, cy[4] = {-h, -h, h, h};
             const float u0 = float(frame) / kFrames, u1 = float(frame + 1) / kFrames;
             const float us[4] = {u0, u1, u1, u0}, vs[4] = {0, 0, 1, 1};
             SDL_Vertex v[4];
@@ -154,8 +213,8 @@ void RawSdlFrame(benchmark::State& state) {
             SDL_RenderGeometry(r, sheet, v, 4, idx, 6);
         }
         for (const TextItem& t : texts)
-            SDL_RenderCopyEx(r, t.texture, nullptr, &t.rect, 0, nullptr, SDL_FLIP_NONE);
-    }
+            SDL_RenderCopy(r, t.texture, nullptr, &t.rect);
+    });
     for (auto& t : texts)
         SDL_DestroyTexture(t.texture);
     TTF_CloseFont(font);
@@ -164,30 +223,148 @@ void RawSdlFrame(benchmark::State& state) {
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
 }
-BENCHMARK(RawSdlFrame)->Unit(benchmark::kMillisecond);
 
-// Remembers each benchmark's time per iteration so main() can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration;
+qv::RecyclingListPtr makeList() {
+    TablePtr data = Table::make();
+    for (int i = 1; i <= kRows; ++i)
+        data->push("Order " + std::to_string(i));
+    return qv::QVTableView::newList(Table::of({{"data", data},
+                                               {"default", "row.png"},
+                                               {"over", "rowOver.png"},
+                                               {"bgWidth", 320},
+                                               {"bgHeight", 60},
+                                               {"onRelease", Value([](const Args&) { return Args{}; })}}));
+}
+
+// The finger goes up 15 units a frame from y = 300 and starts again every 600 frames.
+struct Finger {
+    int frame = 0;
+    double y = 300;
 };
+
+void EngineRecyclingList(benchmark::State& state) {
+    log::setConsoleEnabled(false);
+    sheetPath(64);
+    Runtime runtime(RuntimeOptions{double(kWidth), double(kHeight), kWidth, kHeight, 60});
+    qv::QVTableView::reset();
+    qv::RecyclingListPtr list = makeList();
+    auto renderer = Renderer::headless(kWidth, kHeight);
+    Finger finger;
+    runtime.injectTouch("began", 160, finger.y);
+    timeFrames(state, "RecyclingList engine", [&] {
+        if (++finger.frame == 600) {
+            runtime.injectTouch("cancelled", 160, finger.y);
+            finger = {};
+            list->listItems()->setY(0);
+            list->refill();
+            runtime.injectTouch("began", 160, finger.y);
+        }
+        finger.y -= 15;
+        runtime.injectTouch("moved", 160, finger.y);
+        runtime.step();
+        renderer->render(runtime);
+    });
+    runtime.injectTouch("cancelled", 160, finger.y);
+    benchmark::DoNotOptimize(renderer->pixel(10, 10));
+    list->cleanUp();
+    qv::QVTableView::reset();
+}
+
+void RawSdlRecyclingList(benchmark::State& state) {
+    sheetPath(64);
+    const auto dir = benchDir();
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    SDL_Surface* rowSurface = IMG_Load((dir / "row.png").string().c_str());
+    SDL_Texture* rowTexture = SDL_CreateTextureFromSurface(r, rowSurface);
+    if (!TTF_WasInit()) TTF_Init();
+    TTF_Font* font = TTF_OpenFont(fontFileFor(kSystemFontBold).c_str(), int(kListTextSize));
+    struct RowText {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    std::map<int, RowText> shown; // by row index, while in view
+    Finger finger;
+    double offset = 0; // the list's y
+    timeFrames(state, "RecyclingList raw", [&] {
+        if (++finger.frame == 600) {
+            finger = {};
+            offset = 0;
+        }
+        finger.y -= 15;
+        offset -= 15;
+        const double top = std::max(-offset, 0.0);
+        const int first = std::max(0, int(top / kRowHeight));
+        const int last = std::min(kRows - 1, int((top + kHeight) / kRowHeight));
+        for (auto it = shown.begin(); it != shown.end();) {
+            if (it->first < first || it->first > last) {
+                SDL_DestroyTexture(it->second.texture);
+                it = shown.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        for (int i = first; i <= last; ++i) {
+            const int y = int(std::lround(offset + i * kRowHeight));
+            SDL_Rect bg{0, y, 320, 60};
+            SDL_RenderCopy(r, rowTexture, nullptr, &bg);
+            auto it = shown.find(i);
+            if (it == shown.end()) {
+                SDL_Surface* s = TTF_RenderUTF8_Blended(font, ("Order " + std::to_string(i + 1)).c_str(),
+                                                        SDL_Color{255, 255, 255, 255});
+                SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                it = shown.emplace(i, RowText{t, s->w, s->h}).first;
+                SDL_FreeSurface(s);
+            }
+            SDL_Rect text{20, y + 24 - it->second.h / 2, it->second.w, it->second.h};
+            SDL_RenderCopy(r, it->second.texture, nullptr, &text);
+        }
+    });
+    for (auto& [i, t] : shown)
+        SDL_DestroyTexture(t.texture);
+    TTF_CloseFont(font);
+    SDL_DestroyTexture(rowTexture);
+    SDL_FreeSurface(rowSurface);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
+// Each case: engine then raw, a fixed number of frames per repetition.
+BENCHMARK(EngineSprites)->Arg(64)->Iterations(40)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSdlSprites)->Arg(64)->Iterations(40)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineSprites)->Arg(4)->Iterations(400)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSdlSprites)->Arg(4)->Iterations(400)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineRecyclingList)->Iterations(600)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSdlRecyclingList)->Iterations(600)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto engine = reporter.perIteration.find("EngineFrame");
-    auto raw = reporter.perIteration.find("RawSdlFrame");
-    if (engine != reporter.perIteration.end() && raw != reporter.perIteration.end() && raw->second > 0)
-        std::printf("frame cost engine/raw: %.3f (target at most 1.15)\n", engine->second / raw->second);
+    benchmark::RunSpecifiedBenchmarks();
+    for (const char* name : {"Sprites/64", "Sprites/4", "RecyclingList"}) {
+        const auto& engineRuns = repetitions()[std::string(name) + " engine"];
+        const auto& rawRuns = repetitions()[std::string(name) + " raw"];
+        const std::size_t n = std::min(engineRuns.size(), rawRuns.size());
+        if (n == 0) continue;
+        std::vector<double> ratios;
+        std::printf("frame cost engine/raw %s:", name);
+        for (std::size_t i = 0; i < n; ++i) {
+            ratios.push_back(engineRuns[i] / rawRuns[i]);
+            std::printf(" %.3f", ratios.back());
+        }
+        std::printf("; median %.3f (engine %.3f ms, raw %.3f ms a frame; target at most 1.10)\n", median(ratios),
+                    median(engineRuns) * 1e3, median(rawRuns) * 1e3);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -208,11 +208,42 @@ void SdlCanvas::solid(const std::vector<Point>& pixels, const std::vector<Color>
     geometry(t, pixels, colors, &uv, indices);
 }
 
+namespace {
+
+/// Whether four pixel points are the corners of an axis-aligned rectangle of some area (in
+/// either winding, from any corner); `box` is then that rectangle.
+bool isUprightRectangle(const std::vector<Point>& px, Bounds& box) {
+    if (px.size() != 4) return false;
+    box = Bounds();
+    for (const Point& p : px)
+        box.include(p);
+    if (!(box.width() > 0 && box.height() > 0)) return false;
+    int corners = 0;
+    for (const Point& p : px) {
+        const bool onX = p.x == box.xMin || p.x == box.xMax, onY = p.y == box.yMin || p.y == box.yMax;
+        if (!onX || !onY) return false;
+        corners |= 1 << ((p.x == box.xMax ? 1 : 0) + (p.y == box.yMax ? 2 : 0));
+    }
+    return corners == 0xf;
+}
+
+} // namespace
+
 void SdlCanvas::fillPolygon(const std::vector<Point>& points, Color color, BlendMode mode) {
     if (points.size() < 3 || color.a <= 0 || skipping()) return;
     std::vector<Point> px(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         px[i] = top().contentToPixels.apply(points[i]);
+    Bounds box;
+    if (mode == BlendMode::Normal && isUprightRectangle(px, box)) {
+        // A rectangle fill, blended only when it lets something through.
+        const SDL_Color c = toSdl(color);
+        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        const SDL_FRect r{float(box.xMin), float(box.yMin), float(box.width()), float(box.height())};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
     solid(px, {color}, triangulatePolygon(px), mode);
 }
 
@@ -265,14 +296,36 @@ void SdlCanvas::drawTexture(const Texture& texture, const TextureRegion& source,
     SDL_Texture* t = texture.textureFor(renderer_);
     if (!t) return;
     SDL_SetTextureBlendMode(t, SDL_BlendMode(blendFor(mode)));
-    const double w = texture.width(), h = texture.height();
-    const double u0 = source.x / w, v0 = source.y / h, u1 = (source.x + source.width) / w,
-                 v1 = (source.y + source.height) / h;
-    std::vector<Point> px(4);
+    const Affine& toPixels = top().contentToPixels;
+    Point px[4];
     for (int i = 0; i < 4; ++i)
-        px[i] = top().contentToPixels.apply(corners[i]);
-    std::vector<Point> uv{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    geometry(t, px, {tint}, &uv, {0, 1, 2, 0, 2, 3});
+        px[i] = toPixels.apply(corners[i]);
+    const SDL_Color color = toSdl(tint);
+    // An upright, unmirrored quad over whole source pixels is a plain copy.
+    const bool upright = px[0].y == px[1].y && px[2].y == px[3].y && px[0].x == px[3].x && px[1].x == px[2].x &&
+                         px[1].x > px[0].x && px[3].y > px[0].y;
+    const bool wholePixels = source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
+                             source.width == std::floor(source.width) &&
+                             source.height == std::floor(source.height);
+    if (upright && wholePixels) {
+        const SDL_Rect from{int(source.x), int(source.y), int(source.width), int(source.height)};
+        const SDL_FRect to{float(px[0].x), float(px[0].y), float(px[1].x - px[0].x), float(px[3].y - px[0].y)};
+        SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(t, color.a);
+        SDL_RenderCopyF(renderer_, t, &from, &to);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        return;
+    }
+    const double w = texture.width(), h = texture.height();
+    const float u0 = float(source.x / w), v0 = float(source.y / h), u1 = float((source.x + source.width) / w),
+                v1 = float((source.y + source.height) / h);
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = SDL_Vertex{{float(px[i].x), float(px[i].y)}, color, {us[i], vs[i]}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, t, v, 4, indices, 6);
 }
 
 void SdlCanvas::drawTexturedTriangles(const Texture& texture, const std::vector<Point>& points,

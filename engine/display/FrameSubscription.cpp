@@ -10,16 +10,21 @@ void FrameSubscription::stop() {
     listener_ = Value();
 }
 
-void FrameSubscription::start(std::function<void(double)> step) {
+Runtime* FrameSubscription::startingOn() {
     Runtime* r = Runtime::currentOrNull();
-    if (!r || runtime_ == r) return;
+    if (!r || runtime_ == r) return nullptr;
     stop();
-    listener_ = Value([step = std::move(step), r](const Args&) -> Args {
-        step(r->clock().now());
-        return {};
-    });
-    runtime_ = r;
-    r->addEventListener("enterFrame", listener_);
+    return r;
+}
+
+void FrameSubscription::subscribe(Runtime* runtime, Value listener) {
+    listener_ = std::move(listener);
+    runtime_ = runtime;
+    runtime->addEventListener("enterFrame", listener_);
+}
+
+double FrameSubscription::runtimeNow(Runtime& runtime) {
+    return runtime.clock().now();
 }
 
 } // namespace engine

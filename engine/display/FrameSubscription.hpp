@@ -3,7 +3,6 @@
 // update(now) runs once a frame with the runtime's clock. Sprites and particle emitters animate
 // through it. The object is held weakly, so a subscription never keeps its owner alive.
 
-#include <functional>
 #include <memory>
 
 #include "engine/core/Value.hpp"
@@ -18,17 +17,23 @@ public:
     /// when it is already subscribed to that runtime; a subscription to another runtime ends.
     template <class T>
     void start(const std::shared_ptr<T>& target) {
+        Runtime* r = startingOn();
+        if (!r) return;
         std::weak_ptr<T> weak = target;
-        start([weak](double nowMs) {
-            if (auto t = weak.lock()) t->update(nowMs);
-        });
+        subscribe(r, Value([weak, r](const Args&) -> Args {
+            if (auto t = weak.lock()) t->update(runtimeNow(*r));
+            return {};
+        }));
     }
     /// Ends the subscription (its listener is taken off when its runtime is still the current one).
     void stop();
     bool active() const { return runtime_ != nullptr; }
 
 private:
-    void start(std::function<void(double)> step);
+    /// The current runtime when a subscription is to start on it (it ended one to another).
+    Runtime* startingOn();
+    void subscribe(Runtime* runtime, Value listener);
+    static double runtimeNow(Runtime& runtime);
 
     Value listener_;
     Runtime* runtime_ = nullptr;

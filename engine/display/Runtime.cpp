@@ -86,26 +86,38 @@ Value Runtime::dispatchUnhandledError(const std::string& message, const std::str
     return answer;
 }
 
+namespace {
+
+std::string traceback(std::string_view where) {
+    return "stack traceback:\n\t" + std::string(where);
+}
+
+} // namespace
+
 bool Runtime::guarded(const std::function<void()>& body, const char* where) {
-    std::string trace = std::string("stack traceback:\n\t") + (where ? where : "engine");
+    // The trace text is made only when something is thrown: this runs for every frame phase.
     try {
         body();
         return true;
     } catch (const std::exception& e) {
-        dispatchUnhandledError(e.what(), trace);
+        dispatchUnhandledError(e.what(), traceback(where ? where : "engine"));
     } catch (...) {
-        dispatchUnhandledError("unknown error", trace);
+        dispatchUnhandledError("unknown error", traceback(where ? where : "engine"));
     }
     return false;
 }
 
 Value Runtime::dispatchGuarded(EventDispatcher& dispatcher, const TablePtr& event) {
     return dispatcher.dispatchEventThrough(
-        event, [this](const Value& listener, const std::string& name, const TablePtr& ev) {
-            Value answer;
-            std::string where = "in a \"" + name + "\" listener";
-            guarded([&] { answer = callListener(listener, name, ev); }, where.c_str());
-            return answer;
+        event, [this](const Value& listener, const std::string& name, const TablePtr& ev) -> Value {
+            try {
+                return callListener(listener, name, ev);
+            } catch (const std::exception& e) {
+                dispatchUnhandledError(e.what(), traceback("in a \"" + name + "\" listener"));
+            } catch (...) {
+                dispatchUnhandledError("unknown error", traceback("in a \"" + name + "\" listener"));
+            }
+            return Value();
         });
 }
 

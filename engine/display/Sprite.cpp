@@ -102,6 +102,7 @@ void Sprite::showPosition(int position) {
 }
 
 void Sprite::emit(const char* phase) {
+    if (!hasEventListener("sprite")) return; // no event to build for nobody
     dispatchEvent(makeEvent("sprite", {{"phase", phase}, {"target", Value(self())}}));
 }
 

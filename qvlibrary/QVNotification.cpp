@@ -34,6 +34,7 @@ struct Listener {
     bool pair = false;
     Value function;     // a plain function listener, held firmly
     WeakValue callable; // a pair's function (weakly) or method name
+    Value methodName;   // a pair's method name (a text has no identity: it is simply kept)
     WeakValue observer;
     std::uint64_t serial = 0; // registration order over the whole tree
     bool alive() const { return !callable.expired() && !observer.expired(); }
@@ -140,6 +141,7 @@ struct QVNotification::Tree {
                 if (!observer.isNil()) {
                     listener->pair = true;
                     listener->callable = WeakValue(value);
+                    if (value.isString()) listener->methodName = value;
                     listener->observer = WeakValue(observer);
                 } else if (value.isFunction()) {
                     listener->function = value;
@@ -264,7 +266,9 @@ struct QVNotification::Tree {
                     }
                     continue;
                 }
-                std::shared_ptr<Listener> listener = current->listeners[i - 1];
+                // A pair's entry is not used once its method is called (a method that deregisters
+                // may drop it); a function is held while it runs.
+                Listener* listener = current->listeners[i - 1].get();
                 if (listener->serial >= serialLimit) continue;
                 bool calledBefore = false;
                 const void* id = identity(*listener);
@@ -285,22 +289,27 @@ struct QVNotification::Tree {
                 }
                 Args answer;
                 if (!listener->pair) {
-                    answer = listener->function.call(functionArgs);
+                    std::shared_ptr<Listener> held = current->listeners[i - 1];
+                    answer = held->function.call(functionArgs);
                 } else {
+                    // The observer is locked once; a method name is looked up on it as it is now.
                     Value observer = listener->observer.lock();
-                    Value callable = listener->callable.lock();
-                    if (observer.isNil() || callable.isNil()) {
+                    Value method;
+                    if (observer.isNil()) {
                         current->removeAt(i - 1);
                         continue;
                     }
-                    Value method = callable;
-                    if (callable.isString()) {
+                    if (listener->methodName.isString()) {
                         if (observer.isTable())
-                            method = observer.asTable()->get(callable);
+                            method = observer.asTable()->get(listener->methodName);
                         else if (observer.isObject())
-                            method = observer.asObject()->get(callable.asString());
-                        else
-                            method = Value();
+                            method = observer.asObject()->get(listener->methodName.asString());
+                    } else {
+                        method = listener->callable.lock();
+                        if (method.isNil()) {
+                            current->removeAt(i - 1);
+                            continue;
+                        }
                     }
                     if (pairArgs.empty()) {
                         pairArgs.reserve(args.size() + 2);

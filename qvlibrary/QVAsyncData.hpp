@@ -34,6 +34,8 @@ public:
     void writeLocalData(const engine::Value& key, const engine::Value& value);
     /// Empties the map, then announces every key that has a path.
     void clearLocalData();
+    /// The live map that overwriteSavedData saves.
+    const engine::TablePtr& localData() const { return data_; }
     /// Writes the whole map as the document `filename` in the documents folder.
     void overwriteSavedData();
     /// clearLocalData, then writes each entry of the saved document with writeLocalData.

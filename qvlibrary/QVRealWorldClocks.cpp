@@ -119,10 +119,19 @@ void QVRealWorldClocks::setClock(const std::string& key, double deltaTimeMs, boo
     store(key, makeClock(now, now + deltaTimeMs * 0.001, std::nullopt), dontSave);
 }
 
-void QVRealWorldClocks::clearClock(const std::string& key) {
+void QVRealWorldClocks::clearClock(const std::string& key, bool dontSave) {
     load();
     asyncData_->writeLocalData(Value(key), Value());
-    asyncData_->overwriteSavedData();
+    if (!dontSave) asyncData_->overwriteSavedData();
+}
+
+TablePtr QVRealWorldClocks::document() {
+    load();
+    return asyncData_->localData();
+}
+
+std::string QVRealWorldClocks::fileName() const {
+    return config_->get("filename").stringOr(kQVRealWorldClocksDefaultFileName);
 }
 
 void QVRealWorldClocks::clearAllClocks() {

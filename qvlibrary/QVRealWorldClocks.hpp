@@ -59,8 +59,8 @@ public:
                           std::optional<double> pauseTime = {}, bool dontSave = false);
     /// A running clock from now to now + deltaTime ms.
     void setClock(const std::string& key, double deltaTimeMs, bool dontSave = false);
-    /// Removes the clock (no announcement) and saves, even when there was none.
-    void clearClock(const std::string& key);
+    /// Removes the clock (no announcement) and, unless dontSave, saves, even when there was none.
+    void clearClock(const std::string& key, bool dontSave = false);
     /// Removes every clock (no announcement) and saves an empty document.
     void clearAllClocks();
     /// The stored clock record itself, or null.
@@ -82,6 +82,11 @@ public:
 
     static RealWorldClockValues getValuesOf(const engine::TablePtr& clock);
     static double clampElapsedFraction(double x);
+
+    /// The clocks by key as they are saved (the live map, for a caller that saves it together
+    /// with other documents) and the name of the document.
+    engine::TablePtr document();
+    std::string fileName() const;
 
     /// The tidied configuration.
     const engine::TablePtr& config() const { return config_; }

@@ -1,0 +1,158 @@
+#include "game/Managers/RecipeManager.hpp"
+
+#include "game/Managers/IngredientManager.hpp"
+#include "game/Managers/ItemRecords.hpp"
+#include "game/Managers/PacksManager.hpp"
+#include "game/Managers/UtensilManager.hpp"
+#include "qvlibrary/QVStyle.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace game {
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+double stars(const TablePtr& recipe) {
+    return items::number(items::savedInfos(recipe), "stars", 0);
+}
+
+double maxStars(const TablePtr& recipe) {
+    return items::number(items::savedInfos(recipe), "maxStars", 1);
+}
+
+/// Calls `visit` with each ingredient's decorated record and its amount, in list order; an
+/// ingredient the data lacks is skipped.
+void forEachIngredient(const TablePtr& recipe, const std::function<bool(const TablePtr&, double)>& visit) {
+    TablePtr list = recipe->get("ingredients").tableOr();
+    if (!list) return;
+    for (const Value& entry : list->listValues()) {
+        TablePtr ingredient = IngredientManager::new_(entry["ingredientID"].stringOr(""));
+        if (!ingredient) continue;
+        if (!visit(ingredient, entry["recipeAmount"].numberOr(0))) return;
+    }
+}
+
+double timesArgument(const Args& args) {
+    return args.empty() ? 1 : args[0].numberOr(1);
+}
+
+} // namespace
+
+TablePtr RecipeManager::new_(const TablePtr& recipe) {
+    if (!recipe) return nullptr;
+    auto none = [](void (*f)(const TablePtr&)) {
+        return [f](const TablePtr& self, const Args&) {
+            f(self);
+            return Args{};
+        };
+    };
+    auto image = [](engine::DisplayObjectPtr (*f)(const TablePtr&)) {
+        return [f](const TablePtr& self, const Args&) { return items::imageResult(f(self)); };
+    };
+    auto number = [](double (*f)(const TablePtr&)) {
+        return [f](const TablePtr& self, const Args&) { return Args{f(self)}; };
+    };
+    auto flag = [](bool (*f)(const TablePtr&)) {
+        return [f](const TablePtr& self, const Args&) { return Args{f(self)}; };
+    };
+    items::install(recipe, "addStar", none(addStar));
+    items::install(recipe, "upgradeMaxStars", none(upgradeMaxStars));
+    items::install(recipe, "getRecipeIconImage", image(getRecipeIconImage));
+    items::install(recipe, "getLockedRecipeIconImage", image(getLockedRecipeIconImage));
+    items::install(recipe, "getRecipeValue", number(getRecipeValue));
+    items::install(recipe, "addRecipeIngredientsToStock", [](const TablePtr& self, const Args& args) {
+        addRecipeIngredientsToStock(self, timesArgument(args));
+        return Args{};
+    });
+    items::install(recipe, "getRecipeIngredientsPrices", number(getRecipeIngredientsPrices));
+    items::install(recipe, "removeRecipeIngredientsFromStock", [](const TablePtr& self, const Args& args) {
+        removeRecipeIngredientsFromStock(self, timesArgument(args));
+        return Args{};
+    });
+    items::install(recipe, "hasRecipeIngredients", flag(hasRecipeIngredients));
+    items::install(recipe, "getStarCoinBonus", number(getStarCoinBonus));
+    items::install(recipe, "hasUtensil", flag(hasUtensil));
+    return recipe;
+}
+
+void RecipeManager::addStar(const TablePtr& recipe) {
+    items::savedInfos(recipe)->set("stars", std::min(stars(recipe) + 1, maxStars(recipe)));
+    PacksManager().updateTotalStars();
+}
+
+void RecipeManager::upgradeMaxStars(const TablePtr& recipe) {
+    items::savedInfos(recipe)->set("maxStars", std::min(maxStars(recipe) + 1, 5.0));
+}
+
+engine::DisplayObjectPtr RecipeManager::getRecipeIconImage(const TablePtr& recipe) {
+    return items::sheetImage(items::generalStylesheet(), "recipesIconsImageSheet", "recipesIconsSheetInfo",
+                             recipe->get("iconImageName"));
+}
+
+engine::DisplayObjectPtr RecipeManager::getLockedRecipeIconImage(const TablePtr&) {
+    const TablePtr stylesheet = items::generalStylesheet();
+    Value style = stylesheet->get("text")["UnknownRecipe"];
+    if (style.isNil()) style = stylesheet->get("UnknownRecipe");
+    if (style.isNil()) style = Value(Table::of({{"size", 28}, {"color", Value(Table::list({1, 1, 1, 1}))}}));
+    return qv::QVStyle::newText(Table::of({{"style", style}, {"label", "?"}}));
+}
+
+double RecipeManager::getRecipeValue(const TablePtr& recipe) {
+    // The multiplier is worked out first, in doubles: at one star it is the double nearest 1.1,
+    // slightly above it, so 210 coins of base pay 232.
+    const double multiplier = stars(recipe) / 10.0 + 1.0;
+    return std::ceil(multiplier * items::number(recipe, "baseValue"));
+}
+
+double RecipeManager::getStarCoinBonus(const TablePtr& recipe) {
+    if (stars(recipe) == maxStars(recipe)) return 0;
+    return std::ceil(items::number(recipe, "baseValue") * maxStars(recipe) / 10.0);
+}
+
+double RecipeManager::getRecipeIngredientsPrices(const TablePtr& recipe) {
+    double sum = 0;
+    forEachIngredient(recipe, [&](const TablePtr& ingredient, double amount) {
+        sum += items::number(ingredient, "unitCoinPrice") * amount;
+        return true;
+    });
+    return sum;
+}
+
+bool RecipeManager::hasRecipeIngredients(const TablePtr& recipe) {
+    bool enough = true;
+    forEachIngredient(recipe, [&](const TablePtr& ingredient, double amount) {
+        enough = IngredientManager::haveEnoughtIngredients(ingredient, amount);
+        return enough;
+    });
+    return enough;
+}
+
+bool RecipeManager::hasUtensil(const TablePtr& recipe) {
+    const Value id = recipe->get("utensil");
+    if (!id.isString()) return true;
+    TablePtr utensil = UtensilManager::new_(id.asString());
+    return utensil && UtensilManager::alreadyBought(utensil);
+}
+
+void RecipeManager::addRecipeIngredientsToStock(const TablePtr& recipe, double times, bool notSave) {
+    forEachIngredient(recipe, [&](const TablePtr& ingredient, double amount) {
+        IngredientManager::addItemToStock(ingredient, amount * times, notSave);
+        return true;
+    });
+}
+
+void RecipeManager::removeRecipeIngredientsFromStock(const TablePtr& recipe, double times, bool notSave) {
+    forEachIngredient(recipe, [&](const TablePtr& ingredient, double amount) {
+        IngredientManager::removeIngredientFromStock(ingredient, amount * times, notSave);
+        return true;
+    });
+}
+
+} // namespace game

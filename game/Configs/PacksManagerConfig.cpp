@@ -1,6 +1,6 @@
 #include "game/Configs/RecipeBooks.hpp"
 
-#include "game/Managers/GamePaths.hpp"
+#include "game/GamePaths.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/Managers/IngredientSalePackManager.hpp"
 
 #include "game/Configs/RecipeBooks.hpp"
-#include "game/Managers/GamePaths.hpp"
+#include "game/GamePaths.hpp"
 #include "game/Managers/IngredientManager.hpp"
 #include "game/Managers/ItemRecords.hpp"
 #include "game/Managers/RecipeBookManager.hpp"

@@ -1,6 +1,6 @@
 #include "game/Managers/ItemRecords.hpp"
 
-#include "game/Managers/GamePaths.hpp"
+#include "game/GamePaths.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVRequire.hpp"

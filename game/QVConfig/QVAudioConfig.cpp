@@ -1,6 +1,6 @@
 #include "game/QVConfig/QVAudioConfig.hpp"
 
-#include "game/Managers/GamePaths.hpp"
+#include "game/GamePaths.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVRequire.hpp"

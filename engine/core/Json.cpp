@@ -66,6 +66,8 @@ private:
     }
 
     bool encodeTable(const Table& table, int depth) {
+        if (depth >= kMaxNesting)
+            return fail("cannot encode tables nested more than " + std::to_string(kMaxNesting) + " deep");
         if (!open_.insert(&table).second) return fail("cannot encode a table that contains itself");
         bool ok = table.length() > 0 && table.length() == table.size() ? encodeArray(table, depth)
                                                                        : encodeObject(table, depth);
@@ -328,6 +330,10 @@ private:
         return true;
     }
     bool open(bool isObject) {
+        if (stack_.size() >= static_cast<std::size_t>(kMaxNesting)) {
+            error_ = "arrays and objects nested more than " + std::to_string(kMaxNesting) + " deep";
+            return false;
+        }
         auto table = Table::make();
         put(table);
         stack_.push_back(Frame{std::move(table), isObject, {}, 1});

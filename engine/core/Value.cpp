@@ -153,6 +153,34 @@ std::size_t Value::hash() const {
 // ---------------------------------------------------------------------------------------------
 // Table
 
+Table::~Table() {
+    // Each table taken out is emptied of its own sole-owned tables before it is freed, so every
+    // destructor on the way frees a table without nested ones: the stack stays flat.
+    std::vector<TablePtr> pending;
+    releaseOwnedTables(pending);
+    while (!pending.empty()) {
+        TablePtr table = std::move(pending.back());
+        pending.pop_back();
+        table->releaseOwnedTables(pending);
+    }
+}
+
+void Table::releaseOwnedTables(std::vector<TablePtr>& out) {
+    auto take = [&out](Value& v) {
+        if (!v.isTable()) return;
+        auto& table = std::get<TablePtr>(v.data_);
+        if (table.use_count() == 1) out.push_back(std::move(table));
+    };
+    for (auto& v : list_)
+        take(v);
+    if (entries_.empty()) return;
+    index_.clear(); // its copies of the keys would keep key tables shared
+    for (auto& [k, v] : entries_) {
+        take(k);
+        take(v);
+    }
+}
+
 TablePtr Table::of(std::initializer_list<std::pair<Value, Value>> entries) {
     auto t = make();
     for (const auto& [k, v] : entries) t->set(k, v);

@@ -171,6 +171,9 @@ struct ValueHash {
 class Table : public std::enable_shared_from_this<Table> {
 public:
     Table() = default;
+    /// Frees nested tables that only this one holds without recursing into them, so a chain of
+    /// any depth is freed within a fixed stack.
+    ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
@@ -257,6 +260,8 @@ private:
     void setEntry(const Value& key, Value value);
     void joinFollowingKeys();
     void compact();
+    /// Moves the tables that only this one holds (values and keys) into `out` and forgets them.
+    void releaseOwnedTables(std::vector<TablePtr>& out);
 
     std::vector<Value> list_;                      // keys 1..list_.size(), all holding values
     std::vector<std::pair<Value, Value>> entries_; // other keys; removed ones keep nil until compaction

@@ -194,6 +194,39 @@ TEST_F(QVTableToDiskTest, ACorruptDocumentFileIsReportedAndItsDataStaysOnDisk) {
     EXPECT_EQ(store().read("doc.json").asTable()->get("a"), Value(5));
 }
 
+TEST_F(QVTableToDiskTest, ADocumentNestedTooDeeplyIsKeptAsideAndTheNextWriteSucceeds) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (bool simulator : {false, true}) {
+        SCOPED_TRACE(simulator ? "simulator" : "device");
+        setSimulator(simulator);
+        const std::string name = simulator ? "deep-file.json" : "deep-row.json";
+        ASSERT_TRUE(store().write(Value(Table::of({{"a", 1}})), name));
+        if (simulator)
+            writeRawFile(name, deep);
+        else
+            rawRows(documentsPath("tables.db"),
+                    "update tabletodb set content = '" + deep + "' where file = '" + name + "'");
+        restart();
+        EXPECT_TRUE(store().read(name).isNil());
+        EXPECT_TRUE(hit(std::string(simulator ? "QVTableToFile" : "QVTableToDB") + ": File '" + name +
+                        "' is not a JSON file."))
+            << allHits();
+        EXPECT_TRUE(store().write(Value(Table::of({{"a", 2}})), name)) << allHits();
+        restart();
+        EXPECT_EQ(store().read(name).asTable()->get("a"), Value(2));
+        if (simulator) {
+            auto aside = documentsStartingWith(name + "-corrupt-");
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(testsupport::readFile(documentsPath(aside[0])), deep);
+        } else {
+            auto aside = rawRows(documentsPath("tables.db"),
+                                 "select content from tabletodb where file like '" + name + "-corrupt-%'");
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(aside[0]->get("content"), Value(deep));
+        }
+    }
+}
+
 std::vector<qv::DocumentToWrite> creditsAndCounts(double coins, double count) {
     return {
         {"QVCreditsFile.json", Table::of({{"kCreditCoins", coins}})},

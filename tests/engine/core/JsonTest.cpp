@@ -134,3 +134,37 @@ TEST(JsonTest, KeysThatShareATextKeepTheLaterOne) {
     clash->set(5, "second");
     EXPECT_EQ(*json::encode(clash), R"({"5":"second"})");
 }
+
+TEST(JsonTest, NestingIsBoundedBothWays) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    auto atLimit = json::decode(nested(json::kMaxNesting));
+    ASSERT_TRUE(atLimit.ok()) << atLimit.error;
+    EXPECT_EQ(json::encode(atLimit.value), nested(json::kMaxNesting).replace(json::kMaxNesting - 1, 2, "{}"));
+
+    // Deeper texts, up to one the stack could never hold, are ordinary undecodable documents.
+    for (int depth : {json::kMaxNesting + 1, 100000}) {
+        auto deeper = json::decode(nested(depth));
+        EXPECT_FALSE(deeper.ok()) << depth;
+        EXPECT_TRUE(deeper.value.isNil());
+        EXPECT_NE(deeper.error.find("nested more than 512"), std::string::npos) << deeper.error;
+    }
+    std::string deepObject;
+    for (int i = 0; i < 600; ++i)
+        deepObject += R"({"a":)";
+    deepObject += "1" + std::string(600, '}');
+    EXPECT_FALSE(json::decode(deepObject).ok());
+
+    // Built in code, a value one level deeper than the decoder accepts is refused with a reason.
+    auto root = Table::make();
+    auto leaf = root;
+    for (int i = 1; i < json::kMaxNesting; ++i) {
+        auto next = Table::make();
+        leaf->push(next);
+        leaf = next;
+    }
+    EXPECT_TRUE(json::encode(root));
+    leaf->push(Table::make());
+    std::string error;
+    EXPECT_FALSE(json::encode(root, {.indent = 2}, &error));
+    EXPECT_EQ(error, "cannot encode tables nested more than 512 deep");
+}

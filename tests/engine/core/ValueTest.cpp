@@ -173,3 +173,25 @@ TEST(TableTest, ClearingTheCurrentListKeyWhileIteratingVisitsEveryOtherKeyOnce) 
     t->set(2, "back");
     EXPECT_EQ(t->length(), 5u);
 }
+
+TEST(TableTest, ChainsOfAnyDepthAreFreedWithoutRecursion) {
+    // Through list values, record values and reference keys alike; a table still held elsewhere
+    // survives the chain that held it.
+    auto shared = Table::of({{"kept", true}});
+    for (int kind = 0; kind < 3; ++kind) {
+        auto root = Table::make();
+        auto leaf = root;
+        for (int i = 0; i < 100000; ++i) {
+            auto next = Table::make();
+            if (kind == 0) leaf->push(next);
+            if (kind == 1) leaf->set("child", next);
+            if (kind == 2) leaf->set(next, i);
+            leaf = next;
+        }
+        leaf->set("shared", shared);
+        leaf.reset();
+        root.reset();
+    }
+    EXPECT_EQ(shared.use_count(), 1);
+    EXPECT_EQ(shared->get("kept"), Value(true));
+}

@@ -3,6 +3,8 @@
 #include "qvlibrary/QVAssert.hpp"
 
 #include <cctype>
+#include <cstdint>
+#include <unordered_set>
 
 namespace qv {
 
@@ -67,10 +69,19 @@ bool isClassLetter(char c) {
 }
 
 // The matcher works on a checked pattern, so it can trust its structure.
+//
+// Without captures, whether the rest of the pattern from item p matches at text offset s (and
+// where it ends) depends on s and p alone. The matcher remembers every (s, p) that failed when it
+// backtracks into it, so a chain of repetitions is tried in polynomial, not exponential, time,
+// with the same results. The work of one search is still bounded: past `budget` character tests
+// it stops with an AssertionError instead of running on.
 struct Matcher {
     std::string_view text;
     std::string_view pattern;
+    std::size_t budget;
     int depth = 0;
+    mutable std::size_t steps = 0;
+    std::unordered_set<std::uint64_t> failed;
 
     // Offset of the end of the single-character item starting at p.
     std::size_t itemEnd(std::size_t p) const {
@@ -115,6 +126,7 @@ struct Matcher {
     }
 
     bool singleMatches(std::size_t s, std::size_t p, std::size_t ep) const {
+        if (++steps > budget) raiseError("TextPattern", "find", "pattern too complex");
         if (s >= text.size()) return false;
         unsigned char c = static_cast<unsigned char>(text[s]);
         switch (pattern[p]) {
@@ -127,6 +139,15 @@ struct Matcher {
         default:
             return static_cast<unsigned char>(pattern[p]) == c;
         }
+    }
+
+    // match(s, p) for a backtracking step: a pair that failed once is not tried again.
+    std::size_t retry(std::size_t s, std::size_t p) {
+        const std::uint64_t key = static_cast<std::uint64_t>(s) * (pattern.size() + 1) + p;
+        if (failed.count(key) != 0) return npos;
+        std::size_t r = match(s, p);
+        if (r == npos) failed.insert(key);
+        return r;
     }
 
     // End of the match of pattern[p..] at text offset s, or npos.
@@ -144,7 +165,7 @@ struct Matcher {
             switch (q) {
             case '?': {
                 if (singleMatches(s, p, ep)) {
-                    std::size_t r = match(s + 1, ep + 1);
+                    std::size_t r = retry(s + 1, ep + 1);
                     if (r != npos) return r;
                 }
                 p = ep + 1;
@@ -157,7 +178,7 @@ struct Matcher {
                     ++count;
                 std::size_t least = q == '+' ? 1 : 0;
                 while (count + 1 > least) {
-                    std::size_t r = match(s + count, ep + 1);
+                    std::size_t r = retry(s + count, ep + 1);
                     if (r != npos) return r;
                     if (count == 0) break;
                     --count;
@@ -166,7 +187,7 @@ struct Matcher {
             }
             case '-': {
                 while (true) {
-                    std::size_t r = match(s, ep + 1);
+                    std::size_t r = retry(s, ep + 1);
                     if (r != npos) return r;
                     if (!singleMatches(s, p, ep)) return npos;
                     ++s;
@@ -236,7 +257,10 @@ std::optional<TextPattern::Match> TextPattern::find(std::string_view text, std::
     std::string_view body = pattern_;
     bool anchored = !body.empty() && body[0] == '^';
     if (anchored) body.remove_prefix(1);
-    Matcher m{text, body};
+    // Far more than any search of near-linear work needs: a million character tests, and a
+    // thousand for each character of the text.
+    const std::size_t budget = 1000000 + 1000 * text.size();
+    Matcher m{text, body, budget, 0, 0, {}};
     for (std::size_t s = from; s <= text.size(); ++s) {
         std::size_t e = m.match(s, 0);
         if (e != Matcher::npos) return Match{s, e};

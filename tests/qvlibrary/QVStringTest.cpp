@@ -2,6 +2,7 @@
 
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/TextPattern.hpp"
+#include "tests/qvlibrary/AssertionText.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +97,26 @@ TEST(QVStringTest, TextPatternFindsTheFirstMatch) {
             EXPECT_EQ(found->end, c.match->second) << c.pattern;
         }
     }
+}
+
+TEST(QVStringTest, TextPatternWorkIsBounded) {
+    // Chained repetitions that can never match answer at once, with the plain result.
+    std::string chain;
+    for (int i = 0; i < 8; ++i)
+        chain += "a*";
+    EXPECT_FALSE(qv::TextPattern(chain + "b").find(std::string(24, 'a')));
+    auto found = qv::TextPattern(chain + "b").find(std::string(24, 'a') + "b");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->begin, 0u);
+    EXPECT_EQ(found->end, 25u);
+    std::string optional;
+    for (int i = 0; i < 40; ++i)
+        optional += "a?";
+    EXPECT_FALSE(qv::TextPattern(optional + std::string(40, 'a') + "b").find(std::string(60, 'a')));
+
+    // A search whose work grows with the square of a long text stops with an AssertionError.
+    EXPECT_EQ(qvtest::assertionOf([] { qv::TextPattern("a*a*b").find(std::string(20000, 'a')); }),
+              "ERROR : TextPattern : find - pattern too complex");
+    // A long text searched for something it lacks is ordinary work.
+    EXPECT_FALSE(qv::TextPattern("%d").find(std::string(1000000, 'a')));
 }

@@ -1,5 +1,7 @@
 #include "engine/data/Database.hpp"
 
+#include "engine/files/Files.hpp"
+
 #include <cmath>
 #include <sqlite3.h>
 #include <utility>
@@ -203,6 +205,7 @@ int Statement::step() {
         return fail(SQLITE_MISUSE, "statement is finalized");
     }
     lastCode_ = sqlite3_step(state_->stmt);
+    files::operationDone();
     if (auto c = state_->connection.lock()) c->record(lastCode_);
     return lastCode_;
 }
@@ -332,6 +335,7 @@ int Database::exec(std::string_view sql) {
     if (!c.db) return c.fail(SQLITE_MISUSE, "database is not open");
     char* message = nullptr;
     int code = sqlite3_exec(c.db, std::string(sql).c_str(), nullptr, nullptr, &message);
+    files::operationDone();
     if (code != SQLITE_OK) {
         c.fail(code, message ? message : sqlite3_errmsg(c.db));
     } else {

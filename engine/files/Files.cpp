@@ -37,6 +37,7 @@ int writeAll(int fd, std::string_view contents) {
             if (errno == EINTR) continue;
             return errno;
         }
+        operationDone();
         p += written;
         left -= static_cast<std::size_t>(written);
     }
@@ -49,6 +50,12 @@ Result fromErrorCode(const std::error_code& ec) {
 }
 
 } // namespace
+
+OperationHook detail::operationHook = nullptr;
+
+void setOperationHook(OperationHook hook) {
+    detail::operationHook = hook;
+}
 
 void configure(const FolderSettings& s) {
     settings() = s;
@@ -125,11 +132,13 @@ std::optional<std::string> readFile(const std::string& path, Result* error) {
 Result appendFile(const std::string& path, std::string_view contents) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return failure(errno);
+    operationDone();
     if (int number = writeAll(fd, contents)) {
         ::close(fd);
         return failure(number);
     }
     if (::close(fd) != 0) return failure(errno);
+    operationDone();
     return {};
 }
 
@@ -146,6 +155,7 @@ Result writeFile(const std::string& path, std::string_view contents) {
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return failure(errno);
+    operationDone();
     if (int number = writeAll(fd, contents)) {
         ::close(fd);
         ::unlink(temp.c_str());
@@ -156,21 +166,25 @@ Result writeFile(const std::string& path, std::string_view contents) {
         ::unlink(temp.c_str());
         return failure(number);
     }
+    operationDone();
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         int number = errno;
         ::unlink(temp.c_str());
         return failure(number);
     }
+    operationDone();
     return {};
 }
 
 Result renameFile(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return failure(errno);
+    operationDone();
     return {};
 }
 
 Result removeFile(const std::string& path) {
     if (std::remove(path.c_str()) != 0) return failure(errno);
+    operationDone();
     return {};
 }
 

@@ -56,4 +56,19 @@ Result makeDirectories(const std::string& path);
 /// The names (not paths) in a folder, sorted; empty when it cannot be listed.
 std::vector<std::string> listDirectory(const std::string& path);
 
+// Fault injection for tests. When a hook is set, every step that changes stored data calls it
+// right after the step is done: a file created, written, synced, closed, renamed or removed
+// here, and a database statement or script run by engine/data. A test that stops the process
+// from the hook at its k-th call sees what a crash at that point leaves on disk. No hook is set
+// in the program; unset, a step costs one test of a pointer.
+using OperationHook = void (*)();
+void setOperationHook(OperationHook hook);
+namespace detail {
+extern OperationHook operationHook;
+}
+/// Tells the hook, when one is set, that a step that changes stored data is done.
+inline void operationDone() {
+    if (detail::operationHook) detail::operationHook();
+}
+
 } // namespace engine::files

@@ -7,6 +7,7 @@
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "tests/qvlibrary/EconomyFixture.hpp"
+#include "tests/support/KillSweep.hpp"
 
 #include <algorithm>
 #include <csignal>
@@ -250,53 +251,48 @@ TEST_F(QVProductsTest, OnADeviceAPurchaseKilledBeforeAnyOfItsStatementsIsSavedWh
     }
 }
 
-// A program killed at any moment while it buys never keeps a charge without its grant.
+// A program killed after any step of a purchase never keeps a charge without its grant, and
+// each of its documents reads back whole.
 class QVProductsKillTest : public QVProductsTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(QVProductsKillTest, APurchaseKilledAtAnyMomentIsChargedAndGrantedTogether) {
+TEST_P(QVProductsKillTest, APurchaseKilledAfterAnyStepIsChargedAndGrantedTogether) {
     setSimulator(GetParam());
-    QVCredits(); // the starting balances are on disk: video allowance 3, diamonds 3
-    QVProducts();
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        for (;;) {
-            QVProducts().buyProduct(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
-            const char done = 'b';
-            if (::write(pipeFds[1], &done, 1) != 1) ::_exit(1);
-        }
-    }
-    ::close(pipeFds[1]);
-    char buffer[8];
-    std::size_t completed = 0;
-    while (completed < 5) {
-        const ssize_t n = ::read(pipeFds[0], buffer, 5 - completed);
-        if (n <= 0) break;
-        completed += static_cast<std::size_t>(n);
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(pipeFds[0]);
-    ASSERT_EQ(completed, 5u);
-    ASSERT_TRUE(WIFSIGNALED(status));
-
-    restart();
-    const double spent = 3 - balance("kVideoOfferManagerCredit");
-    EXPECT_GE(spent, 5);
-    EXPECT_EQ(balance("kCreditDiamonds"), 3 + spent); // every charge came with its grant
-    const double count =
-        QVProducts().getPurchaseCount(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
-    if (GetParam()) {
-        // Two files, the balances first: the count is at most one purchase behind them.
-        EXPECT_TRUE(count == spent || count == spent - 1) << "count " << count << ", purchases " << spent;
-    } else {
-        // One database transaction holds the balances and the count.
-        EXPECT_EQ(count, spent);
-    }
+    const char* offer = "kProductIncentivizedOfferDiamondPack";
+    bool sawOld = false, sawNew = false;
+    const int steps = testsupport::sweepKills(
+        [&] {
+            // A fresh install with the starting balances on disk: video allowance 3, diamonds 3.
+            std::filesystem::remove_all(engine::files::folderPath(engine::files::Folder::Documents));
+            engine::files::makeDirectories(engine::files::folderPath(engine::files::Folder::Documents));
+            restart();
+            QVCredits();
+            QVProducts();
+            restart();
+        },
+        [&] { QVProducts().buyProduct(QVProducts().getProduct(offer)); },
+        [&](int, bool killed) {
+            restart();
+            ASSERT_TRUE(storedDocument(qv::kQVCreditsFileName).isTable());
+            const double spent = 3 - balance("kVideoOfferManagerCredit");
+            ASSERT_TRUE(spent == 0 || spent == 1) << spent;
+            EXPECT_EQ(balance("kCreditDiamonds"), 3 + spent); // the charge came with its grant
+            const double count = QVProducts().getPurchaseCount(QVProducts().getProduct(offer));
+            if (GetParam()) {
+                // Two files, the balances first: the count is at most that one purchase behind.
+                EXPECT_TRUE(count == spent || (count == 0 && spent == 1)) << "count " << count;
+            } else {
+                // One database transaction holds the balances and the count.
+                EXPECT_EQ(count, spent);
+            }
+            if (!killed) {
+                EXPECT_EQ(count, 1);
+            }
+            EXPECT_FALSE(sawNew && spent == 0) << "the old balances came back after the new ones";
+            (spent == 0 ? sawOld : sawNew) = true;
+            restart();
+        });
+    EXPECT_GE(steps, 3);
+    EXPECT_TRUE(sawOld);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, QVProductsKillTest, ::testing::Values(false, true),

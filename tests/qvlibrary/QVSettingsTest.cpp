@@ -4,6 +4,7 @@
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "tests/qvlibrary/PersistenceFixture.hpp"
+#include "tests/support/KillSweep.hpp"
 
 #include <functional>
 
@@ -143,5 +144,43 @@ TEST_F(QVSettingsTest, AnUnreadableDocumentIsNotReplacedByAnEmptyOne) {
     EXPECT_EQ(settings.read("kept"), Value(true));
     EXPECT_TRUE(settings.read("fresh").isNil());
 }
+
+// A save of the settings killed after any of its steps leaves the old or the new map, whole.
+class QVSettingsKillTest : public QVSettingsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QVSettingsKillTest, ASaveKilledAfterAnyStepLeavesTheOldOrTheNewSettings) {
+    setSimulator(GetParam());
+    auto payload = [](int version) { return std::string(20000, static_cast<char>('a' + version)); };
+    bool sawOld = false, sawNew = false;
+    const int steps = testsupport::sweepKills(
+        [&] {
+            qv::QVSettings().write("payload", payload(0), true);
+            qv::QVSettings().write("version", 0);
+            restart();
+        },
+        [&] {
+            qv::QVSettings().write("payload", payload(1), true);
+            qv::QVSettings().write("version", 1);
+        },
+        [&](int, bool killed) {
+            restart();
+            const Value version = qv::QVSettings().read("version");
+            ASSERT_TRUE(version == Value(0) || version == Value(1)) << version.toString() << "\n"
+                                                                    << allHits();
+            const int v = static_cast<int>(version.asNumber());
+            EXPECT_EQ(qv::QVSettings().read("payload"), Value(payload(v)));
+            if (!killed) {
+                EXPECT_EQ(v, 1);
+            }
+            EXPECT_FALSE(sawNew && v == 0) << "the old settings came back after the new ones";
+            (v == 0 ? sawOld : sawNew) = true;
+            restart();
+        });
+    EXPECT_GE(steps, 3);
+    EXPECT_TRUE(sawOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, QVSettingsKillTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Simulator" : "Device"; });
 
 } // namespace

@@ -7,11 +7,9 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVTableToDB.hpp"
 #include "tests/qvlibrary/PersistenceFixture.hpp"
+#include "tests/support/KillSweep.hpp"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -385,7 +383,7 @@ TEST_F(QVTableToDiskTest, AConfigurationReplacesThePlatformDefault) {
     restart();
 }
 
-// A writer killed at any moment leaves the old or the new document, never a broken one.
+// A writer killed after any step of a save leaves the old or the new document, never a broken one.
 class QVTableToDiskKillTest : public QVTableToDiskTest, public ::testing::WithParamInterface<bool> {};
 
 std::string payloadFor(double version) {
@@ -396,47 +394,38 @@ std::string payloadFor(double version) {
     return payload;
 }
 
-TEST_P(QVTableToDiskKillTest, AWriterKilledMidWriteLeavesACompleteDocument) {
-    setSimulator(GetParam());
-    store().write(Value(Table::of({{"version", 0}, {"payload", payloadFor(0)}})), "big.json");
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        qv::QVTableToDisk::resetShared();
-        qv::recordstore::closeAllConnections();
-        for (int version = 1;; ++version) {
-            QVTableToDisk::shared().write(
-                Value(Table::of({{"version", version}, {"payload", payloadFor(version)}})), "big.json");
-            const char done = 'w';
-            if (::write(pipeFds[1], &done, 1) != 1) ::_exit(1);
-        }
-    }
-    ::close(pipeFds[1]);
-    // Wait for a few completed writes, then kill the child in the middle of the next one.
-    char buffer[8];
-    std::size_t completed = 0;
-    while (completed < 6) {
-        ssize_t n = ::read(pipeFds[0], buffer, 6 - completed);
-        if (n <= 0) break;
-        completed += static_cast<std::size_t>(n);
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(pipeFds[0]);
-    ASSERT_EQ(completed, 6u);
-    ASSERT_TRUE(WIFSIGNALED(status));
+engine::TablePtr versionDocument(double version) {
+    return Table::of({{"version", version}, {"payload", payloadFor(version)}});
+}
 
-    restart();
-    Value back = store().read("big.json");
-    ASSERT_TRUE(back.isTable()) << allHits();
-    const double version = back.asTable()->get("version").asNumber();
-    EXPECT_GE(version, 6);
-    EXPECT_EQ(back.asTable()->get("payload"), Value(payloadFor(version)));
-    EXPECT_TRUE(store().write(Value(Table::of({{"version", -1}})), "big.json")) << allHits();
+TEST_P(QVTableToDiskKillTest, AWriterKilledAfterAnyStepLeavesTheOldOrTheNewDocumentWhole) {
+    setSimulator(GetParam());
+    std::string versions; // the version read back after each kill, in order
+    const int steps = testsupport::sweepKills(
+        [&] {
+            ASSERT_TRUE(store().write(Value(versionDocument(0)), "big.json")) << allHits();
+            restart();
+        },
+        [] { QVTableToDisk::shared().write(Value(versionDocument(1)), "big.json"); },
+        [&](int, bool killed) {
+            restart();
+            Value back = store().read("big.json");
+            ASSERT_TRUE(back.isTable()) << allHits();
+            const double version = back.asTable()->get("version").asNumber();
+            ASSERT_TRUE(version == 0 || version == 1) << version;
+            EXPECT_EQ(back.asTable()->get("payload"), Value(payloadFor(version)));
+            if (!killed) {
+                EXPECT_EQ(version, 1);
+            }
+            versions += engine::formatNumber(version);
+            // What the kill left behind does not hinder the next write.
+            EXPECT_TRUE(store().write(Value(Table::of({{"version", -1}})), "big.json")) << allHits();
+            restart();
+        });
+    EXPECT_GE(steps, 3);
+    // The old document up to one step, the new one from there on.
+    EXPECT_EQ(versions.find("10"), std::string::npos) << versions;
+    EXPECT_EQ(versions.front(), '0') << versions;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, QVTableToDiskKillTest, ::testing::Values(false, true),

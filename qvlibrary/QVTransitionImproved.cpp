@@ -309,31 +309,34 @@ double readProperty(const Value& obj, std::size_t i) {
     return obj.asObject()->get(kStartNames[i]).numberOr(none);
 }
 
-void writeProperty(const Value& obj, engine::DisplayObject* display, std::size_t i, double v) {
-    if (display) {
-        switch (static_cast<TweenProperty>(i)) {
-        case TweenProperty::X:
-            display->setX(display->x() + (v - display->x()));
-            return;
-        case TweenProperty::Y:
-            display->setY(display->y() + (v - display->y()));
-            return;
-        case TweenProperty::XScale:
-            display->setXScale(v);
-            return;
-        case TweenProperty::YScale:
-            display->setYScale(v);
-            return;
-        case TweenProperty::Alpha:
-            display->setAlpha(v);
-            return;
-        case TweenProperty::Rotation:
-            display->setRotation(display->rotation() + (v - display->rotation()));
-            return;
-        default:
-            break;
-        }
+// Writes one of the display properties a display object has as a field; false for the others.
+inline bool writeDisplayProperty(engine::DisplayObject& display, TweenProperty property, double v) {
+    switch (property) {
+    case TweenProperty::X:
+        display.setX(display.x() + (v - display.x()));
+        return true;
+    case TweenProperty::Y:
+        display.setY(display.y() + (v - display.y()));
+        return true;
+    case TweenProperty::XScale:
+        display.setXScale(v);
+        return true;
+    case TweenProperty::YScale:
+        display.setYScale(v);
+        return true;
+    case TweenProperty::Alpha:
+        display.setAlpha(v);
+        return true;
+    case TweenProperty::Rotation:
+        display.setRotation(display.rotation() + (v - display.rotation()));
+        return true;
+    default:
+        return false;
     }
+}
+
+void writeProperty(const Value& obj, engine::DisplayObject* display, std::size_t i, double v) {
+    if (display && writeDisplayProperty(*display, static_cast<TweenProperty>(i), v)) return;
     if (obj.isTable()) {
         obj.asTable()->set(kStartNames[i], v);
         return;
@@ -503,6 +506,23 @@ void TransitionHandle::classifyObject() {
     } else {
         kind_ = ObjectKind::Other;
     }
+    syncLanes();
+}
+
+void TransitionHandle::syncLanes() {
+    laneCount_ = 0;
+    if (!display_) return;
+    std::uint8_t count = 0;
+    for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
+        const auto i = static_cast<std::size_t>(__builtin_ctz(mask));
+        const auto property = static_cast<TweenProperty>(i);
+        const bool direct = property == TweenProperty::X || property == TweenProperty::Y ||
+                            property == TweenProperty::XScale || property == TweenProperty::YScale ||
+                            property == TweenProperty::Alpha || property == TweenProperty::Rotation;
+        if (!direct || count == kMaxLanes) return;
+        lanes_[count++] = {properties[i].start, properties[i].change, property};
+    }
+    laneCount_ = count;
 }
 
 bool TransitionHandle::objectMissing() const {
@@ -562,9 +582,20 @@ void followPaths(TransitionHandle& h, double t) {
 } // namespace
 
 void TransitionHandle::step(double t) {
-    fireFractions(t / time);
-    if (canceled) return;
+    if (!onFrac.empty()) {
+        fireFractions(t / time);
+        if (canceled) return;
+    }
     TweenEasing e = transition ? transition : linearE;
+    // Every easing is start + change x (the eased fraction): ease once, then one multiply-add per
+    // property.
+    const double eased = e(t, 0, 1, time);
+    if (laneCount_ > 0) {
+        for (std::size_t k = 0; k < laneCount_; ++k)
+            writeDisplayProperty(*display_, lanes_[k].property, lanes_[k].start + lanes_[k].change * eased);
+        if (hasPaths_) followPaths(*this, t);
+        return;
+    }
     const auto& tx = properties[idx(TweenProperty::TargetX)];
     const auto& ty = properties[idx(TweenProperty::TargetY)];
     for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
@@ -573,11 +604,10 @@ void TransitionHandle::step(double t) {
         if (i == idx(TweenProperty::TargetY) && tx.animated) continue;
         if (i == idx(TweenProperty::TargetX) && ty.animated) {
             if (auto joint = obj.asObjectOf<engine::TouchJoint>())
-                joint->setTarget(e(t, tx.start, tx.change, time), e(t, ty.start, ty.change, time));
+                joint->setTarget(tx.start + tx.change * eased, ty.start + ty.change * eased);
             continue;
         }
-        // Display objects get the common properties written directly.
-        writeProperty(obj, display_, i, e(t, p.start, p.change, time));
+        writeProperty(obj, display_, i, p.start + p.change * eased);
     }
     if (hasPaths_) followPaths(*this, t);
 }
@@ -609,6 +639,7 @@ void TransitionHandle::revert() {
     }
     std::swap(transitionEasing, transitionEasingBounce);
     transition = resolveEasing(transitionEasing);
+    syncLanes();
     for (auto& f : onFrac)
         f.fraction = 1 - f.fraction;
 }

@@ -105,6 +105,18 @@ private:
     // One bit per animated property (set when the tween is made), so a frame visits only those.
     std::uint32_t animatedMask_ = 0;
     engine::DisplayObject* display_ = nullptr;
+    // The animated properties of a display object that are its own fields, with their start and
+    // change, beside the fields a frame reads: a frame writes them without visiting `properties`.
+    // No lanes: the general path (other properties, or more than kMaxLanes).
+    struct Lane {
+        double start = 0, change = 0;
+        TweenProperty property = TweenProperty::X;
+    };
+    static constexpr std::size_t kMaxLanes = 4;
+    std::uint8_t laneCount_ = 0;
+    std::array<Lane, kMaxLanes> lanes_{};
+    /// Rebuilds the lanes from `properties` (after they are set, and after a bounce swaps them).
+    void syncLanes();
 
 public:
     engine::Value onStart;

@@ -135,6 +135,10 @@ struct BadStepCase {
     const char* expected; ///< part of the refusal
 };
 
+void PrintTo(const BadStepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RecipeChecksTest : public RecipeLoaderTest, public ::testing::WithParamInterface<BadStepCase> {};
 
 TEST_P(RecipeChecksTest, ARefusedStepIsNamedWithItsRecipe) {

@@ -2,6 +2,7 @@
 
 #include "game/RecipesData/RecipeChecks.hpp"
 #include "game/RecipesData/RecipeScripts.hpp"
+#include "game/Utils/Utils.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVUnrequire.hpp"
 
@@ -23,7 +24,7 @@ std::string describe(const std::string& modulePath, const std::string& recipeNam
 
 bool LoadMoment::tutorialStepPending() const {
     const auto& test = tutorialTest();
-    return test ? test() : false;
+    return test ? test() : Utils::boolFunction();
 }
 
 LoadMoment LoadMoment::now() {
@@ -50,6 +51,39 @@ const std::vector<RecipeScriptEntry>& recipeScriptEntries() {
         {"MacNCheese", &MacNCheese},
         {"SausageBake", &SausageBake},
         {"Meatballs", &Meatballs},
+        // Book 2
+        {"CeasarSalad", &CeasarSalad},
+        {"Hamburger", &Hamburger},
+        {"SteakParmigiana", &SteakParmigiana},
+        {"CheeseStuffedPeppers", &CheeseStuffedPeppers},
+        {"BeefStroganoff", &BeefStroganoff},
+        {"SpaghettiAllaBolognese", &SpaghettiAllaBolognese},
+        {"ChilliConCarne", &ChilliConCarne},
+        {"EggNog", &EggNog},
+        {"WhiteCake", &WhiteCake},
+        {"MoltenLavaCake", &MoltenLavaCake},
+        // Book 3
+        {"StuffedMushrooms", &StuffedMushrooms},
+        {"Meatloaf", &Meatloaf},
+        {"FilipinoChickenSopas", &FilipinoChickenSopas},
+        {"AppleCinnamonBundtCake", &AppleCinnamonBundtCake},
+        {"CarrotNChocolateCake", &CarrotNChocolateCake},
+        {"ChilliBeanVeggieBurger", &ChilliBeanVeggieBurger},
+        {"RosemaryFries", &RosemaryFries},
+        {"OnionRings", &OnionRings},
+        {"GlazedDonuts", &GlazedDonuts},
+        {"FriedChicken", &FriedChicken},
+        // Book 4
+        {"DeepFriedMushrooms", &DeepFriedMushrooms},
+        {"JackedPotato", &JackedPotato},
+        {"ChocolateMousse", &ChocolateMousse},
+        {"ChickenPie", &ChickenPie},
+        {"BlueberryMuffin", &BlueberryMuffin},
+        {"BBQChickenSalad", &BBQChickenSalad},
+        {"PeanutButterBread", &PeanutButterBread},
+        {"BrazilianCheeseBread", &BrazilianCheeseBread},
+        {"CarrotAppleBlendedJuice", &CarrotAppleBlendedJuice},
+        {"ApplePancake", &ApplePancake},
     };
     return entries;
 }
@@ -57,7 +91,7 @@ const std::vector<RecipeScriptEntry>& recipeScriptEntries() {
 void registerRecipeScripts(qv::ModuleRegistry& registry) {
     for (const RecipeScriptEntry& entry : recipeScriptEntries()) {
         RecipeScriptBuilder build = entry.build;
-        registry.registerModule(std::string(kRecipeDataPath) + entry.name,
+        registry.registerModule(gamepaths::recipeDataPath + entry.name,
                                 [build](const std::string&) { return engine::Value(build(LoadMoment::now())); });
     }
 }
@@ -65,7 +99,7 @@ void registerRecipeScripts(qv::ModuleRegistry& registry) {
 RecipeScriptPtr loadRecipeScript(const std::string& modulePath, const std::string& recipeName,
                                  qv::ModuleRegistry& registry) {
     const std::string recipe = describe(modulePath, recipeName);
-    if (modulePath.rfind(kRecipeDataPath, 0) != 0 || !registry.hasLoader(modulePath))
+    if (modulePath.rfind(gamepaths::recipeDataPath, 0) != 0 || !registry.hasLoader(modulePath))
         throw RecipeScriptError("Recipe " + recipe + " is refused: no recipe script is named " + modulePath);
     // The registry is used directly, not through the memo of `require`, which would hand back
     // the previous load's records while they are still alive.

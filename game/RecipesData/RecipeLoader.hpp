@@ -6,6 +6,7 @@
 // to that moment (the visible screen size, whether a guided-tutorial step is pending). A loaded
 // script is checked before it is handed out (RecipeChecks).
 
+#include "game/GamePaths.hpp"
 #include "game/RecipesData/RecipeScript.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace game::RecipesData {
-
-/// The module-path prefix of the recipe scripts.
-inline constexpr const char* kRecipeDataPath = "RecipesData.";
 
 /// What a script reads from the moment it is evaluated.
 struct LoadMoment {
@@ -32,7 +30,7 @@ struct LoadMoment {
 using RecipeScriptBuilder = RecipeScriptPtr (*)(const LoadMoment& now);
 
 struct RecipeScriptEntry {
-    const char* name; ///< the script's module name after kRecipeDataPath
+    const char* name; ///< the script's module name after gamepaths::recipeDataPath
     RecipeScriptBuilder build;
 };
 
@@ -48,7 +46,8 @@ void registerRecipeScripts(qv::ModuleRegistry& registry = qv::ModuleRegistry::sh
 RecipeScriptPtr loadRecipeScript(const std::string& modulePath, const std::string& recipeName = {},
                                  qv::ModuleRegistry& registry = qv::ModuleRegistry::shared());
 
-/// The tutorial test that scripts ask at load time. Until set it answers false.
+/// Replaces the tutorial test that scripts ask at load time (tests); null puts back
+/// `Utils::boolFunction`, which asks the tutorial manager for a pending step.
 void setTutorialTest(std::function<bool()> test);
 
 } // namespace game::RecipesData

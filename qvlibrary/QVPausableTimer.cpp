@@ -2,7 +2,6 @@
 
 #include "engine/core/Events.hpp"
 #include "engine/display/Runtime.hpp"
-#include "qvlibrary/QVTimer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +22,21 @@ std::vector<std::weak_ptr<TimerHandle>>& allRecords() {
 void pruneRecords() {
     auto& records = allRecords();
     std::erase_if(records, [](const std::weak_ptr<TimerHandle>& w) { return w.expired(); });
+}
+
+// Walks the list of all timers from its end: records that are gone or cancelled leave it, every
+// other record gets `step` (pause or resume).
+void forEachLiveRecordFromTheEnd(void (TimerHandle::*step)()) {
+    auto& records = allRecords();
+    for (std::size_t i = records.size(); i >= 1; --i) {
+        if (i > records.size()) continue;
+        auto record = records[i - 1].lock();
+        if (!record || record->shouldRemove) {
+            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            continue;
+        }
+        ((*record).*step)();
+    }
 }
 
 // Calls a timer callback: a function with the event, a listener with a `timerEnd` method as
@@ -166,7 +180,7 @@ void TimerHandle::oldCancel() {
 
 void TimerHandle::cancel() {
     oldCancel();
-    QVTimer::untrack(*this);
+    QVPausableTimer::untrack(*this);
 }
 
 // ---- module ------------------------------------------------------------------------------
@@ -201,29 +215,11 @@ TimerHandlePtr QVPausableTimer::newTimer(double duration, Value callback, int co
 }
 
 void QVPausableTimer::pauseAllTimers() {
-    auto& records = allRecords();
-    for (std::size_t i = records.size(); i >= 1; --i) {
-        if (i > records.size()) continue;
-        auto record = records[i - 1].lock();
-        if (!record || record->shouldRemove) {
-            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i - 1));
-            continue;
-        }
-        record->pause();
-    }
+    forEachLiveRecordFromTheEnd(&TimerHandle::pause);
 }
 
 void QVPausableTimer::resumeAllTimers() {
-    auto& records = allRecords();
-    for (std::size_t i = records.size(); i >= 1; --i) {
-        if (i > records.size()) continue;
-        auto record = records[i - 1].lock();
-        if (!record || record->shouldRemove) {
-            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i - 1));
-            continue;
-        }
-        record->resume();
-    }
+    forEachLiveRecordFromTheEnd(&TimerHandle::resume);
 }
 
 void QVPausableTimer::cancelAllTimers() {
@@ -238,6 +234,26 @@ std::vector<TimerHandlePtr> QVPausableTimer::allTimers() {
     for (auto& weak : allRecords())
         if (auto record = weak.lock()) out.push_back(record);
     return out;
+}
+
+std::vector<std::weak_ptr<TimerHandle>>& QVPausableTimer::trackedTimers() {
+    static std::vector<std::weak_ptr<TimerHandle>> list;
+    return list;
+}
+
+void QVPausableTimer::untrack(const TimerHandle& handle) {
+    auto& list = trackedTimers();
+    for (std::size_t i = list.size(); i >= 1; --i) {
+        auto record = list[i - 1].lock();
+        if (!record) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            continue;
+        }
+        if (record.get() == &handle) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            return;
+        }
+    }
 }
 
 } // namespace qv

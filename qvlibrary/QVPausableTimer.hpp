@@ -48,7 +48,8 @@ public:
 
     void pause();
     void resume();
-    /// Cancels the timer and takes it off the tracking list of QVTimer.
+    /// Cancels the timer and takes it off the tracking list of QVTimer (kept here, see
+    /// QVPausableTimer::trackedTimers).
     void cancel();
     /// The record's own cancel: the scheduled engine timer is cancelled, `shouldRemove` set and
     /// the callback cleared.
@@ -93,6 +94,12 @@ struct QVPausableTimer {
     static void cancelAllTimers();
     /// The records alive, oldest first.
     static std::vector<TimerHandlePtr> allTimers();
+
+    /// The tracking list of QVTimer (its tracked timers, oldest first, held weakly). It lives
+    /// beside the records so that a record's cancel takes itself off it.
+    static std::vector<std::weak_ptr<TimerHandle>>& trackedTimers();
+    /// Takes a record off the tracking list.
+    static void untrack(const TimerHandle& handle);
 
     /// The engine clock in ms (0 without a runtime).
     static double now();

@@ -11,8 +11,7 @@ using engine::Value;
 namespace {
 
 std::vector<std::weak_ptr<TimerHandle>>& trackingList() {
-    static std::vector<std::weak_ptr<TimerHandle>> list;
-    return list;
+    return QVPausableTimer::trackedTimers();
 }
 
 TimerHandlePtr recordOf(const Value& v) {
@@ -100,18 +99,7 @@ void QVTimer::resume(const TimerHandlePtr& handle) {
 }
 
 void QVTimer::untrack(const TimerHandle& handle) {
-    auto& list = trackingList();
-    for (std::size_t i = list.size(); i >= 1; --i) {
-        auto record = list[i - 1].lock();
-        if (!record) {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
-            continue;
-        }
-        if (record.get() == &handle) {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
-            return;
-        }
-    }
+    QVPausableTimer::untrack(handle);
 }
 
 void QVTimer::cancelAll() {

@@ -33,7 +33,7 @@
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVShop.hpp"
 #include "qvlibrary/QVStyle.hpp"
-#include "qvlibrary/QVTableToDiskCommon.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
 #include "qvlibrary/QVTagsManager.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVUI.hpp"

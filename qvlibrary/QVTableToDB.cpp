@@ -98,20 +98,13 @@ DocumentRead QVTableToDB::readDocument(const std::string& fileName, Folder direc
     return result;
 }
 
-engine::Value QVTableToDB::read(const std::string& fileName, std::optional<Folder> directory,
-                                const std::optional<DocumentRef>& fallback) {
-    const auto params = QVTableToDiskCommon::getDefaultParams(fileName, directory);
-    DocumentRead got = readDocument(params.fileName, params.directory);
-    if (got.status == DocumentStatus::Found) return engine::Value(got.document);
-    if (got.status != DocumentStatus::Failed && fallback) {
-        const auto source = QVTableToDiskCommon::getDefaultParams(fallback->fileName, fallback->directory);
-        DocumentRead other = readDocument(source.fileName, source.directory);
-        if (other.status == DocumentStatus::Found) {
-            write(engine::Value(other.document), params.fileName, params.directory);
-            return engine::Value(other.document);
-        }
-    }
-    return engine::Value(false);
+engine::Value QVTableToDB::readFromFallback(const std::string& fileName, Folder directory,
+                                            const DocumentRef& fallback) {
+    const auto source = QVTableToDiskCommon::getDefaultParams(fallback.fileName, fallback.directory);
+    DocumentRead other = readDocument(source.fileName, source.directory);
+    if (other.status != DocumentStatus::Found) return engine::Value(false);
+    write(engine::Value(other.document), fileName, directory);
+    return engine::Value(other.document);
 }
 
 bool QVTableToDB::write(const engine::Value& table, const std::string& fileName,

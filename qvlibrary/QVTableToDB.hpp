@@ -16,8 +16,6 @@ public:
     std::string_view unitName() const override { return "QVTableToDB"; }
 
     DocumentRead readDocument(const std::string& fileName, engine::files::Folder directory) override;
-    engine::Value read(const std::string& fileName, std::optional<engine::files::Folder> directory = {},
-                       const std::optional<DocumentRef>& fallback = {}) override;
     bool write(const engine::Value& table, const std::string& fileName,
                std::optional<engine::files::Folder> directory = {}) override;
     /// All the rows in one transaction: all are stored or none.
@@ -32,6 +30,11 @@ public:
 
     /// The module value of "qvlibrary.QVTableToDB".
     static const std::shared_ptr<QVTableToDB>& sharedPtr();
+
+protected:
+    /// The fallback document, read from this store (in the documents folder when it names none).
+    engine::Value readFromFallback(const std::string& fileName, engine::files::Folder directory,
+                                   const DocumentRef& fallback) override;
 
 private:
     /// The JSON text to store under the name, or nullopt (reported) when the document is refused

@@ -5,7 +5,9 @@
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVIO.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVTableToDB.hpp"
 #include "qvlibrary/QVTableToFile.hpp"
 
 namespace qv {
@@ -280,6 +282,16 @@ engine::Value QVTableToDisk::getAllMetadata(std::optional<Folder> directory) {
     }
     QVTableToDiskCommon::close_connection_with_log(metadata_);
     return engine::Value(list);
+}
+
+void registerTableToDiskBackends() {
+    auto& registry = ModuleRegistry::shared();
+    if (!registry.hasLoader(tableToDBModulePath()))
+        registry.registerModule(tableToDBModulePath(),
+                                [](const std::string&) { return engine::Value(QVTableToDB::sharedPtr()); });
+    if (!registry.hasLoader(tableToFileModulePath()))
+        registry.registerModule(tableToFileModulePath(),
+                                [](const std::string&) { return engine::Value(QVTableToFile::sharedPtr()); });
 }
 
 } // namespace qv

@@ -94,4 +94,8 @@ private:
     StoreDatabase metadata_;
 };
 
+/// Registers the two backends' module loaders (QVTableToDB, QVTableToFile) with the shared
+/// registry (repeatable).
+void registerTableToDiskBackends();
+
 } // namespace qv

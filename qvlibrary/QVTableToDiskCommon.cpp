@@ -1,9 +1,6 @@
 #include "qvlibrary/QVTableToDiskCommon.hpp"
 
-#include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVGlobals.hpp"
-#include "qvlibrary/QVTableToDB.hpp"
-#include "qvlibrary/QVTableToFile.hpp"
 
 #include <chrono>
 #include <ctime>
@@ -13,6 +10,16 @@ namespace qv {
 std::string TableStoreBackend::documentKey(const std::string& fileName, engine::files::Folder directory) {
     // The full path: a document of one data folder says nothing about another one.
     return engine::files::pathFor(fileName, directory);
+}
+
+engine::Value TableStoreBackend::read(const std::string& fileName, std::optional<engine::files::Folder> directory,
+                                      const std::optional<DocumentRef>& fallback) {
+    const auto params = QVTableToDiskCommon::getDefaultParams(fileName, directory);
+    DocumentRead got = readDocument(params.fileName, params.directory);
+    if (got.status == DocumentStatus::Found) return engine::Value(got.document);
+    if (got.status != DocumentStatus::Failed && fallback)
+        return readFromFallback(params.fileName, params.directory, *fallback);
+    return engine::Value(false);
 }
 
 const char* QVTableToDiskCommon::defaultFileName() {
@@ -72,14 +79,5 @@ std::string tableToFileModulePath() {
     return configQV().libPath + "QVTableToFile";
 }
 
-void registerTableToDiskBackends() {
-    auto& registry = ModuleRegistry::shared();
-    if (!registry.hasLoader(tableToDBModulePath()))
-        registry.registerModule(tableToDBModulePath(),
-                                [](const std::string&) { return engine::Value(QVTableToDB::sharedPtr()); });
-    if (!registry.hasLoader(tableToFileModulePath()))
-        registry.registerModule(tableToFileModulePath(),
-                                [](const std::string&) { return engine::Value(QVTableToFile::sharedPtr()); });
-}
 
 } // namespace qv

@@ -53,10 +53,10 @@ public:
     /// through this backend are refused until one of its reads succeeds.
     virtual DocumentRead readDocument(const std::string& fileName, engine::files::Folder directory) = 0;
     /// The document, or false when it cannot be read. With `fallback`, a document that is absent
-    /// (or undecodable) is read from there and, when found, written under the asked name.
-    virtual engine::Value read(const std::string& fileName,
-                               std::optional<engine::files::Folder> directory = {},
-                               const std::optional<DocumentRef>& fallback = {}) = 0;
+    /// (or undecodable) is read from there and, when found, written under the asked name (the
+    /// backend's readFromFallback); after a failed read the fallback is not tried.
+    engine::Value read(const std::string& fileName, std::optional<engine::files::Folder> directory = {},
+                       const std::optional<DocumentRef>& fallback = {});
     /// Stores the document (a record or list); true when it was stored. Writing nothing or
     /// writing to the resource folder is a programming error (AssertionError).
     virtual bool write(const engine::Value& table, const std::string& fileName,
@@ -74,6 +74,13 @@ public:
     std::string_view typeName() const override { return unitName(); }
 
 protected:
+    /// The fallback step of `read`, for a document that is absent or undecodable under
+    /// `fileName` in `directory` (both with their defaults filled in): the fallback's document,
+    /// written under the asked name when found; false when there is none; nil when what was found
+    /// is no document.
+    virtual engine::Value readFromFallback(const std::string& fileName, engine::files::Folder directory,
+                                           const DocumentRef& fallback) = 0;
+
     /// Bookkeeping of documents whose last read through this backend failed.
     static std::string documentKey(const std::string& fileName, engine::files::Folder directory);
     void markUnreadable(const std::string& key) { unreadable_.insert(key); }
@@ -131,8 +138,5 @@ struct QVTableToDiskCommon {
 /// and "QVTableToFile".
 std::string tableToDBModulePath();
 std::string tableToFileModulePath();
-
-/// Registers the two backends' module loaders with the shared registry (repeatable).
-void registerTableToDiskBackends();
 
 } // namespace qv

@@ -83,26 +83,17 @@ DocumentRead QVTableToFile::readDocument(const std::string& fileName, Folder dir
     return result;
 }
 
-engine::Value QVTableToFile::read(const std::string& fileName, std::optional<Folder> directory,
-                                  const std::optional<DocumentRef>& fallback) {
-    const auto params = QVTableToDiskCommon::getDefaultParams(fileName, directory);
-    DocumentRead got = readDocument(params.fileName, params.directory);
-    if (got.status == DocumentStatus::Found) return engine::Value(got.document);
-    if (got.status != DocumentStatus::Failed && fallback) {
-        const std::string sourceName = fallback->fileName.empty()
-                                           ? std::string(QVTableToDiskCommon::defaultFileName())
-                                           : fallback->fileName;
-        const Folder sourceFolder = fallback->directory.value_or(Folder::Resource);
-        auto contents = QVIO::readContentsOfFile(sourceName, sourceFolder);
-        if (contents) {
-            if (params.directory != Folder::Resource)
-                QVIO::writeContentsToFile(params.fileName, params.directory, *contents);
-            if (auto document = decodeDocument(*contents)) return engine::Value(document);
-            sendErrorHit("QVTableToFile: Default file '" + sourceName + "' is not a JSON file.");
-            return {};
-        }
-    }
-    return engine::Value(false);
+engine::Value QVTableToFile::readFromFallback(const std::string& fileName, Folder directory,
+                                              const DocumentRef& fallback) {
+    const std::string sourceName =
+        fallback.fileName.empty() ? std::string(QVTableToDiskCommon::defaultFileName()) : fallback.fileName;
+    const Folder sourceFolder = fallback.directory.value_or(Folder::Resource);
+    auto contents = QVIO::readContentsOfFile(sourceName, sourceFolder);
+    if (!contents) return engine::Value(false);
+    if (directory != Folder::Resource) QVIO::writeContentsToFile(fileName, directory, *contents);
+    if (auto document = decodeDocument(*contents)) return engine::Value(document);
+    sendErrorHit("QVTableToFile: Default file '" + sourceName + "' is not a JSON file.");
+    return {};
 }
 
 bool QVTableToFile::write(const engine::Value& table, const std::string& fileName,

@@ -16,11 +16,6 @@ public:
     std::string_view unitName() const override { return "QVTableToFile"; }
 
     DocumentRead readDocument(const std::string& fileName, engine::files::Folder directory) override;
-    /// With `fallback`, an absent (or undecodable) document is taken from the fallback file (in
-    /// the resource folder when it names no folder): its content is copied unchanged under the
-    /// asked name and decoded.
-    engine::Value read(const std::string& fileName, std::optional<engine::files::Folder> directory = {},
-                       const std::optional<DocumentRef>& fallback = {}) override;
     bool write(const engine::Value& table, const std::string& fileName,
                std::optional<engine::files::Folder> directory = {}) override;
     /// One file after the other in the given order, each through the verified replace; stops at
@@ -41,6 +36,12 @@ public:
 
     /// The module value of "qvlibrary.QVTableToFile".
     static const std::shared_ptr<QVTableToFile>& sharedPtr();
+
+protected:
+    /// The fallback file (in the resource folder when it names no folder): its content is copied
+    /// unchanged under the asked name and decoded.
+    engine::Value readFromFallback(const std::string& fileName, engine::files::Folder directory,
+                                   const DocumentRef& fallback) override;
 
 private:
     /// The JSON text to write under the name, or nullopt (reported) when the document is refused,

@@ -18,7 +18,9 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -64,6 +66,30 @@ private:
     std::unordered_map<std::string, ModuleLoader> loaders_;
     std::unordered_map<std::string, Record> records_;
     std::unordered_map<std::string, engine::Value> nativeLibraries_;
+};
+
+/// The value of a library module (what its loader gives).
+class LibraryModule : public engine::Object {
+public:
+    explicit LibraryModule(std::string name) : name_(std::move(name)) {}
+    std::string_view typeName() const override { return name_; }
+    const std::string& moduleName() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+/// The value of a module whose unit has one program-wide instance: `unit()` is that instance as
+/// it is now (a restarted library makes its units anew).
+template <class T>
+class ModuleValue : public LibraryModule {
+public:
+    ModuleValue(std::string name, std::function<T*()> instance)
+        : LibraryModule(std::move(name)), instance_(std::move(instance)) {}
+    T* unit() const { return instance_ ? instance_() : nullptr; }
+
+private:
+    std::function<T*()> instance_;
 };
 
 } // namespace qv

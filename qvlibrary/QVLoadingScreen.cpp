@@ -8,7 +8,6 @@
 #include "engine/scene/Scenes.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVGraphicsUtils.hpp"
-#include "qvlibrary/QVMain.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 

@@ -33,30 +33,6 @@ namespace qv {
 
 class QVNonPreemptionManager;
 
-/// The value of a library module.
-class LibraryModule : public engine::Object {
-public:
-    explicit LibraryModule(std::string name) : name_(std::move(name)) {}
-    std::string_view typeName() const override { return name_; }
-    const std::string& moduleName() const { return name_; }
-
-private:
-    std::string name_;
-};
-
-/// The value of a module whose unit has one program-wide instance: `unit()` is that instance as
-/// it is now (a restarted library makes its units anew).
-template <class T>
-class ModuleValue : public LibraryModule {
-public:
-    ModuleValue(std::string name, std::function<T*()> instance)
-        : LibraryModule(std::move(name)), instance_(std::move(instance)) {}
-    T* unit() const { return instance_ ? instance_() : nullptr; }
-
-private:
-    std::function<T*()> instance_;
-};
-
 struct QVMain {
     /// Registers the loaders of the library's modules (repeatable). Start-up calls it first.
     static void registerModules(ModuleRegistry& registry = ModuleRegistry::shared());

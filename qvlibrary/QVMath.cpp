@@ -3,7 +3,7 @@
 #include "engine/display/DisplayObject.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVGlobals.hpp"
-#include "qvlibrary/QVUtil.hpp"
+#include "qvlibrary/QVString.hpp"
 
 #include <algorithm>
 #include <cmath>

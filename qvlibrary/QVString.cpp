@@ -5,6 +5,11 @@
 
 namespace qv {
 
+std::string injectiveToString(const engine::Value& value) {
+    if (value.isString()) return "\"" + value.asString() + "\"";
+    return value.toString();
+}
+
 std::vector<std::string> QVString::split(std::string_view text, const TextPattern& separator) {
     std::vector<std::string> parts;
     std::size_t position = 0;

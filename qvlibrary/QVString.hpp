@@ -1,5 +1,6 @@
 #pragma once
-// Text operations shared by every unit: `split` by a separator pattern and `startsWith`.
+// Text operations shared by every unit: `split` by a separator pattern, `startsWith`, and the
+// value text of messages (injectiveToString).
 
 #include "engine/core/Value.hpp"
 
@@ -10,6 +11,9 @@
 namespace qv {
 
 class TextPattern;
+
+/// A text in double quotes (nothing escaped); any other value in its default text form.
+std::string injectiveToString(const engine::Value& value);
 
 struct QVString {
     /// The parts of `text` between matches of `separator`, a text pattern (see TextPattern:

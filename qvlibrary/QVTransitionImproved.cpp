@@ -6,7 +6,6 @@
 #include "engine/display/Runtime.hpp"
 #include "engine/services/Physics.hpp"
 #include "qvlibrary/QVAssert.hpp"
-#include "qvlibrary/QVTransition.hpp"
 
 #include <algorithm>
 #include <cmath>

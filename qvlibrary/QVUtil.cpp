@@ -63,11 +63,6 @@ void setRandomSeed(std::optional<double> seed) {
 
 // ---- texts and dumps -------------------------------------------------------------------------
 
-std::string injectiveToString(const engine::Value& value) {
-    if (value.isString()) return "\"" + value.asString() + "\"";
-    return value.toString();
-}
-
 namespace {
 
 class TableDumper {

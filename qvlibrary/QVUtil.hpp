@@ -9,6 +9,7 @@
 
 #include "engine/core/Value.hpp"
 #include "engine/files/Files.hpp"
+#include "qvlibrary/QVString.hpp"
 
 #include <optional>
 #include <string>
@@ -36,8 +37,7 @@ double seedFromMilliseconds(double milliseconds);
 
 // ---- texts and dumps -------------------------------------------------------------------------
 
-/// A text in double quotes (nothing escaped); any other value in its default text form.
-std::string injectiveToString(const engine::Value& value);
+// injectiveToString, the value text of messages, is QVString's (included above).
 
 struct PrintTableOptions {
     std::optional<int> maxDepth;             ///< unlimited when absent

@@ -11,6 +11,7 @@
 // minTrials 0, updateTime 10. An updateTime of 0 or less is a programming error.
 
 #include "engine/core/Value.hpp"
+#include "qvlibrary/QVTrialsManager/QVTrialsPersistenceModel.hpp"
 
 #include <memory>
 #include <optional>
@@ -18,24 +19,7 @@
 
 namespace qv {
 
-inline constexpr const char* kTrialsManagerDefaultKey = "kTrialsManagerDefaultKey";
 inline constexpr const char* kTrialsManagerDefaultCredit = "kCreditTrial";
-
-/// Where a trials manager keeps its last update instant.
-class TrialsPersistenceModel {
-public:
-    virtual ~TrialsPersistenceModel() = default;
-    /// The stored instant, or none.
-    virtual std::optional<long long> getLastUpdateTime() = 0;
-    virtual void setLastUpdateTime(long long instant) = 0;
-    virtual void save() = 0;
-};
-
-/// A persistence model module: `new_(params)` makes the model of a manager's params.
-class TrialsPersistenceModelFactory : public engine::Object {
-public:
-    virtual std::shared_ptr<TrialsPersistenceModel> new_(const engine::TablePtr& params) = 0;
-};
 
 class QVTrialsManager {
 public:

@@ -8,7 +8,7 @@
 // reported as an error hit and never raised: the model then keeps its instant in memory.
 
 #include "qvlibrary/ExternalLibraries/RecordStore.hpp"
-#include "qvlibrary/QVTrialsManager/QVTrialsManager.hpp"
+#include "qvlibrary/QVTrialsManager/QVTrialsPersistenceModel.hpp"
 
 namespace qv {
 

@@ -6,7 +6,9 @@
 // reaches the settings only at its first `save`; afterwards it is the stored record itself, so a
 // set instant is also written by any later settings save.
 
-#include "qvlibrary/QVTrialsManager/QVTrialsManager.hpp"
+#include "qvlibrary/QVTrialsManager/QVTrialsPersistenceModel.hpp"
+
+#include <string>
 
 namespace qv {
 

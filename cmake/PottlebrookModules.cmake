@@ -12,10 +12,13 @@
 #                    [FOLDERS dir...]       every .cpp/.hpp directly in DIR/dir (not below)
 #                    [TREES dir...]         every .cpp/.hpp in DIR/dir and below
 #                    [EXCLUDE dir-or-file...] paths under DIR left out of FOLDERS and TREES
-#                    [DEPS target...])      families, groups and outside libraries it stands on
+#                    [DEPS target...]       families, groups and outside libraries it stands on
+#                    [OBJECT])              an object library: its objects are linked whole into
+#                                           every program that links its group, so units that
+#                                           register themselves are never dropped by the linker
 # FOLDERS and TREES are globbed anew on each build, so a new file in a folder family needs no edit.
 function(pottlebrook_family name)
-    cmake_parse_arguments(ARG "" "BASE" "MODULES;FOLDERS;TREES;EXCLUDE;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "OBJECT" "BASE" "MODULES;FOLDERS;TREES;EXCLUDE;DEPS" ${ARGN})
     get_property(declared GLOBAL PROPERTY POTTLEBROOK_FAMILIES)
     get_property(groups GLOBAL PROPERTY POTTLEBROOK_GROUPS)
     foreach(dep IN LISTS ARG_DEPS)
@@ -72,7 +75,11 @@ function(pottlebrook_family name)
 
     set(sources ${files})
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    if(sources)
+    if(sources AND ARG_OBJECT)
+        add_library(${name} OBJECT ${files})
+        target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE pottlebrook_warnings)
+    elseif(sources)
         add_library(${name} STATIC ${files})
         target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
         target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE pottlebrook_warnings)
@@ -98,6 +105,12 @@ endfunction()
 function(pottlebrook_family_group name)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARGN})
+    foreach(member IN LISTS ARGN)
+        get_target_property(type ${member} TYPE)
+        if(type STREQUAL "OBJECT_LIBRARY")
+            target_link_libraries(${name} INTERFACE "$<TARGET_OBJECTS:${member}>")
+        endif()
+    endforeach()
     set_property(GLOBAL APPEND PROPERTY POTTLEBROOK_GROUPS ${name})
     set_property(GLOBAL PROPERTY POTTLEBROOK_GROUP_${name} ${ARGN})
 endfunction()

@@ -20,8 +20,6 @@
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
 #include "qvlibrary/QVLoadingScreen.hpp"
 #include "qvlibrary/QVLogger.hpp"
-#include "qvlibrary/QVNatives/QVAmazonIAP.hpp"
-#include "qvlibrary/QVNatives/QVWindowsPhoneIAP.hpp"
 #include "qvlibrary/QVNonPreemptionManager.hpp"
 #include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
 #include "qvlibrary/QVNotification.hpp"
@@ -32,6 +30,7 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVShop.hpp"
+#include "qvlibrary/QVShopTransaction.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVTableToDisk.hpp"
 #include "qvlibrary/QVTagsManager.hpp"
@@ -134,10 +133,8 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVShop", single<QVShopModule>("QVShop", [] {
             // A desktop has no native store plug-ins: the store the program acts as gets its
             // stand-in over the engine's store substitute before the shop starts its adapter.
-            const auto& store = QVConfigSelectorByStore::shared().getCurrentStore();
-            if (store == "amazon") QVAmazonIAP::registerStoreSubstitute(engine::Store::shared());
-            if (store == "microsoft" && gRuntime)
-                QVWindowsPhoneIAP::installStoreSubstitute(*gRuntime, engine::Store::shared());
+            if (const auto& store = QVConfigSelectorByStore::shared().getCurrentStore())
+                QVShopTransactionModule::installStoreSubstitute(*store, gRuntime, engine::Store::shared());
             return &QVShopModule::shared();
         }));
     add("QVTagsManager", plain("QVTagsManager"));

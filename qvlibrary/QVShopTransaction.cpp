@@ -13,11 +13,7 @@
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVI18n.hpp"
-#include "qvlibrary/QVNatives/QVAmazonIAP.hpp"
-#include "qvlibrary/QVNatives/QVWindowsPhoneIAP.hpp"
 #include "qvlibrary/QVNotification.hpp"
-#include "qvlibrary/QVPluginWrappers/QVDummyStore.hpp"
-#include "qvlibrary/QVPluginWrappers/QVGoogleIAPv3.hpp"
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVPurchaseAnalyticsCalls.hpp"
 #include "qvlibrary/QVSafeCall.hpp"
@@ -100,20 +96,24 @@ std::unique_ptr<QVShopTransactionModule>& sharedSlot() {
     return module;
 }
 
-/// A non-owning pointer to one of the library's adapters (they live for the program's run).
-template <class Adapter>
-std::shared_ptr<StoreModule> libraryAdapter() {
-    return std::shared_ptr<StoreModule>(&Adapter::shared(), [](StoreModule*) {});
+struct RegisteredAdapter {
+    std::function<StoreModule&()> adapter;
+    QVShopTransactionModule::StoreSubstituteInstaller substitute;
+};
+
+/// The library's own adapters by store name; Apple's store is the engine's store library.
+std::map<std::string, RegisteredAdapter>& registeredAdapters() {
+    static std::map<std::string, RegisteredAdapter> table{
+        {"apple", {[]() -> StoreModule& { return EngineStoreModule::shared(); }, {}}}};
+    return table;
 }
 
 std::shared_ptr<StoreModule> adapterFor(const std::string& storeName) {
     if (auto it = replacements().find(storeName); it != replacements().end() && it->second) return it->second;
-    if (storeName == "apple") return libraryAdapter<EngineStoreModule>();
-    if (storeName == "google") return libraryAdapter<QVGoogleIAPv3>();
-    if (storeName == "amazon") return libraryAdapter<QVAmazonIAP>();
-    if (storeName == "microsoft") return libraryAdapter<QVWindowsPhoneIAP>();
-    if (storeName == "dummy") return libraryAdapter<QVDummyStore>();
-    return nullptr;
+    auto registered = registeredAdapters().find(storeName);
+    if (registered == registeredAdapters().end() || !registered->second.adapter) return nullptr;
+    // A non-owning pointer: the library's adapters live for the program's run.
+    return std::shared_ptr<StoreModule>(&registered->second.adapter(), [](StoreModule*) {});
 }
 
 bool isKnownStore(const std::string& name) {
@@ -170,6 +170,19 @@ QVShopTransactionModule& QVShopTransactionModule::shared() {
 
 void QVShopTransactionModule::resetShared() {
     sharedSlot().reset();
+}
+
+void QVShopTransactionModule::registerStoreAdapter(const std::string& storeName,
+                                                   std::function<StoreModule&()> adapter,
+                                                   StoreSubstituteInstaller substitute) {
+    registeredAdapters()[storeName] = RegisteredAdapter{std::move(adapter), std::move(substitute)};
+}
+
+void QVShopTransactionModule::installStoreSubstitute(const std::string& storeName, engine::Runtime* runtime,
+                                                     engine::Store& store) {
+    auto registered = registeredAdapters().find(storeName);
+    if (registered != registeredAdapters().end() && registered->second.substitute)
+        registered->second.substitute(runtime, store);
 }
 
 std::shared_ptr<StoreModule> QVShopTransactionModule::setStoreModule(const std::string& storeName,

@@ -14,6 +14,10 @@
 // A re-delivered consumable is consumed again. Restored transactions keep the shop's own rule
 // for restores.
 //
+// The adapters register by store name (registerStoreAdapter); the module names none of them. Their
+// units form a family of their own that is linked whole, so every program that links the library
+// has them registered.
+//
 // Published as the global `QVShopTransaction` (the typed accessor below).
 
 #include "engine/core/Value.hpp"
@@ -29,6 +33,7 @@
 #include <vector>
 
 namespace engine {
+class Runtime;
 class Store;
 }
 
@@ -114,6 +119,17 @@ public:
     /// null puts the library's own back. Gives the previous replacement (tests use their own store).
     static std::shared_ptr<StoreModule> setStoreModule(const std::string& storeName,
                                                        std::shared_ptr<StoreModule> module);
+
+    /// Gives a store's desktop stand-in a place over the engine's store (a desktop has no native
+    /// store plug-ins); the runtime is null before the program's runtime exists.
+    using StoreSubstituteInstaller = std::function<void(engine::Runtime* runtime, engine::Store& store)>;
+    /// Registers the library's own adapter of a store under the store's name, with the way to
+    /// install its desktop stand-in when it has one. The adapter's unit registers itself.
+    static void registerStoreAdapter(const std::string& storeName, std::function<StoreModule&()> adapter,
+                                     StoreSubstituteInstaller substitute = {});
+    /// Installs the desktop stand-in of the store's registered adapter (nothing when it has none).
+    static void installStoreSubstitute(const std::string& storeName, engine::Runtime* runtime,
+                                       engine::Store& store);
 
     /// Selects and initialises the adapter. Several store flags, none, or no adapter stop with an
     /// AssertionError.

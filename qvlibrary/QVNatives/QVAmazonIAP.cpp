@@ -162,4 +162,17 @@ void QVAmazonIAP::registerStoreSubstitute(engine::Store& store) {
     engine::plugins::registerPlugin(kAmazonPluginName, [s] { return makeStoreSubstitute(*s); });
 }
 
+namespace {
+
+// The adapter registers under its store's name when the program starts; its unit is linked whole
+// (the store adapters' family is an object library), so the registration is never dropped.
+[[maybe_unused]] const bool registeredAsStoreAdapter = [] {
+    QVShopTransactionModule::registerStoreAdapter(
+        "amazon", []() -> StoreModule& { return QVAmazonIAP::shared(); },
+        [](engine::Runtime*, engine::Store& store) { QVAmazonIAP::registerStoreSubstitute(store); });
+    return true;
+}();
+
+} // namespace
+
 } // namespace qv

@@ -128,4 +128,19 @@ void QVWindowsPhoneIAP::installStoreSubstitute(engine::Runtime& runtime, engine:
         }));
 }
 
+namespace {
+
+// The adapter registers under its store's name when the program starts; its unit is linked whole
+// (the store adapters' family is an object library), so the registration is never dropped.
+[[maybe_unused]] const bool registeredAsStoreAdapter = [] {
+    QVShopTransactionModule::registerStoreAdapter(
+        "microsoft", []() -> StoreModule& { return QVWindowsPhoneIAP::shared(); },
+        [](engine::Runtime* runtime, engine::Store& store) {
+            if (runtime) QVWindowsPhoneIAP::installStoreSubstitute(*runtime, store);
+        });
+    return true;
+}();
+
+} // namespace
+
 } // namespace qv

@@ -125,4 +125,16 @@ void QVDummyStore::restore() {
     });
 }
 
+namespace {
+
+// The adapter registers under its store's name when the program starts; its unit is linked whole
+// (the store adapters' family is an object library), so the registration is never dropped.
+[[maybe_unused]] const bool registeredAsStoreAdapter = [] {
+    QVShopTransactionModule::registerStoreAdapter(
+        "dummy", []() -> StoreModule& { return QVDummyStore::shared(); });
+    return true;
+}();
+
+} // namespace
+
 } // namespace qv

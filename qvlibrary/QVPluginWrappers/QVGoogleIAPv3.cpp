@@ -68,4 +68,16 @@ void QVGoogleIAPv3::consumePurchase(const std::string& productId) {
     plugin_.consumePurchase({productId});
 }
 
+namespace {
+
+// The adapter registers under its store's name when the program starts; its unit is linked whole
+// (the store adapters' family is an object library), so the registration is never dropped.
+[[maybe_unused]] const bool registeredAsStoreAdapter = [] {
+    QVShopTransactionModule::registerStoreAdapter(
+        "google", []() -> StoreModule& { return QVGoogleIAPv3::shared(); });
+    return true;
+}();
+
+} // namespace
+
 } // namespace qv

@@ -52,6 +52,14 @@ struct ConfigQV {
     bool debugTools = false;
     std::optional<std::string> libFolder;
     std::optional<bool> forceImmersive;
+    /// The game's identifier on the Apple store (store redirects and store links).
+    std::optional<std::string> appstoreID;
+    /// The game's Android package name (store links).
+    std::optional<std::string> androidBundle;
+    /// File folder of the library's own images, sounds and fonts.
+    std::optional<std::string> libAssetsFolder;
+    /// Module-path twin of libAssetsFolder.
+    std::optional<std::string> libAssetsPath;
 };
 
 /// The program-wide `configQV`; the game's configuration sets it before the library starts.

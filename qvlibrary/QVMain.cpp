@@ -140,6 +140,9 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVTagsManager", plain("QVTagsManager"));
     add("QVVersionChecker", plain("QVVersionChecker"));
     add("QVLogger", single<QVLogger>("QVLogger", [] { return &QVLogger::shared(); }));
+    // The library's copy of the engine's stock widgets, where the game's redirect table sends the
+    // module "widget".
+    add("widgetLibrary.widget", plain("widgetLibrary.widget", [] { WidgetButton::install(); }));
     QVContentStack::registerModules(registry);
     QVBuildSettingsInfo::registerModule();
     QVLoadingScreen::registerModules(registry);

@@ -36,11 +36,9 @@ std::string utcDate(double epochSeconds) {
     return text;
 }
 
+// The runtime of the display settings in force, at the picture size asked for.
 RuntimeOptions runtimeOptions(const HeadlessOptions& o) {
-    RuntimeOptions r;
-    r.pixelWidth = std::max(1, o.pixelWidth);
-    r.pixelHeight = std::max(1, o.pixelHeight);
-    return r;
+    return runtimeOptionsFor(o.pixelWidth, o.pixelHeight);
 }
 
 } // namespace

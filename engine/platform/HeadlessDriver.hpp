@@ -16,6 +16,7 @@
 // the focused field and service answers arrive on the frames.
 
 #include "engine/display/Runtime.hpp"
+#include "engine/platform/DisplaySettings.hpp"
 
 #include <functional>
 #include <memory>
@@ -33,8 +34,10 @@ class AppServices;
 using AppStart = std::function<void(Runtime&)>;
 
 struct HeadlessOptions {
-    int pixelWidth = 320; // the picture (the simulated window) in pixels
-    int pixelHeight = 480;
+    // The picture (the simulated window) in pixels; 0 x 0 is the default picture of the display
+    // settings (DisplaySettings.hpp), one pixel a content unit.
+    int pixelWidth = 0;
+    int pixelHeight = 0;
     std::string screenshotsDir = "."; // where screenshot(NAME) writes NAME.png
 };
 

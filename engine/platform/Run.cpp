@@ -41,8 +41,10 @@ int run(const std::vector<std::string>& args, const AppDefinition& app, std::ost
         facts.platform = s.platform;
         facts.store = s.store;
         facts.simulator = s.simulator;
-        facts.pixelWidth = s.width > 0 ? s.width : s.headless ? 320 : kDefaultWindowWidth;
-        facts.pixelHeight = s.height > 0 ? s.height : s.headless ? 480 : kDefaultWindowHeight;
+        facts.pixelWidth = s.width > 0 ? s.width : s.headless ? defaultPictureWidth() : defaultWindowWidth();
+        facts.pixelHeight = s.height > 0 ? s.height
+                            : s.headless ? defaultPictureHeight()
+                                         : defaultWindowHeight();
         device::configure(facts);
         if (s.headless) return runHeadless(s, app, out, err);
         return runWindow(s, app, out, err);

@@ -11,6 +11,7 @@
 // command line or a bad scenario script (nothing is run then).
 
 #include "engine/platform/CommandLine.hpp"
+#include "engine/platform/DisplaySettings.hpp"
 #include "engine/platform/HeadlessDriver.hpp"
 
 #include <iosfwd>
@@ -39,8 +40,7 @@ int runHeadless(const LaunchSettings& settings, const AppDefinition& app, std::o
 /// The window run of parsed settings (WindowBackend.cpp).
 int runWindow(const LaunchSettings& settings, const AppDefinition& app, std::ostream& out, std::ostream& err);
 
-/// The window's size when --size is not given.
-inline constexpr int kDefaultWindowWidth = 480;
-inline constexpr int kDefaultWindowHeight = 720;
+// The window's and the headless picture's sizes when --size is not given follow the display
+// settings (defaultWindowWidth() ... in DisplaySettings.hpp).
 
 } // namespace engine::platform

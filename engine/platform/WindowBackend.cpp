@@ -54,8 +54,8 @@ int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& o
             << "\n(without a display, run: pottlebrook --headless --demo)\n";
         return 1;
     }
-    int width = s.width > 0 ? s.width : kDefaultWindowWidth;
-    int height = s.height > 0 ? s.height : kDefaultWindowHeight;
+    int width = s.width > 0 ? s.width : defaultWindowWidth();
+    int height = s.height > 0 ? s.height : defaultWindowHeight();
     SDL_Window* window = SDL_CreateWindow(app.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
@@ -84,10 +84,7 @@ int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& o
     input.setWindowGeometry(g.windowWidth, g.windowHeight, g.pixelWidth, g.pixelHeight);
     long framesDrawn = 0;
     {
-        RuntimeOptions options;
-        options.pixelWidth = g.pixelWidth;
-        options.pixelHeight = g.pixelHeight;
-        Runtime runtime(options);
+        Runtime runtime(runtimeOptionsFor(g.pixelWidth, g.pixelHeight));
         Renderer renderer(sdl);
         // The runtime passes the drawable's pixels per content unit on to the artwork choice
         // ("-ipad", "-ipadhd") when it is made and on every resize.

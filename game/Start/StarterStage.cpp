@@ -39,7 +39,7 @@ void buildStarterStage(Runtime& runtime) {
     TextOptions title;
     title.text = "Pottlebrook";
     title.x = m.centerX();
-    title.y = 150;
+    title.y = m.contentHeight() * 0.3125;
     title.font = kSystemFontBold;
     title.fontSize = 40;
     title.align = TextAlign::Center;
@@ -47,7 +47,8 @@ void buildStarterStage(Runtime& runtime) {
     titleText->setName("title");
     titleText->setFillColor(Color{0.40f, 0.22f, 0.10f, 1});
 
-    auto button = newRoundedRect(&stage, m.centerX(), 300, 160, 56, 12);
+    const double buttonY = m.contentHeight() * 0.625;
+    auto button = newRoundedRect(&stage, m.centerX(), buttonY, 160, 56, 12);
     button->setName("playButton");
     button->setFillColor(Color{0.20f, 0.55f, 0.25f, 1});
     button->setStrokeColor(Color{0.10f, 0.30f, 0.12f, 1});
@@ -56,7 +57,7 @@ void buildStarterStage(Runtime& runtime) {
     TextOptions play;
     play.text = "Play";
     play.x = m.centerX();
-    play.y = 300;
+    play.y = buttonY;
     play.font = kSystemFontBold;
     play.fontSize = 26;
     play.align = TextAlign::Center;
@@ -66,15 +67,16 @@ void buildStarterStage(Runtime& runtime) {
 
     // The answer to Play appears once, below the button.
     std::weak_ptr<Stage> weakStage = std::static_pointer_cast<Stage>(stage.self());
-    button->addEventListener("tap", Value([weakStage](const Args&) {
+    const double statusX = m.centerX(), statusY = m.contentHeight() * 0.8125;
+    button->addEventListener("tap", Value([weakStage, statusX, statusY](const Args&) {
                                  auto s = weakStage.lock();
                                  if (!s) return Args{Value(true)};
                                  for (const auto& child : s->children())
                                      if (child->name() == "status") return Args{Value(true)};
                                  TextOptions status;
                                  status.text = "Let's cook!";
-                                 status.x = 160;
-                                 status.y = 390;
+                                 status.x = statusX;
+                                 status.y = statusY;
                                  status.fontSize = 24;
                                  status.align = TextAlign::Center;
                                  auto text = newText(s.get(), status);

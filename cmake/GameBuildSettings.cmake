@@ -1,0 +1,26 @@
+# Settings of the game's build: identifiers on the stores and the analytics services, and the
+# hosts of the remote documents. They live here, outside the C++ sources, and reach the game
+# through a generated file that only game/BuildSettings.cpp reads. Give other values with
+# -DNAME=VALUE at configure time; the defaults are this build's.
+
+set(POTTLEBROOK_BUNDLE_ID "com.example.pottlebrook" CACHE STRING
+    "Bundle identifier: the Android package name and the prefix of every store product id")
+set(POTTLEBROOK_APPSTORE_ID "900000001" CACHE STRING "The game's identifier on the Apple store")
+set(POTTLEBROOK_FILE_SERVER "https://files.example.com" CACHE STRING
+    "Scheme and host of the file server that holds the remote product document")
+set(POTTLEBROOK_ADS_SERVER "https://ads.example.com" CACHE STRING
+    "Scheme and host of the server of the ad configuration documents")
+set(POTTLEBROOK_ANALYTICS_SERVER "https://analytics.example.com" CACHE STRING
+    "Scheme and host of the server of the analytics sampling document")
+set(POTTLEBROOK_DOWNLOAD_URL "https://link.example.com/redirect-ladlewick" CACHE STRING
+    "The game's download address, linked from the dish-photo mail")
+set(POTTLEBROOK_ANALYTICS_KEY_ANDROID "HJT5QXWB8LRZ2MC7PDKN" CACHE STRING "Analytics application key, Google store")
+set(POTTLEBROOK_ANALYTICS_KEY_IOS "ZRN4DPKQ9WXC3TLM6BHJ" CACHE STRING "Analytics application key, Apple store")
+set(POTTLEBROOK_ANALYTICS_KEY_AMAZON "QMWZ7K2TLXH6PRD3NCAF" CACHE STRING "Analytics application key, Amazon store")
+set(POTTLEBROOK_PROPERTY_ID_IOS "WA-40517293-11" CACHE STRING "Web-analytics property id, Apple store")
+set(POTTLEBROOK_PROPERTY_ID_ANDROID "WA-40517293-12" CACHE STRING "Web-analytics property id, Google store")
+set(POTTLEBROOK_PROPERTY_ID_AMAZON "WA-40517293-13" CACHE STRING "Web-analytics property id, Amazon store")
+set(POTTLEBROOK_PROPERTY_ID_MICROSOFT "WA-40517293-14" CACHE STRING "Web-analytics property id, Microsoft store")
+
+configure_file("${PROJECT_SOURCE_DIR}/cmake/GameBuildSettings.inc.in"
+               "${PROJECT_BINARY_DIR}/generated/GameBuildSettings.inc" @ONLY)

@@ -1,0 +1,31 @@
+#pragma once
+// The settings of this build (cmake/GameBuildSettings.cmake): store and analytics identifiers and
+// the hosts of the remote documents. The analytics keys and property ids are handed to the
+// analytics services only; nothing logs or shows them.
+
+#include <string>
+
+namespace game {
+
+struct BuildSettings {
+    /// Bundle identifier: the Android package name and the prefix of every store product id.
+    std::string bundleId;
+    /// The game's identifier on the Apple store.
+    std::string appstoreId;
+    /// Scheme and host of the file server of the remote product document.
+    std::string fileServer;
+    /// Scheme and host of the server of the ad configuration documents.
+    std::string adsServer;
+    /// Scheme and host of the server of the analytics sampling document.
+    std::string analyticsServer;
+    /// The game's download address, linked from the dish-photo mail.
+    std::string downloadUrl;
+    /// Analytics application keys by store.
+    std::string analyticsKeyAndroid, analyticsKeyIOS, analyticsKeyAmazon;
+    /// Web-analytics property ids by store.
+    std::string propertyIdIOS, propertyIdAndroid, propertyIdAmazon, propertyIdMicrosoft;
+};
+
+const BuildSettings& buildSettings();
+
+} // namespace game

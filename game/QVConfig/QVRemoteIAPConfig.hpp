@@ -1,0 +1,22 @@
+#pragma once
+// The address of the remote product document (the data module "QVConfig.QVRemoteIAPConfig"):
+// {url}, the file server of the build settings followed by the document's path. No feature reads
+// it yet.
+
+#include "engine/core/Value.hpp"
+
+#include <string>
+
+namespace qv {
+class ModuleRegistry;
+}
+
+namespace game {
+
+inline constexpr const char* kQVRemoteIAPConfigModule = "QVConfig.QVRemoteIAPConfig";
+inline constexpr const char* kRemoteIAPDocumentPath = "/remote-iaps/remote-iap-pottlebrook.json";
+
+engine::TablePtr makeRemoteIAPConfig();
+void registerQVRemoteIAPConfigModule(qv::ModuleRegistry& registry);
+
+} // namespace game

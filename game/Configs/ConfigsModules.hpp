@@ -7,8 +7,8 @@ class ModuleRegistry;
 
 namespace game {
 
-/// "Configs.IngredientsData", "Configs.UtensilsData", "Configs.IngredientPackSaleData" and the
-/// other data modules of the folder.
+/// "Configs.IngredientsData", "Configs.UtensilsData", "Configs.IngredientPackSaleData", the two
+/// offer allowances and the dish-photo mail.
 void registerConfigsModules(qv::ModuleRegistry& registry);
 
 } // namespace game

@@ -38,8 +38,11 @@ protected:
         EconomyFixture::TearDown();
         for (const char* name :
              {"Constants", "config", "QVConfig", "QVStyleConfig", "QVConfig.QVCreditsConfig",
-              "QVConfig.QVProductsConfig", "QVConfig.QVRemoteIAPConfig", "Configs.IngredientsData",
-              "Configs.UtensilsData", "Configs.IngredientPackSaleData"}) {
+              "QVConfig.QVProductsConfig", "QVConfig.QVRemoteIAPConfig", "QVConfig.QVInteractionConfig",
+              "QVConfig.QVRatingConfig", "QVConfig.RAZozConfig", "QVConfig.QVAnalyticsConfig",
+              "Configs.IngredientsData", "Configs.UtensilsData", "Configs.IngredientPackSaleData",
+              "Configs.FacebookOfferManagerConfig", "Configs.VideoOfferManagerConfig",
+              "Configs.PhotoShareEmailConfig"}) {
             qv::unrequire(name);
             registry().unregisterModule(name);
         }

@@ -1,0 +1,20 @@
+#pragma once
+// Where the ad mediation finds this game's ad configuration, and what switches ads off (the data
+// module "QVConfig.RAZozConfig"): one document address per store (urliOS, urlAndroid, urlAmazon,
+// urlMicrosoft, on the ad server of the build settings), the no-ads credit "kCreditNoAds" and the
+// ad-removal product "kProductRemoveAds".
+
+#include "engine/core/Value.hpp"
+
+namespace qv {
+class ModuleRegistry;
+}
+
+namespace game {
+
+inline constexpr const char* kRAZozConfigModule = "QVConfig.RAZozConfig";
+
+engine::TablePtr makeRAZozConfig();
+void registerRAZozConfigModule(qv::ModuleRegistry& registry);
+
+} // namespace game

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -198,6 +199,30 @@ void Audio::onMixerChannelFinished(int mixChannel) {
 
 // --- Loading -------------------------------------------------------------------------------------
 
+namespace {
+/// The length in ms of a WAV or Ogg Vorbis file, read without an audio device (0 when unknown).
+double silentLengthMs(const std::string& full) {
+    SDL_AudioSpec wavFormat{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(full.c_str(), &wavFormat, &buffer, &length)) {
+        double ms = 0;
+        const int bytesPerFrame = std::max(1, (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels);
+        if (wavFormat.freq > 0) ms = 1000.0 * (length / bytesPerFrame) / wavFormat.freq;
+        SDL_FreeWAV(buffer);
+        return ms;
+    }
+    OggVorbis_File vorbis;
+    if (ov_fopen(full.c_str(), &vorbis) != 0) return 0;
+    double ms = 0;
+    const vorbis_info* info = ov_info(&vorbis, -1);
+    const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
+    if (info && info->rate > 0 && frames > 0) ms = 1000.0 * double(frames) / double(info->rate);
+    ov_clear(&vorbis);
+    return ms;
+}
+} // namespace
+
 AudioHandlePtr Audio::loadSound(const std::string& path) {
     return load(path, false);
 }
@@ -230,15 +255,8 @@ AudioHandlePtr Audio::load(const std::string& path, bool stream) {
         handle->frames_ = static_cast<int>(chunk->alen / static_cast<Uint32>(bytesPerFrame));
         handle->durationMs_ = 1000.0 * handle->frames_ / frequency_;
     } else {
-        // Silent mode: the length is known for WAV files, so sounds still end on time.
-        SDL_AudioSpec wavFormat{};
-        Uint8* buffer = nullptr;
-        Uint32 length = 0;
-        if (SDL_LoadWAV(full.c_str(), &wavFormat, &buffer, &length)) {
-            const int bytesPerFrame = std::max(1, (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels);
-            if (wavFormat.freq > 0) handle->durationMs_ = 1000.0 * (length / bytesPerFrame) / wavFormat.freq;
-            SDL_FreeWAV(buffer);
-        }
+        // Silent mode: the length is known for WAV and Ogg Vorbis files, so sounds still end on time.
+        handle->durationMs_ = silentLengthMs(full);
     }
     handles_.erase(
         std::remove_if(handles_.begin(), handles_.end(), [](const auto& w) { return w.expired(); }),

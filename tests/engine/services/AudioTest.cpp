@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "tests/engine/services/ToneWav.hpp"
 #include "tests/support/TempDir.hpp"
+#include "tools/assetgen/OggVorbisWriter.hpp"
 
 #include <SDL.h>
 #include <cmath>
@@ -139,6 +140,25 @@ TEST_P(AudioTest, MissingFileWarnsAndGivesNoHandle) {
     ASSERT_FALSE(warnings.empty());
     EXPECT_NE(warnings.front().find("nothing.wav"), std::string::npos);
     EXPECT_EQ(audio->play(nullptr).channel, 0);
+}
+
+TEST_P(AudioTest, OggVorbisSoundsKnowTheirLengthAndEndOnTime) {
+    // 0.75 s of a 440 Hz tone at 22050 samples per second.
+    std::vector<float> samples(16538);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = float(0.3 * std::sin(i * 440.0 * 6.283185307 / 22050));
+    testsupport::writeFile(dir.path() / "tone.ogg", assetgen::encodeOggVorbis(samples, 22050, 7));
+    auto handle = audio->loadSound(dir.file("tone.ogg"));
+    ASSERT_TRUE(handle);
+    EXPECT_NEAR(handle->duration(), 750, 1);
+
+    Completion done;
+    PlayOptions options;
+    options.onComplete = done.listener();
+    int channel = audio->play(handle, options).channel;
+    audio->update(700);
+    EXPECT_TRUE(audio->isChannelActive(channel));
+    audio->update(760);
+    EXPECT_EQ(done.calls, 1);
 }
 
 TEST_P(AudioTest, UnreadableFileWarnsAndGivesNoHandleWithADevice) {

@@ -1,0 +1,11 @@
+#include "game/assets/AssetCatalogue.hpp"
+
+#include "game/assets/SheetInfo.hpp"
+
+namespace game::AssetCatalogue {
+
+std::vector<std::string> registerModules(qv::ModuleRegistry& registry) {
+    return SheetInfo::registerAll(registry);
+}
+
+} // namespace game::AssetCatalogue

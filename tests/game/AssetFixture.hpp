@@ -1,0 +1,74 @@
+#pragma once
+// A headless landscape runtime (the visible area 480 by 320) over the generated resource folder,
+// with the screen metrics and the style factory loaded and the asset catalogue, the palette and
+// the general stylesheet registered by module name.
+
+#include "engine/core/Json.hpp"
+#include "engine/display/Runtime.hpp"
+#include "engine/display/Texture.hpp"
+#include "engine/files/Files.hpp"
+#include "game/Colors.hpp"
+#include "game/GeneralStylesheet.hpp"
+#include "game/assets/AssetCatalogue.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVStyle.hpp"
+#include "tests/support/TempDir.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+inline engine::RuntimeOptions landscape() {
+    engine::RuntimeOptions o;
+    o.contentWidth = 480;
+    o.contentHeight = 320;
+    o.pixelWidth = 480;
+    o.pixelHeight = 320;
+    return o;
+}
+
+/// The manifest the generator made the assets from.
+inline engine::TablePtr assetManifest() {
+    std::ifstream in(POTTLEBROOK_ASSET_MANIFEST);
+    std::stringstream text;
+    text << in.rdbuf();
+    return engine::json::decode(text.str()).value.tableOr();
+}
+
+/// A skeleton configuration with one animation state holding the animations.
+inline engine::TablePtr withAnimations(engine::TablePtr config, const std::vector<std::string>& animations) {
+    engine::TablePtr names = engine::Table::make();
+    for (const std::string& a : animations) names->push(engine::Value(a));
+    config->set("animationStates",
+                engine::Value(engine::Table::of({{"main", engine::Value(engine::Table::of({{"animations", engine::Value(names)}}))}})));
+    return config;
+}
+
+class AssetFixture : public ::testing::Test {
+protected:
+    AssetFixture() : runtime(landscape()) {}
+
+    void SetUp() override {
+        engine::files::configure({POTTLEBROOK_RESOURCE_DIR, (dir.path() / "data").string()});
+        engine::TextureCache::instance().clear();
+        qv::QVScreenDimensions::load(runtime);
+        qv::QVStyle::load();
+        auto& registry = qv::ModuleRegistry::shared();
+        modules = game::AssetCatalogue::registerModules(registry);
+        game::Colors::registerModule(registry);
+        game::GeneralStylesheet::reset();
+        game::GeneralStylesheet::registerModule(registry);
+    }
+    void TearDown() override { qv::QVScreenDimensions::unload(); }
+
+    testsupport::TempDir dir;
+    engine::Runtime runtime;
+    std::vector<std::string> modules;
+};
+
+} // namespace gametest

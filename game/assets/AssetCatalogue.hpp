@@ -1,6 +1,6 @@
 #pragma once
 // The asset catalogue's modules: every sheet descriptor found in the resource folder, registered
-// by its module path.
+// by its module path, and the physics shapes.
 
 #include "qvlibrary/ModuleRegistry.hpp"
 
@@ -9,7 +9,7 @@
 
 namespace game::AssetCatalogue {
 
-/// Registers the descriptors; gives their module paths, sorted.
+/// Registers the descriptors and the shapes; gives the descriptors' module paths, sorted.
 std::vector<std::string> registerModules(qv::ModuleRegistry& registry);
 
 } // namespace game::AssetCatalogue

@@ -1,0 +1,33 @@
+#pragma once
+// The picture of a minigame's recipient (a bowl, a pan, the baking sheet): a group holding the
+// one frame named like its sheet in the MinigameRecipients folder, standing on its bottom edge.
+//
+// new_(params) with params {name, x, y}; without params {name = "utensil_bowlblue"}. The shift
+// `xOffset` is 50 for a name containing "pan" and 0 otherwise; the picture stands at x (when
+// given, else centerX plus the shift) and has its bottom edge on y (when given, else centerY +
+// 130). A name without its sheet or frame stops as the style factory does.
+
+#include "engine/core/Value.hpp"
+#include "engine/display/Group.hpp"
+
+#include <memory>
+#include <string>
+
+namespace game {
+
+class MinigameRecipient : public engine::Group {
+public:
+    static constexpr const char* kDefaultName = "utensil_bowlblue";
+
+    static std::shared_ptr<MinigameRecipient> new_(const engine::TablePtr& params = nullptr);
+
+    /// "recipient" and "xOffset" besides the group's fields.
+    engine::Value get(std::string_view key) const override;
+
+    engine::DisplayObjectPtr recipient;
+    double xOffset = 0;
+};
+
+using MinigameRecipientPtr = std::shared_ptr<MinigameRecipient>;
+
+} // namespace game

@@ -1,11 +1,15 @@
 // The generated catalogue against the numbers the game relies on: descriptor count, frame counts,
 // the sizes layout code is written against, trimming, shared canvases, sounds and fonts.
 #include "engine/services/Audio.hpp"
+#include "game/Configs/RecipeBooks.hpp"
+#include "game/QVConfig/QVAudioConfig.hpp"
+#include "qvlibrary/QVStyle.hpp"
 #include "game/assets/SheetInfo.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "tests/game/AssetFixture.hpp"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using engine::TablePtr;
 using engine::Value;
@@ -177,6 +181,48 @@ TEST_F(GeneratedCatalogueTest, FramesHaveTheSizesLayoutReliesOn) {
         const std::string name = recipes->get(i).asTable()->get("name").asString();
         EXPECT_EQ(size("assets.General.RecipesIcons-sheet", name), std::make_pair(96.0, 86.0)) << name;
     }
+}
+
+TEST_F(GeneratedCatalogueTest, EveryRecipesIconAndDishIsAFrameOfItsSheet) {
+    const std::pair<TablePtr (*)(), int> books[] = {{game::makePack1LevelsManagerConfig, 1},
+                                                    {game::makePack2LevelsManagerConfig, 2},
+                                                    {game::makePack3LevelsManagerConfig, 3},
+                                                    {game::makePack4LevelsManagerConfig, 4}};
+    int recipes = 0;
+    for (const auto& [make, book] : books) {
+        TablePtr levels = make()->get("levels").asTable();
+        for (const Value& level : levels->listValues()) {
+            const std::string icon = level.asTable()->get("iconImageName").asString();
+            const std::string dish = level.asTable()->get("finalDishName").asString();
+            EXPECT_TRUE(qv::QVStyle::newImage(Value(engine::Table::of({{"name", icon},
+                                                                        {"imageSheet", "assets/General/RecipesIcons-sheet.png"},
+                                                                        {"sheetInfo", "assets.General.RecipesIcons-sheet"}}))))
+                << book << " " << icon;
+            const std::string module = "assets.FinalDishes." + dish + "-sheet";
+            EXPECT_TRUE(qv::QVStyle::newImage(Value(engine::Table::of(
+                {{"name", dish}, {"imageSheet", game::SheetInfo::imagePathOf(module)}, {"sheetInfo", module}}))))
+                << book << " " << dish;
+            ++recipes;
+        }
+    }
+    EXPECT_EQ(recipes, 40);
+}
+
+TEST_F(GeneratedCatalogueTest, EverySoundOfTheCatalogueIsMade) {
+    // Every file the sound catalogue names is among the generated sounds.
+    std::set<std::string> generated;
+    TablePtr made = gametest::assetManifest()->get("sounds").asTable();
+    for (const Value& s : made->listValues()) generated.insert(s.asTable()->get("file").asString());
+    int named = 0;
+    for (const auto& [key, entry] : *game::audioConfig()->get("sounds").asTable()) {
+        TablePtr record = entry.asTable();
+        std::vector<Value> records = record->has("file") ? std::vector<Value>{entry} : record->listValues();
+        for (const Value& r : records) {
+            EXPECT_TRUE(generated.count(r.asTable()->get("file").asString())) << key.toString();
+            ++named;
+        }
+    }
+    EXPECT_EQ(named, 63);
 }
 
 TEST_F(GeneratedCatalogueTest, EverySoundIsOggVorbisWithALength) {

@@ -1,0 +1,88 @@
+#include "game/Start/GameStart.hpp"
+
+#include "engine/display/Runtime.hpp"
+#include "engine/display/Stage.hpp"
+#include "game/Configs/RecipeBooks.hpp"
+#include "game/Managers/DailyRewardManager.hpp"
+#include "game/Managers/PacksManager.hpp"
+#include "game/Managers/RealWorldClocksManager.hpp"
+#include "game/QVConfig/QVAudioConfig.hpp"
+#include "game/QVConfig/QVLocalNotificationsConfig.hpp"
+#include "game/QVConfig/QVSettingsConfig.hpp"
+#include "game/Screens/ContentFade/ContentFade.hpp"
+#include "game/Screens/ContentHome/ContentHome.hpp"
+#include "game/Start/Reminders.hpp"
+#include "qvlibrary/QVContentStack/QVContentStack.hpp"
+#include "qvlibrary/QVLibrary.hpp"
+
+#include <memory>
+
+namespace game {
+
+using engine::Value;
+
+namespace {
+
+/// What lives for the whole run: the content stack and the system-event listener.
+struct GameRun {
+    qv::QVContentStackPtr contentStack;
+    Reminders reminders;
+};
+
+std::unique_ptr<GameRun>& run() {
+    static std::unique_ptr<GameRun> current;
+    return current;
+}
+
+} // namespace
+
+void registerGameModules(qv::ModuleRegistry& registry) {
+    registerRecipeBookModules(registry);
+    registerAudioConfigModule(registry);
+    registerSettingsConfigModules(registry);
+    registerLocalNotificationsConfigModule(registry);
+    ContentFade::registerModules(registry);
+    ContentHome::registerModule(registry);
+}
+
+void startGame(engine::Runtime& runtime) {
+    registerGameModules(qv::ModuleRegistry::shared());
+    qv::QVLibrary::start(runtime);
+
+    run() = std::make_unique<GameRun>();
+    DailyRewardManager::init(runtime);
+
+    auto clocks = RealWorldClocksManager::new_(kDeliveryClocksFileName, kDeliveryClocksPrefix, kDefaultClocksTick);
+    RealWorldClocksManager::shared() = clocks;
+    clocks->clocks().gameObject_start();
+
+    PacksManager().init();
+
+    auto stack = qv::QVContentStack::new_();
+    run()->contentStack = stack;
+    runtime.stage().insert(stack);
+    stack->gameObject_start();
+    stack->pushContentAndStartWithLoading(Value(ContentHome::homeContentScriptFile()));
+    stack->toBack();
+
+    run()->reminders.listenTo(runtime, clocks);
+}
+
+engine::platform::AppDefinition gameApp() {
+    engine::platform::AppDefinition app;
+    app.windowTitle = "Pottlebrook";
+    app.firstStage = startGame;
+    app.demoScenario = "# The built-in demo: the loading screen, the title screen, then a tap on Play.\n"
+                       "wait 500\n"
+                       "screenshot demo-1-loading\n"
+                       "wait 5000\n"
+                       "expect \"Play\"\n"
+                       "screenshot demo-2-title\n"
+                       "tap \"Play\"\n"
+                       "wait 500\n"
+                       "expect \"Let's cook!\"\n"
+                       "screenshot demo-3-play\n";
+    return app;
+}
+
+} // namespace game

@@ -1,6 +1,9 @@
 #include "game/Managers/TutorialManager.hpp"
 
+#include "engine/display/ImageFill.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVUtilDisplay.hpp"
 
 namespace game {
 
@@ -33,6 +36,27 @@ void TutorialManager::cleanStep(const std::string& stepName) {
         }
     }
     qv::QVSettingsFile::shared().write(kTutorialStepsKey, Value(list));
+}
+
+engine::GroupPtr TutorialManager::newTouchSwallower(const TouchArea& area) {
+    return TouchAreas::create({area});
+}
+
+engine::RectPtr TutorialManager::newTouchSwallowerOverlay(double x, double y, double bgWidth, double bgHeight,
+                                                          const Value& imageSheet, const Value& sheetInfo) {
+    const double width = qv::screenWidth(), height = qv::screenHeight();
+    auto rect = std::make_shared<engine::Rect>(width, height);
+    rect->setPosition(qv::centerX(), qv::centerY());
+    rect->setHitTestable(false);
+    const qv::ImageSheetAndInfo sheet = qv::newImageSheet(imageSheet, sheetInfo);
+    if (auto fill = engine::newImageFill(sheet.sheet, 1)) {
+        fill->scaleX = -bgWidth / width;
+        fill->scaleY = -bgHeight / height;
+        fill->x = (x - qv::centerX()) / bgWidth;
+        fill->y = (y - qv::centerY()) / bgHeight;
+        rect->setFillPaint(fill);
+    }
+    return rect;
 }
 
 } // namespace game

@@ -4,6 +4,9 @@
 // overlays the guided screens use.
 
 #include "engine/core/Value.hpp"
+#include "engine/display/Group.hpp"
+#include "engine/display/Shapes.hpp"
+#include "game/Managers/TouchAreas.hpp"
 
 #include <string>
 
@@ -18,6 +21,12 @@ public:
     /// Removes the first pending step of that name (none when no step has it) and writes the list
     /// back, which saves the settings file, also when nothing was removed.
     static void cleanStep(const std::string& stepName);
+    /// A full-screen touch blocker open only in `area` (the caller inserts it into its overlay).
+    static engine::GroupPtr newTouchSwallower(const TouchArea& area);
+    /// A rectangle over the visible screen showing frame 1 of the sheet as a dimming layer with
+    /// a lit window of bgWidth x bgHeight centred on (x, y); it catches no touches.
+    static engine::RectPtr newTouchSwallowerOverlay(double x, double y, double bgWidth, double bgHeight,
+                                                    const engine::Value& imageSheet, const engine::Value& sheetInfo);
 };
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "game/Managers/PacksManager.hpp"
 #include "game/Managers/RealWorldClocksManager.hpp"
 #include "game/QVConfig/QVAudioConfig.hpp"
+#include "game/QVConfig/QVFeatureConfigs.hpp"
 #include "game/QVConfig/QVLocalNotificationsConfig.hpp"
 #include "game/QVConfig/QVSettingsConfig.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
@@ -41,6 +42,7 @@ void registerGameModules(qv::ModuleRegistry& registry) {
     registerAudioConfigModule(registry);
     registerSettingsConfigModules(registry);
     registerLocalNotificationsConfigModule(registry);
+    registerFeatureConfigModules(registry);
     ContentFade::registerModules(registry);
     ContentHome::registerModule(registry);
 }

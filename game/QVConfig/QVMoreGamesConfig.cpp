@@ -1,0 +1,35 @@
+#include "game/QVConfig/BuildSettings.hpp"
+#include "game/QVConfig/QVFeatureConfigs.hpp"
+
+#include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+
+#include <string>
+
+namespace game {
+
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+TablePtr makeQVMoreGamesConfig() {
+    return Table::of({{"url", std::string(buildsettings::moreGamesUrl) + "?from=pottle-brook"}});
+}
+
+TablePtr makeQVPromoConfig() {
+    return Table::of({{"url", std::string(buildsettings::webHost) + "/promotions/promo-iap-pottlebrook.json"}});
+}
+
+void registerFeatureConfigModules(qv::ModuleRegistry& registry) {
+    const std::string prefix = qv::configQV().libConfigPath;
+    using Builder = TablePtr (*)();
+    const std::pair<const char*, Builder> modules[] = {{"QVFBConfig", makeQVFBConfig},
+                                                       {"QVGameNetworkConfig", makeQVGameNetworkConfig},
+                                                       {"QVMailConfig", makeQVMailConfig},
+                                                       {"QVMoreGamesConfig", makeQVMoreGamesConfig},
+                                                       {"QVPromoConfig", makeQVPromoConfig}};
+    for (const auto& [name, build] : modules)
+        registry.registerModule(prefix + name, [build](const std::string&) { return Value(build()); });
+}
+
+} // namespace game

@@ -269,6 +269,10 @@ void QVAnalytics::loadTracker(const TablePtr& config) {
 }
 
 void QVAnalytics::startDownload(const std::string& url) {
+    if (url.empty()) {
+        engine::log::info("QVAnalytics :: Error ::  Download of analytics information failed");
+        return;
+    }
     if (!isAllowedAddress(url)) {
         engine::log::info("QVAnalytics :: Error :: the analytics configuration address must be https: '" + url + "'");
         return;

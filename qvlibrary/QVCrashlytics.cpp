@@ -49,8 +49,8 @@ std::string shortenEnginePaths(std::string line) {
     while ((from = line.find("/Users/", from)) != std::string::npos) {
         const std::size_t stop = line.find('<', from);
         const std::size_t limit = stop == std::string::npos ? line.size() : stop;
-        const std::size_t engine = line.rfind("/Engine/", limit == 0 ? 0 : limit - 1);
-        if (engine == std::string::npos || engine < from || engine + 8 > limit) {
+        const std::size_t engine = limit >= from + 8 ? line.rfind("/Engine/", limit - 8) : std::string::npos;
+        if (engine == std::string::npos || engine < from) {
             from += 7;
             continue;
         }

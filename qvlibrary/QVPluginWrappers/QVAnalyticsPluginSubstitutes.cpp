@@ -23,6 +23,8 @@ std::set<std::string>& registeredHere() {
     return names;
 }
 
+constexpr std::size_t kMaxRecordedCalls = 10000;
+
 const std::vector<std::string> kCrashFunctions = {
     "init", "log", "setString", "setBool", "setFloat", "setInt", "setUserIdentifier", "setUserName",
     "setUserEmail", "logScriptException", "crash"};
@@ -81,7 +83,11 @@ void QVAnalyticsPluginSubstitutes::record(const std::string& plugin, const std::
     for (std::size_t i = 0; i < args.size(); ++i)
         line += (i ? ", " : "") + (hide ? std::string("***") : args[i].toString());
     engine::log::debug(line + ")");
-    callList().push_back({plugin, function, args});
+    // A long session keeps only the latest calls.
+    auto& list = callList();
+    if (list.size() >= kMaxRecordedCalls)
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kMaxRecordedCalls / 10));
+    list.push_back({plugin, function, args});
 }
 
 const std::vector<RecordedPluginCall>& QVAnalyticsPluginSubstitutes::calls() {

@@ -34,7 +34,7 @@ struct QVAnalyticsPluginSubstitutes {
 
     /// Appends one call to the list.
     static void record(const std::string& plugin, const std::string& function, const engine::Args& args);
-    /// Every call recorded, in order.
+    /// Every call recorded, in order (a long session keeps the latest 10000 or so).
     static const std::vector<RecordedPluginCall>& calls();
     /// The calls of one plug-in, in order.
     static std::vector<RecordedPluginCall> callsOf(const std::string& plugin);

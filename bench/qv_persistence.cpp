@@ -1,7 +1,13 @@
 // Costs of persistence: a settings write (the whole document is saved on every write), and the
 // table-to-disk store's write and read of a 100 KiB document, on a device (SQLite "tables.db")
 // and in the simulator (JSON files). Argument 0 is the device mode, 1 the simulator.
+//
+// BM_SaveBurst: frames of the headless runtime during a burst of 100 settings writes and 10
+// writes of a 100 KiB document (one save in every other frame). Counters: the worst frame, the
+// median frame without a save, the 99th percentile of frames with a save and what a save adds
+// at that percentile (ms).
 #include "engine/core/Json.hpp"
+#include "engine/display/Runtime.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/services/Device.hpp"
 #include "qvlibrary/ExternalLibraries/RecordStore.hpp"
@@ -10,8 +16,11 @@
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVTableToDisk.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -120,6 +129,52 @@ void BM_TableToDiskRead100KiB(benchmark::State& state) {
     state.SetLabel(state.range(0) == 1 ? "simulator (JSON file)" : "device (tables.db)");
 }
 BENCHMARK(BM_TableToDiskRead100KiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(p * double(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+void BM_SaveBurst(benchmark::State& state) {
+    BenchFolder folder(state.range(0) == 1);
+    engine::Runtime runtime;
+    qv::QVSettingsFile& settings = qv::QVSettingsFile::shared();
+    fillSettings(settings);
+    qv::QVTableToDisk& store = qv::QVTableToDisk::shared();
+    auto document = document100KiB();
+    store.write(Value(document), "big.json");
+    std::vector<double> saving, plain;
+    using Clock = std::chrono::steady_clock;
+    auto frame = [&](auto&& save) {
+        const auto start = Clock::now();
+        runtime.step();
+        save();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double n = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 110; ++i) {
+            saving.push_back(frame([&] {
+                if (i % 11 == 10)
+                    store.write(Value(document), "big.json");
+                else
+                    settings.write("kQVLastPlayTime", n += 1);
+            }));
+            plain.push_back(frame([] {}));
+        }
+    }
+    const double median = percentile(plain, 0.5);
+    const double p99 = percentile(saving, 0.99);
+    state.counters["worst_frame_ms"] = std::max(percentile(saving, 1), percentile(plain, 1));
+    state.counters["median_plain_ms"] = median;
+    state.counters["p99_saving_ms"] = p99;
+    state.counters["p99_save_adds_ms"] = p99 - median;
+    state.counters["errorHits"] = folder.errorHits;
+    state.SetLabel(state.range(0) == 1 ? "simulator (JSON file)" : "device (tables.db)");
+}
+BENCHMARK(BM_SaveBurst)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // What the store's figures are made of: the JSON text of the same document both ways.
 void BM_JsonEncode100KiB(benchmark::State& state) {

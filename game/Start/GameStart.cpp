@@ -2,19 +2,32 @@
 
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Stage.hpp"
+#include "game/assets/AssetCatalogue.hpp"
+#include "game/Colors.hpp"
+#include "game/config.hpp"
+#include "game/Configs/ConfigsModules.hpp"
 #include "game/Configs/RecipeBooks.hpp"
+#include "game/Constants.hpp"
+#include "game/FoundationModules.hpp"
+#include "game/GeneralStylesheet.hpp"
 #include "game/Managers/DailyRewardManager.hpp"
 #include "game/Managers/PacksManager.hpp"
 #include "game/Managers/RealWorldClocksManager.hpp"
+#include "game/QVConfig.hpp"
 #include "game/QVConfig/QVAudioConfig.hpp"
+#include "game/QVConfig/QVConfigModules.hpp"
 #include "game/QVConfig/QVFeatureConfigs.hpp"
 #include "game/QVConfig/QVLocalNotificationsConfig.hpp"
 #include "game/QVConfig/QVSettingsConfig.hpp"
+#include "game/QVStyleConfig.hpp"
+#include "game/RecipesData/RecipeLoader.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentHome/ContentHome.hpp"
 #include "game/Start/Reminders.hpp"
+#include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVLibrary.hpp"
+#include "qvlibrary/QVRequire.hpp"
 
 #include <memory>
 
@@ -38,6 +51,13 @@ std::unique_ptr<GameRun>& run() {
 } // namespace
 
 void registerGameModules(qv::ModuleRegistry& registry) {
+    registerFoundationModules(registry);
+    registerQVConfigModules(registry);
+    registerConfigsModules(registry);
+    Colors::registerModule(registry);
+    GeneralStylesheet::registerModule(registry);
+    AssetCatalogue::registerModules(registry);
+    RecipesData::registerRecipeScripts(registry);
     registerRecipeBookModules(registry);
     registerAudioConfigModule(registry);
     registerSettingsConfigModules(registry);
@@ -49,7 +69,14 @@ void registerGameModules(qv::ModuleRegistry& registry) {
 
 void startGame(engine::Runtime& runtime) {
     registerGameModules(qv::ModuleRegistry::shared());
+    // The constants, the engine settings and the library wiring (configQV, QVStore,
+    // QVRequireConfig) hold before the library's modules load; the store choice follows the flags.
+    for (const char* module : {kConstantsModule, kConfigModule, kQVConfigModule})
+        qv::require(module);
+    qv::QVConfigSelectorByStore::reload();
     qv::QVLibrary::start(runtime);
+    // The library's default stylesheet, read by the style factory from the first screen on.
+    qv::require(kQVStyleConfigModule);
 
     run() = std::make_unique<GameRun>();
     DailyRewardManager::init(runtime);

@@ -1,6 +1,6 @@
 #include "game/Configs/RecipeBooks.hpp"
 
-#include "game/GamePaths.hpp"
+#include "game/Constants.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 
 namespace game {
@@ -20,7 +20,7 @@ struct BookRow {
 };
 
 TablePtr makeBook(int index, const BookRow& row) {
-    using namespace gamepaths;
+    const PathGlobals& p = paths();
     auto book = Table::of({
         {"title", row.title},
         {"description", ""},
@@ -28,8 +28,8 @@ TablePtr makeBook(int index, const BookRow& row) {
         {"locked", row.locked},
         {"image", Value(Table::of({
                       {"name", row.frame},
-                      {"imageSheet", packSelectionContentResourcesFolder + "ContentPackSelection-sheet.png"},
-                      {"sheetInfo", packSelectionContentResourcesPath + "ContentPackSelection-sheet"},
+                      {"imageSheet", p.packSelectionContentResourcesFolder + "ContentPackSelection-sheet.png"},
+                      {"sheetInfo", p.packSelectionContentResourcesPath + "ContentPackSelection-sheet"},
                   }))},
         {"savedInfos", Value(Table::of({{"rank", "D"}}))},
     });
@@ -41,11 +41,11 @@ TablePtr makeBook(int index, const BookRow& row) {
 } // namespace
 
 std::string packsManagerConfigPath() {
-    return gamepaths::configsPath + "PacksManagerConfig";
+    return game::paths().configsPath + "PacksManagerConfig";
 }
 
 std::string packLevelsManagerConfigPath(int book) {
-    return gamepaths::configsPath + "Pack" + std::to_string(book) + "LevelsManagerConfig";
+    return game::paths().configsPath + "Pack" + std::to_string(book) + "LevelsManagerConfig";
 }
 
 TablePtr makePacksManagerConfig() {
@@ -77,7 +77,7 @@ TablePtr makeRecipeList(const std::string& key, const std::vector<RecipeRow>& ro
             {"iconImageName", icon},
             // The finished dish is named after the icon: "icon_x" shows "final_x".
             {"finalDishName", "final_" + icon.substr(icon.find('_') + 1)},
-            {"recipeData", gamepaths::recipeDataPath + row.script},
+            {"recipeData", game::paths().recipeDataPath + row.script},
             {"baseValue", row.baseValue},
             {"savedInfos", Value(Table::of({{"stars", 0}, {"maxStars", 1}}))},
             {"ingredients", Value(ingredients)},

@@ -1,7 +1,7 @@
 #include "game/Managers/IngredientSalePackManager.hpp"
 
 #include "game/Configs/RecipeBooks.hpp"
-#include "game/GamePaths.hpp"
+#include "game/Constants.hpp"
 #include "game/Managers/IngredientManager.hpp"
 #include "game/Managers/ItemRecords.hpp"
 #include "game/Managers/RecipeBookManager.hpp"
@@ -21,7 +21,7 @@ namespace {
 
 /// The refrigerator screen's stylesheet (its sheet pair and the cell description text style).
 TablePtr inventoryStylesheet() {
-    TablePtr sheet = qv::require(gamepaths::screensPath + "ContentInventory.ContentInventoryStylesheet").tableOr();
+    TablePtr sheet = qv::require(game::paths().screensPath + "ContentInventory.ContentInventoryStylesheet").tableOr();
     return sheet ? sheet : Table::make();
 }
 

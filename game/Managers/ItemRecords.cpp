@@ -1,6 +1,7 @@
 #include "game/Managers/ItemRecords.hpp"
 
-#include "game/GamePaths.hpp"
+#include "game/Constants.hpp"
+#include "game/GeneralStylesheet.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVRequire.hpp"
@@ -14,16 +15,16 @@ using engine::TablePtr;
 using engine::Value;
 
 TablePtr dataTable(const std::string& name) {
-    return qv::require(gamepaths::configsPath + name).tableOr();
+    return qv::require(game::paths().configsPath + name).tableOr();
 }
 
 TablePtr constants() {
-    TablePtr table = qv::require(gamepaths::constantsModule).tableOr();
+    TablePtr table = qv::require(game::kConstantsModule).tableOr();
     return table ? table : Table::make();
 }
 
 TablePtr generalStylesheet() {
-    TablePtr table = qv::require(gamepaths::generalStylesheetModule).tableOr();
+    TablePtr table = qv::require(game::GeneralStylesheet::kModule).tableOr();
     return table ? table : Table::make();
 }
 

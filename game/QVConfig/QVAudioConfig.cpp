@@ -1,6 +1,6 @@
 #include "game/QVConfig/QVAudioConfig.hpp"
 
-#include "game/GamePaths.hpp"
+#include "game/Constants.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVRequire.hpp"
@@ -97,7 +97,7 @@ const std::vector<SoundRow> kGameSounds = {
 // clang-format on
 
 TablePtr makeSound(const char* file, Kind kind) {
-    auto record = Table::of({{"file", gamepaths::soundsResourcesFolder + file}});
+    auto record = Table::of({{"file", game::paths().soundsResourcesFolder + file}});
     switch (kind) {
     case Kind::Music:
         record->set("isBackground", true);

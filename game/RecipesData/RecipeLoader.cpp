@@ -91,7 +91,7 @@ const std::vector<RecipeScriptEntry>& recipeScriptEntries() {
 void registerRecipeScripts(qv::ModuleRegistry& registry) {
     for (const RecipeScriptEntry& entry : recipeScriptEntries()) {
         RecipeScriptBuilder build = entry.build;
-        registry.registerModule(gamepaths::recipeDataPath + entry.name,
+        registry.registerModule(game::paths().recipeDataPath + entry.name,
                                 [build](const std::string&) { return engine::Value(build(LoadMoment::now())); });
     }
 }
@@ -99,7 +99,7 @@ void registerRecipeScripts(qv::ModuleRegistry& registry) {
 RecipeScriptPtr loadRecipeScript(const std::string& modulePath, const std::string& recipeName,
                                  qv::ModuleRegistry& registry) {
     const std::string recipe = describe(modulePath, recipeName);
-    if (modulePath.rfind(gamepaths::recipeDataPath, 0) != 0 || !registry.hasLoader(modulePath))
+    if (modulePath.rfind(game::paths().recipeDataPath, 0) != 0 || !registry.hasLoader(modulePath))
         throw RecipeScriptError("Recipe " + recipe + " is refused: no recipe script is named " + modulePath);
     // The registry is used directly, not through the memo of `require`, which would hand back
     // the previous load's records while they are still alive.

@@ -6,7 +6,7 @@
 // to that moment (the visible screen size, whether a guided-tutorial step is pending). A loaded
 // script is checked before it is handed out (RecipeChecks).
 
-#include "game/GamePaths.hpp"
+#include "game/Constants.hpp"
 #include "game/RecipesData/RecipeScript.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 
@@ -30,7 +30,7 @@ struct LoadMoment {
 using RecipeScriptBuilder = RecipeScriptPtr (*)(const LoadMoment& now);
 
 struct RecipeScriptEntry {
-    const char* name; ///< the script's module name after gamepaths::recipeDataPath
+    const char* name; ///< the script's module name after game::paths().recipeDataPath
     RecipeScriptBuilder build;
 };
 

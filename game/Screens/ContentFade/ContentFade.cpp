@@ -1,6 +1,6 @@
 #include "game/Screens/ContentFade/ContentFade.hpp"
 
-#include "game/GamePaths.hpp"
+#include "game/Constants.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
@@ -15,7 +15,7 @@ using engine::Value;
 namespace {
 
 std::string stylesheetPath() {
-    return gamepaths::screensPath + "ContentFade.ContentFadeStylesheet";
+    return game::paths().screensPath + "ContentFade.ContentFadeStylesheet";
 }
 
 /// The fade's stylesheet: the opaque black overlay over the visible area.
@@ -35,13 +35,13 @@ std::optional<double> optionalNumber(const TablePtr& params, const char* key) {
 } // namespace
 
 std::string ContentFade::fadeContentScriptFile() {
-    return gamepaths::screensPath + "ContentFade.ContentFade";
+    return game::paths().screensPath + "ContentFade.ContentFade";
 }
 std::string ContentFade::fadeToBlackContentScriptFile() {
-    return gamepaths::screensPath + "ContentFade.ContentFadeToBlack";
+    return game::paths().screensPath + "ContentFade.ContentFadeToBlack";
 }
 std::string ContentFade::fadeFromBlackContentScriptFile() {
-    return gamepaths::screensPath + "ContentFade.ContentFadeFromBlack";
+    return game::paths().screensPath + "ContentFade.ContentFadeFromBlack";
 }
 
 std::shared_ptr<ContentFade> ContentFade::new_(const qv::QVContentStackPtr& stack, const TablePtr& given) {

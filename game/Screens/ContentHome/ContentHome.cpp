@@ -2,7 +2,7 @@
 
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
-#include "game/GamePaths.hpp"
+#include "game/Constants.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 
@@ -13,7 +13,7 @@ using engine::Table;
 using engine::Value;
 
 std::string ContentHome::homeContentScriptFile() {
-    return gamepaths::screensPath + "ContentHome.ContentHome";
+    return game::paths().screensPath + "ContentHome.ContentHome";
 }
 
 std::shared_ptr<ContentHome> ContentHome::new_(const qv::QVContentStackPtr&) {

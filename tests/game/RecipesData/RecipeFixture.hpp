@@ -19,7 +19,7 @@ protected:
     void TearDown() override { setTutorialTest(nullptr); }
 
     /// Loads "RecipesData." + name.
-    RecipeScriptPtr load(const std::string& name) { return loadRecipeScript(gamepaths::recipeDataPath + name, {}, registry); }
+    RecipeScriptPtr load(const std::string& name) { return loadRecipeScript(game::paths().recipeDataPath + name, {}, registry); }
 
     qv::ModuleRegistry registry;
     bool tutorialPending = false;

@@ -10,9 +10,11 @@
 #include "game/Colors.hpp"
 #include "game/GeneralStylesheet.hpp"
 #include "game/assets/AssetCatalogue.hpp"
+#include "game/assets/General/GameShapes.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVUnrequire.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <fstream>
@@ -64,7 +66,19 @@ protected:
         game::GeneralStylesheet::reset();
         game::GeneralStylesheet::registerModule(registry);
     }
-    void TearDown() override { qv::QVScreenDimensions::unload(); }
+    void TearDown() override {
+        // Forget what this fixture registered, so a later test's own stand-ins of these modules
+        // are loaded instead of the cached catalogue.
+        auto& registry = qv::ModuleRegistry::shared();
+        std::vector<std::string> names = modules;
+        names.insert(names.end(), {game::Colors::kModule, game::GeneralStylesheet::kModule, game::GameShapes::kModule});
+        for (const std::string& name : names) {
+            qv::unrequire(name);
+            registry.unregisterModule(name);
+        }
+        engine::TextureCache::instance().clear();
+        qv::QVScreenDimensions::unload();
+    }
 
     testsupport::TempDir dir;
     engine::Runtime runtime;

@@ -1,7 +1,10 @@
 #include "game/Utils/Utils.hpp"
 
+#include "engine/display/Text.hpp"
 #include "game/Managers/ItemRecords.hpp"
 #include "game/Managers/TutorialManager.hpp"
+#include "qvlibrary/QVStyle.hpp"
+#include "qvskeleton/QVWidget/ButtonSkeleton.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +83,58 @@ std::string Utils::newTimeLabel(double seconds) {
         label += text;
     }
     return label;
+}
+
+engine::Value SkellButtonContent::get(std::string_view key) const {
+    if (key == "buttonImage") return Value(buttonImage);
+    if (key == "buttonText") return Value(buttonText);
+    if (key == "buttonImage2") return Value(buttonImage2);
+    return engine::Group::get(key);
+}
+
+namespace {
+
+std::shared_ptr<SkellButtonContent> newSkellButtonContent(const TablePtr& params) {
+    auto content = std::make_shared<SkellButtonContent>();
+    if (Value image = params->get("image"); image.truthy()) {
+        content->buttonImage = qv::QVStyle::newImage(image);
+        content->buttonImage->setPosition(10, 0);
+        content->insert(content->buttonImage);
+    }
+    if (Value text = params->get("text"); text.isTable()) {
+        content->buttonText = qv::QVStyle::newText(text.asTable()->shallowCopy());
+        if (auto label = std::dynamic_pointer_cast<engine::Text>(content->buttonText))
+            label->setText(params->get("label").isNil() ? "" : params->get("label").toString());
+        content->buttonText->setPosition(params->get("textX").numberOr(0), params->get("textY").numberOr(0));
+        content->insert(content->buttonText);
+    }
+    if (Value image2 = params->get("image2"); image2.truthy()) {
+        content->buttonImage2 = qv::QVStyle::newImage(image2);
+        content->buttonImage2->setPosition(params->get("image2X").numberOr(0), params->get("image2Y").numberOr(0));
+        content->buttonImage2->setXScale(params->get("image2xScale").numberOr(1));
+        content->buttonImage2->setYScale(params->get("image2yScale").numberOr(1));
+        content->insert(content->buttonImage2);
+    }
+    return content;
+}
+
+} // namespace
+
+qv::SkeletonButtonGroupPtr Utils::createSkellButton(const TablePtr& given) {
+    const TablePtr params = given ? given : engine::Table::make();
+    auto buildContent = Value([params](const engine::Args&) { return engine::Args{Value(newSkellButtonContent(params))}; });
+    auto customs = engine::Table::of({
+        {"group", Value(engine::Table::of({{"button", buildContent}}))},
+        {"sound", Value(engine::Table::make())}, // the skeleton's sound events play nothing
+    });
+    auto config = engine::Table::of({
+        {"skeleton", Value(engine::Table::of({{"json", kSkellButtonFile}, {"customAttachmentConfigs", Value(customs)}}))},
+    });
+    if (Value onRelease = params->get("onRelease"); onRelease.isFunction())
+        config->set("action", Value(engine::Table::of({{"onReleaseInBounds", onRelease}})));
+    if (params->get("buttonWidth").isNumber()) config->set("width", params->get("buttonWidth"));
+    if (params->get("buttonHeight").isNumber()) config->set("height", params->get("buttonHeight"));
+    return qv::ButtonSkeleton::new_(config);
 }
 
 } // namespace game

@@ -2,9 +2,12 @@
 // Small operations the game's screens, heads-up displays, minigames and recipe scripts share:
 // the grade word of minigame points, the diamond price of hurrying a delivery, the star goal of
 // a recipe, the cook title of a star total, the count of a table's keys, a duration text, and
-// whether a guided-tutorial step is pending. Keeps no state.
+// whether a guided-tutorial step is pending, and the skeleton button most screens use. Keeps no
+// state.
 
 #include "engine/core/Value.hpp"
+#include "engine/display/Group.hpp"
+#include "qvskeleton/QVWidget/ButtonBaseSkeleton.hpp"
 
 #include <optional>
 #include <string>
@@ -28,6 +31,24 @@ public:
     /// "00:05", "02:05", "01:02:05", "1d 00:00"; with days the seconds are not shown and the
     /// colons blink with them ("1d 01 01" on odd seconds).
     static std::string newTimeLabel(double seconds);
+
+    /// The skeleton file of the game's buttons: the four button animations and a slot showing
+    /// the custom group attachment "_group/button".
+    static constexpr const char* kSkellButtonFile = "Screens/bt_simple.json";
+    /// A skeleton button (ButtonSkeleton) over kSkellButtonFile. The params record: `image`
+    /// (drawn at 10, 0), `text` with `label`, `textX`, `textY`, `image2` with `image2X`,
+    /// `image2Y`, `image2xScale`, `image2yScale` (drawn in that order), `buttonWidth` x
+    /// `buttonHeight` (the touch area; absent, a quarter of the skeleton's size) and `onRelease`
+    /// (called with the button and the touch event when a touch that began on it ends inside).
+    static qv::SkeletonButtonGroupPtr createSkellButton(const engine::TablePtr& params);
+};
+
+/// The group a skeleton button shows in its slot, with the pictures it was made of.
+class SkellButtonContent : public engine::Group {
+public:
+    /// "buttonImage", "buttonText" and "buttonImage2" besides the group's fields.
+    engine::Value get(std::string_view key) const override;
+    engine::DisplayObjectPtr buttonImage, buttonText, buttonImage2;
 };
 
 } // namespace game

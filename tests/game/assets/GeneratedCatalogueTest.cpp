@@ -1,7 +1,10 @@
 // The generated catalogue against the numbers the game relies on: descriptor count, frame counts,
 // the sizes layout code is written against, trimming, shared canvases, sounds and fonts.
 #include "engine/services/Audio.hpp"
+#include "game/Configs/IngredientPackSaleData.hpp"
+#include "game/Configs/IngredientsData.hpp"
 #include "game/Configs/RecipeBooks.hpp"
+#include "game/Configs/UtensilsData.hpp"
 #include "game/QVConfig/QVAudioConfig.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "game/assets/SheetInfo.hpp"
@@ -206,6 +209,26 @@ TEST_F(GeneratedCatalogueTest, EveryRecipesIconAndDishIsAFrameOfItsSheet) {
         }
     }
     EXPECT_EQ(recipes, 40);
+}
+
+TEST_F(GeneratedCatalogueTest, EveryOrderableItemsIconIsAFrameOfItsIconSheet) {
+    auto hasFrame = [](const char* module, const std::string& frame) {
+        return game::SheetInfo::getFrameIndex(qv::require(module).tableOr(), frame).has_value();
+    };
+    std::size_t items = 0;
+    for (const game::IngredientRecord& r : game::ingredientsData()) {
+        EXPECT_TRUE(hasFrame("assets.General.IngredientsIcons-sheet", r.iconName)) << r.id << " " << r.iconName;
+        ++items;
+    }
+    for (const game::IngredientSalePackRecord& r : game::ingredientPackSaleData()) {
+        EXPECT_TRUE(hasFrame("assets.General.IngredientsIcons-sheet", r.iconName)) << r.id << " " << r.iconName;
+        ++items;
+    }
+    for (const game::UtensilRecord& r : game::utensilsData()) {
+        EXPECT_TRUE(hasFrame("assets.General.UtensilIcons-sheet", r.iconName)) << r.id << " " << r.iconName;
+        ++items;
+    }
+    EXPECT_EQ(items, 45u + 4u + 4u); // the 44 ingredients and the gift, four sale packs, four utensils
 }
 
 TEST_F(GeneratedCatalogueTest, EverySoundOfTheCatalogueIsMade) {

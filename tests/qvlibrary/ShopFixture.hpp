@@ -10,6 +10,7 @@
 #include "engine/services/NativeDialogs.hpp"
 #include "engine/services/Plugins.hpp"
 #include "engine/services/Store.hpp"
+#include "qvlibrary/QVAnalytics.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVNatives/QVAmazonIAP.hpp"
@@ -105,6 +106,9 @@ protected:
                                       return {};
                                   }));
 
+        // A library started by an earlier test leaves its analytics facade behind the hooks;
+        // the shop's reports come to this fixture's recorders instead.
+        qv::QVAnalytics::resetShared();
         qv::setEventHitFunction(
             [this](const std::string& c, const std::string& a, const std::string& l, const engine::Value& v) {
                 eventHits.push_back({c, a, l, v});

@@ -32,7 +32,7 @@ protected:
     static std::optional<int> index(const std::string& module, const std::string& frame) {
         return game::SheetInfo::getFrameIndex(info(module), frame);
     }
-    static Value spec(const std::string& module, const std::string& frame) {
+    static Value imageSpec(const std::string& module, const std::string& frame) {
         return Value(Table::of({{"name", frame},
                                 {"imageSheet", game::SheetInfo::imagePathOf(module)},
                                 {"sheetInfo", module}}));
@@ -106,7 +106,7 @@ TEST_F(SheetInfoTest, ThePointerOfTheDialReportsTheDialAndTurnsAboutItsCentre) {
     EXPECT_EQ(pointer->get("sourceY"), Value(0));
     EXPECT_EQ(qv::imageFromImageSheetSize(Value(kMinigameHud), Value("timer_pointer")), std::make_pair(52.0, 51.0));
 
-    auto image = qv::QVStyle::newImage(spec(kMinigameHud, "timer_pointer"));
+    auto image = qv::QVStyle::newImage(imageSpec(kMinigameHud, "timer_pointer"));
     EXPECT_EQ(image->width(), 52);
     EXPECT_EQ(image->height(), 51);
 
@@ -152,7 +152,7 @@ TEST_F(SheetInfoTest, AFrameReachingPastItsPictureLoadsDrawsAndReportsThePicture
         {"assets.FinalDishes.finalbase-sheet", "finalbase", 291, 259, 292, 214},
     };
     for (const Case& c : cases) {
-        auto image = std::dynamic_pointer_cast<qv::FramedImage>(qv::QVStyle::newImage(spec(c.module, c.frame)));
+        auto image = std::dynamic_pointer_cast<qv::FramedImage>(qv::QVStyle::newImage(imageSpec(c.module, c.frame)));
         ASSERT_TRUE(image) << c.frame;
         EXPECT_EQ(image->width(), c.width) << c.frame;
         EXPECT_EQ(image->height(), c.height) << c.frame;
@@ -163,7 +163,7 @@ TEST_F(SheetInfoTest, AFrameReachingPastItsPictureLoadsDrawsAndReportsThePicture
 }
 
 TEST_F(SheetInfoTest, AMissingFrameStopsTheStyleFactory) {
-    EXPECT_EQ(qvtest::assertionOf([] { qv::QVStyle::newImage(spec(kGeneral, "recipebook_beginner")); }),
+    EXPECT_EQ(qvtest::assertionOf([] { qv::QVStyle::newImage(imageSpec(kGeneral, "recipebook_beginner")); }),
               "ERROR : QVStyle : newImage - cant find image recipebook_beginner");
 }
 

@@ -119,7 +119,11 @@ TEST_F(SheetInfoTest, ThePointerOfTheDialReportsTheDialAndTurnsAboutItsCentre) {
         dial->setRotation(rotation);
         const std::string file = dir.file("pointer.png");
         EXPECT_TRUE(engine::captureObject(*dial, file));
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(IMG_Load(file.c_str()), SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        EXPECT_TRUE(loaded) << file;
+        if (!loaded) return std::make_tuple(-1, -1, 0);
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
         int top = s->h, bottom = -1;
         for (int y = 0; y < s->h; ++y)
             for (int x = 0; x < s->w; ++x)

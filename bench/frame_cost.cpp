@@ -12,6 +12,7 @@
 // engine / raw of every repetition and their median are printed, also with
 // --benchmark_report_aggregates_only (target: at most 1.10).
 
+#include "bench/BenchImages.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Runtime.hpp"
@@ -53,20 +54,7 @@ std::filesystem::path benchDir() {
     return dir;
 }
 
-void writeSolidPng(const std::string& path, int w, int h, Uint32 rgba) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<Uint8*>(s->pixels) + std::size_t(y) * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            row[x * 4 + 0] = Uint8(rgba >> 24);
-            row[x * 4 + 1] = Uint8(rgba >> 16);
-            row[x * 4 + 2] = Uint8(rgba >> 8);
-            row[x * 4 + 3] = Uint8(rgba);
-        }
-    }
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-}
+using benchsupport::writeSolidPng;
 
 // A (4 size) x size sheet of four size x size frames, written once into a temporary folder,
 // which is also the resource folder (with the list's row images).

@@ -10,6 +10,7 @@
 //
 // Each iteration is 600 frames; the counter "per_frame" is the cost of one frame.
 
+#include "bench/BenchImages.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Runtime.hpp"
@@ -27,20 +28,7 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kFrames = 600;
 
-void writeSolidPng(const std::string& path, int w, int h, Uint32 rgba) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<Uint8*>(s->pixels) + std::size_t(y) * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            row[x * 4 + 0] = Uint8(rgba >> 24);
-            row[x * 4 + 1] = Uint8(rgba >> 16);
-            row[x * 4 + 2] = Uint8(rgba >> 8);
-            row[x * 4 + 3] = Uint8(rgba);
-        }
-    }
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-}
+using benchsupport::writeSolidPng;
 
 // The row images, written once into a temporary resource folder.
 void prepareFiles() {

@@ -10,6 +10,8 @@
 #include "qvlibrary/QVTableToDB.hpp"
 #include "qvlibrary/QVTableToFile.hpp"
 
+#include <algorithm>
+
 namespace qv {
 
 using engine::files::Folder;
@@ -89,9 +91,30 @@ std::vector<std::string> QVTableToDisk::fallbackModulePaths() const {
     return paths;
 }
 
+std::map<std::string, std::string>& QVTableToDisk::recordedPaths() {
+    static std::map<std::string, std::string> paths;
+    return paths;
+}
+
+bool QVTableToDisk::openMetadata(Folder directory) {
+    // A metadata database made afresh holds no rows, whatever was known of the one before it.
+    const std::string dbPath = engine::files::pathFor(metadata_.dbFilename, directory);
+    if (!engine::files::exists(dbPath)) {
+        auto& known = recordedPaths();
+        const std::string prefix = dbPath + '\n';
+        for (auto it = known.lower_bound(prefix); it != known.end() && it->first.rfind(prefix, 0) == 0;)
+            it = known.erase(it);
+    }
+    return QVTableToDiskCommon::open_connection_with_directory(metadata_, directory);
+}
+
+std::string QVTableToDisk::metadataKey(const std::string& filename, Folder directory) const {
+    return engine::files::pathFor(metadata_.dbFilename, directory) + '\n' + filename;
+}
+
 QVTableToDisk::MetadataStatus QVTableToDisk::readMetadata(const std::string& filename, Folder directory,
                                                           std::string& path) {
-    if (!QVTableToDiskCommon::open_connection_with_directory(metadata_, directory))
+    if (!openMetadata(directory))
         return MetadataStatus::Failed;
     MetadataStatus status = MetadataStatus::Absent;
     try {
@@ -105,11 +128,25 @@ QVTableToDisk::MetadataStatus QVTableToDisk::readMetadata(const std::string& fil
         status = MetadataStatus::Failed;
     }
     QVTableToDiskCommon::close_connection_with_log(metadata_);
+    if (status == MetadataStatus::Found)
+        recordedPaths()[metadataKey(filename, directory)] = path;
+    else
+        recordedPaths().erase(metadataKey(filename, directory));
     return status;
 }
 
 bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Folder directory) {
-    if (!QVTableToDiskCommon::open_connection_with_directory(metadata_, directory)) return false;
+    // Nothing to record when every row is known to name the primary backend already (and the
+    // database is still there).
+    if (engine::files::exists(engine::files::pathFor(metadata_.dbFilename, directory)) &&
+        std::all_of(filenames.begin(), filenames.end(), [&](const std::string& filename) {
+            auto it = recordedPaths().find(metadataKey(filename, directory));
+            return it != recordedPaths().end() && it->second == primary_.path;
+        }))
+        return true;
+    for (const auto& filename : filenames)
+        recordedPaths().erase(metadataKey(filename, directory));
+    if (!openMetadata(directory)) return false;
     bool ok = true;
     std::string current = filenames.empty() ? std::string() : filenames.front();
     try {
@@ -133,6 +170,9 @@ bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Fo
         ok = false;
     }
     QVTableToDiskCommon::close_connection_with_log(metadata_);
+    if (ok)
+        for (const auto& filename : filenames)
+            recordedPaths()[metadataKey(filename, directory)] = primary_.path;
     return ok;
 }
 
@@ -271,7 +311,7 @@ bool QVTableToDisk::writeTogether(const std::vector<DocumentToWrite>& documents,
 
 engine::Value QVTableToDisk::getAllMetadata(std::optional<Folder> directory) {
     const Folder folder = directory.value_or(QVTableToDiskCommon::kDefaultDirectory);
-    if (!QVTableToDiskCommon::open_connection_with_directory(metadata_, folder)) return {};
+    if (!openMetadata(folder)) return {};
     auto list = engine::Table::make();
     try {
         for (const auto& row : metadata_.recordClass->find())

@@ -23,6 +23,7 @@
 
 #include "qvlibrary/QVTableToDiskCommon.hpp"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -92,6 +93,14 @@ private:
     std::set<std::string> unreadable_;
     bool ignoringWrites_ = false;
     StoreDatabase metadata_;
+    /// The module path each document's metadata row is known to hold, by metadata database path
+    /// and document name: learnt from reads and recorded writes, so a write whose row already
+    /// names the primary backend does not open the metadata database again. Shared by every
+    /// store of the process, so a store with another primary backend writing the same row keeps
+    /// it true.
+    static std::map<std::string, std::string>& recordedPaths();
+    bool openMetadata(engine::files::Folder directory);
+    std::string metadataKey(const std::string& filename, engine::files::Folder directory) const;
 };
 
 /// Registers the two backends' module loaders (QVTableToDB, QVTableToFile) with the shared

@@ -84,6 +84,36 @@ TEST_F(QVTableToDiskTest, DeviceWriteStoresARowAndMetadataAndReadsBackAfterARest
     EXPECT_EQ(rawRows(documentsPath("tables.db"), "select * from tabletodb").size(), 1u);
 }
 
+// A write skips the metadata database when the row is known to name the primary backend; what is
+// known must stay true when another store rewrites the row or the database is made afresh.
+TEST_F(QVTableToDiskTest, TheMetadataRowNamesTheBackendOfTheLastWriteWhicheverStoreMadeIt) {
+    QVTableToDisk onDevice;
+    ASSERT_EQ(onDevice.primaryModulePath(), "qvlibrary.QVTableToDB");
+    EXPECT_TRUE(onDevice.write(Value(Table::of({{"v", 1}})), "doc.json"));
+
+    engine::device::DeviceSettings simulator = engine::device::settings();
+    simulator.simulator = true;
+    engine::device::configure(simulator);
+    qv::QVDevices::reload();
+    QVTableToDisk inSimulator;
+    ASSERT_EQ(inSimulator.primaryModulePath(), "qvlibrary.QVTableToFile");
+    EXPECT_TRUE(inSimulator.write(Value(Table::of({{"v", 2}})), "doc.json"));
+
+    EXPECT_TRUE(onDevice.write(Value(Table::of({{"v", 3}})), "doc.json"));
+    EXPECT_EQ(QVTableToDisk().read("doc.json").asTable()->get("v"), Value(3));
+
+    // The metadata database is wiped: the next write records its row again.
+    qv::recordstore::closeAllConnections();
+    std::filesystem::remove(documentsPath(QVTableToDisk::getMetadataDatabaseFilename()));
+    onDevice.read("other.json");
+    EXPECT_TRUE(onDevice.write(Value(Table::of({{"v", 4}})), "doc.json"));
+    auto rows = rawRows(documentsPath(QVTableToDisk::getMetadataDatabaseFilename()),
+                        "select usedModulePath from qvtabletodiskmetadata where filename = 'doc.json'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->get("usedModulePath"), Value("qvlibrary.QVTableToDB"));
+    EXPECT_EQ(QVTableToDisk().read("doc.json").asTable()->get("v"), Value(4));
+}
+
 TEST_F(QVTableToDiskTest, SimulatorRoundTripsThroughJsonFiles) {
     setSimulator(true);
     EXPECT_EQ(store().primaryModulePath(), "qvlibrary.QVTableToFile");

@@ -16,6 +16,7 @@
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVDebug.hpp"
 #include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVGameLivesManager.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
 #include "qvlibrary/QVLoadingScreen.hpp"
@@ -24,6 +25,7 @@
 #include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVProducts.hpp"
+#include "qvlibrary/QVPlayerLevelManager.hpp"
 #include "qvlibrary/QVRegister.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVRuntimeListener.hpp"
@@ -40,6 +42,8 @@
 #include "qvlibrary/QVVersion.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
 #include "qvlibrary/RAZoz.hpp"
+#include "qvlibrary/old/QVProductsDB-v1.hpp"
+#include "qvlibrary/old/QVTrialsManager-v1.hpp"
 #include "qvlibrary/widget/WidgetButton.hpp"
 
 #include <functional>
@@ -143,6 +147,23 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     // The library's copy of the engine's stock widgets, where the game's redirect table sends the
     // module "widget".
     add("widgetLibrary.widget", plain("widgetLibrary.widget", [] { WidgetButton::install(); }));
+    // The gameplay kits, loaded only by games that ask for them; loading publishes their names.
+    add("QVProgressionsModule", plain("QVProgressionsModule"));
+    add("QVPlayerLevelManager", plain("QVPlayerLevelManager", [] {
+            for (const char* kind :
+                 {kGeometricProgression, kLinearProgression, kConstantProgression, kTabledProgression})
+                setGlobal(kind, engine::Value(kind));
+        }));
+    add("QVExperienceManager", plain("QVExperienceManager"));
+    add("QVGameLivesManager", plain("QVGameLivesManager", [] {
+            setGlobal("kLivesEvent", engine::Value(kLivesEvent));
+            setGlobal("kLivesEventPhaseChanged", engine::Value(kLivesEventPhaseChanged));
+            setGlobal("kLivesEventPhaseEnded", engine::Value(kLivesEventPhaseEnded));
+        }));
+    add("QVTimeManager", plain("QVTimeManager"));
+    // The older versions, found by their versioned names ("qvlibrary.QVProductsDB-v1").
+    QVProductsDBv1::registerModule(registry);
+    QVTrialsManagerv1::registerModule(registry);
     QVContentStack::registerModules(registry);
     QVBuildSettingsInfo::registerModule();
     QVLoadingScreen::registerModules(registry);

@@ -2,6 +2,7 @@
 
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/services/System.hpp"
 #include "game/assets/AssetCatalogue.hpp"
 #include "game/Colors.hpp"
 #include "game/config.hpp"
@@ -23,6 +24,7 @@
 #include "game/RecipesData/RecipeLoader.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentHome/ContentHome.hpp"
+#include "game/Start/QVGameStart.hpp"
 #include "game/Start/Reminders.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
@@ -65,6 +67,7 @@ void registerGameModules(qv::ModuleRegistry& registry) {
     registerFeatureConfigModules(registry);
     ContentFade::registerModules(registry);
     ContentHome::registerModule(registry);
+    QVGameStart::registerModule(registry);
 }
 
 void startGame(engine::Runtime& runtime) {
@@ -75,8 +78,12 @@ void startGame(engine::Runtime& runtime) {
         qv::require(module);
     qv::QVConfigSelectorByStore::reload();
     qv::QVLibrary::start(runtime);
+    qv::require(kQVGameStartModule);
     // The library's default stylesheet, read by the style factory from the first screen on.
     qv::require(kQVStyleConfigModule);
+    // The game fills the screen, and the device neither dims nor locks it while the game runs.
+    engine::System::shared().setStatusBar("hidden");
+    engine::System::shared().setIdleTimer(false);
 
     run() = std::make_unique<GameRun>();
     DailyRewardManager::init(runtime);

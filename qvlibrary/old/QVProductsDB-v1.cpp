@@ -6,6 +6,7 @@
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVDB.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVString.hpp"
 
 namespace qv {
 
@@ -76,6 +77,10 @@ std::optional<double> quantityOf(const TablePtr& product, const char* list, cons
     return std::nullopt;
 }
 
+void report(const std::string& what, const std::exception& e) {
+    sendErrorHit(std::string("QVProductsDB-v1: ") + what + ": " + e.what());
+}
+
 Value nullIfAbsent(const Value& v) {
     return v.isNil() ? recordstore::nullValue() : v;
 }
@@ -93,18 +98,18 @@ ProductRepository::ProductRepository() {
         options.coerce = true;
         class_->has_p(name, options);
     };
-    for (const char* n : kSerializable)
-        declare(n, "serializable");
-    for (const char* n : kFlags)
-        declare(n, "bool");
-    for (const char* n : kTexts)
-        declare(n, "string");
-    class_->establish_connection("sqlite3", QVDB::path());
-    class_->execute(std::string_view(
-        "CREATE TABLE IF NOT EXISTS product (id INTEGER PRIMARY KEY, purchaseCredits CHAR, chargeCredits "
-        "CHAR, "
-        "productId CHAR, consumable CHAR, disableAnalytics CHAR, name CHAR, extraCredits CHAR, "
-        "limitRestore CHAR)"));
+    for (const char* n : kSerializable) declare(n, "serializable");
+    for (const char* n : kFlags) declare(n, "bool");
+    for (const char* n : kTexts) declare(n, "string");
+    try {
+        class_->establish_connection("sqlite3", QVDB::path());
+        class_->execute(std::string_view(
+            "CREATE TABLE IF NOT EXISTS product (id INTEGER PRIMARY KEY, purchaseCredits CHAR, chargeCredits "
+            "CHAR, productId CHAR, consumable CHAR, disableAnalytics CHAR, name CHAR, extraCredits CHAR, "
+            "limitRestore CHAR)"));
+    } catch (const recordstore::RecordStoreError& e) {
+        report("cannot open the product table", e);
+    }
 }
 
 recordstore::RecordPtr ProductRepository::fromEntry(const TablePtr& entry) {
@@ -115,12 +120,26 @@ recordstore::RecordPtr ProductRepository::fromEntry(const TablePtr& entry) {
 }
 
 recordstore::RecordPtr ProductRepository::first(const std::string& column, const Value& value) {
-    const auto rows = class_->find(recordstore::Condition{column + " = ?", {value}});
-    return rows.empty() ? nullptr : rows.front();
+    try {
+        const auto rows = class_->find(recordstore::Condition{column + " = ?", {value}});
+        return rows.empty() ? nullptr : rows.front();
+    } catch (const recordstore::RecordStoreError& e) {
+        report("cannot read the product with " + column + " " + injectiveToString(value), e);
+        return nullptr;
+    }
 }
 
-std::vector<recordstore::RecordPtr> ProductRepository::withProductId() {
-    return class_->find(recordstore::Condition{"productId <> ''", {}});
+std::vector<std::string> ProductRepository::storeIds() {
+    // Only the one column is read, so a row whose other columns do not decode still counts.
+    std::vector<std::string> ids;
+    try {
+        for (const TablePtr& row : class_->nrows(recordstore::sql::select(
+                 "productId", class_->tableName(), recordstore::Condition{"productId <> ''", {}})))
+            ids.push_back(row->get("productId").toString());
+    } catch (const recordstore::RecordStoreError& e) {
+        report("cannot read the store ids", e);
+    }
+    return ids;
 }
 
 void ProductRepository::store(const std::string& name, const TablePtr& entry) {
@@ -133,12 +152,20 @@ void ProductRepository::store(const std::string& name, const TablePtr& entry) {
                                  {"consumable", nullIfAbsent(entry->get("consumable"))},
                                  {"disableAnalytics", disable.isNil() ? Value(false) : disable},
                                  {"limitRestore", limit.isNil() ? Value(false) : limit}});
-    if (recordstore::RecordPtr row = first("name", Value(name))) {
-        for (const auto& [field, value] : *values)
-            row->set(field.asString(), value);
-        row->save();
-    } else {
-        class_->create(values);
+    // The record layer refuses an entry whose fields do not fit their types (a programming error).
+    class_->newRecord(values);
+    try {
+        // The first row of the name (the one lookups find) takes the entry whole, even when what it
+        // held no longer decodes; a new name gets a row of its own.
+        const auto rows = class_->nrows(recordstore::sql::select(
+            "id", class_->tableName(), recordstore::Condition{"name = ?", {Value(name)}}, "ORDER BY id LIMIT 1"));
+        if (rows.empty())
+            class_->create(values);
+        else
+            class_->execute(recordstore::sql::update(class_->tableName(), values,
+                                                     recordstore::Condition{"id = ?", {rows.front()->get("id")}}));
+    } catch (const recordstore::RecordStoreError& e) {
+        report("cannot store the product " + name, e);
     }
 }
 
@@ -213,10 +240,7 @@ Value QVProductsDBv1::getProductForId(const Value& productId) {
 }
 
 std::vector<std::string> QVProductsDBv1::getIAPProductsList() {
-    std::vector<std::string> ids;
-    for (const auto& row : repository_.withProductId())
-        ids.push_back(row->get("productId").toString());
-    return ids;
+    return repository_.storeIds();
 }
 
 void QVProductsDBv1::addNewProduct(const TablePtr& product) {

@@ -8,6 +8,9 @@
 // addNewProduct makes) is looked at first. The catalogue keeps no purchase count: a product counts
 // as bought while every balance it grants differs from 0, and a consumable product never does.
 //
+// A table that cannot be opened or read, and a row that does not decode, are reported as error
+// hits; lookups then find no product, and createDB writes such a row anew.
+//
 // Columns: id INTEGER PRIMARY KEY, purchaseCredits, chargeCredits, extraCredits (JSON text of lists
 // of {name, quantity}), productId, name (text), consumable, disableAnalytics, limitRestore ("true"
 // or "false"). Every value a lookup or a store takes is bound as a statement parameter.
@@ -48,11 +51,15 @@ public:
     /// A new, unsaved record of the entry's attribute fields; the record layer checks each one
     /// against its type (RecordStoreError).
     recordstore::RecordPtr fromEntry(const engine::TablePtr& entry);
-    /// The first row whose column equals the value (bound), or null.
+    /// The first row whose column equals the value (bound), or null; null too, with an error hit,
+    /// when the row cannot be read or does not decode.
     recordstore::RecordPtr first(const std::string& column, const engine::Value& value);
-    /// The rows whose productId is not empty, in table order.
-    std::vector<recordstore::RecordPtr> withProductId();
+    /// The productId of every row whose productId is not empty, in table order (empty, with an
+    /// error hit, when the table cannot be read).
+    std::vector<std::string> storeIds();
     /// The first row of that name takes the entry's fields; a name without a row gets a new one.
+    /// An entry whose fields do not fit their types is refused (RecordStoreError); a database
+    /// failure is reported as an error hit.
     void store(const std::string& name, const engine::TablePtr& entry);
     void close();
 

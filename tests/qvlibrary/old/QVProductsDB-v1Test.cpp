@@ -159,6 +159,24 @@ TEST_F(QVProductsDBv1Test, StoringTheCatalogueAgainKeepsOneRowPerNameAndLookupsB
     EXPECT_TRUE(db().getProduct(Value()).isNil());
 }
 
+TEST_F(QVProductsDBv1Test, ARowThatNoLongerDecodesIsReportedAndStoredAnewByTheNextCatalogue) {
+    db().createDB(catalogue());
+    db().repository().recordClass()->execute(
+        std::string_view("UPDATE product SET purchaseCredits = '[{\"name\": ' WHERE name = 'kProductCoinPack1'"));
+    EXPECT_TRUE(db().getProduct(Value("kProductCoinPack1")).isNil());
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].rfind("QVProductsDB-v1: cannot read the product with name \"kProductCoinPack1\"", 0), 0u)
+        << hits[0];
+    EXPECT_EQ(db().getIAPProductsList(), (std::vector<std::string>{"com.pottlebrook.iap.softcurrency.pack1"}));
+    EXPECT_TRUE(db().getProduct(Value("kProductPack3Unlock")).isObject());
+
+    db().createDB(catalogue());
+    EXPECT_EQ(db().repository().recordClass()->getNumberOfRow(), 3);
+    const Value coins = db().getProduct(Value("kProductCoinPack1"));
+    ASSERT_TRUE(coins.isObject());
+    EXPECT_EQ(QVProductsDBv1::purchasedCreditsOfType(coins, "kCreditCoins"), 1200);
+}
+
 TEST_F(QVProductsDBv1Test, LoadingByTheVersionedNameReplacesTheGlobalCatalogue) {
     qv::setGlobal("QVProducts", Value("the current catalogue"));
     qv::QVMain::registerModules();

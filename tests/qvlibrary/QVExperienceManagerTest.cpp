@@ -187,6 +187,17 @@ TEST_F(QVExperienceManagerTest, TheDatabaseModelFindsItsRecordByABoundId) {
     EXPECT_TRUE(hits.empty());
 }
 
+TEST_F(QVExperienceManagerTest, ARequirementOfZeroStopsInsteadOfClimbingForever) {
+    TablePtr p = params(qv::QVExperienceManagerFilePersistent::factory());
+    p->set("experienceFunction",
+           Value([](const Args& a) { return Args{Value(a.at(0).asNumber() < 3 ? 10.0 : 0.0)}; }));
+    auto m = QVExperienceManager::new_(p);
+    EXPECT_EQ(
+        qvtest::assertionOf([&] { m->increaseExperience(25); }),
+        "ERROR : ExperienceManager : update - experienceFunction gives no positive requirement for level 3");
+    EXPECT_EQ(m->getLevel(), 3);
+}
+
 TEST_F(QVExperienceManagerTest, AManagerNeedsAModelAndAnId) {
     const auto model = qv::QVExperienceManagerFilePersistent::factory();
     TablePtr noModel = params(model);

@@ -26,11 +26,19 @@ bool isTouchPhase(const std::string& phase) {
 
 } // namespace
 
+bool isOrientationName(std::string_view name) {
+    for (const char* known : kOrientations)
+        if (name == known) return true;
+    return false;
+}
+
 Runtime::Runtime(RuntimeOptions options)
     : options_(options),
       metrics_(options.contentWidth, options.contentHeight, options.pixelWidth, options.pixelHeight),
       timers_(&clock_), transitions_(&clock_) {
     if (options_.fps <= 0) options_.fps = 60;
+    if (!isOrientationName(options_.orientation)) options_.orientation = "portrait";
+    orientation_ = options_.orientation;
     options_.contentWidth = metrics_.contentWidth();
     options_.contentHeight = metrics_.contentHeight();
     options_.pixelWidth = metrics_.pixelWidth();
@@ -134,6 +142,12 @@ void Runtime::step() {
     }
     for (int i = 0; i < kResumeAfterErrorLimit; ++i) {
         if (guarded([&] { transitions_.update(now); }, "in a transition callback")) break;
+    }
+    // The standing accelerometer reading, at the program's rate; a frame longer than the
+    // interval still gives one event, the rhythm starting again from now.
+    if (reading_ && now >= nextReadingAt_ - 1e-6) {
+        nextReadingAt_ = std::max(nextReadingAt_ + 1000.0 / accelerometerRate_, now);
+        dispatchAccelerometer();
     }
     dispatchGuarded(events_, makeEvent("enterFrame", {{"time", now}, {"frame", frames_}}));
 }
@@ -241,6 +255,50 @@ Value Runtime::injectTouch(const std::string& phase, double x, double y, int id)
         },
         "in a touch listener");
     return answer;
+}
+
+// --- Motion and orientation -----------------------------------------------------------------
+
+void Runtime::setAccelerometerInterval(double eventsPerSecond) {
+    if (!(eventsPerSecond > 0) || !std::isfinite(eventsPerSecond)) return;
+    accelerometerRate_ = eventsPerSecond;
+    nextReadingAt_ = clock_.now() + 1000.0 / accelerometerRate_;
+}
+
+void Runtime::injectAccelerometer(const AccelerometerReading& reading) {
+    for (double v : {reading.xGravity, reading.yGravity, reading.zGravity, reading.xInstant, reading.yInstant,
+                     reading.zInstant}) {
+        if (!std::isfinite(v)) {
+            log::warning("injectAccelerometer: a reading must hold finite numbers");
+            return;
+        }
+    }
+    reading_ = reading;
+    nextReadingAt_ = clock_.now() + 1000.0 / accelerometerRate_;
+    dispatchAccelerometer();
+}
+
+void Runtime::stopAccelerometer() {
+    reading_.reset();
+}
+
+void Runtime::dispatchAccelerometer() {
+    const AccelerometerReading& r = *reading_;
+    dispatchGuarded(events_, makeEvent("accelerometer", {{"xGravity", r.xGravity},
+                                                         {"yGravity", r.yGravity},
+                                                         {"zGravity", r.zGravity},
+                                                         {"xInstant", r.xInstant},
+                                                         {"yInstant", r.yInstant},
+                                                         {"zInstant", r.zInstant}}));
+}
+
+void Runtime::injectOrientation(const std::string& type) {
+    if (!isOrientationName(type)) {
+        log::warning("injectOrientation: unknown orientation \"" + type + "\"");
+        return;
+    }
+    orientation_ = type;
+    dispatchGuarded(events_, makeEvent("orientation", {{"type", type}}));
 }
 
 Value Runtime::injectKey(const std::string& keyName, const std::string& phase) {

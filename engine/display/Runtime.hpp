@@ -17,6 +17,16 @@
 // focused object only. A touch that ends on an object it began on also produces a "tap" {numTaps}
 // for that object (taps follow the same propagation; unhandled ones go to runtime "tap"
 // listeners).
+//
+// Motion and orientation: the device's accelerometer reports as the runtime event "accelerometer"
+// {xGravity, yGravity, zGravity, xInstant, yInstant, zInstant} (gravity in g per device axis, the
+// instant values the change since the last reading) at a rate set for the whole program
+// (setAccelerometerInterval, events per second, 10 by default). A reading is injected (headless
+// runs, tests); it is dispatched at once and then again at the rate while it stands, until another
+// reading replaces it or stopAccelerometer(). The screen orientation is one of "portrait",
+// "portraitUpsideDown", "landscapeLeft" and "landscapeRight": the runtime starts in the one its
+// options name and a change is the runtime event "orientation" {type}. The window backend makes
+// no readings; both backends start in the orientation the program configured.
 
 #include "engine/core/Events.hpp"
 #include "engine/display/DisplayObject.hpp"
@@ -30,7 +40,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -39,7 +51,24 @@ struct RuntimeOptions {
     double contentWidth = 320, contentHeight = 480;
     int pixelWidth = 320, pixelHeight = 480;
     int fps = 60;
+    /// The screen orientation the runtime starts in (one of kOrientations).
+    std::string orientation = "portrait";
 };
+
+/// The screen orientations the runtime knows, as its "orientation" events name them.
+inline constexpr const char* kOrientations[] = {"portrait", "portraitUpsideDown", "landscapeLeft",
+                                                "landscapeRight"};
+/// Whether `name` is one of kOrientations.
+bool isOrientationName(std::string_view name);
+
+/// One accelerometer reading: gravity (g) and instant values per device axis.
+struct AccelerometerReading {
+    double xGravity = 0, yGravity = 0, zGravity = 0;
+    double xInstant = 0, yInstant = 0, zInstant = 0;
+};
+
+/// The accelerometer's rate (events per second) when the program sets none.
+inline constexpr double kDefaultAccelerometerInterval = 10;
 
 /// Two taps at most this far apart (ms, and content units) count as one multi-tap.
 inline constexpr double kMultiTapIntervalMs = 300;
@@ -118,6 +147,25 @@ public:
     /// cancelled.
     void setMultitouchEnabled(bool enabled) { multitouch_ = enabled; }
     bool isMultitouchEnabled() const { return multitouch_; }
+    // --- Motion and orientation -------------------------------------------------------------
+    /// Accelerometer events per second for the whole program; a value that is not a positive
+    /// number keeps the rate in force. A standing reading keeps its rhythm from now on.
+    void setAccelerometerInterval(double eventsPerSecond);
+    double accelerometerInterval() const { return accelerometerRate_; }
+    /// The device measures `reading` from now on: "accelerometer" is dispatched at once, then
+    /// every 1000 / rate ms of engine time (during frames) until another reading or
+    /// stopAccelerometer(). A reading with a value that is not finite is logged and ignored.
+    void injectAccelerometer(const AccelerometerReading& reading);
+    /// No more readings (what a device without an accelerometer gives).
+    void stopAccelerometer();
+    /// The standing reading, if any.
+    const std::optional<AccelerometerReading>& accelerometerReading() const { return reading_; }
+    /// The device turns to `type`: the orientation becomes it and "orientation" {type} is
+    /// dispatched (also when it is the present one). An unknown name is logged and ignored.
+    void injectOrientation(const std::string& type);
+    /// The current screen orientation.
+    const std::string& orientation() const { return orientation_; }
+
     Point pixelToContent(double px, double py) const { return metrics_.pixelToContent(px, py); }
     Point contentToPixel(double cx, double cy) const { return metrics_.contentToPixel(cx, cy); }
 
@@ -145,6 +193,7 @@ private:
         double x = 0, y = 0;
         int count = 0;
     };
+    void dispatchAccelerometer();
     Value deliverTouch(const TablePtr& event, const std::vector<DisplayObjectPtr>& hits);
     void synthesizeTap(const TouchRecord& record, double x, double y, int id,
                        const std::vector<DisplayObjectPtr>& hits);
@@ -163,6 +212,10 @@ private:
     std::weak_ptr<DisplayObject> focusAll_;
     LastTap lastTap_;
     bool multitouch_ = false;
+    double accelerometerRate_ = kDefaultAccelerometerInterval;
+    std::optional<AccelerometerReading> reading_;
+    double nextReadingAt_ = 0; // engine time of the standing reading's next event
+    std::string orientation_;
     double reduceWidth_ = 0, reduceHeight_ = 0;
     Runtime* previous_ = nullptr;
 };

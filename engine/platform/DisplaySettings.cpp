@@ -55,6 +55,7 @@ RuntimeOptions runtimeOptionsFor(int pixelWidth, int pixelHeight, const DisplayS
     options.pixelWidth = given ? pixelWidth : rounded(content.width);
     options.pixelHeight = given ? pixelHeight : rounded(content.height);
     options.fps = settings.fps;
+    options.orientation = settings.orientation == Orientation::Landscape ? "landscapeRight" : "portrait";
     return options;
 }
 

@@ -34,7 +34,8 @@ struct ContentSize {
 ContentSize orientedContentSize(const DisplaySettings& settings = displaySettings());
 
 /// Runtime options of the settings at a window (or picture) pixel size; a non-positive pixel size
-/// counts as the default picture size.
+/// counts as the default picture size. The runtime starts in "landscapeRight" for a landscape
+/// program and in "portrait" otherwise.
 RuntimeOptions runtimeOptionsFor(int pixelWidth, int pixelHeight,
                                  const DisplaySettings& settings = displaySettings());
 

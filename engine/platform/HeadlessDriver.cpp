@@ -119,6 +119,26 @@ void HeadlessDriver::hold(double x, double y, double ms) {
     frame();
 }
 
+void HeadlessDriver::touch(const std::string& phase, double x, double y, int id) {
+    if (exited_) return;
+    runtime_->injectTouch(phase, x, y, id);
+    frame();
+}
+
+void HeadlessDriver::accelerometer(const AccelerometerReading& reading) {
+    if (exited_) return;
+    runtime_->injectAccelerometer(reading);
+    frame();
+}
+
+CheckResult HeadlessDriver::orientation(const std::string& type) {
+    if (exited_) return {false, "the application has exited", {}};
+    if (!isOrientationName(type)) return {false, "\"" + type + "\" is no orientation", {}};
+    runtime_->injectOrientation(type);
+    frame();
+    return {};
+}
+
 bool HeadlessDriver::key(const std::string& keyName) {
     if (exited_) return false;
     bool handledDown = runtime_->injectKey(keyName, "down").truthy();

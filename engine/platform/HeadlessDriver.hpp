@@ -76,6 +76,15 @@ public:
     void drag(double x1, double y1, double x2, double y2, double ms);
     /// A touch held still at x, y for `ms`, then ended; then one more frame.
     void hold(double x, double y, double ms);
+    /// One touch event of touch `id` ("began", "moved", "ended" or "cancelled") at x, y; then one
+    /// frame runs. With the multi-touch switch on, touches of several ids can be down at once.
+    void touch(const std::string& phase, double x, double y, int id);
+    /// The device measures `reading` from now on (Runtime::injectAccelerometer); then one frame
+    /// runs.
+    void accelerometer(const AccelerometerReading& reading);
+    /// The device turns to an orientation (Runtime::injectOrientation); then one frame runs.
+    /// Fails for a name that is no orientation.
+    CheckResult orientation(const std::string& type);
     /// Presses and releases a key (down, a frame, up); gives whether a listener handled the press
     /// or the release. A release of "back" that nobody handles leaves the app (see AppExit.hpp).
     bool key(const std::string& keyName);

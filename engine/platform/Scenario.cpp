@@ -1,5 +1,7 @@
 #include "engine/platform/Scenario.hpp"
 
+#include "engine/display/Runtime.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -116,6 +118,7 @@ const std::vector<NumericCommand>& numericCommands() {
         {"tap", ScenarioOp::Tap, {"X", "Y"}, false},
         {"drag", ScenarioOp::Drag, {"X1", "Y1", "X2", "Y2", "MS"}, true},
         {"hold", ScenarioOp::Hold, {"X", "Y", "MS"}, true},
+        {"accelerometer", ScenarioOp::Accelerometer, {"XG", "YG", "ZG", "XI", "YI", "ZI"}, false},
     };
     return commands;
 }
@@ -194,6 +197,38 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
     if (name == "resume") return noArguments(ScenarioOp::Resume);
     if (name == "dump") return noArguments(ScenarioOp::Dump);
 
+    if (name == "touch") {
+        const bool phaseOk = args.size() == 4 && !args[0].quoted &&
+                             (args[0].text == "began" || args[0].text == "moved" || args[0].text == "ended" ||
+                              args[0].text == "cancelled");
+        if (!phaseOk) {
+            error = "touch: expected touch PHASE X Y ID (PHASE began, moved, ended or cancelled)";
+            return std::nullopt;
+        }
+        for (std::size_t i = 1; i < 4; ++i) {
+            auto n = parseNumber(args[i]);
+            if (!n || (i == 3 && (*n < 0 || *n != std::floor(*n) || *n > 1000))) {
+                error = i == 3 ? "touch: ID must be a whole number from 0 to 1000, not \"" + args[i].text + "\""
+                               : std::string("touch: ") + (i == 1 ? "X" : "Y") + " must be a number, not \"" +
+                                     args[i].text + "\"";
+                return std::nullopt;
+            }
+            command.numbers.push_back(*n);
+        }
+        command.op = ScenarioOp::Touch;
+        command.text = args[0].text;
+        return command;
+    }
+    if (name == "orientation") {
+        if (args.size() != 1 || args.front().quoted || !isOrientationName(args.front().text)) {
+            error = "orientation: expected orientation NAME (portrait, portraitUpsideDown, landscapeLeft or "
+                    "landscapeRight)";
+            return std::nullopt;
+        }
+        command.op = ScenarioOp::Orientation;
+        command.text = args.front().text;
+        return command;
+    }
     if (name == "key") {
         if (args.size() != 1 || args.front().quoted || !isKeyName(args.front().text)) {
             error = "key: expected key NAME (for example key back)";
@@ -305,6 +340,12 @@ std::string_view scenarioOpName(ScenarioOp op) {
         return "mails";
     case ScenarioOp::OpenedUrls:
         return "opened-urls";
+    case ScenarioOp::Touch:
+        return "touch";
+    case ScenarioOp::Accelerometer:
+        return "accelerometer";
+    case ScenarioOp::Orientation:
+        return "orientation";
     }
     return "?";
 }

@@ -7,6 +7,10 @@
 //   drag X1 Y1 X2 Y2 MS        a touch from X1, Y1 to X2, Y2 over MS milliseconds
 //   hold X Y MS                a touch held at X, Y for MS milliseconds
 //   key NAME                   a key pressed and released ("key back")
+//   touch PHASE X Y ID         one event (began, moved, ended, cancelled) of touch ID at X, Y
+//   accelerometer XG YG ZG XI YI ZI   the device measures these gravity and instant values
+//   orientation NAME           the device turns to portrait, portraitUpsideDown, landscapeLeft
+//                              or landscapeRight
 //   suspend / resume           the application sent to the background and back
 //   screenshot NAME            the screen saved as NAME.png in the screenshots folder
 //   dump                       the display tree printed as indented text
@@ -42,14 +46,19 @@ enum class ScenarioOp {
     Type,
     Notifications,
     Mails,
-    OpenedUrls
+    OpenedUrls,
+    Touch,
+    Accelerometer,
+    Orientation
 };
 
 struct ScenarioCommand {
     ScenarioOp op = ScenarioOp::Wait;
     int line = 0;                // 1-based line number in the script
-    std::vector<double> numbers; // wait: {ms}; tap: {x, y}; drag: {x1, y1, x2, y2, ms}; hold: {x, y, ms}
-    std::string text; // tap "TEXT" / expect "TEXT": the text; key: the key name; screenshot: the name
+    std::vector<double> numbers; // wait: {ms}; tap: {x, y}; drag: {x1, y1, x2, y2, ms}; hold: {x, y, ms};
+                                 // touch: {x, y, id}; accelerometer: the six values
+    std::string text; // tap "TEXT" / expect "TEXT": the text; key: the key name; screenshot: the name;
+                      // touch: the phase; orientation: its name
 };
 
 struct ScenarioError {

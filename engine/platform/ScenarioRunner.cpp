@@ -36,6 +36,15 @@ int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& comm
         case ScenarioOp::Hold:
             driver.hold(n[0], n[1], n[2]);
             break;
+        case ScenarioOp::Touch:
+            driver.touch(c.text, n[0], n[1], static_cast<int>(n[2]));
+            break;
+        case ScenarioOp::Accelerometer:
+            driver.accelerometer({n[0], n[1], n[2], n[3], n[4], n[5]});
+            break;
+        case ScenarioOp::Orientation:
+            if (auto r = driver.orientation(c.text); !r) return fail("orientation " + c.text + ": " + r.message);
+            break;
         case ScenarioOp::Key:
             driver.key(c.text);
             break;

@@ -4,6 +4,7 @@
 #include "engine/display/Shapes.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -257,4 +258,77 @@ TEST_F(RuntimeTest, TouchListenersMayInjectTouchesOfTheirOwn) {
     EXPECT_EQ(calls, (Strings{"began", "ended", "ended"}));
     EXPECT_GE(taps, 1);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RuntimeTest, AStandingAccelerometerReadingRepeatsAtTheProgramsRate) {
+    std::vector<double> times;
+    std::vector<TablePtr> readings;
+    runtime.addEventListener("accelerometer", Value([&](const Args& args) {
+                                 times.push_back(runtime.clock().now());
+                                 readings.push_back(args[0].asTable());
+                                 return Args{};
+                             }));
+    runtime.advance(50);
+    EXPECT_TRUE(times.empty()) << "no readings before the device measures any";
+    EXPECT_DOUBLE_EQ(runtime.accelerometerInterval(), 10);
+
+    const double t0 = runtime.clock().now();
+    runtime.injectAccelerometer({0.25, -0.5, -1, 0.01, 0.02, 0.03});
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_EQ(times[0], t0);
+    const TablePtr& first = readings[0];
+    EXPECT_EQ(first->get("name"), Value("accelerometer"));
+    const std::vector<std::pair<const char*, double>> fields{{"xGravity", 0.25}, {"yGravity", -0.5},
+                                                             {"zGravity", -1},   {"xInstant", 0.01},
+                                                             {"yInstant", 0.02}, {"zInstant", 0.03}};
+    for (const auto& [key, value] : fields)
+        EXPECT_EQ(first->get(key), Value(value)) << key;
+
+    // Ten a second: every 100 ms while the reading stands.
+    runtime.advance(350);
+    ASSERT_EQ(times.size(), 4u);
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_NEAR(times[i] - times[i - 1], 100, runtime.frameMs() / 2) << i;
+    EXPECT_EQ(readings.back()->get("xGravity"), Value(0.25));
+
+    // Twenty a second from now on; a rate that is no positive number changes nothing.
+    runtime.setAccelerometerInterval(20);
+    runtime.setAccelerometerInterval(0);
+    runtime.setAccelerometerInterval(-5);
+    EXPECT_DOUBLE_EQ(runtime.accelerometerInterval(), 20);
+    times.clear();
+    runtime.advance(200);
+    EXPECT_EQ(times.size(), 4u);
+
+    // A new reading replaces the old one; a reading that is not finite is refused.
+    runtime.injectAccelerometer({0, 0.5, 0, 0, 0, 0});
+    runtime.injectAccelerometer({std::numeric_limits<double>::quiet_NaN(), 0, 0, 0, 0, 0});
+    EXPECT_EQ(readings.back()->get("yGravity"), Value(0.5));
+    ASSERT_TRUE(runtime.accelerometerReading());
+    EXPECT_EQ(runtime.accelerometerReading()->yGravity, 0.5);
+
+    runtime.stopAccelerometer();
+    times.clear();
+    runtime.advance(300);
+    EXPECT_TRUE(times.empty());
+}
+
+TEST_F(RuntimeTest, OrientationStartsFromTheOptionsAndChangesAreEvents) {
+    EXPECT_EQ(runtime.orientation(), "portrait");
+    std::vector<std::string> types;
+    runtime.addEventListener("orientation", Value([&](const Args& args) {
+                                 types.push_back(args[0].asTable()->get("type").asString());
+                                 return Args{};
+                             }));
+    runtime.injectOrientation("landscapeLeft");
+    runtime.injectOrientation("faceUp");
+    runtime.injectOrientation("landscapeLeft");
+    EXPECT_EQ(types, (std::vector<std::string>{"landscapeLeft", "landscapeLeft"}));
+    EXPECT_EQ(runtime.orientation(), "landscapeLeft");
+
+    RuntimeOptions turned;
+    turned.orientation = "portraitUpsideDown";
+    EXPECT_EQ(Runtime(turned).orientation(), "portraitUpsideDown");
+    turned.orientation = "sideways";
+    EXPECT_EQ(Runtime(turned).orientation(), "portrait");
 }

@@ -50,6 +50,15 @@ TEST_F(DisplaySettingsTest, LandscapeTurnsTheGivenContentArea) {
     EXPECT_DOUBLE_EQ(tall.runtime().metrics().screenHeight(), 720);
 }
 
+TEST_F(DisplaySettingsTest, TheRuntimeStartsInTheConfiguredOrientation) {
+    EXPECT_EQ(HeadlessDriver().runtime().orientation(), "portrait");
+    setDisplaySettings({320, 480, Orientation::Landscape, 60});
+    HeadlessDriver driver;
+    EXPECT_EQ(driver.runtime().orientation(), "landscapeRight");
+    // The window backend makes its runtime from the same options.
+    EXPECT_EQ(runtimeOptionsFor(720, 480).orientation, "landscapeRight");
+}
+
 TEST_F(DisplaySettingsTest, NonsenseKeepsTheDefaults) {
     setDisplaySettings({-1, 0, Orientation::Landscape, 0});
     EXPECT_EQ(displaySettings().contentWidth, 320);

@@ -130,6 +130,43 @@ TEST(ScenarioTest, BadLinesAreReportedWithLineAndReason) {
     }
 }
 
+TEST(ScenarioTest, NumberedTouchesTiltAndOrientation) {
+    auto r = parseScenario("touch began 10 20 1\n"
+                           "touch cancelled -5 7.5 0\n"
+                           "accelerometer 0.25 -0.5 -1 0 0.1 0\n"
+                           "orientation landscapeLeft\n");
+    ASSERT_TRUE(r.ok()) << r.errors.front().message;
+    ASSERT_EQ(r.commands.size(), 4u);
+    EXPECT_EQ(r.commands[0].op, ScenarioOp::Touch);
+    EXPECT_EQ(r.commands[0].text, "began");
+    EXPECT_EQ(r.commands[0].numbers, (std::vector<double>{10, 20, 1}));
+    EXPECT_EQ(r.commands[1].text, "cancelled");
+    EXPECT_EQ(r.commands[1].numbers, (std::vector<double>{-5, 7.5, 0}));
+    EXPECT_EQ(r.commands[2].op, ScenarioOp::Accelerometer);
+    EXPECT_EQ(r.commands[2].numbers, (std::vector<double>{0.25, -0.5, -1, 0, 0.1, 0}));
+    EXPECT_EQ(r.commands[3].op, ScenarioOp::Orientation);
+    EXPECT_EQ(r.commands[3].text, "landscapeLeft");
+
+    const std::vector<std::pair<std::string, std::string>> bad{
+        {"touch began 1 2", "touch: expected touch PHASE X Y ID"},
+        {"touch pressed 1 2 3", "touch: expected touch PHASE X Y ID"},
+        {"touch began x 2 3", "touch: X must be a number, not \"x\""},
+        {"touch began 1 2 1.5", "touch: ID must be a whole number from 0 to 1000, not \"1.5\""},
+        {"touch began 1 2 -1", "touch: ID must be a whole number from 0 to 1000"},
+        {"accelerometer 0.25 0 0", "accelerometer: expected accelerometer XG YG ZG XI YI ZI"},
+        {"accelerometer 0 0 0 0 0 nan", "accelerometer: ZI must be a number"},
+        {"orientation", "orientation: expected orientation NAME"},
+        {"orientation faceUp", "orientation: expected orientation NAME"},
+        {"orientation \"portrait\"", "orientation: expected orientation NAME"},
+    };
+    for (const auto& [line, message] : bad) {
+        auto e = parseScenario(line);
+        ASSERT_EQ(e.errors.size(), 1u) << line;
+        EXPECT_NE(e.errors[0].message.find(message), std::string::npos)
+            << "line: " << line << "\ngot: " << e.errors[0].message;
+    }
+}
+
 TEST(ScenarioTest, EveryBadLineIsReportedNotOnlyTheFirst) {
     auto r = parseScenario("wait x\ntap 1 2\nfly\n\n# fine\nexpect nothing");
     EXPECT_FALSE(r.ok());

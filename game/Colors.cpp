@@ -51,6 +51,14 @@ TablePtr color(const std::string& name) {
     return get()->get(name).tableOr();
 }
 
+std::vector<double> components(const std::string& name) {
+    std::vector<double> out;
+    if (TablePtr colour = color(name))
+        for (const Value& c : colour->listValues())
+            if (c.isNumber()) out.push_back(c.asNumber());
+    return out;
+}
+
 void registerModule(qv::ModuleRegistry& registry) {
     registry.registerModule(kModule, [](const std::string&) { return Value(get()); });
 }

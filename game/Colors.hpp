@@ -6,6 +6,7 @@
 #include "qvlibrary/ModuleRegistry.hpp"
 
 #include <string>
+#include <vector>
 
 namespace game::Colors {
 
@@ -15,6 +16,8 @@ inline constexpr const char* kModule = "Colors";
 const engine::TablePtr& get();
 /// The colour of a name, or null (a grade word without a colour, for instance).
 engine::TablePtr color(const std::string& name);
+/// The colour of a name as the numbers a fill takes (empty for a name without a colour).
+std::vector<double> components(const std::string& name);
 /// A colour list of byte values divided by 255, with an alpha.
 engine::TablePtr fromBytes(int red, int green, int blue, double alpha = 1);
 

@@ -1,0 +1,15 @@
+#include "game/Utils/FrameAnchor.hpp"
+
+namespace game {
+
+void anchorOnUntrimmedCentre(engine::DisplayObject& picture) {
+    const engine::Value sx = picture.get("sourceX"), sy = picture.get("sourceY");
+    const engine::Value sw = picture.get("sourceWidth"), sh = picture.get("sourceHeight");
+    const engine::Value tw = picture.get("trimWidth"), th = picture.get("trimHeight");
+    if (!sx.isNumber() || !sy.isNumber() || !sw.isNumber() || !sh.isNumber() || !tw.isNumber() || !th.isNumber())
+        return;
+    if (tw.asNumber() > 0) picture.setAnchorX((sw.asNumber() / 2 - sx.asNumber()) / tw.asNumber());
+    if (th.asNumber() > 0) picture.setAnchorY((sh.asNumber() / 2 - sy.asNumber()) / th.asNumber());
+}
+
+} // namespace game

@@ -1,10 +1,8 @@
 #include "game/Managers/TouchAreas.hpp"
 
-#include "engine/display/Shapes.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 
-#include <memory>
-#include <set>
+#include <string>
 
 namespace game {
 
@@ -14,37 +12,53 @@ using engine::Value;
 
 namespace {
 
+TablePtr eventOf(const Args& args) {
+    return args.empty() ? nullptr : args[0].tableOr();
+}
+
 double touchId(const TablePtr& event) {
     return event ? event->get("id").numberOr(0) : 0;
 }
 
+bool endsTouch(const TablePtr& event) {
+    const Value phase = event ? event->get("phase") : Value();
+    return phase == Value("ended") || phase == Value("cancelled");
+}
+
 } // namespace
 
-engine::GroupPtr TouchAreas::create(const std::vector<TouchArea>& areas) {
-    auto group = std::make_shared<engine::Group>();
-    auto passed = std::make_shared<std::set<double>>();
-    auto blocker = engine::newRect(group.get(), qv::centerX(), qv::centerY(), qv::screenWidth(), qv::screenHeight());
-    blocker->setAlpha(0);
-    blocker->setHitTestable(true);
-    auto swallow = Value([passed](const Args& args) {
-        const TablePtr event = args.empty() ? nullptr : args[0].tableOr();
-        return Args{Value(passed->count(touchId(event)) == 0)};
+std::shared_ptr<TouchFilter> TouchAreas::create(const std::vector<TouchArea>& areas) {
+    auto filter = std::make_shared<TouchFilter>();
+    std::weak_ptr<TouchFilter> weak = filter;
+    filter->swallowTouch = Value([weak](const Args& args) {
+        auto self = weak.lock();
+        const TablePtr event = eventOf(args);
+        if (!self) return Args{Value(true)};
+        const double id = touchId(event);
+        if (self->touchIds.count(id) == 0) return Args{Value(true)};
+        if (endsTouch(event)) self->touchIds.erase(id);
+        return Args{Value(false)};
     });
-    blocker->addEventListener("touch", swallow);
-    blocker->addEventListener("tap", swallow);
+    filter->passTouchThrough = Value([weak](const Args& args) {
+        if (auto self = weak.lock()) self->touchIds.insert(touchId(eventOf(args)));
+        return Args{Value(false)};
+    });
+
+    filter->swallower =
+        engine::newRect(filter.get(), qv::centerX(), qv::centerY(), qv::screenWidth(), qv::screenHeight());
+    filter->swallower->setAlpha(0);
+    filter->swallower->setHitTestable(true);
+    filter->swallower->addEventListener("touch", filter->swallowTouch);
     for (const TouchArea& area : areas) {
-        auto open = engine::newRect(group.get(), area.x, area.y, area.width, area.height);
-        open->setAlpha(0);
-        open->setHitTestable(true);
-        const Value listener = area.touchListener;
-        open->addEventListener("touch", Value([passed, listener](const Args& args) {
-                                   if (listener.isFunction()) return Args{listener.call1(args)};
-                                   const TablePtr event = args.empty() ? nullptr : args[0].tableOr();
-                                   if (event && event->get("phase") == Value("began")) passed->insert(touchId(event));
-                                   return Args{Value(false)};
-                               }));
+        auto rect = engine::newRect(filter.get(), area.x, area.y, area.width, area.height);
+        rect->setAlpha(0);
+        rect->setHitTestable(true);
+        rect->setName("touchArea" + std::to_string(filter->areas.size() + 1));
+        rect->addEventListener("touch", area.touchListener.isFunction() ? area.touchListener
+                                                                        : filter->passTouchThrough);
+        filter->areas.push_back(rect);
     }
-    return group;
+    return filter;
 }
 
 } // namespace game

@@ -24,6 +24,7 @@
 #include "game/RecipesData/RecipeLoader.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentHome/ContentHome.hpp"
+#include "game/Screens/Popups/PopupModules.hpp"
 #include "game/Start/QVGameStart.hpp"
 #include "game/Start/Reminders.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
@@ -68,6 +69,7 @@ void registerGameModules(qv::ModuleRegistry& registry) {
     ContentFade::registerModules(registry);
     ContentHome::registerModule(registry);
     QVGameStart::registerModule(registry);
+    registerPopupModules(registry);
 }
 
 void startGame(engine::Runtime& runtime) {

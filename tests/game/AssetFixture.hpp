@@ -51,12 +51,14 @@ inline engine::TablePtr withAnimations(engine::TablePtr config, const std::vecto
     return config;
 }
 
-class AssetFixture : public ::testing::Test {
-protected:
-    AssetFixture() : runtime(landscape()) {}
-
-    void SetUp() override {
-        engine::files::configure({POTTLEBROOK_RESOURCE_DIR, (dir.path() / "data").string()});
+/// The generated resources under the runtime: the screen metrics and the style factory loaded,
+/// the asset catalogue, the palette and the general stylesheet registered by module name, and
+/// data kept in `dataDir`. `tearDown` forgets what `setUp` registered, so a later test's own
+/// stand-ins of these modules are loaded instead of the cached catalogue.
+class GeneratedAssets {
+public:
+    void setUp(engine::Runtime& runtime, const std::string& dataDir) {
+        engine::files::configure({POTTLEBROOK_RESOURCE_DIR, dataDir});
         engine::TextureCache::instance().clear();
         qv::QVScreenDimensions::load(runtime);
         qv::QVStyle::load();
@@ -66,12 +68,11 @@ protected:
         game::GeneralStylesheet::reset();
         game::GeneralStylesheet::registerModule(registry);
     }
-    void TearDown() override {
-        // Forget what this fixture registered, so a later test's own stand-ins of these modules
-        // are loaded instead of the cached catalogue.
+    void tearDown() {
         auto& registry = qv::ModuleRegistry::shared();
         std::vector<std::string> names = modules;
-        names.insert(names.end(), {game::Colors::kModule, game::GeneralStylesheet::kModule, game::GameShapes::kModule});
+        names.insert(names.end(),
+                     {game::Colors::kModule, game::GeneralStylesheet::kModule, game::GameShapes::kModule});
         for (const std::string& name : names) {
             qv::unrequire(name);
             registry.unregisterModule(name);
@@ -79,9 +80,22 @@ protected:
         engine::TextureCache::instance().clear();
         qv::QVScreenDimensions::unload();
     }
+    std::vector<std::string> modules;
+};
+
+class AssetFixture : public ::testing::Test {
+protected:
+    AssetFixture() : runtime(landscape()) {}
+
+    void SetUp() override {
+        assets.setUp(runtime, (dir.path() / "data").string());
+        modules = assets.modules;
+    }
+    void TearDown() override { assets.tearDown(); }
 
     testsupport::TempDir dir;
     engine::Runtime runtime;
+    GeneratedAssets assets;
     std::vector<std::string> modules;
 };
 

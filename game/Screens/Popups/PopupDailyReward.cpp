@@ -1,0 +1,214 @@
+#include "game/Screens/Popups/PopupDailyReward.hpp"
+
+#include "game/Constants.hpp"
+#include "game/GeneralStylesheet.hpp"
+#include "game/Managers/DailyRewardManager.hpp"
+#include "game/Managers/OrderItem.hpp"
+#include "game/Screens/Popups/PopupFrame.hpp"
+#include "game/Screens/Popups/PopupGeneric.hpp"
+#include "game/Utils/GeneralStyle.hpp"
+#include "game/Utils/Sounds.hpp"
+#include "qvlibrary/QVBackKeyListeners.hpp"
+#include "qvlibrary/QVCredits.hpp"
+#include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVTouchLocker.hpp"
+
+#include <cmath>
+
+namespace game {
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+constexpr double kHiddenScale = 0.001;
+constexpr double kCellsHiddenScale = 0.1;
+
+engine::DisplayObjectPtr rewardImage(const std::string& frame) {
+    const PathGlobals& p = paths();
+    return qv::QVStyle::newImage(
+        Value(Table::of({{"name", frame},
+                         {"imageSheet", p.resourcesFolder + "ContentReward-sheet.png"},
+                         {"sheetInfo", p.resourcesPath + "ContentReward-sheet"}})));
+}
+
+} // namespace
+
+std::string PopupDailyReward::modulePath() {
+    return paths().dailyRewardContentScriptFile;
+}
+
+int PopupDailyReward::todayCell(const Value& consecutiveDays) {
+    const double days = consecutiveDays.numberOr(1);
+    if (!std::isfinite(days) || days < 1) return 1;
+    return static_cast<int>(std::min(std::floor(days), static_cast<double>(kDailyCoins.size())));
+}
+
+std::shared_ptr<PopupDailyReward> PopupDailyReward::new_() {
+    auto popup = std::make_shared<PopupDailyReward>();
+    std::weak_ptr<PopupDailyReward> weak = popup;
+    qv::GameObjectCallbacks callbacks;
+    callbacks.onStart = Value([weak](const Args& a) {
+        if (auto self = weak.lock())
+            self->onStart(a.size() > 1 ? a[1].asObjectOf<qv::QVContentStack>() : nullptr);
+        return Args{};
+    });
+    callbacks.onStop = Value([weak](const Args&) {
+        if (auto self = weak.lock()) self->onStop();
+        return Args{};
+    });
+    qv::QVGameObject::addFeaturesTo(*popup, callbacks, qv::GameObjectNotifications::gameObjects());
+    popup->build();
+    return popup;
+}
+
+void PopupDailyReward::build() {
+    const double cx = qv::centerX(), cy = qv::centerY();
+    insert(qv::QVTouchLocker::newGlobalLocker(this));
+    auto overlay = qv::QVStyle::newBackground(
+        Table::of({{"style", GeneralStylesheet::get()->get("background")["DarkOverlay"]}}));
+    if (overlay) {
+        overlay->setPosition(cx, cy);
+        insert(overlay);
+    }
+    box = GeneralStyle::box("Default", qv::screenWidth() * 0.9, 300, cx, cy);
+    box->setVisible(false);
+    box->setXScale(kHiddenScale);
+    box->setYScale(kHiddenScale);
+    insert(box);
+
+    cellGroup = std::make_shared<engine::Group>();
+    cellGroup->setName("rewardCells");
+    insert(cellGroup);
+    const int today = todayCell(qv::QVSettingsFile::shared().read(kConsecutiveDays));
+    const double bottom = cy + 50;
+    for (int i = 1; i <= static_cast<int>(kDailyCoins.size()); ++i) {
+        const char* frame = i < today ? "cell_yesterday" : i == today ? "cell_today" : "cell_tomorrow";
+        auto cell = rewardImage(frame);
+        cell->setXScale(0.92);
+        cell->setYScale(0.92);
+        cell->setAnchorY(1);
+        const double x = (cell->width() - 15) * i;
+        cell->setPosition(x, bottom);
+        cellGroup->insert(cell);
+        auto icon = rewardImage("icon_day" + std::to_string(i));
+        icon->setPosition(x - 5, bottom - 55);
+        cellGroup->insert(icon);
+        const double labelY = bottom - 55 + 35;
+        const double coins = kDailyCoins[static_cast<std::size_t>(i - 1)];
+        cellGroup->insert(
+            GeneralStyle::text("RewardPrice", std::to_string(static_cast<int>(coins)), {x - 5, labelY}));
+        auto coin = GeneralStyle::image("icon_coin");
+        coin->setPosition(x - 5 - 23, labelY + 2);
+        cellGroup->insert(coin);
+        auto title = i == today ? GeneralStyle::text("RewardPrice", "Today", {x, cy - 45})
+                                : GeneralStyle::text("RewardDays", "Day " + std::to_string(i), {x, cy - 45});
+        cellGroup->insert(title);
+        dayTitles[static_cast<std::size_t>(i - 1)] = title;
+        if (i == today) {
+            qv::QVCredits().addCredits(kCreditCoins, Value(coins));
+            qv::QVNotification::shared().notify(Value("kUpdateCoinsAmount"));
+        }
+    }
+
+    std::weak_ptr<PopupDailyReward> weak = std::static_pointer_cast<PopupDailyReward>(shared_from_this());
+    claimClosure = Value([weak](const Args&) {
+        if (auto self = weak.lock()) self->claimButtonEvent();
+        return Args{Value(true)};
+    });
+    claimButton = newPopupButton("CLAIM", 11, claimClosure);
+    claimButton->setName("claimButton");
+    claimButton->setPosition(cx, cy + 2.5 * 33);
+    insert(claimButton);
+    gameObject_insert(*claimButton);
+
+    const double width = cellGroup->contentBounds().width();
+    cellGroup->setXScale(kCellsHiddenScale);
+    cellGroup->setYScale(kCellsHiddenScale);
+    cellGroup->setX(cellGroup->x() + width / 8 - 35);
+    cellGroup->insert(GeneralStyle::text(
+        "RewardText", "Collect your Daily Reward and improve your cooking skills !", {cx - 15, cy - 79}));
+    auto header = GeneralStyle::image("header");
+    header->setPosition(cx, qv::screenTop() + 0.6 * header->height());
+    cellGroup->insert(header);
+    cellGroup->insert(GeneralStyle::text("RewardTittle", "Daily Reward", {header->x(), header->y()}));
+}
+
+void PopupDailyReward::onStart(const qv::QVContentStackPtr& stack) {
+    active = true;
+    stack_ = stack;
+    if (stack) qv::QVTouchLocker::lockGlobalTouch(*stack, Popup::kLockMargin);
+    setVisible(true);
+    box->setVisible(true);
+    std::weak_ptr<PopupDailyReward> weak = std::static_pointer_cast<PopupDailyReward>(shared_from_this());
+    auto started = Value([](const Args&) {
+        playSoundEffect("kSFXPopup");
+        return Args{};
+    });
+    auto grown = Value([weak](const Args&) {
+        auto self = weak.lock();
+        if (!self) return Args{};
+        if (auto target = self->stack_.lock()) qv::QVTouchLocker::unlockTouch(*target);
+        if (self->active && !self->listening_) {
+            self->listening_ = true;
+            qv::QVBackKeyListeners::insertBackKeyListener(self->claimClosure, 1);
+        }
+        return Args{};
+    });
+    transitionTo(Value(std::static_pointer_cast<engine::DisplayObject>(box)),
+                 Table::of({{"xScale", 1},
+                            {"yScale", 1},
+                            {"time", kGrowTime},
+                            {"delay", kGrowDelay},
+                            {"transition", "outBack"},
+                            {"onStart", started}}));
+    transitionTo(Value(std::static_pointer_cast<engine::DisplayObject>(cellGroup)),
+                 Table::of({{"xScale", 1},
+                            {"yScale", 1},
+                            {"time", kGrowTime},
+                            {"delay", kGrowDelay},
+                            {"transition", "outBack"},
+                            {"onComplete", grown}}));
+}
+
+void PopupDailyReward::claimButtonEvent() {
+    auto stack = stack_.lock();
+    if (!stack) return;
+    std::optional<int> index = stack->getIndexOfContent(self());
+    if (!index) return;
+    auto keep = self();
+    stack->popContentAtIndex(Value(*index));
+    playSoundEffect("kSFXButtonMenuOut");
+}
+
+void PopupDailyReward::deactivate() {
+    if (!active) return;
+    active = false;
+    if (listening_) {
+        listening_ = false;
+        qv::QVBackKeyListeners::removeBackKeyListener(claimClosure);
+    }
+}
+
+void PopupDailyReward::onStop() {
+    deactivate();
+    if (auto stack = stack_.lock()) qv::QVTouchLocker::unlockTouch(*stack);
+    stack_.reset();
+    qv::QVNotification::shared().notify(Value("kUpdateCoinsAmount"));
+    qv::QVNotification::shared().notify(Value("kUpdateDiamondsAmount"));
+}
+
+void PopupDailyReward::registerModule(qv::ModuleRegistry& registry) {
+    registry.registerModule(modulePath(), [](const std::string&) {
+        return Value(qv::QVContentStack::contentModule(
+            [](const qv::QVContentStackPtr&, const Args&) -> engine::DisplayObjectPtr { return new_(); }));
+    });
+}
+
+} // namespace game

@@ -1,0 +1,15 @@
+#include "game/Screens/Popups/PopupModules.hpp"
+
+#include "game/Screens/Popups/PopupDailyReward.hpp"
+#include "game/Screens/Popups/PopupGeneric.hpp"
+#include "game/Screens/Popups/PopupRank.hpp"
+
+namespace game {
+
+void registerPopupModules(qv::ModuleRegistry& registry) {
+    PopupGeneric::registerModule(registry);
+    PopupDailyReward::registerModule(registry);
+    registerRankPopups(registry);
+}
+
+} // namespace game

@@ -1,0 +1,48 @@
+#include "game/Utils/GeneralStyle.hpp"
+
+#include "game/GeneralStylesheet.hpp"
+#include "qvlibrary/QVStyle.hpp"
+
+namespace game::GeneralStyle {
+
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+TablePtr imageSpec(const std::string& frame, const std::string& sheet) {
+    const TablePtr& styles = GeneralStylesheet::get();
+    const std::string image = sheet.empty() ? "imageSheet" : sheet + "ImageSheet";
+    const std::string info = sheet.empty() ? "sheetInfo" : sheet + "SheetInfo";
+    return Table::of({{"name", frame}, {"imageSheet", styles->get(image)}, {"sheetInfo", styles->get(info)}});
+}
+
+engine::DisplayObjectPtr image(const std::string& frame, const std::string& sheet) {
+    return qv::QVStyle::newImage(Value(imageSpec(frame, sheet)));
+}
+
+Value textStyle(const std::string& style) {
+    return GeneralStylesheet::get()->get("text")[style];
+}
+
+engine::DisplayObjectPtr text(const std::string& style, const std::string& label, const TextPlacement& at) {
+    TablePtr params = Table::of({{"style", textStyle(style)},
+                                 {"label", label},
+                                 {"x", at.x},
+                                 {"y", at.y},
+                                 {"align", at.align},
+                                 {"anchorX", at.anchorX},
+                                 {"anchorY", at.anchorY}});
+    if (at.width) params->set("width", *at.width);
+    return qv::QVStyle::newText(params);
+}
+
+engine::GroupPtr box(const std::string& style, double width, double height, double x, double y) {
+    return qv::QVStyle::newBox(Table::of({{"style", style},
+                                          {"styleSheet", Value(GeneralStylesheet::get())},
+                                          {"width", width},
+                                          {"height", height},
+                                          {"x", x},
+                                          {"y", y}}));
+}
+
+} // namespace game::GeneralStyle

@@ -1,0 +1,12 @@
+#include "game/Utils/Sounds.hpp"
+
+#include "game/QVConfig/QVAudioConfig.hpp"
+#include "qvlibrary/QVAudio/QVAudio.hpp"
+
+namespace game {
+
+void playSoundEffect(const std::string& key) {
+    if (engine::TablePtr record = sound(key)) qv::QVAudio::shared().playSound(record);
+}
+
+} // namespace game

@@ -1,0 +1,51 @@
+#include "game/Utils/TutorialOverlays.hpp"
+
+#include "engine/display/Runtime.hpp"
+#include "engine/display/Stage.hpp"
+#include "game/Utils/GeneralStyle.hpp"
+#include "qvlibrary/QVUtilDisplay.hpp"
+
+namespace game {
+
+engine::GroupPtr TutorialBalloon::new_(const Params& params) {
+    auto balloon = std::make_shared<engine::Group>();
+    auto frame = GeneralStyle::image("tutorialtextbox", "tutorial");
+    frame->setPosition(0, 0);
+    balloon->insert(frame);
+    if (params.width && frame->width() > 0) frame->setXScale(*params.width / frame->width());
+    if (params.height && frame->height() > 0) frame->setYScale(*params.height / frame->height());
+    if (params.message) {
+        const double width = frame->width() * frame->xScale() - 10;
+        balloon->insert(GeneralStyle::text("TutorialText", *params.message, {0, 0, width}));
+    }
+    return balloon;
+}
+
+void TutorialHandSprite::setSpriteAnimation(const std::string& name) {
+    setSequence(name);
+    play();
+}
+
+std::shared_ptr<TutorialHandSprite> TutorialHand::new_() {
+    const engine::TablePtr spec = GeneralStyle::imageSpec("", "tutorial");
+    const qv::ImageSheetAndInfo sheet = qv::newImageSheet(spec->get("imageSheet"), spec->get("sheetInfo"));
+    const std::vector<int> frames =
+        qv::frameIndexesFromImageSheetByFormat(sheet.sheetInfo, "tutorialhand%02d", 1, 2);
+    const int open = frames.size() > 0 ? frames[0] : 1;
+    const int pressing = frames.size() > 1 ? frames[1] : open;
+    auto sequence = [](const char* name, std::vector<int> list) {
+        engine::SpriteSequence s;
+        s.name = name;
+        s.frames = std::move(list);
+        s.time = kPassTime;
+        s.loopCount = 0;
+        return s;
+    };
+    auto hand = std::make_shared<TutorialHandSprite>(
+        sheet.sheet,
+        std::vector<engine::SpriteSequence>{sequence("loop", {open, pressing}), sequence("press", {pressing}),
+                                            sequence("release", {open})});
+    return hand;
+}
+
+} // namespace game

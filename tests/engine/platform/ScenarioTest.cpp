@@ -1,6 +1,14 @@
 #include "engine/platform/Scenario.hpp"
 
+#include "engine/core/Log.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/platform/HeadlessDriver.hpp"
+#include "engine/platform/ScenarioRunner.hpp"
+
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using engine::platform::parseScenario;
 using engine::platform::ScenarioOp;
@@ -182,6 +190,50 @@ TEST(ScenarioTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {
         EXPECT_TRUE(r.ok()) << text;
         EXPECT_TRUE(r.commands.empty()) << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScenarioTest, ScriptsPlayNumberedTouchesTiltAndTurns) {
+    engine::log::setConsoleEnabled(false);
+    engine::platform::HeadlessDriver driver;
+    driver.runtime().setMultitouchEnabled(true);
+    std::vector<std::string> seen;
+    auto pad = engine::newRect(nullptr, 100, 100, 50, 50);
+    pad->addEventListener("touch", engine::Value([&](const engine::Args& args) {
+                              const auto& e = args[0].asTable();
+                              seen.push_back(e->get("phase").asString() + " " + e->get("id").toString());
+                              return engine::Args{engine::Value(true)};
+                          }));
+    for (const char* name : {"accelerometer", "orientation"}) {
+        driver.runtime().addEventListener(name, engine::Value([&, name](const engine::Args& args) {
+                                              const auto& e = args[0].asTable();
+                                              seen.push_back(std::string(name) + " " +
+                                                             (e->has("type") ? e->get("type").toString()
+                                                                             : e->get("yGravity").toString()));
+                                              return engine::Args{};
+                                          }));
+    }
+    auto parsed = parseScenario("touch began 100 100 1\n"
+                                "touch began 110 110 2\n"
+                                "touch cancelled 110 110 2\n"
+                                "touch ended 100 100 1\n"
+                                "accelerometer 0 0.5 0 0 0 0\n"
+                                "orientation landscapeLeft\n");
+    ASSERT_TRUE(parsed.ok());
+    std::ostringstream out, err;
+    EXPECT_EQ(engine::platform::runScenario(driver, parsed.commands, "s.txt", out, err), 0) << err.str();
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 1", "began 2", "cancelled 2", "ended 1", "accelerometer 0.5",
+                                              "orientation landscapeLeft"}));
+    EXPECT_EQ(driver.runtime().orientation(), "landscapeLeft");
+    // Each command took one frame.
+    EXPECT_EQ(driver.runtime().frameCount(), 6u);
+    // The driver refuses a name that is no orientation.
+    EXPECT_FALSE(driver.orientation("faceUp"));
+    EXPECT_EQ(driver.runtime().orientation(), "landscapeLeft");
+    engine::log::setConsoleEnabled(true);
 }
 
 } // namespace

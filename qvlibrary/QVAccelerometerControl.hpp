@@ -80,8 +80,6 @@ public:
     /// Handles one reading and dispatches "accelerometerControl".
     void onAccelerate(const engine::TablePtr& event);
 
-    bool isActive() const { return accelerometer_.isListening(); }
-
 private:
     friend struct QVAccelerometerControl;
     RuntimeListener accelerometer_{"accelerometer"};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine {
 
@@ -82,14 +83,47 @@ void accumulate(const DisplayObject& object, const Affine& toTarget, Bounds& box
 
 } // namespace
 
+// While a group measures its content bounds, every child asks for its own content transform, and
+// each ancestor whose children are anchored asks for its local bounds again: for n children that
+// is n walks over the n children. Nothing can change while bounds are measured (no listener
+// runs), so the outermost measurement keeps each group's local bounds for its duration.
+namespace {
+class BoundsPass {
+public:
+    BoundsPass() : outermost_(current_ == nullptr) {
+        if (outermost_) current_ = &cache_;
+    }
+    ~BoundsPass() {
+        if (outermost_) current_ = nullptr;
+    }
+    BoundsPass(const BoundsPass&) = delete;
+    BoundsPass& operator=(const BoundsPass&) = delete;
+    /// The local bounds kept for a group during the pass, or null outside a pass.
+    static std::unordered_map<const Group*, Bounds>* cache() { return current_; }
+
+private:
+    static thread_local std::unordered_map<const Group*, Bounds>* current_;
+    std::unordered_map<const Group*, Bounds> cache_;
+    bool outermost_;
+};
+
+thread_local std::unordered_map<const Group*, Bounds>* BoundsPass::current_ = nullptr;
+} // namespace
+
 Bounds Group::localBounds() const {
+    auto* cache = BoundsPass::cache();
+    if (cache) {
+        if (auto it = cache->find(this); it != cache->end()) return it->second;
+    }
     Bounds box;
     for (const auto& c : children_)
         accumulate(*c, c->localTransform(), box, false);
+    if (cache) cache->emplace(this, box);
     return box;
 }
 
 Bounds Group::contentBounds() const {
+    BoundsPass pass;
     Bounds box;
     for (const auto& c : children_)
         accumulate(*c, Affine::identity(), box, true);

@@ -127,6 +127,33 @@ TEST(DisplayObjectTest, AnchorChildrenAnchorsTheChildrenAsOneBlock) {
     }
 }
 
+TEST(DisplayObjectTest, BoundsOfNestedAnchoredGroupsFollowEveryChange) {
+    // outer (anchored at its top-left, at 200, 200) holds inner (anchored at its centre) with two
+    // 20 x 20 squares at x 0 and 40, and a 10 x 10 square at x 100.
+    auto outer = std::make_shared<Group>();
+    auto inner = std::make_shared<Group>();
+    auto a = std::make_shared<Rect>(20, 20);
+    auto b = std::make_shared<Rect>(20, 20);
+    auto c = std::make_shared<Rect>(10, 10);
+    b->setX(40);
+    c->setX(100);
+    inner->insert(a);
+    inner->insert(b);
+    inner->setAnchorChildren(true);
+    outer->insert(inner);
+    outer->insert(c);
+    outer->setAnchorChildren(true);
+    outer->setAnchor(0, 0);
+    outer->setPosition(200, 200);
+    expectBounds(outer->contentBounds(), 200, 200, 335, 220);
+    expectBounds(inner->contentBounds(), 200, 200, 260, 220);
+    expectBounds(b->contentBounds(), 240, 200, 260, 220);
+    // Measured again after a change, nothing of the earlier measurement is left.
+    b->setX(60);
+    expectBounds(outer->contentBounds(), 200, 200, 345, 220);
+    expectBounds(inner->contentBounds(), 200, 200, 280, 220);
+}
+
 TEST(DisplayObjectTest, ContainerClipsBoundsAndAnchorsItsBox) {
     auto box = std::make_shared<Container>(100, 50);
     box->setPosition(50, 50);

@@ -375,12 +375,13 @@ void MapScroll::placeArrows() {
 // ---- the move rule ---------------------------------------------------------------------------
 
 bool MapScroll::hasBounds() const {
-    return map && !map->isFinalized() && !map->contentBounds().empty();
+    return map && !map->isFinalized() && map->numChildren() > 0;
 }
 
 bool MapScroll::move(double dx, double dy) {
     if (!hasBounds()) return false;
     const Bounds b = map->contentBounds();
+    if (b.empty()) return false;
     const Bounds& w = scrollBorders;
     if (dx > 0 && b.xMin + dx >= w.xMin)
         dx = w.xMin - b.xMin;
@@ -395,18 +396,17 @@ bool MapScroll::move(double dx, double dy) {
     map->translate(dx, dy);
     xOffset += dx;
     yOffset += dy;
-    slidersFollow(dx, dy);
+    slidersFollow(dx, dy, b.width(), b.height());
     return true;
 }
 
-void MapScroll::slidersFollow(double dx, double dy) {
-    const Bounds m = map->contentBounds();
-    if (dx != 0 && m.width() > 0) {
-        bottomSlider->setX(bottomSlider->x() - dx / m.width() * bottomBar->width());
+void MapScroll::slidersFollow(double dx, double dy, double mapWidth, double mapHeight) {
+    if (dx != 0 && mapWidth > 0) {
+        bottomSlider->setX(bottomSlider->x() - dx / mapWidth * bottomBar->width());
         if (bottomArrow) bottomArrow->setX(bottomSlider->x());
     }
-    if (dy != 0 && m.height() > 0) {
-        sideSlider->setY(sideSlider->y() - dy / m.height() * sideBar->height());
+    if (dy != 0 && mapHeight > 0) {
+        sideSlider->setY(sideSlider->y() - dy / mapHeight * sideBar->height());
         if (sideArrow) sideArrow->setY(sideSlider->y());
     }
     if (fadeEnabled) restartFade();
@@ -677,6 +677,7 @@ double MapScroll::getMaxZoomOut() const {
 void MapScroll::zoom(double scale) {
     if (!hasBounds()) return;
     const Bounds b = map->contentBounds();
+    if (b.width() <= 0 || b.height() <= 0) return;
     const Point wc = scrollBorders.center();
     const double rx = (map->x() - wc.x) / (b.width() / 2);
     const double ry = (map->y() - wc.y) / (b.height() / 2);
@@ -709,7 +710,7 @@ void MapScroll::positionFix() {
         map->translate(dx, dy);
         xOffset += dx;
         yOffset += dy;
-        slidersFollow(dx, dy);
+        slidersFollow(dx, dy, b.width(), b.height());
     };
     if (b.xMin > w.xMin) shift(w.xMin - b.xMin, 0);
     if (b.xMax < w.xMax) shift(w.xMax - b.xMax, 0);

@@ -206,7 +206,8 @@ private:
     void makeTracks(const MapBarParams& bars);
     void makeSliders();
     void placeArrows();
-    void slidersFollow(double dx, double dy);
+    /// The sliders follow a move of the map (whose size is given) and the fade restarts.
+    void slidersFollow(double dx, double dy, double mapWidth, double mapHeight);
     void rebuildSliders();
     void positionFix();
     void restartFade();

@@ -3,6 +3,7 @@
 #include "game/Utils/BoxesHud.hpp"
 
 #include "game/Managers/OrderItem.hpp"
+#include "game/Managers/PacksManager.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "tests/game/WidgetFixture.hpp"
@@ -23,9 +24,11 @@ class BoxesHudTest : public gametest::WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        previousHits = qv::setEventHitFunction(
-            [this](const std::string& category, const std::string& action, const std::string& label,
-                   const Value&) { eventHits.push_back(category + "/" + action + "/" + label); });
+        previousHits = qv::setEventHitFunction([this](const std::string& category, const std::string& action,
+                                                      const std::string& label, const Value& value) {
+            eventHits.push_back(category + "/" + action + "/" + label);
+            recordedHitValues.push_back(value);
+        });
     }
     void TearDown() override {
         if (table) {
@@ -61,6 +64,7 @@ protected:
 
     std::shared_ptr<BoxesHud> table;
     std::vector<std::string> eventHits;
+    std::vector<Value> recordedHitValues;
     qv::EventHitFunction previousHits;
 };
 
@@ -120,7 +124,8 @@ TEST_F(BoxesHudTest, ClaimingTheSecondOfFourCratesOpensItThenTheLastTwoSlideOneS
     for (const BoxPtr& box : table->boxes)
         if (box->id == "kIngredientEgg") egg = box;
     ASSERT_TRUE(egg);
-    EXPECT_EQ(egg->state, Box::kStateCompleted);
+    EXPECT_EQ(egg->state, Box::kStateCompleted); // ended while away: ready at once, silently
+    EXPECT_EQ(playing("kSFXIngredientReady"), 0);
     // The crates stand in the clocks' order; put the ready one second for the slides to check.
     std::vector<std::string> order;
     for (const BoxPtr& box : table->boxes)
@@ -177,6 +182,31 @@ TEST_F(BoxesHudTest, OneCratePerClockAndOneDeliveryPerClock) {
     const double apples = stock("kIngredientApple");
     table->boxes[0]->claimBox();
     EXPECT_DOUBLE_EQ(stock("kIngredientApple"), apples);
+}
+
+TEST_F(BoxesHudTest, AUtensilsCrateOffersOneAndItsClaimAddsAHundredWithTheStarTotalInItsHit) {
+    game::PacksManager().totalStars = 12;
+    deliver("kUtensilOven", -1);
+    auto box = Box::new_("kUtensilOven");
+    runtime.stage().insert(box);
+    box->gameObject_start();
+    EXPECT_EQ(box->amountText->text(), "x1");
+    const double before = balance("kCreditUtensilOven");
+    std::vector<std::string> claimed;
+    Value listener([&](const Args& args) {
+        claimed.push_back(args.at(1).toString());
+        return Args{};
+    });
+    qv::QVNotification::shared().register_(Value("kBoxClaimed"), listener);
+    box->claimBox();
+    qv::QVNotification::shared().deregister(Value("kBoxClaimed"), listener);
+    EXPECT_DOUBLE_EQ(balance("kCreditUtensilOven") - before, 100);
+    EXPECT_EQ(claimed, (std::vector<std::string>{"kUtensilOven"}));
+    EXPECT_EQ(eventHits, (std::vector<std::string>{"InGame/UnlockedUtensil/kUtensilOven"}));
+    ASSERT_EQ(recordedHitValues.size(), 1u);
+    EXPECT_EQ(recordedHitValues.back(), Value(12));
+    box->gameObject_stop();
+    box->removeSelf();
 }
 
 TEST_F(BoxesHudTest, ATouchOnTheTableBackgroundClosesTheOpenBalloonAndReachesTheScreen) {

@@ -191,6 +191,26 @@ TEST_F(ScreenHudTest, TheExtraButtonColumnHoldsWhatIsDueFromTheTopRowDown) {
     }
 }
 
+TEST_F(ScreenHudTest, WithoutAHostScreenTheShortcutsDoNothing) {
+    qv::QVSettingsFile::shared().write(game::kDiamondChallengeData,
+                                       Value(Table::of({{"pack", 1}, {"level", 1}, {"diamondGoal", 0.86}})));
+    qv::QVSettingsFile::shared().write(game::kSpecialGiftFlag, Value(true));
+    ScreenHud::Params params;
+    params.showExtraButtons = true;
+    hud = ScreenHud::new_(params);
+    screen->insert(hud);
+    hud->gameObject_start();
+    ASSERT_TRUE(hud->diamondChallengeButton);
+    hud->onDiamondChallengeButton();
+    hud->onLetterButton();
+    hud->onSettingsButton();
+    runtime.advance(500);
+    EXPECT_EQ(stack->getAmountContents(), 1);
+    EXPECT_EQ(stack->peekContent(), screen);
+    game::DiamondChallengeManager::clearDiamondChallengeData();
+    game::DiamondChallengeManager::clearTempDiamondChallengeData();
+}
+
 TEST_F(ScreenHudTest, TheStarTotalCountsAndTheTitleChangesOnlyAcrossABand) {
     qv::QVCredits().setCredits(game::kCreditCoins, Value(500));
     game::PacksManager().totalStars = 19;

@@ -285,11 +285,17 @@ void MapScroll::build(const engine::GroupPtr& group, const Bounds& borders, cons
     // 7. Offsets, the pan applier, the handlers. The pan applier holds the controller for the
     //    map's life and lets it go when the map is removed.
     xOffset = yOffset = 0;
-    MapScrollPtr self = shared_from_this();
-    panFrames_.listenToCurrent(Value([self](const Args& args) -> Args {
-        self->panApplier(args.empty() ? nullptr : args[0].tableOr());
-        return {};
-    }));
+    if (engine::Runtime* rt = engine::Runtime::currentOrNull()) {
+        MapScrollPtr self = shared_from_this();
+        auto applier = engine::makeFunction([self](const Args& args) -> Args {
+            self->panApplier(args.empty() ? nullptr : args[0].tableOr());
+            return {};
+        });
+        rt->addEventListener("enterFrame", Value(applier));
+        panRuntime_ = rt;
+        panStage_ = rt->stagePtr();
+        panApplier_ = applier;
+    }
     hitAreaListener_ = weakListener(&MapScroll::handleTouch);
     sideSliderControl_ = weakListener(&MapScroll::handleSideSliderTouch);
     bottomSliderControl_ = weakListener(&MapScroll::handleBottomSliderTouch);
@@ -412,11 +418,19 @@ void MapScroll::slidersFollow(double dx, double dy, double mapWidth, double mapH
     if (fadeEnabled) restartFade();
 }
 
+void MapScroll::stopPanApplier() {
+    engine::Runtime* rt = engine::Runtime::currentOrNull();
+    if (auto applier = panApplier_.lock(); applier && rt == panRuntime_ && rt && panStage_.lock() == rt->stagePtr())
+        rt->removeEventListener("enterFrame", Value(applier));
+    panRuntime_ = nullptr;
+    panApplier_.reset();
+}
+
 void MapScroll::panApplier(const TablePtr&) {
     if (!scrollGroup || scrollGroup->isFinalized() || !isDisplayObject(Value(scrollGroup))) {
-        // The map is gone: stop, and let go of the controller once this frame is over.
-        panFrames_.stop();
-        panFrames_.setListener({});
+        // The map is gone: stop, and let go of the controller once this frame is over (the
+        // frame being dispatched holds the applier until then).
+        stopPanApplier();
         return;
     }
     if (std::abs(pendingX_) + std::abs(pendingY_) > kMapMinimumMove) {

@@ -243,8 +243,12 @@ private:
     std::optional<MapBarParams::Image> arrowImage_;
 
     engine::Value hitAreaListener_, overlayListener_, sideSliderControl_, bottomSliderControl_;
-    // The pan applier holds the controller while the map lives (see panApplier).
-    RuntimeListener panFrames_{"enterFrame"};
+    // The pan applier, a frame listener of the runtime the map was made on, holds the controller
+    // while the map lives; the controller knows it only weakly, so the runtime's end lets both go.
+    void stopPanApplier();
+    engine::Runtime* panRuntime_ = nullptr;
+    std::weak_ptr<engine::Stage> panStage_;
+    std::weak_ptr<const engine::Function> panApplier_;
     RuntimeListener untakenTouches_{"touch"};
     RuntimeListener systemEvents_{"system"};
     std::unique_ptr<Focus> focus_;

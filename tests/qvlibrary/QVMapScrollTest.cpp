@@ -282,6 +282,20 @@ TEST_F(QVMapScrollTest, ARemovedMapMovesNothingAndLetsItsControllerGo) {
     EXPECT_EQ(QVMapScroll::controllerOf(*map), nullptr);
 }
 
+TEST_F(QVMapScrollTest, ARuntimeThatEndsWithTheMapOnItFreesTheController) {
+    std::weak_ptr<qv::MapScroll> weak;
+    {
+        engine::Runtime other;
+        auto otherParent = engine::newGroup();
+        auto map = engine::newGroup(otherParent.get());
+        engine::newRect(map.get(), 160, 240, 1280, 480);
+        weak = QVMapScroll::addMapScrolling(map, window, {}, {}, 2, true);
+        other.step();
+        EXPECT_FALSE(weak.expired());
+    }
+    EXPECT_TRUE(weak.expired());
+}
+
 // ---- focus movement -----------------------------------------------------------------------
 
 TEST_F(QVMapScrollTest, AFocusMovementBringsThePointToTheCentreAndCancelsTheOneBefore) {

@@ -1,6 +1,6 @@
 // A player on a stage with a scrolling map: four windows wide of labelled tiles, drawn bars that
-// fade, the touch overlay and a button "Go" in the map. Played through the headless driver and
-// checked in the display tree.
+// fade, the touch overlay and a button "Go" in the map. The script map-scroll.txt is played
+// through the headless driver and checked in the display tree it dumps.
 
 #include "qvlibrary/QVMapScroll.hpp"
 
@@ -8,8 +8,10 @@
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
 #include "engine/platform/DisplaySettings.hpp"
-#include "engine/platform/DisplayTree.hpp"
+#include "engine/files/Files.hpp"
 #include "engine/platform/HeadlessDriver.hpp"
+#include "engine/platform/Scenario.hpp"
+#include "engine/platform/ScenarioRunner.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
 #include "tests/support/TempDir.hpp"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using engine::Args;
 using engine::Value;
@@ -31,7 +34,9 @@ struct MapStage {
 };
 
 // The visible area is 480 x 320: the map is 1920 x 320, centred, sixteen tiles of 120.
-void buildMapStage(engine::Runtime&, MapStage& stage) {
+void buildMapStage(engine::Runtime& runtime, MapStage& stage) {
+    // Pinching needs the device's multi-touch input, which the game switches on.
+    runtime.setMultitouchEnabled(true);
     auto screen = engine::newGroup();
     auto map = engine::newGroup(screen.get());
     map->setName("map");
@@ -66,30 +71,28 @@ void buildMapStage(engine::Runtime&, MapStage& stage) {
                              }));
 }
 
-// The bounds of the object named `name` in a dump of the display tree.
-engine::Bounds boundsIn(const std::string& dump, const std::string& name) {
-    std::istringstream lines(dump);
+// The lines of the object named `name`, one from each dump in a scenario's output, in order.
+std::vector<std::string> linesOf(const std::string& out, const std::string& name) {
+    std::vector<std::string> found;
+    std::istringstream lines(out);
     std::string line;
     const std::string key = "name=\"" + name + "\"";
-    while (std::getline(lines, line)) {
-        if (line.find(key) == std::string::npos) continue;
-        engine::Bounds b;
-        const auto at = line.find("bounds=(");
-        if (at != std::string::npos &&
-            std::sscanf(line.c_str() + at, "bounds=(%lf, %lf, %lf, %lf)", &b.xMin, &b.yMin, &b.xMax, &b.yMax) == 4)
-            return b;
-    }
-    ADD_FAILURE() << "no bounds of " << name << " in\n" << dump;
-    return {};
+    while (std::getline(lines, line))
+        if (line.find(key) != std::string::npos) found.push_back(line);
+    return found;
 }
 
-bool visibleIn(const std::string& dump, const std::string& name) {
-    std::istringstream lines(dump);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.find("name=\"" + name + "\"") != std::string::npos) return line.find("visible=true") != std::string::npos;
-    ADD_FAILURE() << "no " << name << " in\n" << dump;
-    return false;
+engine::Bounds boundsOf(const std::string& line) {
+    engine::Bounds b;
+    const auto at = line.find("bounds=(");
+    if (at == std::string::npos ||
+        std::sscanf(line.c_str() + at, "bounds=(%lf, %lf, %lf, %lf)", &b.xMin, &b.yMin, &b.xMax, &b.yMax) != 4)
+        ADD_FAILURE() << "no bounds in " << line;
+    return b;
+}
+
+bool visible(const std::string& line) {
+    return line.find("visible=true") != std::string::npos;
 }
 
 class QVMapScrollHeadlessTest : public ::testing::Test {
@@ -112,57 +115,40 @@ protected:
 };
 
 TEST_F(QVMapScrollHeadlessTest, APlayerFlicksTapsAndPinchesTheMap) {
+    const std::string script = std::string(POTTLEBROOK_QVLIBRARY_TESTS_DIR) + "/map-scroll.txt";
+    auto text = engine::files::readFile(script);
+    ASSERT_TRUE(text) << script;
+    auto parsed = engine::platform::parseScenario(*text);
+    ASSERT_TRUE(parsed.ok());
     engine::platform::HeadlessOptions options;
     options.screenshotsDir = dir.file("shots");
     HeadlessDriver driver(options);
     MapStage stage;
     driver.start([&stage](engine::Runtime& rt) { buildMapStage(rt, stage); });
     ASSERT_TRUE(stage.scroll);
-    ASSERT_TRUE(driver.expect("Tile 7"));
-    const std::string start = driver.dump();
-    const engine::Bounds map0 = boundsIn(start, "map");
-    const engine::Bounds slider0 = boundsIn(start, "bottomSlider");
+    std::ostringstream out, err;
+    ASSERT_EQ(engine::platform::runScenario(driver, parsed.commands, "map-scroll.txt", out, err), 0) << err.str();
+
+    // Four dumps: at the start, 1000 ms after the flick, 150 ms later, after the tap.
+    const auto maps = linesOf(out.str(), "map");
+    const auto sliders = linesOf(out.str(), "bottomSlider");
+    const auto bars = linesOf(out.str(), "barGroup");
+    ASSERT_EQ(maps.size(), 4u) << out.str();
+    ASSERT_EQ(sliders.size(), 4u);
+    ASSERT_EQ(bars.size(), 4u);
+    const engine::Bounds map0 = boundsOf(maps[0]), map1 = boundsOf(maps[1]);
+    const engine::Bounds slider0 = boundsOf(sliders[0]), slider1 = boundsOf(sliders[1]);
     EXPECT_DOUBLE_EQ(map0.xMin, -720);
     EXPECT_DOUBLE_EQ(slider0.width(), 120) << "a quarter of the window";
-
-    // A flick: 100 left in 200 ms, then the glide.
-    driver.drag(300, 160, 200, 160, 200);
-    driver.wait(1000);
-    const std::string glided = driver.dump();
-    const engine::Bounds map1 = boundsIn(glided, "map");
-    const engine::Bounds slider1 = boundsIn(glided, "bottomSlider");
     const double moved = map1.xMin - map0.xMin;
     EXPECT_LT(moved, -100) << "the glide carries the map on";
     EXPECT_NEAR(slider1.xMin - slider0.xMin, -moved / 4, 1e-6);
-    EXPECT_TRUE(visibleIn(glided, "barGroup")) << "still fading out";
-    driver.wait(150);
-    EXPECT_FALSE(visibleIn(driver.dump(), "barGroup")) << "faded out";
-
-    // A tap on the map's button reaches it; the map stays.
-    auto tapped = driver.tapText("Go");
-    ASSERT_TRUE(tapped) << tapped.message;
-    driver.wait(200);
-    EXPECT_TRUE(driver.expect("Off to market"));
-    EXPECT_DOUBLE_EQ(boundsIn(driver.dump(), "map").xMin, map1.xMin);
-
-    // Two fingers spreading from 100 to 110 apart zoom in one step.
-    engine::Runtime& rt = driver.runtime();
-    rt.setMultitouchEnabled(true);
-    rt.injectTouch("began", 190, 160, 1);
-    rt.injectTouch("began", 290, 160, 2);
-    driver.wait(20);
-    for (int apart = 100; apart <= 110; apart += 2) {
-        rt.injectTouch("moved", 190, 160, 1);
-        rt.injectTouch("moved", 190 + apart, 160, 2);
-        driver.wait(20);
-    }
-    rt.injectTouch("ended", 190, 160, 1);
-    rt.injectTouch("ended", 300, 160, 2);
-    driver.wait(20);
+    EXPECT_TRUE(visible(bars[1])) << "still fading out";
+    EXPECT_FALSE(visible(bars[2])) << "faded out";
+    EXPECT_DOUBLE_EQ(boundsOf(maps[3]).xMin, map1.xMin) << "the tap on Go leaves the map";
     EXPECT_NEAR(stage.scroll->map->get("xScale").asNumber(), 1.05, 1e-12);
     EXPECT_EQ(stage.scroll->numTouches, 0);
     EXPECT_EQ(stage.scroll->overlayTouches, 0);
-    EXPECT_TRUE(driver.screenshot("map-zoomed"));
 }
 
 } // namespace

@@ -19,12 +19,14 @@
 #include "qvlibrary/QVGameLivesManager.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
+#include "qvlibrary/QVLifeBar.hpp"
 #include "qvlibrary/QVLoadingScreen.hpp"
 #include "qvlibrary/QVLogger.hpp"
 #include "qvlibrary/QVNonPreemptionManager.hpp"
 #include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVProducts.hpp"
+#include "qvlibrary/QVReactionTimer.hpp"
 #include "qvlibrary/QVPlayerLevelManager.hpp"
 #include "qvlibrary/QVRegister.hpp"
 #include "qvlibrary/QVRequire.hpp"
@@ -161,6 +163,10 @@ void QVMain::registerModules(ModuleRegistry& registry) {
             setGlobal("kLivesEventPhaseEnded", engine::Value(kLivesEventPhaseEnded));
         }));
     add("QVTimeManager", plain("QVTimeManager"));
+    add("QVLifeBar", plain("QVLifeBar", [] { QVLifeBar::publishGlobals(); }));
+    add("QVLevelIndicator", plain("QVLevelIndicator"));
+    add("QVPowerBar", plain("QVPowerBar"));
+    add("QVReactionTimer", plain("QVReactionTimer", [] { QVReactionTimer::publishGlobals(); }));
     // The older versions, found by their versioned names ("qvlibrary.QVProductsDB-v1").
     QVProductsDBv1::registerModule(registry);
     QVTrialsManagerv1::registerModule(registry);

@@ -16,6 +16,8 @@
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVDebug.hpp"
 #include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVFB.hpp"
+#include "qvlibrary/QVFBService.hpp"
 #include "qvlibrary/QVGameLivesManager.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
@@ -120,6 +122,14 @@ void QVMain::registerModules(ModuleRegistry& registry) {
             QVAnalytics::load().followCurrentRuntime();
         }));
     add("QVRegister", plain("QVRegister"));
+    // The social-network client (loading it chooses its backend), its data service, and the
+    // service's shared started instance.
+    add("QVFB", plain("QVFB", [] { QVFB::load(); }));
+    add("QVFBService", plain("QVFBService", [] { QVFB::load(); }));
+    add("QVFBServiceSingleton", single<QVFBService>("QVFBServiceSingleton", [] {
+            QVFB::load();
+            return QVFBService::singleton().get();
+        }));
     add("QVSettingsFile", single<QVSettingsFile>("QVSettingsFile", [] { return &QVSettings(); }));
     add("QVStateMachine", plain("QVStateMachine"));
     add("QVCache", plain("QVCache"));

@@ -335,13 +335,14 @@ void SocialLogin::loadSettings() {
     requestsFailing_ = social->get("requestsFail").truthy();
 }
 
-void SocialLogin::send(Value listener, TablePtr event) {
+void SocialLogin::send(Value listener, TablePtr event, double sequence) {
+    if (sequence > 0) event->set("sequence", sequence);
     pending_.push_back([listener, event] {
         if (!listener.isNil()) callListener(listener, "fbconnect", event);
     });
 }
 
-void SocialLogin::login(const std::vector<std::string>& permissions) {
+void SocialLogin::login(const std::vector<std::string>& permissions, double sequence) {
     if (!settingsLoaded_) loadSettings();
     auto list = Table::make();
     for (const auto& p : permissions)
@@ -376,10 +377,10 @@ void SocialLogin::login(const std::vector<std::string>& permissions) {
         break;
     }
     }
-    send(listener_, event);
+    send(listener_, event, sequence);
 }
 
-void SocialLogin::logout() {
+void SocialLogin::logout(double sequence) {
     requests_.push_back({"logout", "", Table::make()});
     log::info("SocialLogin: logout");
     pending_.push_back([this] {
@@ -387,7 +388,7 @@ void SocialLogin::logout() {
         token_.clear();
         permissions_.clear();
     });
-    send(listener_, makeEvent("fbconnect", {{"type", "session"}, {"phase", "logout"}, {"isError", false}}));
+    send(listener_, makeEvent("fbconnect", {{"type", "session"}, {"phase", "logout"}, {"isError", false}}), sequence);
 }
 
 TablePtr SocialLogin::getCurrentAccessToken() const {
@@ -400,7 +401,8 @@ TablePtr SocialLogin::getCurrentAccessToken() const {
                       {"grantedPermissions", granted}});
 }
 
-void SocialLogin::request(const std::string& path, const std::string& httpMethod, const TablePtr& params) {
+void SocialLogin::request(const std::string& path, const std::string& httpMethod, const TablePtr& params,
+                          double sequence) {
     requests_.push_back({"request", httpMethod + " " + path, params ? params->deepCopy() : Table::make()});
     log::info("SocialLogin: request " + httpMethod + " " + path);
     auto event = makeEvent("fbconnect", {{"type", "request"}});
@@ -416,17 +418,18 @@ void SocialLogin::request(const std::string& path, const std::string& httpMethod
         event->set("isError", false);
         event->set("response", response);
     }
-    send(listener_, event);
+    send(listener_, event, sequence);
 }
 
-void SocialLogin::showDialog(const std::string& action, const TablePtr& params, Value callback) {
+void SocialLogin::showDialog(const std::string& action, const TablePtr& params, Value callback,
+                             double sequence) {
     requests_.push_back({"showDialog", action, params ? params->deepCopy() : Table::make()});
     log::info("SocialLogin: dialog " + action);
     auto event = makeEvent("fbconnect", {{"type", "dialog"}});
     event->set("isError", requestsFailing_);
     event->set("didComplete", !requestsFailing_);
     event->set("response", requestsFailing_ ? "" : "{}");
-    send(callback.isNil() ? listener_ : callback, event);
+    send(callback.isNil() ? listener_ : callback, event, sequence);
 }
 
 void SocialLogin::update(double) {

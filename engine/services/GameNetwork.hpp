@@ -20,7 +20,8 @@
 // Social answers go to the listener given to SocialLogin::setListener: {name = "fbconnect",
 // type = "session", phase = "login" | "loginFailed" | "loginCancelled" | "logout", token,
 // expiration, isError}, {type = "request", response, isError} and {type = "dialog", response,
-// didComplete, isError}.
+// didComplete, isError}. A call given a sequence number (above 0) echoes it in its answer as
+// `sequence`, so a client can tell a late answer from the answer it waits for.
 
 #include "engine/core/Value.hpp"
 
@@ -122,17 +123,18 @@ public:
     enum class LoginAnswer { Approve, Cancel, Fail };
 
     void setListener(Value listener) { listener_ = std::move(listener); }
-    void login(const std::vector<std::string>& permissions = {});
-    void logout();
+    void login(const std::vector<std::string>& permissions = {}, double sequence = 0);
+    void logout(double sequence = 0);
     /// {token, expiration, grantedPermissions} while logged in, else null.
     TablePtr getCurrentAccessToken() const;
     bool isLoggedIn() const { return loggedIn_; }
     /// Graph-style request; answers {type = "request", response = <JSON text>, isError}.
     void request(const std::string& path, const std::string& httpMethod = "GET",
-                 const TablePtr& params = nullptr);
+                 const TablePtr& params = nullptr, double sequence = 0);
     /// Dialogs ("feed", "send", "requests"): answers `callback` (or the listener) with
     /// {type = "dialog", didComplete, isError}.
-    void showDialog(const std::string& action, const TablePtr& params = nullptr, Value callback = {});
+    void showDialog(const std::string& action, const TablePtr& params = nullptr, Value callback = {},
+                    double sequence = 0);
 
     void update(double nowMs);
 
@@ -158,7 +160,7 @@ public:
     const std::vector<Request>& requests() const { return requests_; }
 
 private:
-    void send(Value listener, TablePtr event);
+    void send(Value listener, TablePtr event, double sequence);
 
     std::string folder_;
     bool settingsLoaded_ = false;

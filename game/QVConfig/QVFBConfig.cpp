@@ -19,6 +19,9 @@ TablePtr makeQVFBConfig() {
     auto source = Table::of({{"baseDir", "TemporaryDirectory"}, {"filename", ""}, {"type", "image"}});
     return Table::of({
         {"appId", buildsettings::socialAppId},
+        {"graphBaseUrl", buildsettings::socialGraphUrl},
+        {"makerPageId", buildsettings::socialPageId},
+        {"makerPageUrl", buildsettings::socialPageUrl},
         {"permission", Value(Table::list({"publish_stream", "user_likes", "friends_likes"}))},
         {"shareInfo", Value(shareInfo)},
         {"sharePicture", Value(Table::of({{"source", Value(source)}}))},

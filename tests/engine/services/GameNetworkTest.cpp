@@ -140,6 +140,22 @@ TEST_F(GameNetworkTest, SocialLoginAnswersLoginRequestsAndDialogs) {
     EXPECT_EQ(social.requests().size(), 8u);
 }
 
+TEST_F(GameNetworkTest, SocialLoginEchoesTheSequenceNumberOfEveryCall) {
+    SocialLogin social;
+    social.setListener(recorder());
+    social.login({"public_profile"}, 7);
+    social.update(0);
+    social.request("me", "GET", nullptr, 8);
+    social.showDialog("feed", nullptr, {}, 9);
+    social.logout(10);
+    social.request("me"); // without a number: none in the answer
+    social.update(16);
+    ASSERT_EQ(answers.size(), 5u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(answers[i]->get("sequence"), Value(7 + i)) << i;
+    EXPECT_TRUE(answers[4]->get("sequence").isNil());
+}
+
 } // namespace
 } // namespace engine
 

@@ -3,6 +3,7 @@
 #include "game/QVConfig.hpp"
 #include "game/QVConfig/QVFeatureConfigs.hpp"
 #include "qvlibrary/QVAsyncData.hpp"
+#include "qvlibrary/QVFB.hpp"
 #include "qvlibrary/QVFBService.hpp"
 #include "qvlibrary/QVGameNetwork.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
@@ -30,6 +31,7 @@ protected:
         for (const char* global : {"QVAnalytics", "QVGameNetwork", "QVTrialsManager", "fbService"})
             qv::setGlobal(global, Value());
         if (auto service = game::QVGameStart::fbService()) service->stop();
+        qv::QVFB::reset();
         qv::unrequire(game::kQVGameStartModule);
         registry().unregisterModule(game::kQVGameStartModule);
         for (const char* name : {kAnalyticsModule, "QVConfig.QVFBConfig", "QVConfig.QVGameNetworkConfig",
@@ -60,6 +62,14 @@ TEST_F(QVGameStartTest, LoadingQVPublishesTheLibraryServicesAndStartsTheSocialDa
     auto achievements = qv::QVSettings().read(qv::kGameNetworkAchievementsKey).asTable();
     EXPECT_TRUE(achievements->get("myAchievement")["gameCenterId"].isString());
     EXPECT_TRUE(qv::QVGameNetwork::shared().leaderboards()->get("kLeaderboardTimeAttackHighScores").isTable());
+}
+
+TEST_F(QVGameStartTest, APlayerWhoHadLoggedInIsLoggedInAgainAtStart) {
+    qv::QVSettings().write(qv::QVFB::kDidLoginKey, Value(true));
+    qv::require(game::kQVGameStartModule);
+    auto login = qv::QVFB::currentRequest();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->type, qv::QVFB::FB_LOGIN);
 }
 
 } // namespace

@@ -277,4 +277,41 @@ TEST_F(QVFBOperationsTest, APictureAddressAnswerThatIsNotUsableGivesNothing) {
     EXPECT_EQ(server.requests().size(), 4u);
 }
 
+TEST_F(QVFBOperationsTest, PicturesOfAListOfUsersAreAskedInTurnWithTheSameSize) {
+    const std::string pictureUrl = server.url("/pictures/p.png");
+    server.setHandler([&](const testsupport::LocalHttpServer::Request& r) {
+        testsupport::LocalHttpServer::Response response;
+        response.body = r.path.rfind("/graph/", 0) == 0 ? R"({"data":{"url":")" + pictureUrl + R"("}})" : "PNG";
+        return response;
+    });
+    auto users = Table::list({Value(Table::of({{"id", "11"}})), Value(Table::of({{"id", "22"}})),
+                              Value(Table::of({{"id", "33"}}))});
+    Result list;
+    QVFB::getUserListPictures(Table::of({{"userList", Value(users)},
+                                         {"requestParams", Value(Table::of({{"width", 50}, {"height", 30}}))},
+                                         {"callback", list.callback()}}));
+    for (int i = 0; i < 10 && list.calls == 0; ++i) {
+        settle();
+        runtime->step();
+    }
+    ASSERT_EQ(list.calls, 1);
+    const TablePtr results = list.value.tableOr();
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->length(), 3u);
+    Strings queries;
+    for (const auto& r : server.requests()) {
+        if (r.path.rfind("/graph/", 0) != 0) continue;
+        queries.push_back(r.path.substr(r.path.find('?')));
+    }
+    ASSERT_EQ(queries.size(), 3u);
+    EXPECT_EQ(queries[0], queries[1]);
+    EXPECT_EQ(queries[1], queries[2]);
+    EXPECT_NE(queries[0].find("&width=50"), std::string::npos);
+    EXPECT_NE(queries[0].find("&height=30"), std::string::npos);
+    for (std::size_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(results->get(Value(static_cast<double>(i)))["user"], users->get(Value(static_cast<double>(i))));
+        EXPECT_TRUE(results->get(Value(static_cast<double>(i)))["picture"].isTable());
+    }
+}
+
 } // namespace

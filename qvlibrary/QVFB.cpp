@@ -413,6 +413,7 @@ std::optional<AccessToken> QVFB::isLoggedIn() {
 }
 
 std::optional<AccessToken> QVFB::getAccessToken() {
+    load();
     SocialPlugin* b = backend();
     return b ? b->getCurrentAccessToken() : std::nullopt;
 }

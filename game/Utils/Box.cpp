@@ -149,6 +149,12 @@ void Box::build(const qv::GameObjectNotifications& signals) {
     });
 }
 
+void Box::finalizeTree() {
+    auto keep = shared_from_this(); // the last unlinked child may hold the last reference
+    engine::Group::finalizeTree();
+    releaseGameObjectChildren(*this);
+}
+
 void Box::onStart() {
     restY_ = y();
     std::weak_ptr<Box> weak = std::static_pointer_cast<Box>(shared_from_this());

@@ -67,6 +67,9 @@ public:
     std::shared_ptr<engine::Text> timeText, priceText, amountText;
     qv::SkeletonButtonGroupPtr hurryButton;
 
+protected:
+    void finalizeTree() override;
+
 private:
     void build(const qv::GameObjectNotifications& notifications);
     void onTick(const engine::TablePtr& clockRecord);

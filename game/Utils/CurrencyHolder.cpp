@@ -3,10 +3,9 @@
 #include "game/Constants.hpp"
 #include "game/Managers/OrderItem.hpp"
 #include "game/Utils/GeneralStyle.hpp"
-#include "game/Utils/WidgetLifecycle.hpp"
-#include "game/Utils/WidgetLifecycle.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/Utils.hpp"
+#include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVShop.hpp"
@@ -73,6 +72,12 @@ CurrencyHolder::new_(const Kind& kind, const std::optional<qv::GameObjectNotific
                                        notifications.value_or(qv::GameObjectNotifications{}));
     holder->gameObject_insert(*holder->coinButton);
     return holder;
+}
+
+void CurrencyHolder::finalizeTree() {
+    auto keep = shared_from_this(); // the last unlinked child may hold the last reference
+    engine::Group::finalizeTree();
+    releaseGameObjectChildren(*this);
 }
 
 void CurrencyHolder::updateAmount() {

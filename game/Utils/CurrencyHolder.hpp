@@ -51,6 +51,9 @@ public:
     qv::UpdatableTextPtr text;
     qv::SkeletonButtonGroupPtr coinButton;
 
+protected:
+    void finalizeTree() override;
+
 private:
     void onStart();
     void onStop();

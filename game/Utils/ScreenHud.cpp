@@ -11,9 +11,9 @@
 #include "game/Managers/RecipeBookManager.hpp"
 #include "game/Managers/RecipeManager.hpp"
 #include "game/Utils/GeneralStyle.hpp"
-#include "game/Utils/WidgetLifecycle.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/Utils.hpp"
+#include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVEasing.hpp"
@@ -363,6 +363,12 @@ std::pair<double, double> ScreenHud::getStarPosition() const {
 
 std::pair<double, double> ScreenHud::getDiamondPosition() const {
     return {diamondsHolder->x() - diamondsHolder->contentWidth() / 2 + 15, diamondsHolder->y()};
+}
+
+void ScreenHud::finalizeTree() {
+    auto keep = shared_from_this(); // the last unlinked child may hold the last reference
+    engine::Group::finalizeTree();
+    releaseGameObjectChildren(*this);
 }
 
 void ScreenHud::onStart() {

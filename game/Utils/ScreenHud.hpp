@@ -69,6 +69,9 @@ public:
     std::shared_ptr<engine::Group> letterButtonGroup;
     qv::SkeletonButtonGroupPtr settingsButton;
 
+protected:
+    void finalizeTree() override;
+
 private:
     void build(const Params& params);
     void giftCheck();

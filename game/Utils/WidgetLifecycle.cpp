@@ -13,4 +13,9 @@ qv::GameObjectNotifications gameObjectSignals() {
     return signals;
 }
 
+void releaseGameObjectChildren(qv::GameObject& parent) {
+    for (qv::GameObject* child : parent.gameObject_children())
+        parent.gameObject_remove(*child);
+}
+
 } // namespace game

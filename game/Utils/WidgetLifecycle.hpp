@@ -12,8 +12,14 @@ namespace game {
 /// The game objects' signals as the library's notification record.
 qv::GameObjectNotifications gameObjectSignals();
 
+/// Unlinks every game-object child. A child holds its parent firmly while the parent's display
+/// group holds the child, so a widget that leaves the display for good (its finalizeTree) calls
+/// this, or the pair keeps itself alive.
+void releaseGameObjectChildren(qv::GameObject& parent);
+
 template <class Widget>
-void addWidgetLifecycle(const std::shared_ptr<Widget>& widget, void (Widget::*onStart)(), void (Widget::*onStop)(),
+void addWidgetLifecycle(const std::shared_ptr<Widget>& widget, void (Widget::*onStart)(),
+                        void (Widget::*onStop)(),
                         const qv::GameObjectNotifications& notifications = gameObjectSignals()) {
     std::weak_ptr<Widget> weak = widget;
     qv::GameObjectCallbacks callbacks;

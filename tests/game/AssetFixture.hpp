@@ -77,6 +77,9 @@ public:
             qv::unrequire(name);
             registry.unregisterModule(name);
         }
+        // The stylesheet's record goes too: while it lives, `require` gives it back to a later
+        // test that registers a stand-in of its own.
+        game::GeneralStylesheet::reset();
         engine::TextureCache::instance().clear();
         qv::QVScreenDimensions::unload();
     }

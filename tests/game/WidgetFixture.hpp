@@ -76,8 +76,8 @@ protected:
         audio.isSfxEnabled = savedSfx_;
         audio.temporarilyDisabled = savedDisabled_;
         qv::QVBackKeyListeners::resetShared();
-        assets.tearDown();
         GameFixture::TearDown();
+        assets.tearDown();
     }
 
     /// Pushes and starts a plain screen content (a visible group with game-object features) and

@@ -8,6 +8,7 @@
 #include "game/Screens/Popups/PopupGeneric.hpp"
 #include "game/Utils/GeneralStyle.hpp"
 #include "game/Utils/Sounds.hpp"
+#include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVNotification.hpp"
@@ -138,6 +139,12 @@ void PopupDailyReward::build() {
     header->setPosition(cx, qv::screenTop() + 0.6 * header->height());
     cellGroup->insert(header);
     cellGroup->insert(GeneralStyle::text("RewardTittle", "Daily Reward", {header->x(), header->y()}));
+}
+
+void PopupDailyReward::finalizeTree() {
+    auto keep = shared_from_this(); // the last unlinked child may hold the last reference
+    engine::Group::finalizeTree();
+    releaseGameObjectChildren(*this);
 }
 
 void PopupDailyReward::onStart(const qv::QVContentStackPtr& stack) {

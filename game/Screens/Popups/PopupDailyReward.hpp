@@ -54,6 +54,9 @@ public:
     /// The day titles of the five cells.
     std::array<engine::DisplayObjectPtr, 5> dayTitles;
 
+protected:
+    void finalizeTree() override;
+
 private:
     void build();
     void onStart(const qv::QVContentStackPtr& stack);

@@ -3,6 +3,7 @@
 #include "engine/display/Shapes.hpp"
 #include "game/Constants.hpp"
 #include "game/Utils/Sounds.hpp"
+#include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
@@ -35,6 +36,12 @@ void Popup::buildFrame() {
         if (auto self = weak.lock()) self->close();
         return Args{Value(true)};
     });
+}
+
+void Popup::finalizeTree() {
+    auto keep = shared_from_this(); // the last unlinked child may hold the last reference
+    engine::Group::finalizeTree();
+    releaseGameObjectChildren(*this);
 }
 
 void Popup::onStart(const qv::QVContentStackPtr& stack) {

@@ -67,6 +67,7 @@ public:
                               std::function<engine::DisplayObjectPtr(const engine::TablePtr& params)> build);
 
 protected:
+    void finalizeTree() override;
     /// Builds the frame on a new popup of type P (hidden, at the screen centre, overlay and
     /// content group in place, lifecycle installed).
     template <class P>

@@ -45,7 +45,11 @@ protected:
             stack->popAllContents();
         }
         if (clocks) clocks->clocks().gameObject_stop();
+        screen.reset();
+        stack.reset();
         qv::QVTimer::cancelAll();
+        // The runtime goes after everything that was built on it.
+        driver.reset();
         qv::QVBackKeyListeners::resetShared();
         engine::platform::resetDisplaySettings();
         assets.tearDown();
@@ -97,6 +101,7 @@ protected:
     std::shared_ptr<game::RealWorldClocksManager> clocks;
     qv::QVContentStackPtr stack;
     std::shared_ptr<WidgetsScreen> screen;
+    std::unique_ptr<engine::platform::HeadlessDriver> driver;
 };
 
 TEST_F(MenuWidgetsScenarioTest, TheDailyRewardThenTheLetterWithNoRoomForTheGift) {
@@ -112,10 +117,10 @@ TEST_F(MenuWidgetsScenarioTest, TheDailyRewardThenTheLetterWithNoRoomForTheGift)
     engine::platform::setDisplaySettings(display);
     engine::platform::HeadlessOptions options;
     options.screenshotsDir = temp.file("shots");
-    engine::platform::HeadlessDriver driver(options);
-    driver.start([this](engine::Runtime& runtime) { build(runtime); });
+    driver = std::make_unique<engine::platform::HeadlessDriver>(options);
+    driver->start([this](engine::Runtime& runtime) { build(runtime); });
     std::ostringstream out, err;
-    EXPECT_EQ(engine::platform::runScenario(driver, parsed.commands, "menu-widgets.txt", out, err), 0)
+    EXPECT_EQ(engine::platform::runScenario(*driver, parsed.commands, "menu-widgets.txt", out, err), 0)
         << err.str();
     EXPECT_EQ(stack->peekContent(), screen);
     EXPECT_DOUBLE_EQ(balance(game::kCreditCoins), 50);

@@ -15,9 +15,9 @@ double gradeTimeLeft(const TimeLimits& limits, double secondsLeft, TimeRule rule
     const double fullMarks = rule == TimeRule::Assemble ? limits.perfectTime / 2 : limits.perfectTime;
     if (secondsLeft > fullMarks) return 1;
     if (secondsLeft < limits.failTime) return 0;
-    // failTime <= secondsLeft <= fullMarks: only reachable when fullMarks lies above failTime,
-    // which the load checks make sure of for the standard rule.
-    if (fullMarks <= limits.failTime) return 0;
+    // failTime <= secondsLeft <= fullMarks. With the two times equal this is exactly the
+    // full-marks time, which scores 1 as it does on the linear part's upper end.
+    if (fullMarks <= limits.failTime) return 1;
     return (secondsLeft - limits.failTime) / (fullMarks - limits.failTime);
 }
 

@@ -24,6 +24,7 @@
 #include "game/RecipesData/RecipeLoader.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentHome/ContentHome.hpp"
+#include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
 #include "game/Start/QVGameStart.hpp"
 #include "game/Start/Reminders.hpp"
@@ -70,6 +71,7 @@ void registerGameModules(qv::ModuleRegistry& registry) {
     ContentHome::registerModule(registry);
     QVGameStart::registerModule(registry);
     registerPopupModules(registry);
+    registerRecipeRunModules(registry);
 }
 
 void startGame(engine::Runtime& runtime) {

@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kWedges = 360;
 
-Value hudFrame(const char* name) {
-    const PathGlobals& p = paths();
-    return Value(Table::of({{"name", name},
-                            {"imageSheet", p.generalResourcesFolder + "MinigameHud-sheet.png"},
-                            {"sheetInfo", p.generalResourcesPath + "MinigameHud-sheet"}}));
-}
-
 } // namespace
 
 qv::GameObjectNotifications minigameSignalSet() {
@@ -42,7 +35,7 @@ std::shared_ptr<Clock> Clock::new_(const TablePtr& given) {
     clock->totalTime = params->get("totalTime").numberOr(60000);
     clock->currentPart = int(params->get("startAngle").numberOr(1));
 
-    clock->base = qv::QVStyle::newImage(hudFrame("timer_base"));
+    clock->base = qv::QVStyle::newImage(Value(minigameHudFrame("timer_base")));
     if (clock->base) {
         anchorOnUntrimmedCentre(*clock->base);
         clock->base->setX(0.3);
@@ -50,7 +43,7 @@ std::shared_ptr<Clock> Clock::new_(const TablePtr& given) {
     }
     clock->parts.reserve(kWedges);
     for (int i = 1; i <= kWedges; ++i) {
-        auto wedge = std::dynamic_pointer_cast<engine::Image>(qv::QVStyle::newImage(hudFrame("timer_pointer")));
+        auto wedge = std::dynamic_pointer_cast<engine::Image>(qv::QVStyle::newImage(Value(minigameHudFrame("timer_pointer"))));
         if (!wedge) break;
         anchorOnUntrimmedCentre(*wedge);
         wedge->setRotation(i);

@@ -1,5 +1,7 @@
 #include "game/Utils/FrameAnchor.hpp"
 
+#include "game/Constants.hpp"
+
 namespace game {
 
 void anchorOnUntrimmedCentre(engine::DisplayObject& picture) {
@@ -10,6 +12,13 @@ void anchorOnUntrimmedCentre(engine::DisplayObject& picture) {
         return;
     if (tw.asNumber() > 0) picture.setAnchorX((sw.asNumber() / 2 - sx.asNumber()) / tw.asNumber());
     if (th.asNumber() > 0) picture.setAnchorY((sh.asNumber() / 2 - sy.asNumber()) / th.asNumber());
+}
+
+engine::TablePtr minigameHudFrame(const std::string& name) {
+    const PathGlobals& p = paths();
+    return engine::Table::of({{"name", name},
+                              {"imageSheet", p.generalResourcesFolder + "MinigameHud-sheet.png"},
+                              {"sheetInfo", p.generalResourcesPath + "MinigameHud-sheet"}});
 }
 
 } // namespace game

@@ -28,6 +28,13 @@ TEST(RecipeGradingTest, SecondsLeftScoreFullMarksAboveThePerfectTimeAndRiseLinea
     EXPECT_EQ(gradeTimeLeft(limits, 0), -1); // the countdown ran out
 }
 
+TEST(RecipeGradingTest, EqualPerfectAndFailTimesGiveFullMarksExactlyAtThatTime) {
+    const TimeLimits limits{10, 4, 4};
+    EXPECT_EQ(gradeTimeLeft(limits, 4), 1);
+    EXPECT_EQ(gradeTimeLeft(limits, 4.01), 1);
+    EXPECT_EQ(gradeTimeLeft(limits, 3.99), 0);
+}
+
 TEST(RecipeGradingTest, AssembleGradesAgainstHalfThePerfectTimeSoItScoresOneZeroOrMinusOne) {
     const TimeLimits limits = timeLimitsFor(9, easyMultiplier); // 11.25 / 6.75 / 22.5
     EXPECT_EQ(gradeTimeLeft(limits, 5.626, TimeRule::Assemble), 1);

@@ -1,0 +1,53 @@
+#pragma once
+// An ingredient the player drags from its spot on the kitchen wall into a recipient: a latchable
+// drag object (QVLatchable) with a dynamic body of the ingredient's shape (or the fallback body)
+// and its picture, which latches to wall spots ("wallLatch") and recipient interiors
+// ("utensilLatch"). Once it is pulled into an interior it no longer goes back to the wall; when
+// it has settled there `onDidLatch(ingredient, latch)` is called. It pauses with the minigame
+// set; a touch that holds it at the pause is let go as on a release.
+
+#include "engine/core/Value.hpp"
+#include "engine/display/Group.hpp"
+#include "qvlibrary/QVLatchable.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace game {
+
+class LatchableIngredient;
+using LatchableIngredientPtr = std::shared_ptr<LatchableIngredient>;
+
+class LatchableIngredient : public std::enable_shared_from_this<LatchableIngredient> {
+public:
+    using DidLatch = std::function<void(LatchableIngredient&, const engine::Value& latch)>;
+
+    /// params: `name` (the picture and shape), `positions` (a list of wall spots {x, y,
+    /// latchType}, at least one). Built above the screen, not started; the wall spot is drawn
+    /// from the shared generator.
+    static LatchableIngredientPtr new_(const engine::TablePtr& params, DidLatch onDidLatch);
+
+    /// Starts it with its drag controls on: it is put above the screen again and pulled to its
+    /// wall spot.
+    void start();
+    /// Ends a drag in progress and every latching; no latch is reported after it.
+    void stop();
+    /// Lets go of a held touch as a release would.
+    void letGo();
+
+    engine::TablePtr params;
+    qv::LatchablePtr latchable;
+    engine::DisplayObjectPtr img;
+    engine::TablePtr latchPosition;
+    bool active = false;
+    /// The body the ingredient moves with ("drag_apple" for a name without one).
+    std::string bodyName;
+
+private:
+    void onLatch(const engine::Value& latch);
+    void onDidLatch(const engine::Value& latch);
+    DidLatch didLatch_;
+};
+
+} // namespace game

@@ -1,0 +1,20 @@
+#include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
+
+#include "game/Screens/ContentMinigames/ContentDragHandTutorial.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
+#include "game/Screens/ContentPause/ContentPause.hpp"
+#include "game/Screens/ContentRecipeGame/ContentRecipeGame.hpp"
+#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
+
+namespace game {
+
+void registerRecipeRunModules(qv::ModuleRegistry& registry) {
+    ContentRecipeGame::registerModules(registry);
+    ContentMGAdd::registerModules(registry);
+    ContentDragHandTutorial::registerModule(registry);
+    ContentPause::registerModules(registry);
+    RecordingScreens::registerPackSelection(registry);
+    RecordingScreens::registerEndScreens(registry);
+}
+
+} // namespace game

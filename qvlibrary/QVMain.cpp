@@ -46,6 +46,10 @@
 #include "qvlibrary/QVVersion.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
 #include "qvlibrary/RAZoz.hpp"
+#include "qvlibrary/RAZoz/AdConstants.hpp"
+#include "qvlibrary/RAZoz/Modules/QVDummyBanner.hpp"
+#include "qvlibrary/RAZoz/Modules/QVDummyIncentivizedInterstitial.hpp"
+#include "qvlibrary/RAZoz/Modules/QVDummyInterstitial.hpp"
 #include "qvlibrary/old/QVProductsDB-v1.hpp"
 #include "qvlibrary/old/QVTrialsManager-v1.hpp"
 #include "qvlibrary/widget/WidgetButton.hpp"
@@ -143,6 +147,11 @@ void QVMain::registerModules(ModuleRegistry& registry) {
         single<QVActivityIndicator>("QVActivityIndicator", [] { return &QVActivityIndicator::shared(); }));
     add("QVBitmapText", plain("QVBitmapText"));
     add("RAZoz", plain("RAZoz"));
+    // The ad mediation's constants and the networks the registry loads by module path.
+    AdConstants::registerModule(registry);
+    QVDummyBanner::registerModule(registry);
+    QVDummyInterstitial::registerModule(registry);
+    QVDummyIncentivizedInterstitial::registerModule(registry);
     add("QVAudio", single<QVAudio>("QVAudio", [] { return &QVAudio::shared(); }));
     add("QVCredits", single<QVCreditsModule>("QVCredits", [] { return &QVCredits(); }));
     add("QVProducts", single<QVProductsModule>("QVProducts", [] { return &QVProducts(); }));

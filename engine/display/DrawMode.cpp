@@ -13,9 +13,11 @@ struct Overlays {
     int nextId = 1;
     std::vector<std::pair<int, HybridOverlay>> list;
 };
+// Never destroyed: a program-wide physics world ends at exit, after function-local statics of
+// this file may have gone, and removes its overlay then.
 Overlays& overlays() {
-    static Overlays o;
-    return o;
+    static Overlays* o = new Overlays;
+    return *o;
 }
 } // namespace
 

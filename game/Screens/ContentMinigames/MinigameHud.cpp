@@ -5,6 +5,7 @@
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/FrameAnchor.hpp"
 #include "game/Utils/Utils.hpp"
+#include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
@@ -76,6 +77,12 @@ std::shared_ptr<MinigameHud> MinigameHud::new_(std::optional<double> clockTime) 
         hud->gameObject_insert(*hud->pauseButton);
     }
     return hud;
+}
+
+void MinigameHud::finalizeTree() {
+    auto keep = shared_from_this(); // the last unlinked child may hold the last reference
+    engine::Group::finalizeTree();
+    releaseGameObjectChildren(*this);
 }
 
 void MinigameHud::setFeedBackText(const TablePtr& params) {

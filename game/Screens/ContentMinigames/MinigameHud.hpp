@@ -39,6 +39,10 @@ public:
     static engine::TablePtr stylesheet();
     /// Registers the stylesheet under a kind's folder prefix + "MinigameStylesheet".
     static void registerStylesheet(qv::ModuleRegistry& registry, const std::string& folderPrefix);
+
+protected:
+    /// Leaving the display for good, it unlinks its game-object children, which hold it firmly.
+    void finalizeTree() override;
 };
 
 using MinigameHudPtr = std::shared_ptr<MinigameHud>;

@@ -114,6 +114,9 @@ void QVFBService::start() {
 }
 
 void QVFBService::stop() {
+    // Only a started service has data to save: a second stop, or one before any start, would
+    // write its empty store over the file.
+    if (!started_) return;
     if (!listenerDefinition_.isNil()) {
         QVNotification::shared().deregister(listenerDefinition_);
         listenerDefinition_ = Value();

@@ -36,7 +36,8 @@ public:
     /// empty, then with its saved value) and reconnects when the player had logged in (unless
     /// QVFBConfig sets `dontReconnectOnStart`).
     void start();
-    /// Stops listening; saves the store, then empties it (every key is announced empty).
+    /// Stops listening; saves the store, then empties it (every key is announced empty). Nothing
+    /// for a service that is not started.
     void stop();
     /// Logs in with the basic permission; logs out.
     void connect();

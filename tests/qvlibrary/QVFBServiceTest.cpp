@@ -243,4 +243,15 @@ TEST_F(QVFBServiceTest, APictureIsFetchedOncePerRunAndAVanishedFileIsDroppedOnBr
     EXPECT_TRUE(service->store().getLocalData("pictures").asTable()->empty());
 }
 
+TEST_F(QVFBServiceTest, AServiceThatIsNotStartedLeavesTheSavedDataAlone) {
+    auto first = QVFBService::new_();
+    first->start();
+    first->store().writeLocalDataAndSave("userInfo", Value(Table::of({{"id", "7"}})));
+    first->stop();
+    auto unstarted = QVFBService::new_();
+    unstarted->stop();
+    first->stop();
+    EXPECT_EQ(savedFile("userInfo")["id"], Value("7"));
+}
+
 } // namespace

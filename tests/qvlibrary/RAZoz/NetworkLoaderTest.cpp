@@ -3,6 +3,9 @@
 
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVMain.hpp"
+#include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/RAZoz/AdConstants.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
 #include "tests/qvlibrary/RAZoz/AdTestSupport.hpp"
 
@@ -229,6 +232,34 @@ TEST(NetworkLoaderTest, AutoCacheIsAskedOnlyOfAModuleThatOffersItWhenTheEntrySay
             kRewarded, {});
         EXPECT_EQ(adapter->autoCacheTypes, c.asked ? std::vector<std::string>{kRewarded} : std::vector<std::string>{});
     }
+}
+
+TEST(NetworkLoaderTest, TheLibraryStartRegistersTheStandInNetworksAndTheConstants) {
+    qv::QVMain::registerModules();
+    NetworkLoader loader;
+    struct Case {
+        const char* name;
+        qv::NetworkCapability capability;
+    };
+    for (const Case& c : {Case{"dummyBanner", qv::NetworkCapability::Banner},
+                          Case{"dummyInterstitial", qv::NetworkCapability::Interstitial},
+                          Case{"dummyIncentivizedInterstitial", qv::NetworkCapability::IncentivizedInterstitial}}) {
+        NetworkPtr network = loader.getInstance(c.name);
+        ASSERT_TRUE(network) << c.name;
+        EXPECT_TRUE(network->offers(c.capability)) << c.name;
+        EXPECT_TRUE(network->adapter().isAvailable()) << c.name;
+    }
+    const std::string constants = qv::configQV().libPath + "RAZoz.AdConstants";
+    ASSERT_TRUE(qv::require(constants).truthy());
+    for (const char* name : {"kRAZozWillStartVideo", "kRAZozDidStopVideo", "kRAZozIncentivizedInterstitialLoaded",
+                             "kRAZozIncentivizedInterstitialUnavailable"}) {
+        EXPECT_EQ(qv::getGlobal(name), Value(name));
+        qv::setGlobal(name, Value());
+    }
+    for (const std::string& path : {constants, qv::configQV().libPath + "RAZoz.Modules.QVDummyBanner",
+                                   qv::configQV().libPath + "RAZoz.Modules.QVDummyInterstitial",
+                                   qv::configQV().libPath + "RAZoz.Modules.QVDummyIncentivizedInterstitial"})
+        qv::ModuleRegistry::shared().forget(path);
 }
 
 // ---- ordering ---------------------------------------------------------------------------------

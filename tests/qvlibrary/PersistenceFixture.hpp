@@ -5,10 +5,12 @@
 #include "engine/files/Files.hpp"
 #include "engine/services/Device.hpp"
 #include "qvlibrary/ExternalLibraries/RecordStore.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVTableToDisk.hpp"
+#include "qvlibrary/QVUnrequire.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,10 @@ protected:
     }
 
     void TearDown() override {
+        if (versionConfig_) {
+            qv::unrequire(versionConfigName());
+            qv::ModuleRegistry::shared().unregisterModule(versionConfigName());
+        }
         qv::QVSettingsFile::resetShared();
         qv::QVTableToDisk::resetShared();
         qv::recordstore::closeAllConnections();
@@ -37,6 +43,17 @@ protected:
         engine::device::configure(savedDevice_);
         qv::QVDevices::reload();
     }
+
+    /// Gives the game's data-version configuration (version 1, no migrations), which the
+    /// library's start needs.
+    void useVersionConfig() {
+        versionConfig_ = true;
+        qv::unrequire(versionConfigName());
+        qv::ModuleRegistry::shared().registerModule(versionConfigName(), [](const std::string&) {
+            return engine::Value(engine::Table::of({{"version", 1}, {"fixtures", engine::Value(engine::Table::make())}}));
+        });
+    }
+    static std::string versionConfigName() { return qv::configQV().libConfigPath + "QVVersionConfig"; }
 
     /// Points the engine's folders at this test's temporary folder.
     void useFolders() {
@@ -81,6 +98,7 @@ protected:
         return all;
     }
 
+    bool versionConfig_ = false;
     testsupport::TempDir temp;
     std::vector<std::string> hits;
 

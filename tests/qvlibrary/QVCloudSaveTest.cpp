@@ -20,6 +20,7 @@ class QVCloudSaveTest : public qvtest::PersistenceFixture {
 protected:
     void SetUp() override {
         PersistenceFixture::SetUp();
+        useVersionConfig();
         for (auto& alert : engine::NativeDialogs::shared().pendingAlerts()) // left by other suites
             engine::NativeDialogs::shared().cancelAlert(alert);
         setSimulator(true);

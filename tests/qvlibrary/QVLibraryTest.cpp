@@ -26,6 +26,7 @@ class QVLibraryTest : public qvtest::PersistenceFixture {
 protected:
     void SetUp() override {
         PersistenceFixture::SetUp();
+        useVersionConfig();
         runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
         previousDispatch_ = qv::setRuntimeEventDispatch({});
     }

@@ -11,7 +11,7 @@
 #include "qvlibrary/QVBitmapText.hpp"
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
-#include "qvlibrary/QVContentStack/QVContentLoadingStandIn.hpp"
+#include "qvlibrary/QVContents/QVContentLoading/QVContentLoading.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVDebug.hpp"
@@ -412,7 +412,7 @@ void QVMain::main(engine::Runtime& runtime, const TablePtr& launchArgs) {
     auto pending = std::make_shared<std::vector<TablePtr>>(remainingTasks());
     start.nonPreemptionManager->registerTask(Value(task("Start Loading", [pending] {
         auto& state = taskStart();
-        auto loading = std::dynamic_pointer_cast<QVContentLoadingStandIn>(state.contentLoading);
+        auto loading = std::dynamic_pointer_cast<QVContentLoading>(state.contentLoading);
         if (loading) loading->loadExtraContent(true);
         QVNonPreemptionManager::checkPreemption();
         if (auto object = std::dynamic_pointer_cast<GameObject>(state.contentLoading))

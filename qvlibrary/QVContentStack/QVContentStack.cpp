@@ -1,7 +1,7 @@
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 
 #include "qvlibrary/QVAssert.hpp"
-#include "qvlibrary/QVContentStack/QVContentLoadingStandIn.hpp"
+#include "qvlibrary/QVContents/QVContentLoading/QVContentLoading.hpp"
 #include "qvlibrary/QVDefaultContent.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
@@ -52,7 +52,7 @@ void QVContentStack::registerModules(ModuleRegistry& registry) {
                                 [](const std::string&) { return Value(QVDefaultContent::module()); });
     if (!registry.hasLoader(loadingContentPath()))
         registry.registerModule(loadingContentPath(),
-                                [](const std::string&) { return Value(QVContentLoadingStandIn::module()); });
+                                [](const std::string&) { return Value(QVContentLoading::module()); });
     ContentStackSingleton::registerModule(registry);
 }
 

@@ -63,7 +63,7 @@ public:
     /// notifications}, width, height, anchorX, anchorY (of the extent rectangle).
     static QVContentStackPtr new_(const engine::TablePtr& config = nullptr);
     /// Registers the stack, the placeholder content, the shared stack and, when no loader has the
-    /// name yet, a stand-in loading content with the module loader.
+    /// name yet, the loading content with the module loader.
     static void registerModules(ModuleRegistry& registry = ModuleRegistry::shared());
     /// A content module record {new = ...} over a C++ builder (for contents written in C++).
     static engine::TablePtr contentModule(

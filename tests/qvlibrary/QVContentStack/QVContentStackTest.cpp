@@ -2,7 +2,7 @@
 
 #include "engine/services/Device.hpp"
 #include "qvlibrary/QVAssert.hpp"
-#include "qvlibrary/QVContentStack/QVContentLoadingStandIn.hpp"
+#include "qvlibrary/QVContents/QVContentLoading/QVContentLoading.hpp"
 #include "qvlibrary/QVDefaultContent.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
@@ -278,7 +278,7 @@ TEST_F(QVContentStackTest, PushWithLoadingOnADevice) {
                                                       })}});
     stack->pushContentAndStartWithConfigurableLoading(loading, Value(module()), {Value("Title")});
     ASSERT_EQ(stack->getAmountContents(), 1);
-    auto shown = std::dynamic_pointer_cast<qv::QVContentLoadingStandIn>(stack->peekContent());
+    auto shown = std::dynamic_pointer_cast<qv::QVContentLoading>(stack->peekContent());
     ASSERT_TRUE(shown);
     EXPECT_EQ(stack->getPathOfContent(shown),
               Value("qvlibrary.QVContents.QVContentLoading.QVContentLoading"));

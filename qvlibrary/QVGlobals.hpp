@@ -56,6 +56,11 @@ struct ConfigQV {
     std::optional<std::string> appstoreID;
     /// The game's Android package name (store links).
     std::optional<std::string> androidBundle;
+    /// The game's product number on the Nook store (none in this game).
+    std::optional<std::string> nookAppEAN;
+    /// Host of the web page that the store redirector opens for the "amazon" store when its
+    /// native popup is not shown; without it no page opens.
+    std::optional<std::string> storeWebPageHost;
     /// File folder of the library's own images, sounds and fonts.
     std::optional<std::string> libAssetsFolder;
     /// Module-path twin of libAssetsFolder.

@@ -475,7 +475,14 @@ void System::update(double) {
                     children_.end());
 }
 
+bool System::showAppStorePopup(const AppStorePopupRequest& request) {
+    appStorePopups_.push_back(request);
+    return nativePopupsShown_;
+}
+
 void System::clearRecords() {
+    appStorePopups_.clear();
+    nativePopupsShown_ = true;
     opened_.clear();
     mails_.clear();
     shares_.clear();

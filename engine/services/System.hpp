@@ -55,6 +55,14 @@ struct SentMail {
     std::vector<std::string> attachments; // file names as attached
 };
 
+/// A request for the native app-store page of an app.
+struct AppStorePopupRequest {
+    std::string iOSAppId;
+    std::string nookAppEAN;
+    std::string androidAppPackageName;
+    std::vector<std::string> supportedAndroidStores;
+};
+
 /// A share sheet request.
 struct ShareRecord {
     std::string service; // "share" for the system sheet, or a service name
@@ -164,6 +172,16 @@ public:
     bool showSharePopup(const std::string& service, const TablePtr& options, Value listener = {});
     const std::vector<ShareRecord>& shares() const { return shares_; }
 
+    // App-store popup and the native rate popup. A desktop has neither: the requests are
+    // recorded and reported as shown, unless setNativePopupsShown(false) makes them report "not
+    // shown" (a device whose store offers no such popup).
+    /// Records the request; true when the popup counts as shown.
+    bool showAppStorePopup(const AppStorePopupRequest& request);
+    /// Whether a native rate-the-app popup can be shown.
+    bool canShowRatePopup() const { return nativePopupsShown_; }
+    void setNativePopupsShown(bool shown) { nativePopupsShown_ = shown; }
+    const std::vector<AppStorePopupRequest>& appStorePopups() const { return appStorePopups_; }
+
     // Photo library.
     /// Saves a copy of the surface as a PNG in "pictures"; gives the file's path ("" on failure).
     std::string saveToPhotoLibrary(SDL_Surface* surface);
@@ -196,6 +214,8 @@ private:
     std::vector<OpenedUrl> opened_;
     std::vector<SentMail> mails_;
     std::vector<ShareRecord> shares_;
+    std::vector<AppStorePopupRequest> appStorePopups_;
+    bool nativePopupsShown_ = true;
     std::vector<std::string> pictures_;
     std::string statusBar_ = "default";
     bool idleTimer_ = true;

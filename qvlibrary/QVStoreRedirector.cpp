@@ -1,0 +1,64 @@
+#include "qvlibrary/QVStoreRedirector.hpp"
+
+#include "engine/services/System.hpp"
+#include "qvlibrary/QVConfigSelectorByStore.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+
+#include <cctype>
+#include <set>
+
+namespace qv {
+
+namespace {
+
+const std::set<std::string> kPopupStores = {"apple", "google", "amazon"};
+
+std::string percentEncoded(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// A host is letters, digits, dots and hyphens only, so a setting cannot smuggle a path,
+// credentials or another scheme into the address.
+bool validHost(const std::string& host) {
+    if (host.empty()) return false;
+    for (unsigned char c : host)
+        if (!std::isalnum(c) && c != '.' && c != '-') return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> QVStoreRedirector::webPageFor(const std::string& store, const std::string& bundleID) {
+    if (store != "amazon") return std::nullopt;
+    const auto& host = configQV().storeWebPageHost;
+    if (!host || !validHost(*host)) return std::nullopt;
+    return "http://" + *host + "/gp/mas/dl/android?p=" + percentEncoded(bundleID);
+}
+
+void QVStoreRedirector::redirect(const StoreRedirectParams& params) {
+    const std::optional<std::string>& store = QVConfigSelectorByStore::shared().getCurrentStore();
+    bool shown = false;
+    if (store && kPopupStores.count(*store)) {
+        engine::AppStorePopupRequest request;
+        request.iOSAppId = params.appleID.value_or("");
+        request.nookAppEAN = params.nookAppEAN.value_or("");
+        request.androidAppPackageName = params.bundleID.value_or("");
+        request.supportedAndroidStores = {*store};
+        shown = engine::System::shared().showAppStorePopup(request);
+    }
+    if (shown || !store) return;
+    if (auto page = webPageFor(*store, params.bundleID.value_or(""))) engine::System::shared().openURL(*page);
+}
+
+} // namespace qv

@@ -9,12 +9,13 @@
 #include "engine/services/System.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAssert.hpp"
-#include "qvlibrary/QVContentStack/QVContentLoadingStandIn.hpp"
+#include "qvlibrary/QVContents/QVContentLoading/QVContentLoading.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
 #include "qvlibrary/QVTagsManager.hpp"
 #include "qvlibrary/QVTimer.hpp"
+#include "qvlibrary/QVBuildSettingsInfo.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
 #include "qvlibrary/RAZoz.hpp"
 
@@ -49,6 +50,9 @@ protected:
         });
         registry.registerModule(loadingConfigName(), [this](const std::string&) { return loadingConfig; });
         registry.registerModule("GameMain", [this](const std::string&) { return Value(gameModule()); });
+        registry.registerModule(versionConfigName(), [](const std::string&) {
+            return Value(Table::of({{"version", 1}, {"fixtures", Value(Table::make())}}));
+        });
         qv::ContentStackSingleton::reset();
         setSimulator(false);
     }
@@ -56,7 +60,7 @@ protected:
         QVMain::resetTaskStart();
         auto& registry = qv::ModuleRegistry::shared();
         for (const std::string& name :
-             {std::string("QVConfig"), loadingConfigName(), std::string("GameMain")}) {
+             {std::string("QVConfig"), loadingConfigName(), std::string("GameMain"), versionConfigName()}) {
             registry.forget(name);
             registry.unregisterModule(name);
         }
@@ -69,8 +73,10 @@ protected:
         runtime.reset();
         setSimulator(false);
         PersistenceFixture::TearDown();
+        qv::QVBuildSettingsInfo::reload();
     }
     static std::string loadingConfigName() { return qv::configQV().libConfigPath + "QVLoadingConfig"; }
+    static std::string versionConfigName() { return qv::configQV().libConfigPath + "QVVersionConfig"; }
     static void setSimulator(bool on) {
         engine::device::DeviceSettings settings;
         settings.simulator = on;
@@ -123,7 +129,7 @@ TEST_F(QVMainTest, TasksRunBehindTheLoadingContentAndTheGameStartsWhenAllHaveEnd
     EXPECT_EQ(engine::System::shared().statusBar(), "hidden");
     auto& start = QVMain::taskStart();
     ASSERT_TRUE(loadingContentOnStack());
-    auto loading = std::dynamic_pointer_cast<qv::QVContentLoadingStandIn>(start.contentLoading);
+    auto loading = std::dynamic_pointer_cast<qv::QVContentLoading>(start.contentLoading);
     ASSERT_TRUE(loading);
     // The shown configuration is a copy with the two fields the start imposes.
     EXPECT_EQ(loading->params->get("loadingTime"), Value(false));
@@ -196,6 +202,9 @@ TEST_F(QVMainTest, ALaunchNotificationIsDispatched) {
 
 TEST_F(QVMainTest, ABlockedVersionHoldsTheGameUntilTheScreenLetsItGoOn) {
     qv::QVTagsManager::tags()->set("MinimumVersionCode", 1e9);
+    testsupport::writeFile(engine::files::pathFor("QVBuildSettings.json", engine::files::Folder::Resource),
+                           R"({"version":"1.0","versionCode":10})");
+    qv::QVBuildSettingsInfo::reload();
     const int requestsBefore = qv::QVVersionChecker::blockedPopupRequests();
     QVMain::main(*runtime);
     runUntilStarted(400);

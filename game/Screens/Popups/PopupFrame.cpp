@@ -56,8 +56,10 @@ void Popup::onStart(const qv::QVContentStackPtr& stack) {
     contentGroup->setYScale(kHiddenScale);
     std::weak_ptr<Popup> weak = weakSelf();
     auto grown = Value([weak](const Args&) {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
             if (auto stack = self->stack_.lock()) qv::QVTouchLocker::unlockTouch(*stack);
+            self->grown();
+        }
         return Args{};
     });
     transitionTo(Value(std::static_pointer_cast<engine::DisplayObject>(contentGroup)),
@@ -72,6 +74,7 @@ void Popup::onStart(const qv::QVContentStackPtr& stack) {
 }
 
 void Popup::onStop() {
+    stopped();
     stopping_ = true;
     deactivate();
     stack_.reset();

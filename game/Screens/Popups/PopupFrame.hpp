@@ -79,6 +79,10 @@ protected:
     }
     /// What the close closure runs; the frame's own close control by default.
     virtual void close() { closeButtonEvent(); }
+    /// Runs when the opening growth ends or is cancelled, after touch is unlocked.
+    virtual void grown() {}
+    /// Runs when the popup stops (leaves its stack).
+    virtual void stopped() {}
 
     std::weak_ptr<Popup> weakSelf() { return std::static_pointer_cast<Popup>(shared_from_this()); }
 

@@ -3,6 +3,7 @@
 #include "game/Screens/Popups/PopupDailyReward.hpp"
 #include "game/Screens/Popups/PopupGeneric.hpp"
 #include "game/Screens/Popups/PopupRank.hpp"
+#include "game/Screens/Popups/PopupShop.hpp"
 
 namespace game {
 
@@ -10,6 +11,8 @@ void registerPopupModules(qv::ModuleRegistry& registry) {
     PopupGeneric::registerModule(registry);
     PopupDailyReward::registerModule(registry);
     registerRankPopups(registry);
+    PopupShop::registerModule(registry);
+    PopupNoCurrency::registerModule(registry);
 }
 
 } // namespace game

@@ -372,8 +372,9 @@ namespace {
 
 // Builds the bar's parts into `bar` from params with every default filled in.
 void buildBar(LifeBar& bar, const TablePtr& params) {
-    TablePtr specs = params->get("fillImages").tableOr();
-    if (!specs || specs->length() == 0) raiseError(kUnit, "new", "a life bar needs at least one fill image");
+    TablePtr fillDescriptions = params->get("fillImages").tableOr();
+    if (!fillDescriptions || fillDescriptions->length() == 0)
+        raiseError(kUnit, "new", "a life bar needs at least one fill image");
 
     if (Value rp = params->get("fillReferencePoint"); !rp.isNil())
         std::tie(bar.fillAnchorX, bar.fillAnchorY) = convertReferencePointConstantsToAnchor(rp);
@@ -385,8 +386,8 @@ void buildBar(LifeBar& bar, const TablePtr& params) {
     bar.fillXScale = fillScale->get("x").numberOr(1);
     bar.fillYScale = fillScale->get("y").numberOr(1);
 
-    if (Value spec = params->get("backgroundImage"); !spec.isNil()) {
-        bar.background = QVStyle::newImage(spec);
+    if (Value description = params->get("backgroundImage"); !description.isNil()) {
+        bar.background = QVStyle::newImage(description);
         if (bar.background) {
             bar.insert(bar.background);
             bar.background->setPosition(0, 0);
@@ -395,9 +396,9 @@ void buildBar(LifeBar& bar, const TablePtr& params) {
 
     bar.fillGroup = std::make_shared<engine::Group>();
     double fillWidth = 0, fillHeight = 0;
-    for (const Value& spec : specs->listValues()) {
-        DisplayObjectPtr image = QVStyle::newImage(spec);
-        if (!image) raiseError(kUnit, "new", "a fill image could not be made from " + injectiveToString(spec));
+    for (const Value& description : fillDescriptions->listValues()) {
+        DisplayObjectPtr image = QVStyle::newImage(description);
+        if (!image) raiseError(kUnit, "new", "a fill image could not be made from " + injectiveToString(description));
         image->setAnchor(bar.fillAnchorX, bar.fillAnchorY);
         image->setXScale(bar.fillXScale);
         image->setYScale(bar.fillYScale);
@@ -424,8 +425,8 @@ void buildBar(LifeBar& bar, const TablePtr& params) {
     TablePtr offset = params->get("fillOffset").tableOr(xy(0, 0));
     bar.fillGroup->setPosition(offset->get("x").numberOr(0), offset->get("y").numberOr(0));
     bar.insert(bar.fillGroup);
-    if (Value spec = params->get("foregroundImage"); !spec.isNil()) {
-        bar.foreground = QVStyle::newImage(spec);
+    if (Value description = params->get("foregroundImage"); !description.isNil()) {
+        bar.foreground = QVStyle::newImage(description);
         if (bar.foreground) {
             bar.insert(bar.foreground);
             bar.foreground->setPosition(0, 0);

@@ -47,8 +47,8 @@ Value displayValue(const engine::DisplayObjectPtr& object) {
 
 /// A sprite of the General sheet playing the frames once per 500 ms, for ever.
 engine::SpritePtr newIconSprite(const std::vector<std::string>& frames) {
-    const TablePtr spec = GeneralStyle::imageSpec("");
-    const qv::ImageSheetAndInfo sheet = qv::newImageSheet(spec->get("imageSheet"), spec->get("sheetInfo"));
+    const TablePtr generalImage = GeneralStyle::imageSpec("");
+    const qv::ImageSheetAndInfo sheet = qv::newImageSheet(generalImage->get("imageSheet"), generalImage->get("sheetInfo"));
     TablePtr names = Table::make();
     for (const std::string& f : frames)
         names->push(Value(f));

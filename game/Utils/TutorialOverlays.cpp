@@ -27,8 +27,8 @@ void TutorialHandSprite::setSpriteAnimation(const std::string& name) {
 }
 
 std::shared_ptr<TutorialHandSprite> TutorialHand::new_() {
-    const engine::TablePtr spec = GeneralStyle::imageSpec("", "tutorial");
-    const qv::ImageSheetAndInfo sheet = qv::newImageSheet(spec->get("imageSheet"), spec->get("sheetInfo"));
+    const engine::TablePtr generalImage = GeneralStyle::imageSpec("", "tutorial");
+    const qv::ImageSheetAndInfo sheet = qv::newImageSheet(generalImage->get("imageSheet"), generalImage->get("sheetInfo"));
     const std::vector<int> frames =
         qv::frameIndexesFromImageSheetByFormat(sheet.sheetInfo, "tutorialhand%02d", 1, 2);
     const int open = frames.size() > 0 ? frames[0] : 1;

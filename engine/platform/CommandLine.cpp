@@ -88,9 +88,9 @@ std::string usageText() {
            "  --help             show this text\n"
            "\n"
            "Scenario commands, one a line (# starts a comment line):\n"
-           "  wait MS, tap X Y, tap \"TEXT\", drag X1 Y1 X2 Y2 MS, hold X Y MS, key back, suspend, resume,\n"
-           "  screenshot NAME, dump, expect \"TEXT\", alert BUTTON, type \"TEXT\", notifications, mails,\n"
-           "  opened-urls\n";
+           "  wait MS, tap X Y, tap \"TEXT\", drag X1 Y1 X2 Y2 MS, stroke X1 Y1 ... Xn Yn MS,\n"
+           "  circle CX CY R TURNS MS, hold X Y MS, key back, suspend, resume, screenshot NAME, dump,\n"
+           "  expect \"TEXT\", alert BUTTON, type \"TEXT\", notifications, mails, opened-urls\n";
 }
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {

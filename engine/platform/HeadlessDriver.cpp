@@ -14,6 +14,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <numbers>
 
 namespace engine::platform {
 
@@ -98,17 +99,57 @@ CheckResult HeadlessDriver::tapText(const std::string& text) {
     return {};
 }
 
-void HeadlessDriver::drag(double x1, double y1, double x2, double y2, double ms) {
+void HeadlessDriver::trace(const std::function<Point(double)>& at, double ms) {
     if (exited_) return;
-    runtime_->injectTouch("began", x1, y1, 0);
+    const Point first = at(0);
+    runtime_->injectTouch("began", first.x, first.y, 0);
     int frames = std::max(1, static_cast<int>(std::lround(ms / runtime_->frameMs())));
     for (int i = 1; i <= frames; ++i) {
         frame();
-        double t = static_cast<double>(i) / frames;
-        runtime_->injectTouch("moved", x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, 0);
+        const Point p = at(static_cast<double>(i) / frames);
+        runtime_->injectTouch("moved", p.x, p.y, 0);
     }
-    runtime_->injectTouch("ended", x2, y2, 0);
+    const Point last = at(1);
+    runtime_->injectTouch("ended", last.x, last.y, 0);
     frame();
+}
+
+void HeadlessDriver::drag(double x1, double y1, double x2, double y2, double ms) {
+    trace([&](double t) { return Point{x1 + (x2 - x1) * t, y1 + (y2 - y1) * t}; }, ms);
+}
+
+void HeadlessDriver::stroke(const std::vector<Point>& points, double ms) {
+    if (points.size() < 2) return;
+    // The distance along the line at the start of each segment.
+    std::vector<double> starts{0};
+    for (std::size_t i = 1; i < points.size(); ++i)
+        starts.push_back(starts.back() + std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y));
+    const double length = starts.back();
+    trace(
+        [&](double t) {
+            if (t >= 1) return points.back();
+            if (!(length > 0)) return points.front();
+            const double along = t * length;
+            std::size_t i = 1;
+            while (i + 1 < points.size() && starts[i] <= along)
+                ++i;
+            const double segment = starts[i] - starts[i - 1];
+            const double u = segment > 0 ? (along - starts[i - 1]) / segment : 0;
+            const Point& a = points[i - 1];
+            const Point& b = points[i];
+            return Point{a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u};
+        },
+        ms);
+}
+
+void HeadlessDriver::circle(double cx, double cy, double r, double turns, double ms) {
+    // Counterclockwise on the screen: the angle grows while y goes up, that is, decreases.
+    trace(
+        [&](double t) {
+            const double angle = 2 * std::numbers::pi * turns * t;
+            return Point{cx + r * std::cos(angle), cy - r * std::sin(angle)};
+        },
+        ms);
 }
 
 void HeadlessDriver::hold(double x, double y, double ms) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Renderer;
@@ -74,6 +75,15 @@ public:
     /// A touch from x1, y1 to x2, y2: began, one "moved" each frame along the straight line for
     /// `ms`, ended at the end point, then one more frame.
     void drag(double x1, double y1, double x2, double y2, double ms);
+    /// One touch along a polyline of two or more points: began at the first, one "moved" each
+    /// frame at an even speed along the line for `ms` (a zero-length line stays on its first
+    /// point), ended at the last point, then one more frame. Fewer than two points do nothing.
+    void stroke(const std::vector<Point>& points, double ms);
+    /// One touch around a circle about cx, cy of radius r: began at angle 0 (r to the right of
+    /// the centre), one "moved" each frame at an even speed through `turns` full turns for `ms`,
+    /// ended where the turns end, then one more frame. Positive turns run counterclockwise as seen
+    /// on the screen (whose y axis points down), negative turns clockwise.
+    void circle(double cx, double cy, double r, double turns, double ms);
     /// A touch held still at x, y for `ms`, then ended; then one more frame.
     void hold(double x, double y, double ms);
     /// One touch event of touch `id` ("began", "moved", "ended" or "cancelled") at x, y; then one
@@ -130,6 +140,9 @@ public:
 
 private:
     void frame();
+    /// One touch along a path: began at at(0), "moved" to at(i / frames) after each of the frames
+    /// of `ms`, ended at at(1), then one more frame.
+    void trace(const std::function<Point(double)>& at, double ms);
 
     HeadlessOptions options_;
     std::unique_ptr<Runtime> runtime_;

@@ -117,6 +117,7 @@ const std::vector<NumericCommand>& numericCommands() {
         {"wait", ScenarioOp::Wait, {"MS"}, true},
         {"tap", ScenarioOp::Tap, {"X", "Y"}, false},
         {"drag", ScenarioOp::Drag, {"X1", "Y1", "X2", "Y2", "MS"}, true},
+        {"circle", ScenarioOp::Circle, {"CX", "CY", "R", "TURNS", "MS"}, true},
         {"hold", ScenarioOp::Hold, {"X", "Y", "MS"}, true},
         {"accelerometer", ScenarioOp::Accelerometer, {"XG", "YG", "ZG", "XI", "YI", "ZI"}, false},
     };
@@ -153,6 +154,33 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
         }
         command.op = ScenarioOp::TapText;
         command.text = args.front().text;
+        return command;
+    }
+
+    // stroke takes pairs of coordinates, at least two points, and the time last.
+    if (name == "stroke") {
+        const std::string usage = "stroke: expected stroke X1 Y1 X2 Y2 ... Xn Yn MS (two points or more)";
+        if (args.size() < 5 || args.size() % 2 == 0) {
+            error = usage;
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const bool isTime = i + 1 == args.size();
+            auto n = parseNumber(args[i]);
+            if (!n) {
+                const std::string arg =
+                    isTime ? "MS" : std::string(i % 2 == 0 ? "X" : "Y") + std::to_string(i / 2 + 1);
+                error = "stroke: " + arg + " must be a number, not \"" + args[i].text + "\"";
+                return std::nullopt;
+            }
+            if (isTime && (*n < 0 || *n > kMaxScenarioMs)) {
+                error = "stroke: MS must be from 0 to " + std::to_string(static_cast<long>(kMaxScenarioMs)) +
+                        ", not \"" + args[i].text + "\"";
+                return std::nullopt;
+            }
+            command.numbers.push_back(*n);
+        }
+        command.op = ScenarioOp::Stroke;
         return command;
     }
 
@@ -316,6 +344,10 @@ std::string_view scenarioOpName(ScenarioOp op) {
         return "tap";
     case ScenarioOp::Drag:
         return "drag";
+    case ScenarioOp::Stroke:
+        return "stroke";
+    case ScenarioOp::Circle:
+        return "circle";
     case ScenarioOp::Hold:
         return "hold";
     case ScenarioOp::Key:

@@ -5,6 +5,9 @@
 //   tap X Y                    a touch that begins and ends at X, Y (content units)
 //   tap "TEXT"                 tap the centre of the topmost visible object showing TEXT (or named TEXT)
 //   drag X1 Y1 X2 Y2 MS        a touch from X1, Y1 to X2, Y2 over MS milliseconds
+//   stroke X1 Y1 ... Xn Yn MS  one touch along the line through n >= 2 points over MS milliseconds
+//   circle CX CY R TURNS MS    one touch around a circle about CX, CY of radius R, beginning right
+//                              of the centre; TURNS > 0 runs counterclockwise on the screen
 //   hold X Y MS                a touch held at X, Y for MS milliseconds
 //   key NAME                   a key pressed and released ("key back")
 //   touch PHASE X Y ID         one event (began, moved, ended, cancelled) of touch ID at X, Y
@@ -35,6 +38,8 @@ enum class ScenarioOp {
     Tap,
     TapText,
     Drag,
+    Stroke,
+    Circle,
     Hold,
     Key,
     Suspend,
@@ -56,6 +61,7 @@ struct ScenarioCommand {
     ScenarioOp op = ScenarioOp::Wait;
     int line = 0;                // 1-based line number in the script
     std::vector<double> numbers; // wait: {ms}; tap: {x, y}; drag: {x1, y1, x2, y2, ms}; hold: {x, y, ms};
+                                 // stroke: {x1, y1, ..., xn, yn, ms}; circle: {cx, cy, r, turns, ms};
                                  // touch: {x, y, id}; accelerometer: the six values
     std::string text; // tap "TEXT" / expect "TEXT": the text; key: the key name; screenshot: the name;
                       // touch: the phase; orientation: its name

@@ -33,6 +33,16 @@ int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& comm
         case ScenarioOp::Drag:
             driver.drag(n[0], n[1], n[2], n[3], n[4]);
             break;
+        case ScenarioOp::Stroke: {
+            std::vector<Point> points;
+            for (std::size_t k = 0; k + 1 < n.size(); k += 2)
+                points.push_back({n[k], n[k + 1]});
+            driver.stroke(points, n.back());
+            break;
+        }
+        case ScenarioOp::Circle:
+            driver.circle(n[0], n[1], n[2], n[3], n[4]);
+            break;
         case ScenarioOp::Hold:
             driver.hold(n[0], n[1], n[2]);
             break;

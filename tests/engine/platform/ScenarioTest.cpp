@@ -5,6 +5,7 @@
 #include "engine/platform/HeadlessDriver.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -104,6 +105,17 @@ TEST(ScenarioTest, BadLinesAreReportedWithLineAndReason) {
         {"drag 1 2 3 4", "drag: expected drag X1 Y1 X2 Y2 MS"},
         {"drag 1 2 3 4 -1", "drag: MS must be from 0 to 3600000"},
         {"hold 1 2", "hold: expected hold X Y MS"},
+        {"stroke 1 2 250", "stroke: expected stroke X1 Y1 X2 Y2 ... Xn Yn MS (two points or more)"},
+        {"stroke 1 2 3 4", "stroke: expected stroke X1 Y1 X2 Y2 ... Xn Yn MS"},
+        {"stroke 1 2 3 4 5 6", "stroke: expected stroke X1 Y1 X2 Y2 ... Xn Yn MS"},
+        {"stroke 1 2 3 y 250", "stroke: Y2 must be a number, not \"y\""},
+        {"stroke 1 2 3 4 x 6 250", "stroke: X3 must be a number, not \"x\""},
+        {"stroke 1 2 3 4 soon", "stroke: MS must be a number, not \"soon\""},
+        {"stroke 1 2 3 4 -1", "stroke: MS must be from 0 to 3600000, not \"-1\""},
+        {"circle 240 160 100 2", "circle: expected circle CX CY R TURNS MS"},
+        {"circle 240 160 r 2 1000", "circle: R must be a number, not \"r\""},
+        {"circle 240 160 100 nan 1000", "circle: TURNS must be a number, not \"nan\""},
+        {"circle 240 160 100 2 4000000", "circle: MS must be from 0 to 3600000"},
         {"key", "key: expected key NAME"},
         {"key back now", "key: expected key NAME"},
         {"key \"back\"", "key: expected key NAME"},
@@ -234,6 +246,74 @@ TEST(ScenarioTest, ScriptsPlayNumberedTouchesTiltAndTurns) {
     EXPECT_FALSE(driver.orientation("faceUp"));
     EXPECT_EQ(driver.runtime().orientation(), "landscapeLeft");
     engine::log::setConsoleEnabled(true);
+}
+
+} // namespace
+
+namespace {
+
+// Records every touch of touch 0 on a full-stage pad as "phase x y", coordinates rounded to
+// thousandths (so 6e-17 reads as 0).
+std::vector<std::string> playTouches(const std::string& script) {
+    engine::log::setConsoleEnabled(false);
+    engine::platform::HeadlessDriver driver;
+    std::vector<std::string> seen;
+    auto rounded = [](double v) {
+        const double r = std::round(v * 1000) / 1000;
+        return engine::Value(r == 0 ? 0.0 : r).toString();
+    };
+    auto pad = engine::newRect(nullptr, -1000, -1000, 3000, 3000);
+    pad->addEventListener("touch", engine::Value([&](const engine::Args& args) {
+                              const auto& e = args[0].asTable();
+                              seen.push_back(e->get("phase").asString() + " " + rounded(e->get("x").asNumber()) +
+                                             " " + rounded(e->get("y").asNumber()));
+                              return engine::Args{engine::Value(true)};
+                          }));
+    auto parsed = parseScenario(script);
+    EXPECT_TRUE(parsed.ok()) << (parsed.ok() ? "" : parsed.errors.front().message);
+    std::ostringstream out, err;
+    EXPECT_EQ(engine::platform::runScenario(driver, parsed.commands, "s.txt", out, err), 0) << err.str();
+    engine::log::setConsoleEnabled(true);
+    return seen;
+}
+
+TEST(ScenarioTest, StrokeAndCircleParseIntoTheirNumbers) {
+    auto r = parseScenario("stroke 1 2 3 4 250\n"
+                           "stroke 0 0 30 0 30 -30.5 0\n"
+                           "circle 240 160 100 -1.5 2000\n");
+    ASSERT_TRUE(r.ok()) << r.errors.front().message;
+    ASSERT_EQ(r.commands.size(), 3u);
+    EXPECT_EQ(r.commands[0].op, ScenarioOp::Stroke);
+    EXPECT_EQ(r.commands[0].numbers, (std::vector<double>{1, 2, 3, 4, 250}));
+    EXPECT_EQ(r.commands[1].numbers, (std::vector<double>{0, 0, 30, 0, 30, -30.5, 0}));
+    EXPECT_EQ(r.commands[2].op, ScenarioOp::Circle);
+    EXPECT_EQ(r.commands[2].numbers, (std::vector<double>{240, 160, 100, -1.5, 2000}));
+    EXPECT_EQ(engine::platform::scenarioOpName(ScenarioOp::Stroke), "stroke");
+    EXPECT_EQ(engine::platform::scenarioOpName(ScenarioOp::Circle), "circle");
+}
+
+TEST(ScenarioTest, AStrokeMovesOnceAFrameAtAnEvenSpeedAlongItsCorners) {
+    // 60 units over 4 frames: 15 a frame, turning the corner at (30, 0).
+    EXPECT_EQ(playTouches("stroke 0 0 30 0 30 30 67\n"),
+              (std::vector<std::string>{"began 0 0", "moved 15 0", "moved 30 0", "moved 30 15", "moved 30 30",
+                                        "ended 30 30"}));
+    // A repeated point is a segment of no length, skipped without a stop.
+    EXPECT_EQ(playTouches("stroke 0 0 0 0 20 0 33\n"),
+              (std::vector<std::string>{"began 0 0", "moved 10 0", "moved 20 0", "ended 20 0"}));
+    // No time: one frame straight to the end; no length: every move stays on the point.
+    EXPECT_EQ(playTouches("stroke 5 5 9 8 0\n"), (std::vector<std::string>{"began 5 5", "moved 9 8", "ended 9 8"}));
+    EXPECT_EQ(playTouches("stroke 7 7 7 7 33\n"),
+              (std::vector<std::string>{"began 7 7", "moved 7 7", "moved 7 7", "ended 7 7"}));
+}
+
+TEST(ScenarioTest, ACircleBeginsRightOfTheCentreAndPositiveTurnsRunCounterclockwiseOnTheScreen) {
+    // A quarter turn a frame: up first (y down on the screen), then left, down and back.
+    EXPECT_EQ(playTouches("circle 10 10 10 1 67\n"),
+              (std::vector<std::string>{"began 20 10", "moved 10 0", "moved 0 10", "moved 10 20", "moved 20 10",
+                                        "ended 20 10"}));
+    // Negative turns run clockwise: down first; half a turn ends on the left.
+    EXPECT_EQ(playTouches("circle 10 10 10 -0.5 33\n"),
+              (std::vector<std::string>{"began 20 10", "moved 10 20", "moved 0 10", "ended 0 10"}));
 }
 
 } // namespace

@@ -97,6 +97,19 @@ void GameNetwork::loadSettings() {
         failAll_ = fail.truthy();
     }
     loginCancelled_ = settings->get("loginCancelled").truthy();
+    unanswered_.clear();
+    if (TablePtr unanswered = settings->get("unanswered").tableOr()) {
+        for (const auto& type : unanswered->listValues()) {
+            if (type.isString()) unanswered_.insert(type.asString());
+        }
+    }
+}
+
+void GameNetwork::setUnanswered(const std::string& type, bool unanswered) {
+    if (unanswered)
+        unanswered_.insert(type);
+    else
+        unanswered_.erase(type);
 }
 
 void GameNetwork::setFailing(const std::string& type, bool failing) {
@@ -122,6 +135,7 @@ void GameNetwork::ask(const std::string& type, TablePtr data, Value listener,
                       std::function<Value()> onSuccess, bool needsSignIn) {
     requests_.push_back({type, data ? data : Table::make()});
     log::info("GameNetwork: " + type);
+    if (unanswered_.count(type)) return;
     std::string failure;
     if (failAll_ || failing_.count(type))
         failure = "The game network could not be reached.";

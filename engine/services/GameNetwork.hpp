@@ -15,7 +15,9 @@
 //
 // The settings file "game-network-substitute.json" in the data folder (read by init and by the
 // first social login) makes them fail: {"fail": true} or {"fail": ["login", "setHighScore"]},
-// {"loginCancelled": true}, {"social": {"login": "cancel" | "fail", "requestsFail": true}}.
+// {"loginCancelled": true}, {"social": {"login": "cancel" | "fail", "requestsFail": true}}; and
+// {"unanswered": ["unlockAchievement"]} records requests of those types but never answers them
+// (a network that drops the request).
 //
 // Social answers go to the listener given to SocialLogin::setListener: {name = "fbconnect",
 // type = "session", phase = "login" | "loginFailed" | "loginCancelled" | "logout", token,
@@ -80,6 +82,8 @@ public:
     void setFailing(const std::string& type, bool failing);
     /// Whether a sign-in succeeds (default) or the player cancels it.
     void setLoginCancelled(bool cancelled) { loginCancelled_ = cancelled; }
+    /// Requests of one type are recorded but never answered (nor carried out).
+    void setUnanswered(const std::string& type, bool unanswered);
 
     // Records.
     const std::vector<GameNetworkRequest>& requests() const { return requests_; }
@@ -105,6 +109,7 @@ private:
     bool failAll_ = false;
     bool loginCancelled_ = false;
     std::set<std::string> failing_;
+    std::set<std::string> unanswered_;
     std::vector<GameNetworkRequest> requests_;
     std::vector<std::function<void()>> pending_;
     mutable bool loaded_ = false;

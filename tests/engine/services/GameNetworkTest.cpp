@@ -190,5 +190,25 @@ TEST_F(GameNetworkTest, SettingsFileMakesRequestsFail) {
     EXPECT_EQ(last()->get("isError"), Value(false)) << "a malformed file changes nothing";
 }
 
+TEST_F(GameNetworkTest, UnansweredRequestsAreRecordedButNeverAnsweredNorCarriedOut) {
+    testsupport::writeFile(dir.path() / "game-network-substitute.json", R"({"unanswered": ["unlockAchievement"]})");
+    GameNetwork network(dir.path().string());
+    network.init("gamecenter", recorder());
+    network.update(0);
+    network.unlockAchievement("firstPie", 100, false, recorder());
+    network.submitScore("classic", 3, recorder());
+    network.update(0);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(last()->get("type"), Value("setHighScore"));
+    EXPECT_EQ(network.requests()[1].type, "unlockAchievement");
+    EXPECT_TRUE(network.achievements().empty());
+
+    network.setUnanswered("unlockAchievement", false);
+    network.unlockAchievement("firstPie", 100, false, recorder());
+    network.update(0);
+    EXPECT_EQ(last()->get("type"), Value("unlockAchievement"));
+    EXPECT_EQ(network.achievements()["firstPie"], 100);
+}
+
 } // namespace
 } // namespace engine

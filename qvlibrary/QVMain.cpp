@@ -3,6 +3,7 @@
 #include "engine/display/Runtime.hpp"
 #include "engine/services/Store.hpp"
 #include "engine/services/System.hpp"
+#include "qvlibrary/QVAchievementsReporter.hpp"
 #include "qvlibrary/QVActivityIndicator.hpp"
 #include "qvlibrary/QVAnalytics.hpp"
 #include "qvlibrary/QVAssert.hpp"
@@ -18,6 +19,7 @@
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVFB.hpp"
 #include "qvlibrary/QVFBService.hpp"
+#include "qvlibrary/QVGameNetwork.hpp"
 #include "qvlibrary/QVGameLivesManager.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
@@ -134,6 +136,15 @@ void QVMain::registerModules(ModuleRegistry& registry) {
             QVFB::load();
             return QVFBService::singleton().get();
         }));
+    // Achievements, the game network and high scores.
+    add("QVGameNetwork", single<QVGameNetwork>("QVGameNetwork", [] { return &QVGameNetwork::shared(); }));
+    add("QVAchievementsManager", plain("QVAchievementsManager"));
+    add("QVAchievementsDisplay", plain("QVAchievementsDisplay"));
+    add("QVAchievementsReporter", plain("QVAchievementsReporter", [] {
+            QVFB::load();
+            QVAchievementsReporter::init();
+        }));
+    add("QVHighScoresManager", plain("QVHighScoresManager"));
     add("QVSettingsFile", single<QVSettingsFile>("QVSettingsFile", [] { return &QVSettings(); }));
     add("QVStateMachine", plain("QVStateMachine"));
     add("QVCache", plain("QVCache"));

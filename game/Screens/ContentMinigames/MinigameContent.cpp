@@ -208,28 +208,10 @@ void CountdownMinigame::showGrade() {
     }
     stopDraggables();
     const double points = Minigames::applyResultRule(step.get(), getResultsParamsForTime(gameTime.value_or(0)));
-    const std::string word = Utils::getResultForPoints(points);
     std::weak_ptr<CountdownMinigame> weak = weakOf(*this);
-    hud->setFeedBackText(Table::of({
-        {"time", constants().kFeedbackSlideDuration},
-        {"title", word},
-        {"textColor", word},
-        {"textType", "MinigameFeedBackText"},
-        {"callback", Value([weak, points](const Args&) {
-             auto self = weak.lock();
-             if (!self) return Args{};
-             self->startTimer(constants().kResultDelayTimer, Value([weak, points](const Args&) {
-                                  auto me = weak.lock();
-                                  if (!me) return Args{};
-                                  me->hud->endFeedBackText(Table::of({{"callback", Value([weak, points](const Args&) {
-                                                                           if (auto m = weak.lock()) m->finish(points);
-                                                                           return Args{};
-                                                                       })}}));
-                                  return Args{};
-                              }));
-             return Args{};
-         })},
-    }));
+    hud->showGradeWord(points, MinigameHud::AfterGrade::EndStrip, [weak, points] {
+        if (auto self = weak.lock()) self->finish(points);
+    });
 }
 
 void CountdownMinigame::kindStop() {

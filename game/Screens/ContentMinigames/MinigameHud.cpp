@@ -40,7 +40,13 @@ void MinigameHud::registerStylesheet(qv::ModuleRegistry& registry, const std::st
 
 std::shared_ptr<MinigameHud> MinigameHud::new_(std::optional<double> clockTime) {
     auto hud = std::make_shared<MinigameHud>();
-    qv::QVGameObject::addFeaturesTo(*hud, {}, Minigames::signalSet());
+    hud->build(clockTime);
+    return hud;
+}
+
+void MinigameHud::build(std::optional<double> clockTime, const qv::GameObjectCallbacks& callbacks) {
+    std::shared_ptr<MinigameHud> hud = std::static_pointer_cast<MinigameHud>(shared_from_this());
+    qv::QVGameObject::addFeaturesTo(*hud, callbacks, Minigames::signalSet());
 
     if (clockTime) {
         hud->clockBackground = qv::QVStyle::newImage(Value(hudImage("clock_background")));
@@ -76,7 +82,6 @@ std::shared_ptr<MinigameHud> MinigameHud::new_(std::optional<double> clockTime) 
         hud->insert(hud->pauseButton);
         hud->gameObject_insert(*hud->pauseButton);
     }
-    return hud;
 }
 
 void MinigameHud::finalizeTree() {
@@ -91,6 +96,34 @@ void MinigameHud::setFeedBackText(const TablePtr& params) {
 
 void MinigameHud::endFeedBackText(const TablePtr& params) {
     feedback->endEffectAnimation(params);
+}
+
+void MinigameHud::showGradeWord(double points, AfterGrade after, std::function<void()> done) {
+    const std::string word = Utils::getResultForPoints(points);
+    std::weak_ptr<MinigameHud> weak = std::static_pointer_cast<MinigameHud>(shared_from_this());
+    auto leave = [weak, after, done](const Args&) -> Args {
+        auto self = weak.lock();
+        if (!self) return {};
+        auto finished = Value([done](const Args&) {
+            if (done) done();
+            return Args{};
+        });
+        if (after == AfterGrade::EndStrip)
+            self->endFeedBackText(Table::of({{"callback", finished}}));
+        else
+            self->setFeedBackText(Table::of({{"textType", "OpeningMinigameFeedBackText"}, {"callback", finished}}));
+        return {};
+    };
+    setFeedBackText(Table::of({
+        {"time", constants().kFeedbackSlideDuration},
+        {"title", word},
+        {"textColor", word},
+        {"textType", "MinigameFeedBackText"},
+        {"callback", Value([weak, leave](const Args&) {
+             if (auto self = weak.lock()) self->startTimer(constants().kResultDelayTimer, Value(leave));
+             return Args{};
+         })},
+    }));
 }
 
 bool MinigameHud::pauseButtonEventClosure() {

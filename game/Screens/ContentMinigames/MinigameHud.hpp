@@ -14,6 +14,7 @@
 #include "qvlibrary/QVGameObject.hpp"
 #include "qvskeleton/QVWidget/ButtonBaseSkeleton.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,14 @@ public:
 
     void setFeedBackText(const engine::TablePtr& params);
     void endFeedBackText(const engine::TablePtr& params);
+    /// How the strip leaves after a grade word: ended (the word slides out and the bar fades) or
+    /// replaced by an empty opening text (the step kinds between their entries).
+    enum class AfterGrade { EndStrip, EmptyText };
+    /// Slides the grade word of `points` in on the strip in its colour ("MinigameFeedBackText",
+    /// kFeedbackSlideDuration); kResultDelayTimer after it has arrived (a timer of the HUD) the
+    /// strip leaves as `after` says, and then `done` runs.
+    void showGradeWord(double points, AfterGrade after, std::function<void()> done);
+
     /// Plays kSFXPauseButton and posts "kPauseMinigameGameObjects"; true: the touch or key is taken.
     bool pauseButtonEventClosure();
 
@@ -41,6 +50,11 @@ public:
     static void registerStylesheet(qv::ModuleRegistry& registry, const std::string& folderPrefix);
 
 protected:
+    /// Fills a new HUD (held by a shared_ptr): the game-object features with `callbacks`, the
+    /// clock when `clockTime` is given, the strip and the pause button. A kind's own HUD derives
+    /// from this one and calls it before adding its parts.
+    void build(std::optional<double> clockTime, const qv::GameObjectCallbacks& callbacks = {});
+
     /// Leaving the display for good, it unlinks its game-object children, which hold it firmly.
     void finalizeTree() override;
 };

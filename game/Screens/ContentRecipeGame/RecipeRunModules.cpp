@@ -2,6 +2,7 @@
 
 #include "game/Screens/ContentMinigames/ContentDragHandTutorial.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
 #include "game/Screens/ContentPause/ContentPause.hpp"
 #include "game/Screens/ContentRecipeGame/ContentRecipeGame.hpp"
 #include "game/Screens/ContentStandIns/RecordingScreen.hpp"
@@ -11,6 +12,7 @@ namespace game {
 void registerRecipeRunModules(qv::ModuleRegistry& registry) {
     ContentRecipeGame::registerModules(registry);
     ContentMGAdd::registerModules(registry);
+    ContentMinigameHold::registerModules(registry);
     ContentDragHandTutorial::registerModule(registry);
     ContentPause::registerModules(registry);
     RecordingScreens::registerPackSelection(registry);

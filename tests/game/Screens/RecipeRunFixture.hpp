@@ -7,6 +7,8 @@
 
 #include "engine/platform/DisplaySettings.hpp"
 #include "engine/platform/HeadlessDriver.hpp"
+#include "engine/platform/Scenario.hpp"
+#include "engine/platform/ScenarioRunner.hpp"
 #include "engine/services/Audio.hpp"
 #include "engine/services/Physics.hpp"
 #include "game/Colors.hpp"
@@ -30,9 +32,11 @@
 #include "tests/game/GameFixture.hpp"
 #include "tests/game/ScreenNameRecorder.hpp"
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +212,28 @@ protected:
         auto dragged = add.addIngredient;
         driver->drag(spot->x, spot->y, 240, 250, 200);
         return waitUntil([&] { return add.addIngredient != dragged || add.graded; }, maxMs);
+    }
+
+    /// Plays a scenario script of the game tests' folder (a path below it) through the public
+    /// runner; gives the runner's exit code, and what it wrote to its error stream in `errors`.
+    int playScenario(const std::string& relativePath, std::string& errors) {
+        const std::string script = std::string(POTTLEBROOK_GAME_TESTS_DIR) + "/" + relativePath;
+        std::ifstream in(script);
+        if (!in) {
+            errors = "cannot read " + script;
+            return -1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = engine::platform::parseScenario(text.str());
+        if (!parsed.errors.empty()) {
+            errors = engine::platform::formatScenarioErrors(parsed.errors, script);
+            return -1;
+        }
+        std::ostringstream out, err;
+        const int code = engine::platform::runScenario(*driver, parsed.commands, script, out, err);
+        errors = err.str();
+        return code;
     }
 
     /// Whether a channel plays the sound file.

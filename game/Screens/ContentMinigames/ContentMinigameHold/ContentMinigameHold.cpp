@@ -1,0 +1,159 @@
+#include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
+
+#include "game/Constants.hpp"
+#include "game/Screens/ContentMinigames/MinigameSignals.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVTouchLocker.hpp"
+
+#include <numeric>
+
+namespace game {
+
+using engine::Args;
+using engine::Table;
+using engine::Value;
+
+namespace {
+
+constexpr const char* kType = "kHoldMinigame";
+constexpr double kFigureLeaveMs = 300;
+
+bool standsRightOfCentre(const std::string& recipient) {
+    return recipient == "utensil_pangray" || recipient == "utensil_panred" || recipient == "utensil_fryingpan";
+}
+
+} // namespace
+
+std::string ContentMinigameHold::modulePath() {
+    return paths().minigameHoldContentScriptFile;
+}
+
+std::shared_ptr<ContentMinigameHold> ContentMinigameHold::new_(const qv::QVContentStackPtr& stack,
+                                                             const RecipesData::MinigameStepPtr& step) {
+    auto game = std::make_shared<ContentMinigameHold>();
+    game->contentStack = stack;
+    game->setUp(step, kType, false);
+    game->params = step && step->is<RecipesData::HoldStep>() ? step->as<RecipesData::HoldStep>() : RecipesData::HoldStep{};
+    game->entries = game->params.stepsOrDefault();
+
+    game->insert(qv::QVTouchLocker::newGlobalLocker(game.get()));
+    game->background = MinigameBackground::new_(Table::of({{"type", kType}}));
+    game->insert(game->background);
+    game->behindCounterGroup = game->background->behindCounterGroup;
+
+    const std::string recipientName = game->params.recipient.value_or(MinigameRecipient::kDefaultName);
+    auto recipientParams = Table::of({{"name", recipientName}});
+    if (standsRightOfCentre(recipientName)) recipientParams->set("x", qv::centerX() + 40);
+    game->recipient = MinigameRecipient::new_(recipientParams);
+    game->insert(game->recipient);
+
+    game->holdHud = HoldHud::new_(game, game->params);
+    game->hud = game->holdHud;
+    game->insert(game->hud);
+    return game;
+}
+
+void ContentMinigameHold::start() {
+    results.clear();
+    playEntry(0);
+}
+
+void ContentMinigameHold::playEntry(std::size_t index) {
+    if (!active) return;
+    if (index >= entries.size()) {
+        finishWith(results);
+        return;
+    }
+    std::weak_ptr<ContentMinigameHold> weak = std::static_pointer_cast<ContentMinigameHold>(shared_from_this());
+    minigameStep(entries[index], [weak, index](double points) {
+        auto self = weak.lock();
+        if (!self || !self->active) return;
+        self->results.push_back(points);
+        if (points == -1) {
+            self->results.clear();
+            self->finishWith({-1});
+            return;
+        }
+        self->playEntry(index + 1);
+    });
+}
+
+void ContentMinigameHold::finishWith(const std::vector<double>& entryPoints) {
+    double result = -1;
+    const bool anyFailed = std::any_of(entryPoints.begin(), entryPoints.end(), [](double p) { return p < 0; });
+    if (!entryPoints.empty() && !anyFailed)
+        result = std::accumulate(entryPoints.begin(), entryPoints.end(), 0.0) / double(entryPoints.size());
+    finish(result);
+}
+
+void ContentMinigameHold::minigameStep(const RecipesData::HoldEntry& entry, std::function<void(double)> onPoints) {
+    if (!ingredient) {
+        bringIn(entry, std::move(onPoints));
+        return;
+    }
+    holdHud->hideBar();
+    HoldIngredientPtr leaving = ingredient;
+    std::weak_ptr<ContentMinigameHold> weak = std::static_pointer_cast<ContentMinigameHold>(shared_from_this());
+    transitionTo(Value(leaving),
+                 Table::of({{"x", qv::screenRight() + leaving->contentBounds().width()},
+                            {"time", kFigureLeaveMs},
+                            {"transition", "inQuad"},
+                            {"onComplete", Value([weak, leaving, entry, onPoints](const Args&) {
+                                 leaving->stop();
+                                 leaving->removeSelf();
+                                 auto self = weak.lock();
+                                 if (!self || !self->active) return Args{};
+                                 if (self->ingredient == leaving) self->ingredient = nullptr;
+                                 self->bringIn(entry, onPoints);
+                                 return Args{};
+                             })}}),
+                 Value("figure"));
+}
+
+void ContentMinigameHold::bringIn(const RecipesData::HoldEntry& entry, std::function<void(double)> onPoints) {
+    holdHud->setGoal(entry.goalPercentOrDefault());
+    holdHud->setFeedBackText(Table::of({{"title", openingText()}, {"textType", "OpeningMinigameFeedBackText"}}));
+    holdHud->showBar();
+    ingredient = HoldIngredient::new_(entry);
+    ingredient->init();
+    ingredient->setPosition(qv::centerX(), qv::centerY() - 60);
+    behindCounterGroup->insert(ingredient);
+    std::weak_ptr<ContentMinigameHold> weak = std::static_pointer_cast<ContentMinigameHold>(shared_from_this());
+    HoldIngredient* shown = ingredient.get();
+    ingredient->showAnimation([weak, shown, onPoints] {
+        auto self = weak.lock();
+        if (!self || !self->active || self->ingredient.get() != shown) return;
+        self->holdHud->enableTouch(onPoints);
+    });
+}
+
+void ContentMinigameHold::startHoldAnimation() {
+    if (!ingredient) return;
+    ingredient->playAnimation("hold");
+    ingredient->startSound();
+}
+
+void ContentMinigameHold::startReleaseAnimation() {
+    if (!ingredient) return;
+    ingredient->playAnimation("release");
+    ingredient->stopSound();
+}
+
+void ContentMinigameHold::kindStop() {
+    if (ingredient) ingredient->stop();
+}
+
+void ContentMinigameHold::registerModules(qv::ModuleRegistry& registry) {
+    registry.registerModule(modulePath(), [](const std::string&) {
+        return Value(qv::QVContentStack::contentModule(
+            [](const qv::QVContentStackPtr& stack, const Args& args) -> engine::DisplayObjectPtr {
+                auto step = args.empty() ? nullptr : args[0].asObjectOf<RecipesData::MinigameStep>();
+                return ContentMinigameHold::new_(stack, step);
+            }));
+    });
+    const std::string folder = paths().minigameHoldContentPath;
+    Minigames::registerConstantsModule(registry, folder + "ContentMinigameConstants", false);
+    MinigameHud::registerStylesheet(registry, folder);
+}
+
+} // namespace game

@@ -1,0 +1,59 @@
+#include "game/Screens/ContentMinigames/GrowingBarHud.hpp"
+
+#include "game/RecipesData/RecipeGrading.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+
+#include <cmath>
+
+namespace game {
+
+using engine::Args;
+using engine::Value;
+
+void GrowingBarHud::buildBarHud(const qv::GameObjectCallbacks& callbacks) {
+    build(std::nullopt, callbacks);
+    touchArea = std::make_shared<engine::Rect>(qv::screenWidth(), qv::screenHeight());
+    touchArea->setName("touchArea");
+    touchArea->setPosition(qv::centerX(), qv::centerY());
+    touchArea->setVisible(false);
+    touchArea->setHitTestable(true);
+    insert(1, touchArea);
+    barGroup = std::make_shared<engine::Group>();
+    bar = GrowingBar::new_();
+    barGroup->insert(bar);
+    insert(2, barGroup);
+}
+
+void GrowingBarHud::startGrowing(std::function<void()> onFull) {
+    std::weak_ptr<GrowingBarHud> weak = std::static_pointer_cast<GrowingBarHud>(shared_from_this());
+    startTimer(Value("growingBar"), 10, Value([weak, onFull](const Args&) {
+                   auto self = weak.lock();
+                   if (!self) return Args{};
+                   const double next = self->bar->currentPercent + self->growRate;
+                   if (next >= 100) {
+                       // Stopping the timer destroys this callback: keep what runs after it.
+                       std::function<void()> full = onFull;
+                       self->stopGrowing();
+                       if (full) full();
+                   } else {
+                       self->bar->setValue(next);
+                   }
+                   return Args{};
+               }),
+               0);
+}
+
+void GrowingBarHud::stopGrowing() {
+    stopTimer(Value("growingBar"));
+}
+
+double GrowingBarHud::difference() const {
+    return std::abs(bar->goalPercent - bar->currentPercent);
+}
+
+double GrowingBarHud::pointsForDifference(std::optional<double> d) const {
+    if (!d) return -1;
+    return RecipesData::gradeDeviation(RecipesData::DeviationRule::Percent, resultsForPercentDifference, *d);
+}
+
+} // namespace game

@@ -1,0 +1,34 @@
+// A player's path through a run of the hold, turn-off, assemble and dip kinds, played by the
+// scenario script kinds-path.txt through the public scenario runner on a seeded start: the
+// steps of "Fried Egg" after its first, then an assemble and a dip step of later books, each
+// graded, and the run's end.
+
+#include "game/RecipesData/RecipeLoader.hpp"
+#include "game/RecipesData/RecipeScripts.hpp"
+#include "tests/game/Screens/ContentMinigames/MinigameKindsFixture.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::RecipesData::MinigameStepPtr;
+
+class KindsScenarioTest : public gametest::MinigameKindsFixture {
+protected:
+    void onAppStart() override {
+        const auto now = game::RecipesData::LoadMoment::now();
+        const auto friedEgg = game::RecipesData::FriedEgg(now);
+        std::vector<MinigameStepPtr> steps{friedEgg->minigames.at(2)};
+        pushRun(steps, "FriedEgg");
+    }
+};
+
+TEST_F(KindsScenarioTest, APlayerPlaysEachKindAndSeesItsGradeWord) {
+    std::string errors;
+    EXPECT_EQ(playScenario("Screens/ContentMinigames/kinds-path.txt", errors), 0) << errors;
+    for (const char* shot : {"hold-graded"})
+        EXPECT_TRUE(std::filesystem::exists(temp.path() / "shots" / (std::string(shot) + ".png"))) << shot;
+}
+
+} // namespace

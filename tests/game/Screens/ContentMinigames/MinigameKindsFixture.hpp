@@ -1,0 +1,70 @@
+#pragma once
+// The recipe-run fixture with what the tests of the hold, turn-off, assemble and dip kinds
+// share: step builders with the shipped thresholds and a push of a lone minigame by its path
+// whose end callback records the points.
+
+#include "game/RecipesData/RecipeGrading.hpp"
+#include "tests/game/Screens/RecipeRunFixture.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+class MinigameKindsFixture : public RecipeRunFixture {
+protected:
+    /// Pushes and starts a lone minigame of the step's kind.
+    template <class Content>
+    std::shared_ptr<Content> pushKind(const game::RecipesData::MinigameStepPtr& step) {
+        failOnErrors();
+        step->minigameEndCallback = [this](double points) { ended.push_back(points); };
+        auto content = stack->pushContentAndStart(engine::Value(step->minigameFile()), {engine::Value(step)});
+        return std::dynamic_pointer_cast<Content>(content);
+    }
+
+    /// A hold step onto the frying pan with {5, 20}; each goal one seasonings entry.
+    static game::RecipesData::MinigameStepPtr holdStep(std::vector<double> goals, double growRate = 1,
+                                                       std::optional<double> startDelay = std::nullopt,
+                                                       bool dontPermitFail = false) {
+        game::RecipesData::HoldStep hold;
+        hold.recipient = "utensil_fryingpan";
+        hold.growRate = growRate;
+        hold.startDelay = startDelay;
+        hold.resultsForPercentDifference = game::RecipesData::ResultThresholds{5, 20};
+        std::vector<game::RecipesData::HoldEntry> entries;
+        for (double goal : goals) {
+            game::RecipesData::HoldEntry entry;
+            entry.typeName = "seasonings";
+            entry.particleName = "salt";
+            entry.goalPercent = goal;
+            entries.push_back(entry);
+        }
+        hold.steps = entries;
+        auto step = std::make_shared<game::RecipesData::MinigameStep>("Season egg", hold);
+        if (dontPermitFail) step->dontPermitFail = true;
+        return step;
+    }
+
+    /// An error thrown in a frame, timer or listener fails the test (the runtime only logs it).
+    void failOnErrors() {
+        if (listening_) return;
+        listening_ = true;
+        driver->runtime().addEventListener("unhandledError", engine::Value([](const engine::Args& args) {
+                                               engine::TablePtr event = args.empty() ? nullptr : args[0].tableOr();
+                                               ADD_FAILURE() << (event ? event->get("errorMessage").stringOr("") : "")
+                                                             << "\n"
+                                                             << (event ? event->get("stackTrace").stringOr("") : "");
+                                               return engine::Args{engine::Value(true)};
+                                           }));
+    }
+
+    /// The points a step kind reports for raw points (the result rule without forgiveness).
+    static double reported(double raw) { return raw >= 1 || raw < 0 ? raw : raw * 0.9; }
+
+private:
+    bool listening_ = false;
+};
+
+} // namespace gametest

@@ -1,7 +1,6 @@
 #include "game/Screens/ContentMinigames/ContentMinigameHold/HoldIngredient.hpp"
 
 #include "game/QVConfig/QVAudioConfig.hpp"
-#include "game/Screens/ContentMinigames/MinigameSignals.hpp"
 #include "game/assets/SkeletonSheets.hpp"
 #include "qvlibrary/QVAudio/QVAudio.hpp"
 
@@ -9,7 +8,6 @@
 
 namespace game {
 
-using engine::Args;
 using engine::Table;
 using engine::TablePtr;
 using engine::Value;
@@ -63,37 +61,25 @@ std::shared_ptr<HoldIngredient> HoldIngredient::new_(const RecipesData::HoldEntr
     figure->sound = particle.sound;
 
     std::weak_ptr<HoldIngredient> weak = figure;
-    TablePtr config = SkeletonSheets::holdConfig(figure->type);
-    config->set("animationStates",
-                Value(Table::of({{"main", Value(Table::of({
-                                             {"animations", Value(Table::list({"appear", "hold", "release"}))},
-                                             {"onComplete", Value([weak](const Args& args) {
-                                                  auto self = weak.lock();
-                                                  auto entryRecord = args.size() > 1 ? args[1].asObjectOf<engine::TrackEntry>()
-                                                                                     : nullptr;
-                                                  if (self && entryRecord && entryRecord->animation())
-                                                      self->onAnimationComplete(entryRecord->animation()->name());
-                                                  return Args{};
-                                              })},
-                                         }))}})));
-    config->set("gameObject", Value(Table::of({{"notifications", Value(Minigames::signalSetRecord())}})));
-    figure->skeleton = qv::QVSkeleton::new_(config);
-    figure->skeleton->group()->setPosition(figure->settings.figureX, figure->settings.figureY);
-    figure->insert(figure->skeleton->group());
+    figure->skeletonFigure = SkeletonFigure::new_(SkeletonSheets::holdConfig(figure->type), {"appear", "hold", "release"},
+                                                  [weak](const std::string& name) {
+                                                      if (auto self = weak.lock()) self->onAnimationComplete(name);
+                                                  });
+    figure->skeleton = figure->skeletonFigure->skeleton;
+    figure->skeletonFigure->setPosition(figure->settings.figureX, figure->settings.figureY);
+    figure->insert(figure->skeletonFigure);
 
-    figure->particleBox = engine::newContainer(figure.get(), kParticleBoxWidth, kParticleBoxHeight);
-    figure->emitter = qv::QVParticleLoader::newEmitter(
-        Table::of({{"filePath", "assets/Particles/" + entry.particleNameOrDefault() + ".json"}, {"textureFileName", particle.texture}}));
-    if (figure->emitter) {
-        figure->emitter->setPosition(figure->settings.particleX, figure->settings.particleY);
-        figure->particleBox->insert(figure->emitter);
-        figure->emitter->stop();
-    }
+    figure->particleBox = ParticleClip::new_(kParticleBoxWidth, kParticleBoxHeight, 0, 0);
+    figure->insert(figure->particleBox);
+    figure->emitter = figure->particleBox->addEmitter(
+        Table::of({{"filePath", "assets/Particles/" + entry.particleNameOrDefault() + ".json"},
+                   {"textureFileName", particle.texture}}),
+        figure->settings.particleX, figure->settings.particleY);
     return figure;
 }
 
 void HoldIngredient::init() {
-    skeleton->gameObject_start();
+    skeletonFigure->gameObject_start();
     if (entry.attachment && !settings.attachmentSlot.empty() && skeleton->findSlot(settings.attachmentSlot))
         skeleton->setAttachment(settings.attachmentSlot, *entry.attachment);
 }
@@ -101,7 +87,7 @@ void HoldIngredient::init() {
 void HoldIngredient::stop() {
     stopSound();
     if (emitter) emitter->stop();
-    skeleton->gameObject_stop();
+    skeletonFigure->gameObject_stop();
 }
 
 void HoldIngredient::showAnimation(std::function<void()> onComplete) {
@@ -113,7 +99,7 @@ void HoldIngredient::playAnimation(const std::string& name) {
     if (emitter && emitter->started) emitter->stop();
     currentAnimation = name;
     const bool repeat = settings.looping && (name == "hold" || name == "release");
-    skeleton->setAnimationByName(name, repeat);
+    skeletonFigure->playAnimation(name, repeat);
 }
 
 void HoldIngredient::onAnimationComplete(const std::string& name) {

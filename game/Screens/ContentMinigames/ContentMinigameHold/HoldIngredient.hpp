@@ -9,8 +9,7 @@
 
 #include "engine/display/Group.hpp"
 #include "game/RecipesData/RecipeScript.hpp"
-#include "qvlibrary/QVParticleLoader.hpp"
-#include "qvskeleton/QVSkeleton.hpp"
+#include "game/Screens/ContentMinigames/SkeletonFigure.hpp"
 
 #include <functional>
 #include <memory>
@@ -57,8 +56,9 @@ public:
     std::string sound;
     KindSettings settings;
     RecipesData::HoldEntry entry;
+    SkeletonFigurePtr skeletonFigure;
     qv::QVSkeletonPtr skeleton;
-    engine::ContainerPtr particleBox;
+    ParticleClipPtr particleBox;
     qv::QVParticleEmitterPtr emitter;
     /// The animation playing last ("" before the first).
     std::string currentAnimation;

@@ -18,6 +18,7 @@
 #include "qvlibrary/QVI18n.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/old/QVLegacyNetwork.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -227,18 +228,7 @@ std::optional<std::string> QVFB::nextPagePath(const std::string& address) {
 }
 
 std::string QVFB::percentEncode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return QVLegacyNetwork::percentEncode(text);
 }
 
 void QVFB::resetOperations() {

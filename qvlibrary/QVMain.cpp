@@ -52,6 +52,8 @@
 #include "qvlibrary/RAZoz/Modules/QVDummyBanner.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyIncentivizedInterstitial.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyInterstitial.hpp"
+#include "qvlibrary/old/QVAnalytics-v1.hpp"
+#include "qvlibrary/old/QVFB-v1.hpp"
 #include "qvlibrary/old/QVProductsDB-v1.hpp"
 #include "qvlibrary/old/QVTrialsManager-v1.hpp"
 #include "qvlibrary/widget/WidgetButton.hpp"
@@ -200,6 +202,8 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     // The older versions, found by their versioned names ("qvlibrary.QVProductsDB-v1").
     QVProductsDBv1::registerModule(registry);
     QVTrialsManagerv1::registerModule(registry);
+    QVAnalyticsv1::registerModule(registry);
+    QVFBv1::registerModule(registry);
     QVContentStack::registerModules(registry);
     QVBuildSettingsInfo::registerModule();
     QVLoadingScreen::registerModules(registry);

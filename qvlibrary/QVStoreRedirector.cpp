@@ -3,6 +3,7 @@
 #include "engine/services/System.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/old/QVLegacyNetwork.hpp"
 
 #include <cctype>
 #include <set>
@@ -12,21 +13,6 @@ namespace qv {
 namespace {
 
 const std::set<std::string> kPopupStores = {"apple", "google", "amazon"};
-
-std::string percentEncoded(const std::string& text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 // A host is letters, digits, dots and hyphens only, so a setting cannot smuggle a path,
 // credentials or another scheme into the address.
@@ -43,7 +29,7 @@ std::optional<std::string> QVStoreRedirector::webPageFor(const std::string& stor
     if (store != "amazon") return std::nullopt;
     const auto& host = configQV().storeWebPageHost;
     if (!host || !validHost(*host)) return std::nullopt;
-    return "http://" + *host + "/gp/mas/dl/android?p=" + percentEncoded(bundleID);
+    return "http://" + *host + "/gp/mas/dl/android?p=" + QVLegacyNetwork::percentEncode(bundleID);
 }
 
 void QVStoreRedirector::redirect(const StoreRedirectParams& params) {

@@ -36,6 +36,9 @@ struct Listener {
     WeakValue callable; // a pair's function (weakly) or method name
     Value methodName;   // a pair's method name (a text has no identity: it is simply kept)
     WeakValue observer;
+    // Where the method name was last found on a table observer: a pass reads it without hashing
+    // the name while the observer's keys stay as they were.
+    engine::KeyLookupCache methodLookup;
     std::uint64_t serial = 0; // registration order over the whole tree
     bool alive() const { return !callable.expired() && !observer.expired(); }
 };
@@ -301,7 +304,7 @@ struct QVNotification::Tree {
                     }
                     if (listener->methodName.isString()) {
                         if (observer.isTable())
-                            method = observer.asTable()->get(listener->methodName);
+                            method = observer.asTable()->get(listener->methodName, listener->methodLookup);
                         else if (observer.isObject())
                             method = observer.asObject()->get(listener->methodName.asString());
                     } else {

@@ -1,5 +1,7 @@
 #include "engine/core/Value.hpp"
 
+#include <atomic>
+
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -216,20 +218,54 @@ std::size_t Table::listPosition(const Value& key) {
     return static_cast<std::size_t>(n);
 }
 
-Value Table::get(const Value& key) const {
-    if (std::size_t i = listPosition(key); i != 0 && i <= list_.size()) return list_[i - 1];
-    if (key.isNil() || index_.empty()) return {};
+namespace {
+std::uint64_t nextLayout() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+} // namespace
+
+Table::Table() : layout_(nextLayout()) {}
+
+void Table::keysChanged() {
+    layout_ = nextLayout();
+}
+
+std::optional<std::size_t> Table::findEntry(const Value& key) const {
+    if (key.isNil() || index_.empty()) return std::nullopt;
     if (key.isNumber()) {
         double n = std::get<double>(key.data_);
-        if (std::isnan(n)) return {};
+        if (std::isnan(n)) return std::nullopt;
         if (n == 0) {
             auto it = index_.find(Value(0.0));
-            return it == index_.end() ? Value() : entries_[it->second].second;
+            if (it == index_.end()) return std::nullopt;
+            return it->second;
         }
     }
     auto it = index_.find(key);
-    if (it == index_.end()) return {};
-    return entries_[it->second].second;
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
+}
+
+Value Table::get(const Value& key) const {
+    if (std::size_t i = listPosition(key); i != 0 && i <= list_.size()) return list_[i - 1];
+    auto entry = findEntry(key);
+    return entry ? entries_[*entry].second : Value();
+}
+
+Value Table::get(const Value& key, KeyLookupCache& cache) const {
+    if (cache.layout == layout_) return entries_[cache.entry].second;
+    if (listPosition(key) != 0) {
+        cache.layout = 0;
+        return get(key);
+    }
+    auto entry = findEntry(key);
+    if (!entry) {
+        cache.layout = 0;
+        return {};
+    }
+    cache = {layout_, *entry};
+    return entries_[*entry].second;
 }
 
 void Table::setEntry(const Value& key, Value value) {
@@ -239,6 +275,7 @@ void Table::setEntry(const Value& key, Value value) {
         entries_[it->second].second = Value();
         index_.erase(it);
         ++holes_;
+        keysChanged();
         if (index_.empty()) {
             entries_.clear();
             holes_ = 0;
@@ -250,6 +287,7 @@ void Table::setEntry(const Value& key, Value value) {
         return;
     }
     if (holes_ > 16 && holes_ > entries_.size() / 2) compact();
+    keysChanged();
     index_.emplace(key, entries_.size());
     entries_.emplace_back(key, std::move(value));
 }
@@ -285,6 +323,7 @@ void Table::joinFollowingKeys() {
         entries_[it->second].second = Value();
         index_.erase(it);
         ++holes_;
+        keysChanged();
     }
     if (index_.empty()) {
         entries_.clear();
@@ -300,6 +339,7 @@ void Table::compact() {
     }
     entries_ = std::move(kept);
     holes_ = 0;
+    keysChanged();
     for (std::size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].first] = i;
 }
 
@@ -349,6 +389,7 @@ void Table::clear() {
     entries_.clear();
     index_.clear();
     holes_ = 0;
+    keysChanged();
 }
 
 TablePtr Table::shallowCopy() const {

@@ -168,9 +168,16 @@ struct ValueHash {
 /// A shared record: string, number, boolean or reference keys; a list part 1..n up to the first
 /// gap; iteration walks the list part, then the other keys in insertion order. Setting a key to
 /// nil removes it.
+/// Where one key of one table was last found, for a caller that reads the same key of the same
+/// table over and over (a listener's method on its observer). One cache serves one key.
+struct KeyLookupCache {
+    std::uint64_t layout = 0; // the table's key layout when the entry was found; 0: nothing known
+    std::size_t entry = 0;
+};
+
 class Table : public std::enable_shared_from_this<Table> {
 public:
-    Table() = default;
+    Table();
     /// Frees nested tables that only this one holds without recursing into them, so a chain of
     /// any depth is freed within a fixed stack.
     ~Table();
@@ -185,6 +192,9 @@ public:
     static TablePtr list(const std::vector<Value>& values);
 
     Value get(const Value& key) const;
+    /// get(key), skipping the hash lookup while the table's set of keys is what it was when
+    /// `cache` was filled (values assigned in place since are read as they are now).
+    Value get(const Value& key, KeyLookupCache& cache) const;
     Value operator[](const Value& key) const { return get(key); }
     /// Sets key to value; a nil value removes the key. A nil or NaN key throws ValueError.
     void set(const Value& key, Value value);
@@ -257,6 +267,11 @@ private:
     static Value normalizeKey(const Value& key);
     /// The list position (1-based) a key stands for, or 0 when it is not a whole number >= 1.
     static std::size_t listPosition(const Value& key);
+    /// The position in entries_ of a key outside the list part, if it is there.
+    std::optional<std::size_t> findEntry(const Value& key) const;
+    /// Marks a change of the keys of entries_ (added, removed or moved), which invalidates every
+    /// KeyLookupCache of this table.
+    void keysChanged();
     void setEntry(const Value& key, Value value);
     void joinFollowingKeys();
     void compact();
@@ -267,6 +282,8 @@ private:
     std::vector<std::pair<Value, Value>> entries_; // other keys; removed ones keep nil until compaction
     std::unordered_map<Value, std::size_t, ValueHash> index_;
     std::size_t holes_ = 0;
+    // Drawn from a process-wide counter, so no two tables (even at one address) share a layout.
+    std::uint64_t layout_;
 };
 
 /// Whether a table is there and is a list (see Table::isList).

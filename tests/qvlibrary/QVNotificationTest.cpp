@@ -131,6 +131,22 @@ TEST_F(QVNotificationTest, ObserverPairsAreCalledWithTheObserverAndHeldWeakly) {
     EXPECT_TRUE(watch.expired()); // the centre does not keep the observer alive
 }
 
+// The method is the observer's as it is at each notification: replaced, removed and put back.
+TEST_F(QVNotificationTest, AMethodNameIsReadOnTheObserverAtEveryNotification) {
+    auto observer = Table::make();
+    auto answering = [](const char* answer) { return Value([answer](const Args&) { return Args{answer}; }); };
+    observer->set("onPause", answering("first"));
+    centre->register_("kPause", observer, "onPause");
+    EXPECT_EQ(centre->notify("kPause"), (Args{"first"}));
+    observer->set("onPause", answering("second"));
+    EXPECT_EQ(centre->notify("kPause"), (Args{"second"}));
+    observer->set("onPause", Value());
+    EXPECT_EQ(centre->notify("kPause"), Args{});
+    observer->set("other", 1);
+    observer->set("onPause", answering("third"));
+    EXPECT_EQ(centre->notify("kPause"), (Args{"third"}));
+}
+
 TEST_F(QVNotificationTest, ADeadObserverPairIsSkippedAndRemovedLeavingTheOthers) {
     auto keep = Table::make();
     auto gone = Table::make();

@@ -195,3 +195,44 @@ TEST(TableTest, ChainsOfAnyDepthAreFreedWithoutRecursion) {
     EXPECT_EQ(shared.use_count(), 1);
     EXPECT_EQ(shared->get("kept"), Value(true));
 }
+
+// A cached read must answer what a plain read answers, whatever happened to the table between
+// two reads: values assigned in place, the key removed and added again, compaction moving the
+// entries, clearing, and a second table read through the same cache.
+TEST(TableTest, CachedReadsFollowEveryChangeOfTheTable) {
+    auto t = Table::of({{"a", 1}, {"method", "first"}});
+    KeyLookupCache cache;
+    EXPECT_EQ(t->get("method", cache), Value("first"));
+    EXPECT_EQ(t->get("method", cache), Value("first"));
+
+    t->set("method", "assigned");
+    EXPECT_EQ(t->get("method", cache), Value("assigned"));
+
+    t->set("method", Value());
+    EXPECT_TRUE(t->get("method", cache).isNil());
+    t->set("b", 2);
+    t->set("method", "again");
+    EXPECT_EQ(t->get("method", cache), Value("again"));
+
+    // Enough removals to compact the entries: "method" moves to another position.
+    for (int i = 0; i < 40; ++i)
+        t->set("k" + std::to_string(i), i);
+    EXPECT_EQ(t->get("method", cache), Value("again"));
+    for (int i = 0; i < 40; ++i)
+        t->set("k" + std::to_string(i), Value());
+    t->set("a", Value());
+    EXPECT_EQ(t->get("method", cache), Value("again"));
+
+    auto other = Table::of({{"method", "other's"}});
+    EXPECT_EQ(other->get("method", cache), Value("other's"));
+    EXPECT_EQ(t->get("method", cache), Value("again"));
+
+    t->clear();
+    EXPECT_TRUE(t->get("method", cache).isNil());
+
+    auto list = Table::list({"x", "y"});
+    KeyLookupCache listCache;
+    EXPECT_EQ(list->get(2, listCache), Value("y"));
+    list->removeAt(1);
+    EXPECT_TRUE(list->get(2, listCache).isNil());
+}

@@ -11,6 +11,7 @@
 #include "qvlibrary/QVCrashlytics.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVInternet.hpp"
 #include "qvlibrary/QVNativePluginLoader.hpp"
 #include "qvlibrary/QVNatives/QVGoogleAnalytics.hpp"
 #include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
@@ -85,27 +86,6 @@ std::optional<double> rateField(const TablePtr& document, const char* key, bool 
     return rate.asNumber();
 }
 
-// https anywhere; plain http only for a loopback host.
-bool isAllowedAddress(const std::string& url) {
-    auto startsWith = [&](const char* prefix) {
-        const std::string p(prefix);
-        if (url.size() < p.size()) return false;
-        for (std::size_t i = 0; i < p.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-        return true;
-    };
-    if (startsWith("https://")) return url.size() > 8;
-    if (!startsWith("http://")) return false;
-    const std::string rest = url.substr(7);
-    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (authority.find('@') != std::string::npos) return false;
-    std::string host;
-    if (!authority.empty() && authority.front() == '[') host = authority.substr(0, authority.find(']') + 1);
-    else host = authority.substr(0, authority.find(':'));
-    for (auto& c : host)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
-}
 
 // ---- launch URLs ---------------------------------------------------------------------------
 
@@ -273,7 +253,7 @@ void QVAnalytics::startDownload(const std::string& url) {
         engine::log::info("QVAnalytics :: Error ::  Download of analytics information failed");
         return;
     }
-    if (!isAllowedAddress(url)) {
+    if (!isSecureOrLoopbackAddress(url)) {
         engine::log::info("QVAnalytics :: Error :: the analytics configuration address must be https: '" + url + "'");
         return;
     }

@@ -7,6 +7,8 @@
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVSafeCall.hpp"
 
+#include <cctype>
+
 namespace qv {
 
 using engine::Args;
@@ -146,6 +148,27 @@ std::optional<bool> internet() {
 
 std::optional<bool> executeIfInternet(const Value& onLine, const Value& offLine) {
     return QVInternet::shared().executeIfInternet(onLine, offLine);
+}
+
+bool isSecureOrLoopbackAddress(const std::string& url) {
+    auto startsWith = [&](const char* prefix) {
+        const std::string p(prefix);
+        if (url.size() < p.size()) return false;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+        return true;
+    };
+    if (startsWith("https://")) return url.size() > 8;
+    if (!startsWith("http://")) return false;
+    const std::string rest = url.substr(7);
+    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.find('@') != std::string::npos) return false;
+    std::string host;
+    if (!authority.empty() && authority.front() == '[') host = authority.substr(0, authority.find(']') + 1);
+    else host = authority.substr(0, authority.find(':'));
+    for (auto& c : host)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
 } // namespace qv

@@ -39,6 +39,10 @@ namespace qv {
 
 class ModuleRegistry;
 
+/// Whether the library may send to `url`: https anywhere, plain http only to a loopback host
+/// (127.0.0.1, localhost, [::1]; a local test server), and nothing else.
+bool isSecureOrLoopbackAddress(const std::string& url);
+
 class QVInternet {
 public:
     /// The probe address used unless a program changes probeAddress().

@@ -29,6 +29,8 @@
 #include "qvlibrary/QVNonPreemptionManager.hpp"
 #include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
 #include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVParse.hpp"
+#include "qvlibrary/QVPush.hpp"
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVReactionTimer.hpp"
 #include "qvlibrary/QVPlayerLevelManager.hpp"
@@ -147,6 +149,9 @@ void QVMain::registerModules(ModuleRegistry& registry) {
             QVAchievementsReporter::init();
         }));
     add("QVHighScoresManager", plain("QVHighScoresManager"));
+    // The backend service and push notifications (loading stops without their configurations).
+    QVParse::registerModule(registry);
+    QVPush::registerModule(registry);
     add("QVSettingsFile", single<QVSettingsFile>("QVSettingsFile", [] { return &QVSettings(); }));
     add("QVStateMachine", plain("QVStateMachine"));
     add("QVCache", plain("QVCache"));

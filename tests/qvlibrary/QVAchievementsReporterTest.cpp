@@ -8,6 +8,7 @@
 #include "qvlibrary/QVGameNetwork.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/old/QVFB-v1.hpp"
 #include "tests/qvlibrary/PersistenceFixture.hpp"
 
 #include <filesystem>
@@ -45,6 +46,7 @@ protected:
     void TearDown() override {
         qv::QVAchievementsReporter::shutdown();
         useLegacyClient(false);
+        qv::QVFBv1::registerModule(qv::ModuleRegistry::shared()); // the library's own loader again
         qv::setGlobal("AchievementsManager", Value());
         qv::QVGameNetwork::resetShared();
         qv::unrequire(kNetworkConfig);
@@ -58,7 +60,8 @@ protected:
     static constexpr const char* kNetworkConfig = "QVConfig.QVGameNetworkConfig";
     static constexpr const char* kLegacyModule = "qvlibrary.old.QVFB-v1";
 
-    /// A stand-in of the older social-network client that records the URLs it is given.
+    /// A stand-in of the older social-network client that records the URLs it is given (or, with
+    /// false, no such client).
     void useLegacyClient(bool present) {
         auto& registry = qv::ModuleRegistry::shared();
         qv::unrequire(qv::kLegacySocialClientModule);
@@ -118,6 +121,7 @@ TEST_F(QVAchievementsReporterTest, TheSocialReportGoesToTheOlderClientOnlyWhileL
     qv::QVSettings().write(qv::QVFB::kDidLoginKey, Value(true));
     auto achievements = manager();
     const TablePtr a = achievements->loadedAchievements()->get(1).asTable();
+    useLegacyClient(false);
     achievements->forceCompleteAchievement(a); // no older client: skipped
     EXPECT_TRUE(completed.empty());
 

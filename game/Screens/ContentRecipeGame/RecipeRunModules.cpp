@@ -3,6 +3,7 @@
 #include "game/Screens/ContentMinigames/ContentDragHandTutorial.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameSlice/ContentMinigameSlice.hpp"
 #include "game/Screens/ContentPause/ContentPause.hpp"
 #include "game/Screens/ContentRecipeGame/ContentRecipeGame.hpp"
 #include "game/Screens/ContentStandIns/RecordingScreen.hpp"
@@ -13,6 +14,7 @@ void registerRecipeRunModules(qv::ModuleRegistry& registry) {
     ContentRecipeGame::registerModules(registry);
     ContentMGAdd::registerModules(registry);
     ContentMinigameHold::registerModules(registry);
+    ContentMinigameSlice::registerModules(registry);
     ContentDragHandTutorial::registerModule(registry);
     ContentPause::registerModules(registry);
     RecordingScreens::registerPackSelection(registry);

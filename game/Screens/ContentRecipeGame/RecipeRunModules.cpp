@@ -4,6 +4,7 @@
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameSlice/ContentMinigameSlice.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
 #include "game/Screens/ContentPause/ContentPause.hpp"
 #include "game/Screens/ContentRecipeGame/ContentRecipeGame.hpp"
 #include "game/Screens/ContentStandIns/RecordingScreen.hpp"
@@ -15,6 +16,7 @@ void registerRecipeRunModules(qv::ModuleRegistry& registry) {
     ContentMGAdd::registerModules(registry);
     ContentMinigameHold::registerModules(registry);
     ContentMinigameSlice::registerModules(registry);
+    ContentMGTimingBar::registerModules(registry);
     ContentDragHandTutorial::registerModule(registry);
     ContentPause::registerModules(registry);
     RecordingScreens::registerPackSelection(registry);

@@ -1,0 +1,207 @@
+#include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
+
+#include "game/Constants.hpp"
+#include "game/Screens/ContentMinigames/MinigameSignals.hpp"
+#include "game/Utils/Sounds.hpp"
+#include "game/Utils/Utils.hpp"
+#include "game/assets/SkeletonSheets.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+
+#include <cmath>
+#include <numeric>
+
+namespace game {
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+constexpr const char* kType = "kTimingMinigame";
+constexpr const char* kMashPotato = "mashpotato";
+
+} // namespace
+
+std::string ContentMGTimingBar::modulePath() {
+    return paths().minigameTimingBarContentScriptFile;
+}
+
+double ContentMGTimingBar::pointsForAngle(double angle) {
+    const auto& [perfectDiff, failDiff] = resultsForAngleDifference;
+    if (angle > failDiff) return -1;
+    if (angle <= perfectDiff) return 1;
+    return 1 - (angle - perfectDiff) / (failDiff - perfectDiff);
+}
+
+std::shared_ptr<ContentMGTimingBar> ContentMGTimingBar::new_(const qv::QVContentStackPtr& stack,
+                                                            const RecipesData::MinigameStepPtr& step) {
+    auto game = std::make_shared<ContentMGTimingBar>();
+    game->contentStack = stack;
+    game->setUp(step, kType, false);
+    game->params = step && step->is<RecipesData::TimingBarStep>() ? step->as<RecipesData::TimingBarStep>()
+                                                                   : RecipesData::TimingBarStep{};
+    const RecipesData::TimingIngredient what = game->params.ingredient.value_or(RecipesData::TimingIngredient{});
+    const std::string action = what.actionName.value_or("");
+
+    game->background = MinigameBackground::new_(Table::of({{"type", kType}}));
+    game->insert(game->background);
+    game->behindCounterGroup = game->background->behindCounterGroup;
+
+    std::weak_ptr<ContentMGTimingBar> weak = game;
+    game->ingredient = SkeletonFigure::new_(SkeletonSheets::timingConfig(what.folderName.value_or(""), action),
+                                            {"appear", "success", "fail", "return"},
+                                            [weak](const std::string& name) {
+                                                if (auto self = weak.lock()) self->onAnimationComplete(name);
+                                            });
+    game->ingredient->setPosition(qv::centerX(), action == kMashPotato ? qv::centerY() : qv::centerY() - 80);
+    game->insert(game->ingredient);
+
+    game->emitters = ParticleClip::new_(220, 200, qv::centerX(), qv::centerY() - 50);
+    game->insert(game->emitters);
+    game->sound = action == kMashPotato ? "kSFXMinigameTimingPotato" : "kSFXMinigameTimingEgg";
+    if (action == kMashPotato) {
+        const double cx = qv::centerX(), cy = qv::centerY();
+        for (const auto& [dx, dy] : {std::pair{0.0, -35.0}, {20.0, -40.0}, {-20.0, -40.0}, {40.0, -40.0}, {-40.0, -40.0}})
+            game->emitters->addEmitter(Table::of({{"filePath", "assets/Particles/potato.json"}}), cx + dx, cy + dy);
+        game->emitters->addEmitter(
+            Table::of({{"filePath", "assets/Particles/parmesan.json"}, {"textureFileName", "particle_grated.png"}}), cx,
+            cy - 40);
+    }
+
+    game->recipient = MinigameRecipient::new_(Table::of({{"name", game->params.recipientOrDefault()}}));
+    game->insert(game->recipient);
+    game->bottomWall = game->background->bottomWall;
+    if (game->bottomWall) {
+        game->bottomWall->setYScale(0.5);
+        game->bottomWall->setY(qv::centerY() + 20);
+    }
+
+    game->pointer = TimingBarPointer::new_(game->params.pointerLoopDuration.value_or(1000));
+    game->pointer->setPosition(qv::centerX(), qv::screenBottom() - 45);
+    game->insert(game->pointer);
+
+    game->hud = MinigameHud::new_(std::nullopt);
+    game->insert(game->hud);
+
+    game->touchListener_ = Value([weak](const Args& args) -> Args {
+        auto self = weak.lock();
+        if (!self || args.empty()) return {};
+        return {Value(self->onTouch(args[0].tableOr()))};
+    });
+    return game;
+}
+
+void ContentMGTimingBar::start() {
+    ingredient->gameObject_start();
+    pointer->gameObject_start();
+    ingredient->playAnimation("appear");
+    nextStep();
+}
+
+void ContentMGTimingBar::nextStep() {
+    const std::size_t count = params.tapCount();
+    if (stepIndex_ >= count) {
+        finishSteps(results, false);
+        return;
+    }
+    stepsToGo = count - ++stepIndex_;
+    pointer->start();
+    waitingForTap = true;
+    addEventListener("touch", touchListener_);
+}
+
+bool ContentMGTimingBar::onTouch(const TablePtr& event) {
+    if (!event || !waitingForTap || paused_ || !active) return false;
+    if (event->get("phase").stringOr("") != "began") return true;
+    const double points =
+        Minigames::applyResultRule(step.get(), pointsForAngle(std::abs(pointer->getRotation())));
+    const std::string word = Utils::getResultForPoints(points);
+    const bool success = word != "Fail";
+    if (success) emitters->startEmitters();
+
+    waitingForTap = false;
+    removeEventListener("touch", touchListener_);
+    playSoundEffect(sound);
+    ingredient->playAnimation(success ? "success" : "fail");
+    pointer->stop();
+    ingredient->toFront();
+    if (bottomWall) {
+        if (bottomWall->parent().get() != this) insert(bottomWall);
+        bottomWall->toFront();
+    }
+    recipient->toFront();
+    pointer->toFront();
+    hud->toFront();
+
+    std::weak_ptr<ContentMGTimingBar> weak = std::static_pointer_cast<ContentMGTimingBar>(shared_from_this());
+    hud->setFeedBackText(Table::of({
+        {"time", constants().kFeedbackSlideDuration},
+        {"title", word},
+        {"textColor", word},
+        {"textType", "MinigameFeedBackText"},
+        {"callback", Value([weak, points](const Args&) {
+             auto self = weak.lock();
+             if (!self) return Args{};
+             self->startTimer(constants().kResultDelayTimer, Value([weak, points](const Args&) {
+                                  auto me = weak.lock();
+                                  if (!me) return Args{};
+                                  me->hud->endFeedBackText(Table::of({{"callback", Value([weak, points](const Args&) {
+                                                                           auto m = weak.lock();
+                                                                           if (!m || !m->active) return Args{};
+                                                                           m->results.push_back(points);
+                                                                           if (points == -1)
+                                                                               m->finishSteps({}, true);
+                                                                           else
+                                                                               m->nextStep();
+                                                                           return Args{};
+                                                                       })}}));
+                                  return Args{};
+                              }));
+             return Args{};
+         })},
+    }));
+    return true;
+}
+
+void ContentMGTimingBar::onAnimationComplete(const std::string& name) {
+    if (name == "success") {
+        ingredient->playAnimation("return");
+        emitters->stopEmitters();
+    } else if (name == "return" && stepsToGo > 0) {
+        ingredient->playAnimation("appear");
+    }
+}
+
+void ContentMGTimingBar::finishSteps(const std::vector<double>& taps, bool failed) {
+    double points = -1;
+    if (!failed && !taps.empty()) points = std::accumulate(taps.begin(), taps.end(), 0.0) / double(taps.size());
+    finish(points);
+}
+
+void ContentMGTimingBar::kindStop() {
+    waitingForTap = false;
+    removeEventListener("touch", touchListener_);
+    if (pointer) {
+        pointer->stop();
+        pointer->gameObject_stop();
+    }
+    if (ingredient) ingredient->gameObject_stop();
+    if (emitters) emitters->stopEmitters();
+}
+
+void ContentMGTimingBar::registerModules(qv::ModuleRegistry& registry) {
+    registry.registerModule(modulePath(), [](const std::string&) {
+        return Value(qv::QVContentStack::contentModule(
+            [](const qv::QVContentStackPtr& stack, const Args& params) -> engine::DisplayObjectPtr {
+                auto step = params.empty() ? nullptr : params[0].asObjectOf<RecipesData::MinigameStep>();
+                return ContentMGTimingBar::new_(stack, step);
+            }));
+    });
+    const std::string folder = paths().minigameTimingBarContentPath;
+    Minigames::registerConstantsModule(registry, folder + "ContentMinigameConstants", false);
+    MinigameHud::registerStylesheet(registry, folder);
+}
+
+} // namespace game

@@ -31,6 +31,19 @@ engine::TablePtr constantsRecord(bool withCollisionBits = true);
 void registerConstantsModule(qv::ModuleRegistry& registry, const std::string& modulePath,
                              bool withCollisionBits = true);
 
+/// Registers the content module of a minigame kind at `path`: it builds `Kind::new_(stack, step)`
+/// with the MinigameStep it is pushed with (none: a null step).
+template <class Kind>
+void registerContentModule(qv::ModuleRegistry& registry, const std::string& path) {
+    registry.registerModule(path, [](const std::string&) {
+        return engine::Value(qv::QVContentStack::contentModule(
+            [](const qv::QVContentStackPtr& stack, const engine::Args& params) -> engine::DisplayObjectPtr {
+                auto step = params.empty() ? nullptr : params[0].asObjectOf<RecipesData::MinigameStep>();
+                return Kind::new_(stack, step);
+            }));
+    });
+}
+
 /// Installs the game-object features on a content of the minigame signal set: the start hook
 /// takes the stack it was started on, the other hooks nothing (pause and resume optional). The
 /// hooks hold the content weakly.

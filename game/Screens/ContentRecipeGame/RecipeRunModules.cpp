@@ -3,6 +3,7 @@
 #include "game/Screens/ContentMinigames/ContentDragHandTutorial.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameMix/ContentMinigameMix.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameSlice/ContentMinigameSlice.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
 #include "game/Screens/ContentPause/ContentPause.hpp"
@@ -15,6 +16,7 @@ void registerRecipeRunModules(qv::ModuleRegistry& registry) {
     ContentRecipeGame::registerModules(registry);
     ContentMGAdd::registerModules(registry);
     ContentMinigameHold::registerModules(registry);
+    ContentMinigameMix::registerModules(registry);
     ContentMinigameSlice::registerModules(registry);
     ContentMGTimingBar::registerModules(registry);
     ContentDragHandTutorial::registerModule(registry);

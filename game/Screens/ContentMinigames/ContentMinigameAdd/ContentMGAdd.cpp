@@ -136,13 +136,7 @@ void ContentMGAdd::kindStop() {
 }
 
 void ContentMGAdd::registerModules(qv::ModuleRegistry& registry) {
-    registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr& stack, const Args& params) -> engine::DisplayObjectPtr {
-                auto step = params.empty() ? nullptr : params[0].asObjectOf<RecipesData::MinigameStep>();
-                return ContentMGAdd::new_(stack, step);
-            }));
-    });
+    Minigames::registerContentModule<ContentMGAdd>(registry, modulePath());
     const std::string folder = paths().minigameAddContentPath;
     Minigames::registerConstantsModule(registry, folder + "ContentMGAddConstants");
     MinigameHud::registerStylesheet(registry, folder);

@@ -276,13 +276,7 @@ void ContentMinigameSlice::kindResume() {
 }
 
 void ContentMinigameSlice::registerModules(qv::ModuleRegistry& registry) {
-    registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr& stack, const Args& params) -> engine::DisplayObjectPtr {
-                auto step = params.empty() ? nullptr : params[0].asObjectOf<RecipesData::MinigameStep>();
-                return ContentMinigameSlice::new_(stack, step);
-            }));
-    });
+    Minigames::registerContentModule<ContentMinigameSlice>(registry, modulePath());
     const std::string folder = paths().minigameSliceContentPath;
     Minigames::registerConstantsModule(registry, folder + "ContentMinigameConstants", false);
     MinigameHud::registerStylesheet(registry, folder);

@@ -136,32 +136,15 @@ bool ContentMGTimingBar::onTouch(const TablePtr& event) {
     hud->toFront();
 
     std::weak_ptr<ContentMGTimingBar> weak = std::static_pointer_cast<ContentMGTimingBar>(shared_from_this());
-    hud->setFeedBackText(Table::of({
-        {"time", constants().kFeedbackSlideDuration},
-        {"title", word},
-        {"textColor", word},
-        {"textType", "MinigameFeedBackText"},
-        {"callback", Value([weak, points](const Args&) {
-             auto self = weak.lock();
-             if (!self) return Args{};
-             self->startTimer(constants().kResultDelayTimer, Value([weak, points](const Args&) {
-                                  auto me = weak.lock();
-                                  if (!me) return Args{};
-                                  me->hud->endFeedBackText(Table::of({{"callback", Value([weak, points](const Args&) {
-                                                                           auto m = weak.lock();
-                                                                           if (!m || !m->active) return Args{};
-                                                                           m->results.push_back(points);
-                                                                           if (points == -1)
-                                                                               m->finishSteps({}, true);
-                                                                           else
-                                                                               m->nextStep();
-                                                                           return Args{};
-                                                                       })}}));
-                                  return Args{};
-                              }));
-             return Args{};
-         })},
-    }));
+    hud->showGradeWord(points, MinigameHud::AfterGrade::EndStrip, [weak, points] {
+        auto self = weak.lock();
+        if (!self || !self->active) return;
+        self->results.push_back(points);
+        if (points == -1)
+            self->finishSteps({}, true);
+        else
+            self->nextStep();
+    });
     return true;
 }
 
@@ -192,13 +175,7 @@ void ContentMGTimingBar::kindStop() {
 }
 
 void ContentMGTimingBar::registerModules(qv::ModuleRegistry& registry) {
-    registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr& stack, const Args& params) -> engine::DisplayObjectPtr {
-                auto step = params.empty() ? nullptr : params[0].asObjectOf<RecipesData::MinigameStep>();
-                return ContentMGTimingBar::new_(stack, step);
-            }));
-    });
+    Minigames::registerContentModule<ContentMGTimingBar>(registry, modulePath());
     const std::string folder = paths().minigameTimingBarContentPath;
     Minigames::registerConstantsModule(registry, folder + "ContentMinigameConstants", false);
     MinigameHud::registerStylesheet(registry, folder);

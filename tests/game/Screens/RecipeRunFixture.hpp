@@ -115,6 +115,12 @@ protected:
                             p.pauseContentScriptFile, p.pauseContentPath + "ContentPauseStylesheet",
                             p.pauseContentPath + "ContentPauseConstants", p.packSelectionContentScriptFile,
                             p.gameOverLevelWinContentScriptFile, p.gameOverLevelLoseContentScriptFile});
+        for (const std::string& folder : {p.minigameSliceContentPath, p.minigameTimingBarContentPath,
+                                          p.minigameMixContentPath})
+            registered_.insert(registered_.end(),
+                               {folder + "ContentMinigameConstants", folder + "MinigameStylesheet"});
+        registered_.insert(registered_.end(), {p.minigameSliceContentScriptFile, p.minigameTimingBarContentScriptFile,
+                                               p.minigameMixContentScriptFile});
         game::RealWorldClocksManager::shared() =
             game::RealWorldClocksManager::new_("deliveryclocks.json", "kDeliveryClocks");
         qv::seedSharedRandom(kSeed);

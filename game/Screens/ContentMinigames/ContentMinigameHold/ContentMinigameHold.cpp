@@ -144,13 +144,7 @@ void ContentMinigameHold::kindStop() {
 }
 
 void ContentMinigameHold::registerModules(qv::ModuleRegistry& registry) {
-    registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr& stack, const Args& args) -> engine::DisplayObjectPtr {
-                auto step = args.empty() ? nullptr : args[0].asObjectOf<RecipesData::MinigameStep>();
-                return ContentMinigameHold::new_(stack, step);
-            }));
-    });
+    Minigames::registerContentModule<ContentMinigameHold>(registry, modulePath());
     const std::string folder = paths().minigameHoldContentPath;
     Minigames::registerConstantsModule(registry, folder + "ContentMinigameConstants", false);
     MinigameHud::registerStylesheet(registry, folder);

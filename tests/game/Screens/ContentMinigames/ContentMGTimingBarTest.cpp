@@ -16,17 +16,6 @@ namespace rd = game::RecipesData;
 
 class ContentMGTimingBarTest : public gametest::RecipeRunFixture {
 protected:
-    void TearDown() override {
-        RecipeRunFixture::TearDown();
-        auto& registry = qv::ModuleRegistry::shared();
-        const std::string folder = game::paths().minigameTimingBarContentPath;
-        for (const std::string& name : {ContentMGTimingBar::modulePath(), folder + "ContentMinigameConstants",
-                                        folder + "MinigameStylesheet"}) {
-            qv::unrequire(name);
-            registry.unregisterModule(name);
-        }
-    }
-
     static rd::MinigameStepPtr timingStep(int taps, bool potato = false, bool dontPermitFail = false,
                                           double loop = 1000) {
         rd::TimingBarStep timing;

@@ -20,17 +20,6 @@ namespace rd = game::RecipesData;
 
 class ContentMinigameMixTest : public gametest::RecipeRunFixture {
 protected:
-    void TearDown() override {
-        RecipeRunFixture::TearDown();
-        auto& registry = qv::ModuleRegistry::shared();
-        const std::string folder = game::paths().minigameMixContentPath;
-        for (const std::string& name : {ContentMinigameMix::modulePath(), folder + "ContentMinigameConstants",
-                                        folder + "MinigameStylesheet"}) {
-            qv::unrequire(name);
-            registry.unregisterModule(name);
-        }
-    }
-
     static constexpr double kSpeed = 180; // degrees a second: 3 degrees a frame, 45 a sample
 
     static rd::MinigameStepPtr mixStep(double tolerance = 3, double turns = 3) {

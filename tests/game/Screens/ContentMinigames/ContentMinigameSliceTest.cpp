@@ -22,17 +22,6 @@ namespace rd = game::RecipesData;
 
 class ContentMinigameSliceTest : public gametest::RecipeRunFixture {
 protected:
-    void TearDown() override {
-        RecipeRunFixture::TearDown();
-        auto& registry = qv::ModuleRegistry::shared();
-        const std::string folder = game::paths().minigameSliceContentPath;
-        for (const std::string& name : {ContentMinigameSlice::modulePath(), folder + "ContentMinigameConstants",
-                                        folder + "MinigameStylesheet"}) {
-            qv::unrequire(name);
-            registry.unregisterModule(name);
-        }
-    }
-
     static rd::SliceGuide horizontal(double size) {
         rd::SliceGuide guide;
         guide.orientation = "horizontal";

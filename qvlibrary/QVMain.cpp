@@ -164,7 +164,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVActivityIndicator",
         single<QVActivityIndicator>("QVActivityIndicator", [] { return &QVActivityIndicator::shared(); }));
     add("QVBitmapText", plain("QVBitmapText"));
-    add("RAZoz", plain("RAZoz"));
+    add("RAZoz", plain("RAZoz", [] { RAZoz::load(); }));
     // The ad mediation's constants and the networks the registry loads by module path.
     AdConstants::registerModule(registry);
     QVDummyBanner::registerModule(registry);

@@ -74,6 +74,37 @@ constexpr NetworkCapabilities operator|(NetworkCapabilities a, NetworkCapability
 /// and game-object hooks of the mediation and its stand-in networks).
 engine::Value functionValue(std::function<void()> run);
 
+/// The program-wide instance of a type manager: made on first use, made anew after resetShared
+/// (a restarted library, tests). Timers and network callbacks hold a manager weakly, so a reset
+/// one hears nothing more.
+template <class T>
+class SharedManager {
+public:
+    static T& shared() { return *sharedPtr(); }
+    static std::shared_ptr<T> sharedPtr() {
+        auto& instance = slot();
+        if (!instance) instance = std::make_shared<T>();
+        return instance;
+    }
+    static void resetShared() { slot().reset(); }
+
+private:
+    static std::shared_ptr<T>& slot() {
+        static std::shared_ptr<T> instance;
+        return instance;
+    }
+};
+
+/// A callback that passes on only the first report it hears.
+inline std::function<void(bool)> firstReportOnly(std::function<void(bool)> callback) {
+    auto reported = std::make_shared<bool>(false);
+    return [reported, callback = std::move(callback)](bool success) {
+        if (*reported) return;
+        *reported = true;
+        if (callback) callback(success);
+    };
+}
+
 /// An anchor point {dx, dy}: fractions of the banner's width and height.
 struct AnchorPoint {
     double dx = 0, dy = 0;

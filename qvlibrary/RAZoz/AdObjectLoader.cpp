@@ -27,6 +27,14 @@ void AdObjectLoader::prepareNetwork(const NetworkPtr& network, std::vector<Netwo
     startAttempt(network, chain);
 }
 
+bool AdObjectLoader::prepareFirstOf(std::vector<NetworkPtr> list, std::function<void(bool)> callback) {
+    if (list.empty()) return false;
+    NetworkPtr first = list.front();
+    list.erase(list.begin());
+    prepareNetwork(first, std::move(list), firstReportOnly(std::move(callback)));
+    return true;
+}
+
 void AdObjectLoader::startAttempt(const NetworkPtr& network, const std::shared_ptr<Chain>& chain) {
     auto attempt = std::make_shared<Attempt>();
     attempt->network = network;
@@ -50,9 +58,10 @@ void AdObjectLoader::startAttempt(const NetworkPtr& network, const std::shared_p
     }));
 
     std::weak_ptr<Network> weakNetwork = network;
-    AdAnswer reply = [weakSelf, weakAttempt, weakNetwork](bool success, const AdObjectPtr& adObject) {
+    const bool convertEvery = params_.convertEveryAnswer;
+    AdAnswer reply = [weakSelf, weakAttempt, weakNetwork, convertEvery](bool success, const AdObjectPtr& adObject) {
         // The ad object belongs to the network that prepared it, whatever becomes of the attempt.
-        if (adObject)
+        if (adObject && convertEvery)
             if (auto owner = weakNetwork.lock()) AdObject::convertTable(adObject, owner);
         auto self = weakSelf.lock();
         auto current = weakAttempt.lock();
@@ -81,6 +90,10 @@ void AdObjectLoader::answer(const AttemptPtr& attempt, bool success, const AdObj
     attempt->abortTimer = nullptr;
     attempts_.erase(std::remove(attempts_.begin(), attempts_.end(), attempt), attempts_.end());
     if (success) {
+        if (adObject && attempt->network) {
+            if (!params_.convertEveryAnswer) AdObject::convertTable(adObject, attempt->network);
+            if (onSuccess) onSuccess(attempt->network, adObject);
+        }
         if (attempt->chain->callback) attempt->chain->callback(true);
         return;
     }

@@ -19,6 +19,11 @@
 // last attempt it started fails; and every success reports true (a caller may hear true after
 // false).
 //
+// The per-screen chains of the interstitial and native-ad managers differ in one step: they make
+// an ad object of its network only on a success that settles an attempt (convertEveryAnswer
+// false), and file it through `onSuccess` before the chain reports true, so a late or ignored
+// answer is never filed.
+//
 // Lifetime: the loader owns its running attempts; timers and answers hold it and them weakly, so
 // nothing runs for a loader that is gone. An answer after that still makes its ad object an ad
 // object of its network.
@@ -42,6 +47,8 @@ public:
         double prepareTimeLimit = 0; ///< ms
         std::optional<std::string> screen;
         std::string networkType; ///< one of the type names, for trace lines
+        /// False: an ad object becomes one of its network only when its success settles an attempt.
+        bool convertEveryAnswer = true;
     };
     /// Asks the network to prepare an ad; answer(success, adObject) when it knows.
     using PrepareAdObject = std::function<void(const NetworkPtr& network, AdAnswer answer)>;
@@ -54,11 +61,19 @@ public:
     /// Supplied by the owner. prepareNetwork without it stops with "prepareAdObject must be
     /// implemented".
     PrepareAdObject prepareAdObject;
+    /// Optional: called with the network and the ad object of each success that settles an
+    /// attempt, before the chain reports true.
+    std::function<void(const NetworkPtr& network, const AdObjectPtr& adObject)> onSuccess;
 
     /// Starts the chain at `network`; `backfill` holds the further networks in the order they are
     /// to be tried (the chain consumes its copy). callback(success) as in the header comment.
     void prepareNetwork(const NetworkPtr& network, std::vector<NetworkPtr> backfill,
                         std::function<void(bool success)> callback);
+
+    /// What the type managers run: the chain at the first network of `list` with the others as
+    /// its backfill, passing on only the chain's first report. False, with nothing started, for
+    /// an empty list.
+    bool prepareFirstOf(std::vector<NetworkPtr> list, std::function<void(bool success)> callback);
 
     /// Attempts not yet settled (their network has not answered and is within its time limit).
     std::size_t pendingAttempts() const { return attempts_.size(); }

@@ -118,8 +118,16 @@ void NetworkLoader::addExtraConfigurationToNetwork(const std::string& name, cons
     for (const auto& [key, value] : *configuration) record->set(key, value);
 }
 
-NetworkPtr NetworkLoader::initializeNetwork(const engine::TablePtr& networkInfo, const std::string& type,
-                                            const AdCallbacks& callbacks) {
+engine::Value NetworkLoader::entryField(const engine::TablePtr& networkInfo, const std::string& typed,
+                                       const char* plain, engine::Value fallback) {
+    if (networkInfo->has(typed)) return networkInfo->get(typed);
+    if (plain && networkInfo->has(plain)) return networkInfo->get(plain);
+    return fallback;
+}
+
+NetworkPtr NetworkLoader::initializeOwnNetwork(const engine::TablePtr& networkInfo, const std::string& type,
+                                               const AdCallbacks& callbacks,
+                                               const std::function<bool(const NetworkPtr&, bool)>& attach) {
     if (!networkInfo || networkInfo->get("enabled") != engine::Value(true)) return nullptr;
     const engine::Value nameValue = networkInfo->get("name");
     if (!nameValue.isString()) return nullptr;
@@ -130,25 +138,28 @@ NetworkPtr NetworkLoader::initializeNetwork(const engine::TablePtr& networkInfo,
     safeInvoke([&] {
         NetworkPtr network = getInstance(name);
         if (!network) return;
-        if (!network->adapter().init(networkInfo->get("networkParams"), TypeCallbacks{type, callbacks})) return;
+        const bool ready = network->adapter().init(networkInfo->get("networkParams"), TypeCallbacks{type, callbacks});
+        if (attach(network, ready)) result = network;
+    });
+    if (!result) printWarning(initFailure(name));
+    return result;
+}
+
+NetworkPtr NetworkLoader::initializeNetwork(const engine::TablePtr& networkInfo, const std::string& type,
+                                            const AdCallbacks& callbacks) {
+    NetworkPtr result = initializeOwnNetwork(networkInfo, type, callbacks, [&](const NetworkPtr& network, bool ready) {
+        if (!ready) return false;
         if (network->offers(NetworkCapability::SimulateAutoCache) &&
             networkInfo->get(type + "SimulateAutoCache") == engine::Value(true))
             network->adapter().simulateAutoCache(type);
-        auto field = [&](const std::string& typed, const char* plain, engine::Value fallback) {
-            if (networkInfo->has(typed)) return networkInfo->get(typed);
-            if (plain && networkInfo->has(plain)) return networkInfo->get(plain);
-            return fallback;
-        };
         network->addConfiguration(
-            type, engine::Table::of({{"weight", field(type + "Weight", "weight", 0)},
-                                     {"backfillPriority", field(type + "BackfillPriority", nullptr,
-                                                                AdConstants::kDefaultBackfillPriority)}}));
-        result = network;
+            type, engine::Table::of({{"weight", entryField(networkInfo, type + "Weight", "weight", 0)},
+                                     {"backfillPriority", entryField(networkInfo, type + "BackfillPriority", nullptr,
+                                                                     AdConstants::kDefaultBackfillPriority)}}));
+        return true;
     });
-    if (!result) {
-        printWarning(initFailure(name));
-        return nullptr;
-    }
+    if (!result) return nullptr;
+    const std::string name = networkInfo->get("name").asString();
     auto& list = initialized_[type];
     auto same = std::find_if(list.begin(), list.end(), [&](const auto& item) { return item.first == name; });
     if (same != list.end())

@@ -58,6 +58,18 @@ public:
     /// type is skipped without a message.
     NetworkPtr initializeNetwork(const engine::TablePtr& networkInfo, const std::string& type,
                                  const AdCallbacks& callbacks);
+    /// What the banner, native and more-games managers run for the lists they keep themselves: an
+    /// entry that is enabled and names a network of the type is loaded and its `init` called with
+    /// the callbacks; then attach(network, what init answered) sets its settings and says whether
+    /// the network is taken. All under protection: a network not taken, not loaded or raising
+    /// gives null and the warning of initializeNetwork; an entry skipped gives null silently.
+    NetworkPtr initializeOwnNetwork(const engine::TablePtr& networkInfo, const std::string& type,
+                                    const AdCallbacks& callbacks,
+                                    const std::function<bool(const NetworkPtr& network, bool initAnswer)>& attach);
+    /// A field of a network entry: `typed` when present, else `plain` (when given) when present,
+    /// else the fallback. A field counts when it is present, whatever its value.
+    static engine::Value entryField(const engine::TablePtr& networkInfo, const std::string& typed, const char* plain,
+                                    engine::Value fallback);
     bool isInitializedForType(const std::string& name, const std::string& type) const;
     /// The network objects initialised for the type, in the order they were initialised.
     std::vector<NetworkPtr> getInitializedNetworkOfType(const std::string& type) const;

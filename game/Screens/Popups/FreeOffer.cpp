@@ -4,6 +4,7 @@
 #include "game/Screens/Popups/PopupGeneric.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/RAZoz.hpp"
 #include "qvlibrary/QVTrialsManager/QVTrialsManager.hpp"
 
 namespace game {
@@ -31,7 +32,7 @@ OfferAllowances OfferAllowances::read() {
 }
 
 std::function<bool()>& FreeOffer::videoReady() {
-    static std::function<bool()> ready = [] { return false; };
+    static std::function<bool()> ready = [] { return qv::RAZoz::hasIncentivizedOfferAvailable(); };
     return ready;
 }
 

@@ -33,8 +33,8 @@ public:
     inline static const std::string kNoOffersDescription =
         "No offers available right now. Please check back later!";
 
-    /// Whether the ads facade has a rewarded video ready. The facade does not answer this yet, so
-    /// the game asks through this hook (no video by default; tests set it).
+    /// Whether a rewarded video is ready: by default the ads facade's answer
+    /// (RAZoz::hasIncentivizedOfferAvailable); tests may set their own.
     static std::function<bool()>& videoReady();
 
     /// Builds the green "Free" skeleton button of `host` (a game-object child of it).

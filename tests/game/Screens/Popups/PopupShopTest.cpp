@@ -9,6 +9,9 @@
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVShop.hpp"
+#include "qvlibrary/RAZoz.hpp"
+#include "qvlibrary/RAZoz/QVIncentivizedInterstitial.hpp"
+#include "tests/qvlibrary/RAZoz/AdTestSupport.hpp"
 #include "tests/game/WidgetFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -149,6 +152,27 @@ TEST_F(PopupShopTest, TheFreeControlChoosesTheOfferByTheAllowancesAndTheVideo) {
         EXPECT_EQ(FreeOffer::chosenOffer(allowances), *c.offer ? game::Popup::popupPath(c.offer) : "");
         EXPECT_EQ(FreeOffer::isActive(allowances), *c.offer != 0);
     }
+}
+
+TEST_F(PopupShopTest, ByDefaultTheFreeControlAsksTheAdsFacadeWhetherAVideoIsReady) {
+    FreeOffer::videoReady() = savedReady_;
+    qv::RAZoz::reset();
+    EXPECT_FALSE(FreeOffer::videoReady()());
+
+    // A rewarded network that reports a video at its first prepare.
+    auto adapter = std::make_shared<adtest::ScriptedAdapter>();
+    adtest::RegisteredModule module("QVNatives.QVVungle", adtest::RegisteredModule::single(adapter));
+    auto& rewarded = qv::QVIncentivizedInterstitial::shared();
+    rewarded.addNetwork(Table::of({{"name", "vungle"}, {"enabled", true}, {"weight", 1}}));
+    rewarded.setup();
+    runtime.advance(20);
+    ASSERT_EQ(adapter->requests.size(), 1u);
+    auto video = std::make_shared<qv::AdObject>();
+    adapter->callbacks.available(video);
+    adapter->requests[0].answer(true, video);
+    EXPECT_TRUE(FreeOffer::videoReady()());
+    EXPECT_EQ(FreeOffer::chosenOffer(OfferAllowances{1, 1}), game::Popup::popupPath("PopupVideoOffer"));
+    qv::RAZoz::reset();
 }
 
 TEST_F(PopupShopTest, AllowancesAreReadWhenThePopupIsBuilt) {

@@ -10,6 +10,7 @@
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVInternet.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVSafeCall.hpp"
@@ -23,8 +24,6 @@
 #include "qvlibrary/RAZoz/RAZozAdsInfo.hpp"
 #include "qvlibrary/RAZoz/RAZozMoreGames.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
 namespace qv {
@@ -54,23 +53,6 @@ std::string fillStore(const char* text, const std::string& store) {
     std::string out = text;
     out.replace(out.find("%s"), 2, store);
     return out;
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-// The document steers the game from outside: https only, plain http for a loopback host (tests).
-bool acceptableAddress(const std::string& url) {
-    const std::string text = lower(url);
-    if (text.rfind("https://", 0) == 0) return text.size() > 8;
-    if (text.rfind("http://", 0) != 0) return false;
-    std::string host = text.substr(7, text.find_first_of("/?#", 7) - 7);
-    if (host.rfind('@') != std::string::npos) return false;
-    if (host.rfind("[::1]", 0) == 0) return host.size() == 5 || host[5] == ':';
-    host = host.substr(0, host.find(':'));
-    return host == "127.0.0.1" || host == "localhost";
 }
 
 void downloadFailed() {
@@ -217,7 +199,7 @@ void RAZoz::init(engine::data::Network* network) {
         sendErrorHit(fillStore("Missing ads url for store '%s'.", store));
         return;
     }
-    if (!acceptableAddress(url.asString())) {
+    if (!isSecureOrLoopbackAddress(url.asString())) {
         sendErrorHit(fillStore("Ads url for store '%s' is not https.", store));
         return;
     }

@@ -18,6 +18,7 @@
 #include "qvlibrary/QVI18n.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/old/QVLegacyGraph.hpp"
 #include "qvlibrary/old/QVLegacyNetwork.hpp"
 
 #include <algorithm>
@@ -35,7 +36,6 @@ namespace {
 
 struct Caches {
     std::map<std::string, TablePtr> permissions;                     // user id -> finished event
-    std::map<std::string, TablePtr> pictureFiles;                    // address -> {filename, baseDirectory}
     std::map<std::string, std::map<std::string, TablePtr>> pictureData; // user id -> cache id -> {url}
 };
 Caches& caches() {
@@ -138,29 +138,9 @@ bool isHttpAddress(const std::string& address) {
     return (startsWith(lower, "https://") && address.size() > 8) || (startsWith(lower, "http://") && address.size() > 7);
 }
 
-void protectedPictureCallback(const Value& callback, const Value& result) {
-    try {
-        call(callback, result);
-    } catch (const std::exception& e) {
-        engine::log::info(std::string("Failed in downloadPictureCallback callback: ") + e.what());
-    }
-}
-
-/// Content units to device pixels on one axis.
-Value devicePixels(const Value& units, bool horizontal) {
-    if (!units.isNumber()) return units;
-    double scale = 1;
-    if (engine::Runtime* runtime = engine::Runtime::currentOrNull())
-        scale = horizontal ? runtime->metrics().contentScaleX() : runtime->metrics().contentScaleY();
-    if (!(scale > 0)) scale = 1;
-    return Value(std::round(units.asNumber() / scale));
-}
-
-bool fileExists(const TablePtr& record) {
-    if (!record) return false;
-    const std::string dir = record->get("baseDirectory").stringOr("");
-    const std::string name = record->get("filename").stringOr("");
-    return !name.empty() && engine::files::exists(dir + "/" + name);
+PictureDownloads& pictureFiles() {
+    static PictureDownloads downloads;
+    return downloads;
 }
 
 /// Downloads the picture at `data.url` into the temporary folder under the hex SHA-256 of the
@@ -172,28 +152,7 @@ void downloadPicture(const TablePtr& data, bool invalidate, std::function<void(c
         return;
     }
     const std::string address = url.asString();
-    auto& files = caches().pictureFiles;
-    if (invalidate) files.erase(address);
-    if (auto it = files.find(address); it != files.end() && fileExists(it->second)) {
-        done(Value(it->second));
-        return;
-    }
-    engine::data::network().download(
-        address, "GET", Value([address, done](const Args& args) {
-            TablePtr event = args.empty() ? nullptr : args[0].tableOr();
-            if (!event || event->get("phase") != Value("ended")) return Args{};
-            const double status = event->get("status").numberOr(-1);
-            TablePtr file = event->get("response").tableOr();
-            if (!event->get("isError").truthy() && status >= 200 && status < 300 && file) {
-                auto record = Table::of({{"filename", file->get("filename")}, {"baseDirectory", file->get("baseDirectory")}});
-                caches().pictureFiles[address] = record;
-                done(Value(record));
-            } else {
-                done(Value());
-            }
-            return Args{};
-        }),
-        nullptr, engine::data::digest::sha256Hex(address), engine::files::Folder::Temporary);
+    pictureFiles().fetch(address, engine::data::digest::sha256Hex(address), invalidate, done);
 }
 
 } // namespace
@@ -233,6 +192,7 @@ std::string QVFB::percentEncode(const std::string& text) {
 
 void QVFB::resetOperations() {
     caches() = Caches{};
+    pictureFiles().clear();
 }
 
 // ---- decoders ---------------------------------------------------------------------------------
@@ -618,33 +578,8 @@ void QVFB::getPicture(const TablePtr& given) {
 
 void QVFB::getUserListPictures(const TablePtr& given) {
     const TablePtr params = orEmpty(given);
-    const Value callback = callbackOf(params);
-    const TablePtr users = params->get("userList").tableOr();
-    const Value requestParams = params->get("requestParams");
-    auto results = Table::make();
-    auto next = std::make_shared<std::function<void(std::size_t)>>();
-    *next = [users, requestParams, results, callback, next](std::size_t index) {
-        if (!users || index > users->length()) {
-            call(callback, Value(results));
-            *next = nullptr; // breaks the cycle of the shared step
-            return;
-        }
-        const Value user = users->get(Value(static_cast<double>(index)));
-        const TablePtr record = user.tableOr();
-        getPicture(Table::of(
-            {{"userId", record ? record->get("id") : Value()},
-             {"requestParams", requestParams},
-             {"callback", Value([user, results, next, index](const Args& args) {
-                  results->push(Value(Table::of({{"user", user}, {"picture", args.empty() ? Value() : args[0]}})));
-                  auto step = *next;
-                  engine::timerFunctions().performWithDelay({Value(0), Value([step, index](const Args&) {
-                                                                 if (step) step(index + 1);
-                                                                 return Args{};
-                                                             })});
-                  return Args{};
-              })}}));
-    };
-    (*next)(1);
+    picturesOfUsers(params->get("userList").tableOr(), params->get("requestParams"), callbackOf(params),
+                    [](const TablePtr& one) { getPicture(one); });
 }
 
 // ---- score sync, store names, the maker's page ---------------------------------------------------

@@ -56,6 +56,7 @@
 #include "qvlibrary/RAZoz/Modules/QVDummyInterstitial.hpp"
 #include "qvlibrary/old/QVAnalytics-v1.hpp"
 #include "qvlibrary/old/QVFB-v1.hpp"
+#include "qvlibrary/old/QVFB-v2.hpp"
 #include "qvlibrary/old/QVProductsDB-v1.hpp"
 #include "qvlibrary/old/QVTrialsManager-v1.hpp"
 #include "qvlibrary/widget/WidgetButton.hpp"
@@ -209,6 +210,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVTrialsManagerv1::registerModule(registry);
     QVAnalyticsv1::registerModule(registry);
     QVFBv1::registerModule(registry);
+    QVFBv2::registerModule(registry);
     QVContentStack::registerModules(registry);
     QVBuildSettingsInfo::registerModule();
     QVLoadingScreen::registerModules(registry);

@@ -8,6 +8,7 @@
 #include "qvlibrary/QVFB.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/old/QVLegacyGraph.hpp"
 #include "qvlibrary/old/QVLegacyNetwork.hpp"
 
 namespace qv {
@@ -238,12 +239,11 @@ void QVFBv1::processList(const Value& decoded) {
         }
     }
     const TablePtr paging = answer ? answer->get("paging").tableOr() : nullptr;
-    const std::string next = paging ? paging->get("next").stringOr("") : std::string();
-    const std::string base = QVFB::graphBaseUrl();
     // Only a next page on the configured Graph endpoint is followed; another address ends the
     // request with the pages so far.
-    if (!next.empty() && !base.empty() && next.rfind(base, 0) == 0 && next.size() > base.size()) {
-        request->path = next.substr(base.size());
+    const auto next = graphPathAfterBase(paging ? paging->get("next").stringOr("") : std::string());
+    if (next) {
+        request->path = *next;
         request->cleanbuffer = false;
         current_ = nullptr;
         makeRequest(request);

@@ -11,6 +11,7 @@
 #include "tests/qvlibrary/EconomyFixture.hpp"
 #include "tests/support/LocalHttpServer.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,14 +31,18 @@ public:
         std::string names;
         for (const auto& p : permissions)
             names += (names.empty() ? "" : ",") + p;
-        calls.push_back({"login " + names, nullptr});
+        add({"login " + names, nullptr});
     }
-    void logout() override { calls.push_back({"logout", nullptr}); }
+    void logout() override { add({"logout", nullptr}); }
     void request(const std::string& path, const std::string& method, const engine::TablePtr& params) override {
-        calls.push_back({"request " + (method.empty() ? std::string("GET") : method) + " " + path, params});
+        add({"request " + (method.empty() ? std::string("GET") : method) + " " + path, params});
     }
     void showDialog(const std::string& action, const engine::TablePtr& params, const engine::Value&) override {
-        calls.push_back({"dialog " + action, params});
+        add({"dialog " + action, params});
+    }
+    void add(Call call) {
+        calls.push_back(std::move(call));
+        if (onCall) onCall(calls.back().what);
     }
 
     void send(std::initializer_list<std::pair<engine::Value, engine::Value>> fields) {
@@ -56,6 +61,7 @@ public:
     }
 
     std::vector<Call> calls;
+    std::function<void(const std::string& what)> onCall;
     qv::LegacySocialListener listener;
     std::string lastAppId;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/display/Runtime.hpp"
 #include "engine/services/Physics.hpp"
+#include "game/assets/General/GameShapes.hpp"
 #include "game/Constants.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentMinigames/MinigameSignals.hpp"
@@ -214,6 +215,39 @@ void CountdownMinigame::showGrade() {
     });
 }
 
+TablePtr CountdownMinigame::wallSpots() {
+    const double cx = qv::centerX(), cy = qv::centerY();
+    auto spot = [](double x, double y) { return Value(Table::of({{"x", x}, {"y", y}, {"latchType", "wallLatch"}})); };
+    return Table::list({spot(cx + 45, cy - 100), spot(cx - 45, cy - 100), spot(cx + 135, cy - 60), spot(cx - 135, cy - 60)});
+}
+
+LatchableIngredientPtr CountdownMinigame::offerDraggable(const std::string& name, LatchableIngredient::DidLatch onLatched) {
+    auto draggable = LatchableIngredient::new_(Table::of({{"name", name}, {"positions", Value(positions)}}),
+                                               std::move(onLatched));
+    behindCounterGroup->insert(draggable->latchable);
+    draggable->start();
+    return draggable;
+}
+
+void CountdownMinigame::removeDraggable(LatchableIngredientPtr& draggable) {
+    if (!draggable) return;
+    LatchableIngredientPtr leaving = std::move(draggable);
+    draggable = nullptr;
+    leaving->stop();
+    leaving->latchable->removeSelf();
+}
+
+void CountdownMinigame::showDragHint(const LatchableIngredient& draggable, engine::Point finalPoint) {
+    auto stack = contentStack.lock();
+    if (!stack) return;
+    const TablePtr spot = draggable.latchPosition;
+    const double x = spot ? spot->get("x").numberOr(qv::centerX()) : qv::centerX();
+    const double y = spot ? spot->get("y").numberOr(qv::centerY()) : qv::centerY();
+    auto params = Table::of({{"initialPoint", Value(Table::of({{"x", x}, {"y", y + 30}}))},
+                             {"finalPoint", Value(Table::of({{"x", finalPoint.x}, {"y", finalPoint.y}}))}});
+    handTutorialContent = stack->pushContentAndStart(Value(paths().dragHandTutorialContentScriptFile), {Value(params)});
+}
+
 void CountdownMinigame::kindStop() {
     stopChronometer();
 }
@@ -224,6 +258,27 @@ void CountdownMinigame::kindPause() {
 
 void CountdownMinigame::kindResume() {
     if (chronometer) chronometer->resume();
+}
+
+// ---- the recipient kinds ----------------------------------------------------------------------
+
+void RecipientMinigame::insertRecipient(const std::string& name) {
+    recipient = MinigameRecipient::new_(Table::of({{"name", name}}));
+    insert(recipient);
+
+    const TablePtr shapes = GameShapes::physicsData(0.25);
+    recipientBody = std::make_shared<engine::Rect>(10, 10);
+    recipientBody->setPosition(qv::centerX(), qv::centerY() + 110);
+    recipientBody->setVisible(false);
+    insert(recipientBody);
+    engine::Physics::current().addBody(recipientBody, "kinematic", GameShapes::get(shapes, name + "out"));
+
+    interiorCollider = std::make_shared<qv::LatchObject<engine::Rect>>(190, 25);
+    interiorCollider->latchType = Value("utensilLatch");
+    interiorCollider->setPosition(qv::centerX(), qv::centerY() + 160);
+    interiorCollider->setVisible(false);
+    insert(interiorCollider);
+    engine::Physics::current().addBody(interiorCollider, "kinematic", GameShapes::get(shapes, name));
 }
 
 } // namespace game

@@ -13,10 +13,14 @@
 #include "engine/display/Group.hpp"
 #include "game/RecipesData/RecipeGrading.hpp"
 #include "game/RecipesData/RecipeScript.hpp"
+#include "game/Screens/ContentMinigames/LatchableIngredient.hpp"
 #include "game/Screens/ContentMinigames/MinigameBackground.hpp"
 #include "game/Screens/ContentMinigames/MinigameHud.hpp"
 #include "qvlibrary/QVChronometer.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
+#include "qvlibrary/QVLatchable.hpp"
+#include "engine/display/Shapes.hpp"
+#include "game/assets/MinigameRecipient.hpp"
 
 #include <memory>
 #include <optional>
@@ -81,6 +85,12 @@ public:
     /// The drag hint while it stands.
     engine::DisplayObjectPtr handTutorialContent;
     bool graded = false;
+    /// The four wall spots {x, y, latchType = "wallLatch"} the draggables wait on.
+    engine::TablePtr positions;
+
+    /// The wall spots of the draggable kinds: (centerX + 45, centerY - 100), (centerX - 45,
+    /// centerY - 100), (centerX + 135, centerY - 60), (centerX - 135, centerY - 60).
+    static engine::TablePtr wallSpots();
 
     /// The time points of t seconds left (before the result rule): -1 for none or 0 or less.
     double getResultsParamsForTime(std::optional<double> t) const;
@@ -97,6 +107,14 @@ protected:
     void startCountdown(bool withPointer);
     /// Stops the kind's draggable objects (grading).
     virtual void stopDraggables() {}
+    /// A draggable of the picture `name` on one of the wall spots, in the behind-counter layer,
+    /// started with its drag controls on; `onLatched` once it has settled in an interior.
+    LatchableIngredientPtr offerDraggable(const std::string& name, LatchableIngredient::DidLatch onLatched);
+    /// Stops and removes a draggable; the pointer is cleared first (nothing for none).
+    static void removeDraggable(LatchableIngredientPtr& draggable);
+    /// Pushes the drag hint from 30 below the draggable's wall spot to `finalPoint` and keeps it
+    /// as `handTutorialContent`.
+    void showDragHint(const LatchableIngredient& draggable, engine::Point finalPoint);
     virtual RecipesData::TimeRule timeRule() const { return RecipesData::TimeRule::Standard; }
 
     void kindStop() override;
@@ -106,6 +124,22 @@ protected:
 private:
     void onChronometer(const engine::TablePtr& event);
     engine::Value chronometerListener_;
+};
+
+/// The countdown kinds with a recipient on the counter (add, dip): the recipient picture and its
+/// two invisible kinematic bodies, the walls (the recipient's name followed by "out", solid for
+/// draggables, on a 10 x 10 rectangle at (centerX, centerY + 110)) and the interior sensor the
+/// draggables latch to (the recipient's name, latch type "utensilLatch", on a 190 x 25
+/// rectangle at (centerX, centerY + 160)).
+class RecipientMinigame : public CountdownMinigame {
+public:
+    MinigameRecipientPtr recipient;
+    engine::RectPtr recipientBody;
+    std::shared_ptr<qv::LatchObject<engine::Rect>> interiorCollider;
+
+protected:
+    /// Inserts the recipient at its default place and its two bodies, in that order.
+    void insertRecipient(const std::string& name);
 };
 
 } // namespace game

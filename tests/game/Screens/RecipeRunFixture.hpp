@@ -188,14 +188,15 @@ protected:
         return condition();
     }
 
-    /// Waits for the ingredient in play to come to rest by its wall spot (a wide body may stop
-    /// short of a spot by the bowl's wall); gives where it rests.
-    std::optional<engine::Point> settled(game::ContentMGAdd& add, double maxMs = 3000) {
+    /// Waits for the draggable in play to come to rest by its wall spot (a wide body may stop
+    /// short of a spot by a recipient's wall); gives where it rests.
+    std::optional<engine::Point> settled(const std::function<game::LatchableIngredientPtr()>& current,
+                                         double maxMs = 3000) {
         std::optional<engine::Point> last;
         int still = 0;
         const bool ok = waitUntil(
             [&] {
-                auto ingredient = add.addIngredient;
+                auto ingredient = current();
                 auto body = ingredient ? ingredient->latchable->body() : nullptr;
                 if (!body || !ingredient->latchPosition) return false;
                 const engine::Point at = ingredient->latchable->truePosition();
@@ -209,15 +210,26 @@ protected:
         if (!ok) return std::nullopt;
         return last;
     }
+    std::optional<engine::Point> settled(game::ContentMGAdd& add, double maxMs = 3000) {
+        return settled([&add] { return add.addIngredient; }, maxMs);
+    }
+
+    /// Drags the draggable in play from where it rests to `to`; true once `done` holds, within
+    /// `maxMs`.
+    bool dragTo(const std::function<game::LatchableIngredientPtr()>& current, engine::Point to,
+                const std::function<bool()>& done, double maxMs = 3000) {
+        auto spot = settled(current);
+        if (!spot) return false;
+        driver->drag(spot->x, spot->y, to.x, to.y, 200);
+        return waitUntil(done, maxMs);
+    }
 
     /// Drags the ingredient in play from its spot to the hint's end over the bowl; true once the
     /// ingredient has gone (latched), within `maxMs`.
     bool dragIn(game::ContentMGAdd& add, double maxMs = 3000) {
-        auto spot = settled(add);
-        if (!spot) return false;
         auto dragged = add.addIngredient;
-        driver->drag(spot->x, spot->y, 240, 250, 200);
-        return waitUntil([&] { return add.addIngredient != dragged || add.graded; }, maxMs);
+        return dragTo([&add] { return add.addIngredient; }, {240, 250},
+                      [&] { return add.addIngredient != dragged || add.graded; }, maxMs);
     }
 
     /// Plays a scenario script of the game tests' folder (a path below it) through the public

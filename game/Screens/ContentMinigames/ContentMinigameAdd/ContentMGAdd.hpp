@@ -21,7 +21,7 @@
 
 namespace game {
 
-class ContentMGAdd : public CountdownMinigame {
+class ContentMGAdd : public RecipientMinigame {
 public:
     static std::shared_ptr<ContentMGAdd> new_(const qv::QVContentStackPtr& stack,
                                               const RecipesData::MinigameStepPtr& step);
@@ -35,11 +35,6 @@ public:
     /// Stops and removes the ingredient in play, if any.
     void removeIngredient();
 
-    /// The four wall spots {x, y, latchType = "wallLatch"}.
-    engine::TablePtr positions;
-    MinigameRecipientPtr recipient;
-    engine::RectPtr recipientBody;
-    std::shared_ptr<qv::LatchObject<engine::Rect>> interiorCollider;
     LatchableIngredientPtr addIngredient;
     std::vector<RecipesData::AddEntry> steps;
     /// The index of the next ingredient to bring in.

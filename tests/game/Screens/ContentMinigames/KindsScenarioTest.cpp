@@ -19,15 +19,24 @@ protected:
     void onAppStart() override {
         const auto now = game::RecipesData::LoadMoment::now();
         const auto friedEgg = game::RecipesData::FriedEgg(now);
-        std::vector<MinigameStepPtr> steps{friedEgg->minigames.at(2)};
+        std::vector<MinigameStepPtr> steps{friedEgg->minigames.at(2),
+                                           firstOf(game::RecipesData::DeepFriedMushrooms(now), Kind::Dip)};
         pushRun(steps, "FriedEgg");
+    }
+
+    using Kind = game::RecipesData::MinigameKind;
+    static MinigameStepPtr firstOf(const game::RecipesData::RecipeScriptPtr& script, Kind kind) {
+        for (const MinigameStepPtr& step : script->minigames)
+            if (step->kind() == kind) return step;
+        ADD_FAILURE() << "no step of the kind";
+        return nullptr;
     }
 };
 
 TEST_F(KindsScenarioTest, APlayerPlaysEachKindAndSeesItsGradeWord) {
     std::string errors;
     EXPECT_EQ(playScenario("Screens/ContentMinigames/kinds-path.txt", errors), 0) << errors;
-    for (const char* shot : {"hold-graded"})
+    for (const char* shot : {"hold-graded", "dip-graded"})
         EXPECT_TRUE(std::filesystem::exists(temp.path() / "shots" / (std::string(shot) + ".png"))) << shot;
 }
 

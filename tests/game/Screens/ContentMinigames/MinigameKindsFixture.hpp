@@ -60,6 +60,18 @@ protected:
                                            }));
     }
 
+    /// A dip step into the green bowl: `count` mushrooms, limits of base 5 at 0.6 (15 s, perfect
+    /// 7.5, fail 4.5) unless given.
+    static game::RecipesData::MinigameStepPtr dipStep(int count, std::optional<game::RecipesData::TimeLimits> limits = {}) {
+        game::RecipesData::DipStep dip;
+        dip.timeLimits = limits ? *limits : game::RecipesData::timeLimitsFor(5, game::RecipesData::normalMultiplier);
+        dip.recipientName = "utensil_bowlgreen";
+        std::vector<game::RecipesData::DipEntry> entries;
+        for (int i = 0; i < count; ++i) entries.push_back({std::string("drag_mushroom01"), std::string("drag_mushroom02")});
+        dip.steps = entries;
+        return std::make_shared<game::RecipesData::MinigameStep>("Dip into mixture", dip);
+    }
+
     /// The points a step kind reports for raw points (the result rule without forgiveness).
     static double reported(double raw) { return raw >= 1 || raw < 0 ? raw : raw * 0.9; }
 

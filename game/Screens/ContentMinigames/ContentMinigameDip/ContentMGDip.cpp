@@ -1,0 +1,117 @@
+#include "game/Screens/ContentMinigames/ContentMinigameDip/ContentMGDip.hpp"
+
+#include "game/Constants.hpp"
+#include "game/Screens/ContentMinigames/MinigameSignals.hpp"
+#include "game/Utils/Sounds.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+
+namespace game {
+
+using engine::Args;
+using engine::Table;
+using engine::Value;
+
+namespace {
+
+constexpr const char* kType = "kDipMinigame";
+
+} // namespace
+
+std::string ContentMGDip::modulePath() {
+    return paths().minigameDipContentScriptFile;
+}
+
+std::shared_ptr<ContentMGDip> ContentMGDip::new_(const qv::QVContentStackPtr& stack,
+                                                const RecipesData::MinigameStepPtr& step) {
+    auto game = std::make_shared<ContentMGDip>();
+    game->contentStack = stack;
+    game->setUp(step, kType, true);
+    const RecipesData::DipStep dip = step && step->is<RecipesData::DipStep>() ? step->as<RecipesData::DipStep>()
+                                                                                : RecipesData::DipStep{};
+    game->timeLimits = dip.timeLimits.value_or(RecipesData::TimeLimits{});
+    game->steps = dip.stepsOrDefault();
+    game->positions = wallSpots();
+
+    game->background = MinigameBackground::new_(Table::of({{"type", kType}}));
+    game->insert(game->background);
+    game->behindCounterGroup = game->background->behindCounterGroup;
+    if (auto wall = game->background->bottomWall) game->insert(wall);
+    game->makeChronometer();
+    game->insertRecipient(dip.recipientName.value_or(MinigameRecipient::kDefaultName));
+
+    game->hud = MinigameHud::new_(game->timeLimits.totalTime);
+    game->insert(game->hud);
+    return game;
+}
+
+void ContentMGDip::start() {
+    startCountdown(false);
+    offerNext();
+}
+
+void ContentMGDip::offerNext() {
+    if (graded) return;
+    if (nextIndex >= steps.size()) {
+        showGrade();
+        return;
+    }
+    removeDipIngredient();
+    const std::size_t index = nextIndex++;
+    std::weak_ptr<ContentMGDip> weak = std::static_pointer_cast<ContentMGDip>(shared_from_this());
+    dipIngredient = offerDraggable(steps[index].dragImage.value_or(""), [weak, index](LatchableIngredient& ingredient,
+                                                                                       const Value&) {
+        auto self = weak.lock();
+        if (!self || self->graded || self->dipIngredient.get() != &ingredient) return;
+        self->dip(index);
+    });
+    recipient->toFront();
+    if (index == 0) showDragHint(*dipIngredient, {qv::centerX(), qv::centerY() + 120});
+}
+
+void ContentMGDip::dip(std::size_t index) {
+    removeDipIngredient();
+    removeDippedIngredient();
+    playSoundEffect("kSFXMinigameDip");
+    std::weak_ptr<ContentMGDip> weak = std::static_pointer_cast<ContentMGDip>(shared_from_this());
+    dippedIngredient = DipedIngredient::new_(steps[index].dippedImage.value_or(""), [weak] {
+        if (auto self = weak.lock()) self->offerNext();
+    });
+    behindCounterGroup->insert(dippedIngredient);
+    dippedIngredient->gameObject_start();
+}
+
+void ContentMGDip::removeDipIngredient() {
+    removeDraggable(dipIngredient);
+}
+
+void ContentMGDip::removeDippedIngredient() {
+    if (!dippedIngredient) return;
+    DipedIngredientPtr leaving = std::move(dippedIngredient);
+    dippedIngredient = nullptr;
+    leaving->gameObject_stop();
+    leaving->removeSelf();
+}
+
+void ContentMGDip::stopDraggables() {
+    if (dipIngredient) dipIngredient->stop();
+    if (dippedIngredient) dippedIngredient->gameObject_stop();
+}
+
+void ContentMGDip::dropRemainingObjects() {
+    removeDipIngredient();
+    removeDippedIngredient();
+}
+
+void ContentMGDip::kindStop() {
+    dropRemainingObjects();
+    CountdownMinigame::kindStop();
+}
+
+void ContentMGDip::registerModules(qv::ModuleRegistry& registry) {
+    Minigames::registerContentModule<ContentMGDip>(registry, modulePath());
+    const std::string folder = paths().minigameDipContentPath;
+    Minigames::registerConstantsModule(registry, folder + "ContentMGDipConstants");
+    MinigameHud::registerStylesheet(registry, folder);
+}
+
+} // namespace game

@@ -112,6 +112,16 @@ protected:
     LatchableIngredientPtr offerDraggable(const std::string& name, LatchableIngredient::DidLatch onLatched);
     /// Stops and removes a draggable; the pointer is cleared first (nothing for none).
     static void removeDraggable(LatchableIngredientPtr& draggable);
+    /// Stops and removes a game-object group of the kind (a dish, a dipped ingredient) the same
+    /// way.
+    template <class Mover>
+    static void removeMover(std::shared_ptr<Mover>& mover) {
+        if (!mover) return;
+        std::shared_ptr<Mover> leaving = std::move(mover);
+        mover = nullptr;
+        leaving->gameObject_stop();
+        leaving->removeSelf();
+    }
     /// Pushes the drag hint from 30 below the draggable's wall spot to `finalPoint` and keeps it
     /// as `handTutorialContent`.
     void showDragHint(const LatchableIngredient& draggable, engine::Point finalPoint);

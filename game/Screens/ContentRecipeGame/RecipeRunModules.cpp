@@ -2,6 +2,7 @@
 
 #include "game/Screens/ContentMinigames/ContentDragHandTutorial.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameAssemble/ContentMGAssemble.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameDip/ContentMGDip.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameMix/ContentMinigameMix.hpp"
@@ -21,6 +22,7 @@ void registerRecipeRunModules(qv::ModuleRegistry& registry) {
     ContentMinigameSlice::registerModules(registry);
     ContentMGTimingBar::registerModules(registry);
     ContentMGDip::registerModules(registry);
+    ContentMGAssemble::registerModules(registry);
     ContentDragHandTutorial::registerModule(registry);
     ContentPause::registerModules(registry);
     RecordingScreens::registerPackSelection(registry);

@@ -85,11 +85,7 @@ void ContentMGDip::removeDipIngredient() {
 }
 
 void ContentMGDip::removeDippedIngredient() {
-    if (!dippedIngredient) return;
-    DipedIngredientPtr leaving = std::move(dippedIngredient);
-    dippedIngredient = nullptr;
-    leaving->gameObject_stop();
-    leaving->removeSelf();
+    removeMover(dippedIngredient);
 }
 
 void ContentMGDip::stopDraggables() {

@@ -1,7 +1,6 @@
 #include "game/Screens/ContentMinigames/ContentMinigameDip/DipedIngredient.hpp"
 
 #include "game/Constants.hpp"
-#include "game/Utils/FrameAnchor.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 
@@ -39,10 +38,7 @@ std::shared_ptr<DipedIngredient> DipedIngredient::new_(const std::string& imgNam
         Value(Table::of({{"name", imgName},
                          {"imageSheet", p.minigameIngredientsResourcesFolder + imgName + "-sheet.png"},
                          {"sheetInfo", p.minigameIngredientsResourcesPath + imgName + "-sheet"}})));
-    if (dipped->picture) {
-        anchorOnUntrimmedCentre(*dipped->picture);
-        dipped->insert(dipped->picture);
-    }
+    if (dipped->picture) dipped->insert(dipped->picture);
     dipped->setPosition(qv::centerX(), qv::centerY() + 100);
     return dipped;
 }

@@ -5,26 +5,12 @@
 // ingredients latch, fall in and settle while the frames are measured. The time per iteration
 // is the frame's cost.
 
+#include "bench/MinigameWorld.hpp"
 #include "engine/display/Renderer.hpp"
-#include "engine/files/Files.hpp"
-#include "engine/platform/DisplaySettings.hpp"
-#include "engine/platform/HeadlessDriver.hpp"
-#include "engine/services/Physics.hpp"
-#include "game/Colors.hpp"
 #include "game/Constants.hpp"
-#include "game/GeneralStylesheet.hpp"
-#include "game/QVConfig/QVAudioConfig.hpp"
-#include "game/Screens/ContentFade/ContentFade.hpp"
-#include "game/Screens/ContentMinigames/ContentDragHandTutorial.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
-#include "game/assets/AssetCatalogue.hpp"
-#include "qvlibrary/QVAudio/QVAudio.hpp"
-#include "qvlibrary/QVGlobals.hpp"
-#include "qvlibrary/QVScreenDimensions.hpp"
-#include "qvlibrary/QVStyle.hpp"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -33,47 +19,20 @@ using engine::Table;
 using engine::Value;
 
 struct AddInPlay {
-    std::unique_ptr<engine::platform::HeadlessDriver> driver;
-    qv::QVContentStackPtr stack;
+    bench::MinigameWorld world{"pottlebrook-bench-minigame-add"};
+    engine::platform::HeadlessDriver* driver = world.driver.get();
     std::shared_ptr<game::ContentMGAdd> add;
     int frame = 0;
 
     AddInPlay() {
-        const auto data = std::filesystem::temp_directory_path() / "pottlebrook-bench-minigame-add";
-        std::filesystem::create_directories(data);
-        engine::files::configure({POTTLEBROOK_RESOURCE_DIR, data.string()});
-        engine::platform::setDisplaySettings({320, 480, engine::platform::Orientation::Landscape, 60});
-        driver = std::make_unique<engine::platform::HeadlessDriver>();
-        driver->start([this](engine::Runtime& runtime) {
-            engine::Runtime* rt = &runtime;
-            qv::setRuntimeEventDispatch([rt](const engine::TablePtr& e) { rt->dispatchEvent(e); });
-            qv::QVScreenDimensions::load(runtime);
-            qv::QVStyle::load();
-            auto& registry = qv::ModuleRegistry::shared();
-            game::AssetCatalogue::registerModules(registry);
-            game::Colors::registerModule(registry);
-            game::GeneralStylesheet::registerModule(registry);
-            game::registerAudioConfigModule(registry);
-            game::ContentFade::registerModules(registry);
-            game::ContentMGAdd::registerModules(registry);
-            game::ContentDragHandTutorial::registerModule(registry);
-            if (engine::TablePtr group = game::soundGroup(game::kGameSoundGroup))
-                qv::QVAudio::shared().loadSoundGroup(Value(group));
-            qv::seedSharedRandom(20261227);
-            stack = qv::QVContentStack::new_();
-            runtime.stage().insert(stack);
-            stack->gameObject_start();
-        });
         game::RecipesData::AddStep step;
         // A countdown long enough that no iteration count runs it out.
         step.timeLimits = game::RecipesData::TimeLimits{100000, 50000, 30000};
         step.recipientName = "utensil_bowlblue";
         std::vector<game::RecipesData::AddEntry> entries(200, game::RecipesData::AddEntry{std::string("drag_egg")});
         step.steps = entries;
-        auto minigameStep = std::make_shared<game::RecipesData::MinigameStep>("Add", step);
-        minigameStep->minigameEndCallback = [](double) {};
-        add = std::dynamic_pointer_cast<game::ContentMGAdd>(
-            stack->pushContentAndStart(Value(game::paths().minigameAddContentScriptFile), {Value(minigameStep)}));
+        add = world.push<game::ContentMGAdd>(game::paths().minigameAddContentScriptFile,
+                                             std::make_shared<game::RecipesData::MinigameStep>("Add", step));
         driver->wait(2000); // the opening, the hint removed by the first drag below
     }
 

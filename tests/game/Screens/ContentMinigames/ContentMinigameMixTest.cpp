@@ -58,6 +58,7 @@ TEST_F(ContentMinigameMixTest, StirringCounterclockwiseAtTheTargetSpeedEndsPerfe
     auto game = stirring(mixStep());
     ASSERT_TRUE(game);
     EXPECT_TRUE(game->hand->isVisible());
+    EXPECT_LT(game->guideGroup->rotation(), -90) << "the hand circles counterclockwise from the start";
     stir(3.2);
     EXPECT_FALSE(game->hand->isVisible()) << "the first touch hides the hand";
     EXPECT_EQ(game->acumulatedError, 0);

@@ -1,5 +1,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 
+#include <cctype>
+
 #include "qvlibrary/QVFiberUnwind.hpp"
 
 #include "engine/core/Log.hpp"
@@ -65,6 +67,13 @@ void sendErrorHit(const std::string& description, const std::string& traceback) 
 ConfigQV& configQV() {
     static ConfigQV config;
     return config;
+}
+
+bool isPlainHostName(std::string_view host) {
+    if (host.empty()) return false;
+    for (unsigned char c : host)
+        if (!std::isalnum(c) && c != '.' && c != '-') return false;
+    return true;
 }
 
 RuntimeEventDispatch setRuntimeEventDispatch(RuntimeEventDispatch dispatch) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -61,6 +62,10 @@ struct ConfigQV {
     /// Host of the web page that the store redirector opens for the "amazon" store when its
     /// native popup is not shown; without it no page opens.
     std::optional<std::string> storeWebPageHost;
+    /// The maker's web site: the link of a share that names none.
+    std::optional<std::string> makerWebSite;
+    /// Host of the microblog's public compose page ("/intent/tweet"); without it no page opens.
+    std::optional<std::string> microblogHost;
     /// File folder of the library's own images, sounds and fonts.
     std::optional<std::string> libAssetsFolder;
     /// Module-path twin of libAssetsFolder.
@@ -69,6 +74,10 @@ struct ConfigQV {
 
 /// The program-wide `configQV`; the game's configuration sets it before the library starts.
 ConfigQV& configQV();
+
+/// Whether a host setting is a plain host name (letters, digits, dots and hyphens), so that it
+/// cannot bring a path, credentials, a port or another scheme into an address built on it.
+bool isPlainHostName(std::string_view host);
 
 // ---- program-wide events -------------------------------------------------------------------
 

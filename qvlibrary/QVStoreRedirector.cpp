@@ -5,7 +5,6 @@
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/old/QVLegacyNetwork.hpp"
 
-#include <cctype>
 #include <set>
 
 namespace qv {
@@ -14,21 +13,12 @@ namespace {
 
 const std::set<std::string> kPopupStores = {"apple", "google", "amazon"};
 
-// A host is letters, digits, dots and hyphens only, so a setting cannot smuggle a path,
-// credentials or another scheme into the address.
-bool validHost(const std::string& host) {
-    if (host.empty()) return false;
-    for (unsigned char c : host)
-        if (!std::isalnum(c) && c != '.' && c != '-') return false;
-    return true;
-}
-
 } // namespace
 
 std::optional<std::string> QVStoreRedirector::webPageFor(const std::string& store, const std::string& bundleID) {
     if (store != "amazon") return std::nullopt;
     const auto& host = configQV().storeWebPageHost;
-    if (!host || !validHost(*host)) return std::nullopt;
+    if (!host || !isPlainHostName(*host)) return std::nullopt;
     return "http://" + *host + "/gp/mas/dl/android?p=" + QVLegacyNetwork::percentEncode(bundleID);
 }
 

@@ -50,7 +50,9 @@ void QVAchievementsReporter::report(const TablePtr& event) {
             QVGameNetwork::shared().unlockAchievement(id.toString(), Value(), showBanner);
         const Value url = achievement->get("facebookURL");
         if (url.isNil() || !QVFB::didLogin()) continue;
-        const Value legacy = require(kLegacySocialClientModule);
+        // Resolved at each report, past require's memo, so that a client registered after an
+        // earlier report found none is used (the registry still loads each module once).
+        const Value legacy = QVRequire::shared().resolve(kLegacySocialClientModule);
         const Value completeAchievement = legacy.isObject() ? legacy.asObject()->get("completeAchievement")
                                                              : legacy["completeAchievement"];
         if (completeAchievement.isFunction()) completeAchievement.call({url});

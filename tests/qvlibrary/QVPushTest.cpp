@@ -76,7 +76,8 @@ TEST_F(QVPushTest, ARegistrationSendsTheTokenWithBasicAuthorisationAndLogsNoCred
     load();
     push.setDeviceToken("abc");
     push.registerForRemoteNotifications();
-    push.deliverRegistration("a b/c");
+    deliver();
+    push.deliverRegistration("a b/c"); // after the first has ended, so the server sees them in order
     deliver();
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);

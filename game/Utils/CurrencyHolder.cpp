@@ -59,6 +59,7 @@ CurrencyHolder::new_(const Kind& kind, const std::optional<qv::GameObjectNotific
                                                  if (auto self = weak.lock()) self->onPlus();
                                                  return Args{};
                                              })}}));
+    holder->coinButton->setName("coinButton");
     holder->coinButton->setPosition(half - 10, 0);
     holder->insert(holder->coinButton);
 

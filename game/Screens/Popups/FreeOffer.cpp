@@ -17,15 +17,21 @@ using engine::Value;
 namespace {
 
 double readAllowance(const TablePtr& config) {
-    auto manager = qv::QVTrialsManager::new_(config);
+    auto manager = OfferAllowances::build(config);
     if (!manager) return 0;
-    manager->init();
-    manager->check();
     const double trials = manager->getCurrentTrials();
     return trials == trials ? trials : 0; // NaN counts as unreadable
 }
 
 } // namespace
+
+std::shared_ptr<qv::QVTrialsManager> OfferAllowances::build(const TablePtr& config) {
+    auto manager = qv::QVTrialsManager::new_(config);
+    if (!manager) return nullptr;
+    manager->init();
+    manager->check();
+    return manager;
+}
 
 OfferAllowances OfferAllowances::read() {
     return {readAllowance(makeVideoOfferManagerConfig()), readAllowance(makeFacebookOfferManagerConfig())};

@@ -12,6 +12,7 @@
 
 #include "engine/core/Value.hpp"
 #include "game/Screens/Popups/PopupFrame.hpp"
+#include "qvlibrary/QVTrialsManager/QVTrialsManager.hpp"
 #include "qvskeleton/QVWidget/ButtonBaseSkeleton.hpp"
 
 #include <functional>
@@ -25,6 +26,8 @@ struct OfferAllowances {
     double share = 0;
     /// Builds and refreshes both allowance managers and reads their balances (0 when unreadable).
     static OfferAllowances read();
+    /// One allowance manager over its configuration, built and refreshed (init, then check).
+    static std::shared_ptr<qv::QVTrialsManager> build(const engine::TablePtr& config);
 };
 
 class FreeOffer {

@@ -2,6 +2,7 @@
 
 #include "game/Screens/Popups/PopupDailyReward.hpp"
 #include "game/Screens/Popups/PopupGeneric.hpp"
+#include "game/Screens/Popups/PopupOffer.hpp"
 #include "game/Screens/Popups/PopupRank.hpp"
 #include "game/Screens/Popups/PopupShop.hpp"
 
@@ -13,6 +14,8 @@ void registerPopupModules(qv::ModuleRegistry& registry) {
     registerRankPopups(registry);
     PopupShop::registerModule(registry);
     PopupNoCurrency::registerModule(registry);
+    PopupVideoOffer::registerModule(registry);
+    PopupFacebookShareOffer::registerModule(registry);
 }
 
 } // namespace game

@@ -230,3 +230,18 @@ TEST_F(PopupShopTest, FreeWithNoOfferOpensTheNoticeOverTheNoCurrencyPopupWhichSt
 }
 
 } // namespace
+
+namespace {
+
+// The catalogue's store packs add their coins and leave the ad-removal credit alone.
+TEST_F(PopupShopTest, AStorePackAddsItsCoinsAndNoAdRemoval) {
+    const double coins = balance("kCreditCoins");
+    const engine::TablePtr pack = qv::QVProducts().getProduct("kProductCoinPack2");
+    ASSERT_TRUE(pack);
+    qv::QVProducts().buyProduct(pack, true);
+    EXPECT_DOUBLE_EQ(balance("kCreditCoins"), coins + qv::QVProductsModule::purchasedCreditsOfType(pack, "kCreditCoins"));
+    EXPECT_GT(balance("kCreditCoins"), coins);
+    EXPECT_DOUBLE_EQ(balance("kCreditNoAds"), 0);
+}
+
+} // namespace

@@ -51,6 +51,8 @@ public:
         qv::QVTimer::installTimerFunctions();
         engine::Runtime* rt = runtime.get();
         previousDispatch = qv::setRuntimeEventDispatch([rt](const engine::TablePtr& e) { rt->dispatchEvent(e); });
+        // A back-key stack left by an earlier suite listens on that suite's ended runtime.
+        qv::QVBackKeyListeners::resetShared();
         engine::System::shared().setBrowserLaunchEnabled(false);
         urlsBefore = engine::System::shared().openedUrls().size();
         auto& registry = qv::ModuleRegistry::shared();

@@ -130,7 +130,8 @@ std::optional<std::string> QVBanner::takeQueued() {
     return queued;
 }
 
-void QVBanner::answer(const std::string& name, bool loaded, const TimerHandlePtr& timeout) {
+void QVBanner::answer(std::string name, bool loaded, TimerHandlePtr timeout) {
+    // By value: cancelling the time-out may end the timer callback that holds the caller's copies.
     QVTimer::cancel(timeout);
     std::optional<std::string> lock;
     if (auto found = locks_.find(name); found != locks_.end()) lock = found->second;

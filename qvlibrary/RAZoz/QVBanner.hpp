@@ -50,7 +50,7 @@ public:
 
 private:
     std::string drawNetwork() const;
-    void answer(const std::string& name, bool loaded, const TimerHandlePtr& timeout);
+    void answer(std::string name, bool loaded, TimerHandlePtr timeout);
     void showBackfill();
     void later(double ms, std::function<void(QVBanner&)> run);
     std::optional<std::string> takeQueued();

@@ -391,7 +391,7 @@ void QVInterstitial::clearOnDisplay() {
     autoReset_ = nullptr;
 }
 
-void QVInterstitial::onClose(const std::string& networkName) {
+void QVInterstitial::onClose(std::string networkName) {
     if (configQV().debug) engine::log::debug("RAZoz :: Received didClose for network: " + networkName);
     clearOnDisplay();
     safeInvoke([] { QVNotification::shared().notify(Value(AdConstants::kQVInterstitialClosedEvent)); });

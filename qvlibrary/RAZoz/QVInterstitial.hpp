@@ -100,7 +100,7 @@ private:
     void displayObject(const AdObjectPtr& object, const std::string& screen);
     void removeFromCaches(const AdObjectPtr& object);
     void queueScreensWithoutReady();
-    void onClose(const std::string& networkName);
+    void onClose(std::string networkName);
     void clearOnDisplay();
     void onSystemEvent(const engine::TablePtr& event);
     void saveInfo();

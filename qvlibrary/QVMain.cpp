@@ -57,6 +57,7 @@
 #include "qvlibrary/old/QVAnalytics-v1.hpp"
 #include "qvlibrary/old/QVFB-v1.hpp"
 #include "qvlibrary/old/QVFB-v2.hpp"
+#include "qvlibrary/old/QVTwitter-v1.hpp"
 #include "qvlibrary/old/QVProductsDB-v1.hpp"
 #include "qvlibrary/old/QVTrialsManager-v1.hpp"
 #include "qvlibrary/widget/WidgetButton.hpp"
@@ -211,6 +212,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVAnalyticsv1::registerModule(registry);
     QVFBv1::registerModule(registry);
     QVFBv2::registerModule(registry);
+    QVTwitterv1::registerModule(registry);
     QVContentStack::registerModules(registry);
     QVBuildSettingsInfo::registerModule();
     QVLoadingScreen::registerModules(registry);

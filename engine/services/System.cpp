@@ -281,14 +281,23 @@ void System::showEngineWebPopup(double, double, double, double, const std::strin
                (fs::path(folderFrom(options->get("baseUrl"), files::Folder::Resource)) / url).string();
     }
     popupOpen_ = true;
-    popupUrl_ = full;
     popupListener_ = options ? options->get("urlRequest") : Value();
+    loadInPopup(full);
+}
+
+void System::navigateWebPopup(const std::string& url) {
+    if (popupOpen_) loadInPopup(url);
+}
+
+void System::loadInPopup(const std::string& full) {
+    popupUrl_ = full;
     long generation = ++popupGeneration_;
     later([this, generation, full] {
         if (!popupOpen_ || generation != popupGeneration_) return;
         if (!popupListener_.isNil()) {
-            Value answer =
-                callListener(popupListener_, "urlRequest", makeEvent("urlRequest", {{"url", full}}));
+            // Held for the call: a listener may close the pop-up, which lets go of it.
+            const Value listener = popupListener_;
+            Value answer = callListener(listener, "urlRequest", makeEvent("urlRequest", {{"url", full}}));
             if (!answer.truthy()) {
                 cancelEngineWebPopup();
                 return;

@@ -149,6 +149,11 @@ public:
     /// url}; a false answer closes the pop-up). Only one pop-up: a new one replaces the old.
     void showEngineWebPopup(double x, double y, double width, double height, const std::string& url,
                             const TablePtr& options = nullptr);
+    /// The page of the open pop-up goes to another address (a link followed, a redirect): from
+    /// the next update the urlRequest listener is asked about it, and a false answer closes the
+    /// pop-up; each address a page passes through is asked about in turn. Nothing when no pop-up
+    /// is open.
+    void navigateWebPopup(const std::string& url);
     /// Closes the engine's own pop-up; false when none was open.
     bool cancelEngineWebPopup();
     bool webPopupOpen() const { return popupOpen_; }
@@ -205,6 +210,7 @@ private:
     friend class WebView;
     void later(std::function<void()> action);
     bool record(const std::string& url, const std::string& source, bool webOnly);
+    void loadInPopup(const std::string& full);
     std::string folderPath(const std::string& name) const;
     std::string nextFileName(const std::string& folder, const std::string& stem,
                              const std::string& ext) const;

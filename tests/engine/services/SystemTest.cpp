@@ -172,6 +172,42 @@ TEST_F(SystemTest, WebPopupClosesWhenItsListenerSaysSo) {
     EXPECT_FALSE(system.webPopupOpen()) << "a base folder file name may not climb out";
 }
 
+TEST_F(SystemTest, WebPopupAsksItsListenerAboutEveryAddressItsPageGoesTo) {
+    std::vector<std::string> asked;
+    auto options = Table::of({{"urlRequest", Value([&](const Args& args) -> Args {
+                                   const std::string url = args.at(0).asTable()->get("url").asString();
+                                   asked.push_back(url);
+                                   return {Value(url.find("/stay") != std::string::npos)};
+                               })}});
+    system.showWebPopup(0, 0, 320, 480, "https://example.com/stay/1", options);
+    system.update(16);
+    system.navigateWebPopup("https://example.com/stay/2");
+    EXPECT_EQ(system.webPopupUrl(), "https://example.com/stay/2");
+    system.update(32);
+    EXPECT_TRUE(system.webPopupOpen());
+    system.navigateWebPopup("https://example.com/leave");
+    system.update(48);
+    EXPECT_FALSE(system.webPopupOpen());
+    EXPECT_EQ(asked, (std::vector<std::string>{"https://example.com/stay/1", "https://example.com/stay/2",
+                                               "https://example.com/leave"}));
+    system.navigateWebPopup("https://example.com/stay/3"); // no pop-up: nothing
+    system.update(64);
+    EXPECT_EQ(asked.size(), 3u);
+
+    // A listener that closes the pop-up itself stays alive until its call ends.
+    std::string seen;
+    const std::string held = "held by the listener";
+    system.showWebPopup(0, 0, 320, 480, "https://example.com/close",
+                        Table::of({{"urlRequest", Value([&seen, held, this](const Args&) -> Args {
+                                        system.cancelWebPopup();
+                                        seen = held;
+                                        return {Value(false)};
+                                    })}}));
+    system.update(80);
+    EXPECT_EQ(seen, held);
+    EXPECT_FALSE(system.webPopupOpen());
+}
+
 TEST_F(SystemTest, WebPopupFunctionsCanBeReplacedAndChained) {
     std::vector<std::string> shown;
     System::WebPopupFunctions engineOwn =

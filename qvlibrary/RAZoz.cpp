@@ -1,4 +1,5 @@
 #include "qvlibrary/RAZoz.hpp"
+#include "qvlibrary/RAZozOverlay.hpp"
 
 #include "engine/core/Json.hpp"
 #include "engine/core/Log.hpp"
@@ -157,6 +158,7 @@ void listenForSuspend() {
 void RAZoz::load() {
     setGlobal(AdConstants::kRAZozIncentivizedInterstitialType, Value(AdConstants::kRAZozIncentivizedInterstitialType));
     engine::keystore::registerPlugin();
+    RAZozOverlay::registerScene();
 }
 
 void RAZoz::reset() {

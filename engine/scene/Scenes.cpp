@@ -9,7 +9,8 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kBuiltInFields[] = {"loadScene", "gotoScene", "getCurrentSceneName"};
+constexpr const char* kBuiltInFields[] = {"loadScene", "gotoScene", "showOverlay", "hideOverlay",
+                                          "getCurrentSceneName"};
 
 bool isBuiltIn(std::string_view key) {
     for (const char* field : kBuiltInFields)
@@ -66,6 +67,7 @@ Stage* Scenes::bindStage() {
         scenes_.clear();
         layer_.reset();
         current_.clear();
+        overlay_.clear();
         stage_ = stage;
     }
     return stage.get();
@@ -110,31 +112,74 @@ ScenePtr Scenes::loadScene(const std::string& name, const TablePtr& params) {
     return make(name, params);
 }
 
-ScenePtr Scenes::gotoScene(const std::string& name, const TablePtr& params) {
-    Stage* stage = bindStage();
-    if (!stage) {
-        log::warning("Scenes: cannot go to the scene '" + name + "' without a runtime");
-        return nullptr;
-    }
+ScenePtr Scenes::prepare(Stage& stage, const std::string& name, const TablePtr& params) {
     ScenePtr scene = make(name, params);
     if (!scene) return nullptr;
-    GroupPtr layer = layerOn(*stage);
+    GroupPtr layer = layerOn(stage);
     if (!scene->view_) {
         scene->view_ = std::make_shared<Group>();
         scene->view_->setVisible(false);
         layer->insert(scene->view_);
         dispatch(*scene, kSceneCreateEvent, params);
     }
+    if (scene->view_->parent() != layer) layer->insert(scene->view_);
+    return scene;
+}
+
+ScenePtr Scenes::gotoScene(const std::string& name, const TablePtr& params) {
+    Stage* stage = bindStage();
+    if (!stage) {
+        log::warning("Scenes: cannot go to the scene '" + name + "' without a runtime");
+        return nullptr;
+    }
+    if (name == overlay_) {
+        log::warning("Scenes: the scene '" + name + "' is shown as the overlay; hide it before going to it");
+        return nullptr;
+    }
+    ScenePtr scene = prepare(*stage, name, params);
+    if (!scene) return nullptr;
     if (ScenePtr previous = currentScene()) {
         dispatch(*previous, kSceneExitEvent, nullptr);
         if (previous->view_ && previous != scene) previous->view_->setVisible(false);
     }
     current_ = name;
-    if (scene->view_->parent() != layer) layer->insert(scene->view_);
+    scene->view_->toFront();
+    if (ScenePtr shown = overlay(); shown && shown->view_) shown->view_->toFront();
+    scene->view_->setVisible(true);
+    dispatch(*scene, kSceneEnterEvent, params);
+    return scene;
+}
+
+ScenePtr Scenes::showOverlay(const std::string& name, const TablePtr& params) {
+    Stage* stage = bindStage();
+    if (!stage) {
+        log::warning("Scenes: cannot show the overlay '" + name + "' without a runtime");
+        return nullptr;
+    }
+    if (name == current_) {
+        log::warning("Scenes: the current scene '" + name + "' cannot be shown as its own overlay");
+        return nullptr;
+    }
+    hideOverlay();
+    ScenePtr scene = prepare(*stage, name, params);
+    if (!scene) return nullptr;
+    overlay_ = name;
     scene->view_->toFront();
     scene->view_->setVisible(true);
     dispatch(*scene, kSceneEnterEvent, params);
     return scene;
+}
+
+void Scenes::hideOverlay() {
+    ScenePtr scene = overlay();
+    if (!scene) return;
+    overlay_.clear();
+    dispatch(*scene, kSceneExitEvent, nullptr);
+    if (scene->view_) scene->view_->setVisible(false);
+}
+
+ScenePtr Scenes::overlay() {
+    return overlay_.empty() ? nullptr : getScene(overlay_);
 }
 
 ScenePtr Scenes::getScene(const std::string& name) {
@@ -168,6 +213,21 @@ Value Scenes::get(std::string_view key) const {
             auto [name, params] = nameAndParams(args);
             ScenePtr scene = go ? self->gotoScene(name, params) : self->loadScene(name, params);
             return {scene ? Value(scene) : Value()};
+        });
+    }
+    if (key == "showOverlay") {
+        return Value([weak](const Args& args) -> Args {
+            auto self = lockScenes(weak);
+            if (!self) return {};
+            auto [name, params] = nameAndParams(args);
+            ScenePtr scene = self->showOverlay(name, params);
+            return {scene ? Value(scene) : Value()};
+        });
+    }
+    if (key == "hideOverlay") {
+        return Value([weak](const Args&) -> Args {
+            if (auto self = lockScenes(weak)) self->hideOverlay();
+            return {};
         });
     }
     if (key == "getCurrentSceneName") {

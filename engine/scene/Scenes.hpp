@@ -26,8 +26,16 @@
 // that stage is another than the one it worked on before (a new runtime), the scenes made for
 // the old stage are forgotten; the factories stay.
 //
+// - showOverlay(name, params) shows a scene over the current one, which stays current and gets no
+//   event: the overlay is made and its view built ("create") as gotoScene does, then its view is
+//   shown on top of the scene layer (and stays on top when the scene changes beneath it) and it
+//   gets "enter" {params}. An overlay already shown is hidden first; the current scene cannot be
+//   its own overlay (a warning, nothing changes).
+// - hideOverlay() gives the overlay "exit" and hides its view; nothing happens without one.
+//
 // As a module value the library answers the fields "loadScene" (name, params), "gotoScene"
-// (name, params) and "getCurrentSceneName" () as functions. Other units may add operations of
+// (name, params), "showOverlay" (name, params), "hideOverlay" () and "getCurrentSceneName" () as
+// functions. Other units may add operations of
 // their own as further fields (set); the built-in fields cannot be replaced.
 
 #include "engine/core/Events.hpp"
@@ -102,6 +110,12 @@ public:
     /// Changes to the scene (see the header comment). Gives the scene, null when it cannot be made.
     ScenePtr gotoScene(const std::string& name, const TablePtr& params = nullptr);
 
+    /// Shows a scene as an overlay (see the header comment). Gives it, null when it cannot be made.
+    ScenePtr showOverlay(const std::string& name, const TablePtr& params = nullptr);
+    void hideOverlay();
+    /// The overlay shown now (null when none is).
+    ScenePtr overlay();
+
     /// The made scene of a name on the current stage (null when it is not made).
     ScenePtr getScene(const std::string& name);
     /// The current scene's name, "" before the first change.
@@ -120,12 +134,15 @@ private:
     ScenePtr make(const std::string& name, const TablePtr& params);
     void dispatch(Scene& scene, const char* event, const TablePtr& params);
     GroupPtr layerOn(Stage& stage);
+    /// Makes the scene and builds its view in the layer when it has none yet.
+    ScenePtr prepare(Stage& stage, const std::string& name, const TablePtr& params);
 
     std::unordered_map<std::string, SceneFactory> factories_;
     std::unordered_map<std::string, ScenePtr> scenes_;
     std::weak_ptr<Stage> stage_;
     GroupPtr layer_;
     std::string current_;
+    std::string overlay_;
     std::map<std::string, Value, std::less<>> fields_;
 };
 

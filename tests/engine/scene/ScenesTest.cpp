@@ -106,6 +106,54 @@ TEST_F(ScenesTest, ChangingScenesExitsTheOldOneAndBuildsEachViewOnce) {
     EXPECT_TRUE(menu->view()->isVisible());
 }
 
+TEST_F(ScenesTest, AnOverlayShowsOverTheCurrentSceneAndStaysOnTopUntilHidden) {
+    addScene("kitchen");
+    addScene("pantry");
+    addScene("ads");
+    ScenePtr kitchen = scenes->gotoScene("kitchen");
+    calls.clear();
+    TablePtr params = Table::of({{"frame", 1}});
+    ScenePtr ads = scenes->showOverlay("ads", params);
+    ASSERT_TRUE(ads);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ads:create", "ads:enter"})) << "the current scene hears nothing";
+    EXPECT_EQ(eventParams.back(), params);
+    EXPECT_EQ(scenes->getCurrentSceneName(), "kitchen");
+    EXPECT_EQ(scenes->overlay(), ads);
+    EXPECT_TRUE(kitchen->view()->isVisible());
+    GroupPtr layer = scenes->sceneLayer();
+    EXPECT_EQ(layer->indexOf(ads->view().get()), layer->numChildren());
+
+    // A scene change beneath keeps the overlay on top; the current scene is no overlay of itself.
+    ScenePtr pantry = scenes->gotoScene("pantry");
+    EXPECT_EQ(layer->indexOf(ads->view().get()), layer->numChildren());
+    EXPECT_TRUE(pantry->view()->isVisible());
+    calls.clear();
+    EXPECT_FALSE(scenes->showOverlay("pantry"));
+    EXPECT_FALSE(scenes->gotoScene("ads"));
+    EXPECT_TRUE(calls.empty());
+
+    scenes->hideOverlay();
+    EXPECT_EQ(calls, std::vector<std::string>{"ads:exit"});
+    EXPECT_FALSE(ads->view()->isVisible());
+    EXPECT_FALSE(scenes->overlay());
+    scenes->hideOverlay(); // nothing to hide
+    EXPECT_EQ(calls.size(), 1u);
+
+    // Shown again: its view is not built again; a second overlay hides the first.
+    calls.clear();
+    scenes->showOverlay("ads");
+    scenes->gotoScene("kitchen");
+    scenes->showOverlay("pantry");
+    EXPECT_EQ(calls, (std::vector<std::string>{"ads:enter", "pantry:exit", "kitchen:enter", "ads:exit", "pantry:enter"}));
+    EXPECT_FALSE(ads->view()->isVisible());
+
+    // The module value offers both operations.
+    calls.clear();
+    scenes->get("hideOverlay").call({});
+    scenes->get("showOverlay").call({Value("ads")});
+    EXPECT_EQ(calls, (std::vector<std::string>{"pantry:exit", "ads:enter"}));
+}
+
 TEST_F(ScenesTest, SceneViewsStayBelowWhatTheProgramPutsOnTheStage) {
     addScene("menu");
     auto before = newRect(nullptr, 0, 0, 10, 10);

@@ -1,6 +1,7 @@
 #include "game/Screens/ContentMinigames/GrowingBarHud.hpp"
 
 #include "game/RecipesData/RecipeGrading.hpp"
+#include "game/Screens/ContentMinigames/MinigameSignals.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 
 #include <cmath>
@@ -45,6 +46,14 @@ void GrowingBarHud::startGrowing(std::function<void()> onFull) {
 
 void GrowingBarHud::stopGrowing() {
     stopTimer(Value("growingBar"));
+}
+
+void GrowingBarHud::gradeDifference(std::optional<double> d, const RecipesData::MinigameStep* step, AfterGrade after,
+                                    std::function<void(double)> handOver) {
+    const double points = Minigames::applyResultRule(step, pointsForDifference(d));
+    showGradeWord(points, after, [handOver, points] {
+        if (handOver) handOver(points);
+    });
 }
 
 double GrowingBarHud::difference() const {

@@ -31,6 +31,10 @@ public:
     /// The points of an entry: -1 for a full bar (no difference) or a difference above failDiff,
     /// 1 up to half of perfectDiff, falling linearly to 0 at failDiff (before the result rule).
     double pointsForDifference(std::optional<double> difference) const;
+    /// Grades a difference (none: a full bar) under the step's result rule, shows the grade word
+    /// and leaves the strip as `after` says; then `handOver` receives the points.
+    void gradeDifference(std::optional<double> difference, const RecipesData::MinigameStep* step, AfterGrade after,
+                         std::function<void(double)> handOver);
     /// The difference between the goal and the bar's value, in percentage points.
     double difference() const;
 

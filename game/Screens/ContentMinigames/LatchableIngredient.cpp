@@ -39,10 +39,13 @@ LatchableIngredientPtr LatchableIngredient::new_(const TablePtr& given, DidLatch
     ingredient->bodyName = GameShapes::ingredientBodyName(shapes, name);
 
     const PathGlobals& p = paths();
-    ingredient->img = qv::QVStyle::newImage(
-        Value(Table::of({{"name", name},
-                         {"imageSheet", p.minigameIngredientsResourcesFolder + name + "-sheet.png"},
-                         {"sheetInfo", p.minigameIngredientsResourcesPath + name + "-sheet"}})));
+    if (auto picture = ingredient->params->get("picture").asObjectOf<engine::DisplayObject>())
+        ingredient->img = picture;
+    else
+        ingredient->img = qv::QVStyle::newImage(
+            Value(Table::of({{"name", name},
+                             {"imageSheet", p.minigameIngredientsResourcesFolder + name + "-sheet.png"},
+                             {"sheetInfo", p.minigameIngredientsResourcesPath + name + "-sheet"}})));
     const double width = ingredient->img ? ingredient->img->width() : 0;
     const double height = ingredient->img ? ingredient->img->height() : 0;
 

@@ -24,7 +24,8 @@ public:
     using DidLatch = std::function<void(LatchableIngredient&, const engine::Value& latch)>;
 
     /// params: `name` (the picture and shape), `positions` (a list of wall spots {x, y,
-    /// latchType}, at least one). Built above the screen, not started; the wall spot is drawn
+    /// latchType}, at least one), `picture` (a display object shown instead of the named
+    /// picture: the turn-off kind's baking tray). Built above the screen, not started; the wall spot is drawn
     /// from the shared generator.
     static LatchableIngredientPtr new_(const engine::TablePtr& params, DidLatch onDidLatch);
 

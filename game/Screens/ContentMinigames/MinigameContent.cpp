@@ -137,6 +137,14 @@ void MinigameContent::finish(double points) {
     stack->pushContentAndStart(Value(paths().fadeToBlackContentScriptFile), {Value(fadeParams)});
 }
 
+engine::DisplayObjectPtr MinigameContent::pushDragHint(engine::Point initialPoint, engine::Point finalPoint) {
+    auto stack = contentStack.lock();
+    if (!stack) return nullptr;
+    auto params = Table::of({{"initialPoint", Value(Table::of({{"x", initialPoint.x}, {"y", initialPoint.y}}))},
+                             {"finalPoint", Value(Table::of({{"x", finalPoint.x}, {"y", finalPoint.y}}))}});
+    return stack->pushContentAndStart(Value(paths().dragHandTutorialContentScriptFile), {Value(params)});
+}
+
 Value MinigameContent::get(std::string_view key) const {
     if (key == "type") return Value(type);
     return QVContent::get(key);
@@ -238,14 +246,10 @@ void CountdownMinigame::removeDraggable(LatchableIngredientPtr& draggable) {
 }
 
 void CountdownMinigame::showDragHint(const LatchableIngredient& draggable, engine::Point finalPoint) {
-    auto stack = contentStack.lock();
-    if (!stack) return;
     const TablePtr spot = draggable.latchPosition;
     const double x = spot ? spot->get("x").numberOr(qv::centerX()) : qv::centerX();
     const double y = spot ? spot->get("y").numberOr(qv::centerY()) : qv::centerY();
-    auto params = Table::of({{"initialPoint", Value(Table::of({{"x", x}, {"y", y + 30}}))},
-                             {"finalPoint", Value(Table::of({{"x", finalPoint.x}, {"y", finalPoint.y}}))}});
-    handTutorialContent = stack->pushContentAndStart(Value(paths().dragHandTutorialContentScriptFile), {Value(params)});
+    handTutorialContent = pushDragHint({x, y + 30}, finalPoint);
 }
 
 void CountdownMinigame::kindStop() {

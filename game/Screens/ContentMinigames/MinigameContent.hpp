@@ -61,6 +61,8 @@ protected:
     virtual void kindStop() {}
     virtual void kindPause() {}
     virtual void kindResume() {}
+    /// Pushes the drag hint from `initialPoint` to `finalPoint`; gives it (null without a stack).
+    engine::DisplayObjectPtr pushDragHint(engine::Point initialPoint, engine::Point finalPoint);
     /// Called by finish once the screen is black, before the minigame pops itself.
     virtual void dropRemainingObjects() {}
 

@@ -8,6 +8,7 @@
 #include "game/Screens/ContentMinigames/ContentMinigameMix/ContentMinigameMix.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameSlice/ContentMinigameSlice.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTurnOff/ContentMinigameTurnOff.hpp"
 #include "game/Screens/ContentPause/ContentPause.hpp"
 #include "game/Screens/ContentRecipeGame/ContentRecipeGame.hpp"
 #include "game/Screens/ContentStandIns/RecordingScreen.hpp"
@@ -23,6 +24,7 @@ void registerRecipeRunModules(qv::ModuleRegistry& registry) {
     ContentMGTimingBar::registerModules(registry);
     ContentMGDip::registerModules(registry);
     ContentMGAssemble::registerModules(registry);
+    ContentMinigameTurnOff::registerModules(registry);
     ContentDragHandTutorial::registerModule(registry);
     ContentPause::registerModules(registry);
     RecordingScreens::registerPackSelection(registry);

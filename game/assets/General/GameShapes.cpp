@@ -83,7 +83,9 @@ TablePtr storedBodies() {
                                     walls({{-457, -597}, {-352, -49}, {-1039, 58}, {-1042, -594}}),
                                     walls({{-1039, 58}, {-352, -49}, {335, -49}, {1116, 58}})})));
     data->set("pan", Value(list({fixture(Role::Sensor, 2, polygon({{-432, 138}, {-477, -599}, {487, -599}, {460, 140}}))})));
-    data->set("bakingTray", Value(list({fixture(Role::Movable, 0,
+    // The tray has the density of the dragged ingredients: a body of no mass is not pulled by the
+    // touch joints that drag it.
+    data->set("bakingTray", Value(list({fixture(Role::Movable, 1,
                                                 polygon({{546, -112.5}, {545, 103.5}, {-540, 103.5}, {-543, -112.5}}))})));
 
     // The appliances (content units times four around the appliance, or around the 10 by 10

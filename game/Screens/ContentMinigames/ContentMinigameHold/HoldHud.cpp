@@ -158,10 +158,8 @@ void HoldHud::stopBar(std::optional<double> d) {
     detachTouch();
     holdingTouch.reset();
     auto game = minigame.lock();
-    const double points =
-        Minigames::applyResultRule(game ? game->step.get() : nullptr, pointsForDifference(d));
     std::weak_ptr<HoldHud> weak = std::static_pointer_cast<HoldHud>(shared_from_this());
-    showGradeWord(points, AfterGrade::EmptyText, [weak, points] {
+    gradeDifference(d, game ? game->step.get() : nullptr, AfterGrade::EmptyText, [weak](double points) {
         auto self = weak.lock();
         if (!self || !self->onFinishTouch) return;
         auto next = std::move(self->onFinishTouch);

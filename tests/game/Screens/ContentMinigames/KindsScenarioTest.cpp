@@ -19,7 +19,7 @@ protected:
     void onAppStart() override {
         const auto now = game::RecipesData::LoadMoment::now();
         const auto friedEgg = game::RecipesData::FriedEgg(now);
-        std::vector<MinigameStepPtr> steps{friedEgg->minigames.at(2),
+        std::vector<MinigameStepPtr> steps{friedEgg->minigames.at(1), friedEgg->minigames.at(2),
                                            firstOf(game::RecipesData::Hamburger(now), Kind::Assemble),
                                            firstOf(game::RecipesData::DeepFriedMushrooms(now), Kind::Dip)};
         pushRun(steps, "FriedEgg");
@@ -37,7 +37,7 @@ protected:
 TEST_F(KindsScenarioTest, APlayerPlaysEachKindAndSeesItsGradeWord) {
     std::string errors;
     EXPECT_EQ(playScenario("Screens/ContentMinigames/kinds-path.txt", errors), 0) << errors;
-    for (const char* shot : {"hold-graded", "assemble-graded", "dip-graded"})
+    for (const char* shot : {"turnoff-graded", "hold-graded", "assemble-graded", "dip-graded"})
         EXPECT_TRUE(std::filesystem::exists(temp.path() / "shots" / (std::string(shot) + ".png"))) << shot;
 }
 

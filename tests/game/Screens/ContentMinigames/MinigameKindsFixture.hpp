@@ -72,6 +72,19 @@ protected:
         return std::make_shared<game::RecipesData::MinigameStep>("Dip into mixture", dip);
     }
 
+    /// A turn-off step of one element with {5, 20}, goal 80 and 0.5 a tick unless given.
+    static game::RecipesData::MinigameStepPtr turnOffStep(const std::string& action, std::vector<std::string> element,
+                                                          double goal = 80, double growRate = 0.5) {
+        game::RecipesData::TurnOffStep turnOff;
+        turnOff.minigameAction = action;
+        turnOff.steps = std::vector<std::vector<std::string>>{std::move(element)};
+        turnOff.goalPercent = goal;
+        turnOff.growRate = growRate;
+        turnOff.resultsForPercentDifference = game::RecipesData::ResultThresholds{5, 20};
+        if (action == "blender") turnOff.blenderType = "juice";
+        return std::make_shared<game::RecipesData::MinigameStep>("Cook", turnOff);
+    }
+
     /// The points a step kind reports for raw points (the result rule without forgiveness).
     static double reported(double raw) { return raw >= 1 || raw < 0 ? raw : raw * 0.9; }
 

@@ -1,0 +1,280 @@
+#include "game/Screens/ContentMinigames/ContentMinigameTurnOff/ContentMinigameTurnOff.hpp"
+
+#include "engine/display/Image.hpp"
+#include "engine/services/Physics.hpp"
+#include "game/Constants.hpp"
+#include "game/Screens/ContentMinigames/MinigameSignals.hpp"
+#include "game/Utils/FrameAnchor.hpp"
+#include "game/Utils/Sounds.hpp"
+#include "game/assets/General/GameShapes.hpp"
+#include "game/assets/MinigameRecipient.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVTouchLocker.hpp"
+#include "qvlibrary/QVUtilDisplay.hpp"
+
+#include <numeric>
+
+namespace game {
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+constexpr const char* kType = "kTurnOffMinigame";
+constexpr const char* kTray = "bakingTray";
+
+} // namespace
+
+std::string ContentMinigameTurnOff::modulePath() {
+    return paths().minigameTurnOffContentScriptFile;
+}
+
+std::string ContentMinigameTurnOff::openingText() const {
+    if (!elements.empty() && elements.front().empty()) return "Tap when it's done!";
+    if (action == "bake") return "Drag the tray!";
+    return "Drag the ingredients!";
+}
+
+std::shared_ptr<ContentMinigameTurnOff> ContentMinigameTurnOff::new_(const qv::QVContentStackPtr& stack,
+                                                                   const RecipesData::MinigameStepPtr& step) {
+    auto game = std::make_shared<ContentMinigameTurnOff>();
+    game->contentStack = stack;
+    game->setUp(step, kType, true);
+    game->params = step && step->is<RecipesData::TurnOffStep>() ? step->as<RecipesData::TurnOffStep>()
+                                                                 : RecipesData::TurnOffStep{};
+    game->action = game->params.minigameAction.value_or("");
+    game->elements = game->params.steps.value_or(std::vector<std::vector<std::string>>{});
+
+    game->insert(qv::QVTouchLocker::newGlobalLocker(game.get()));
+    game->background = MinigameBackground::new_(Table::of({{"type", kType}}));
+    game->insert(game->background);
+    game->behindCounterGroup = game->background->behindCounterGroup;
+    game->insertSceneObjects();
+    game->ingredientsGroup = std::make_shared<engine::Group>();
+    game->insert(game->ingredientsGroup);
+    const double x = qv::centerX() + game->utensil->ingredientInitialXOffset.value_or(0);
+    const double y = qv::centerY() + game->utensil->ingredientInitialYOffset.value_or(-80);
+    game->latchPositions = Table::list({Value(Table::of({{"x", x}, {"y", y}, {"latchType", "wallLatch"}}))});
+
+    game->turnOffHud = TurnOffHud::new_(game, game->params);
+    game->hud = game->turnOffHud;
+    game->insert(game->hud);
+    return game;
+}
+
+void ContentMinigameTurnOff::insertSceneObjects() {
+    const double cx = qv::centerX(), cy = qv::centerY();
+    const PathGlobals& p = paths();
+    std::string wallsShape;
+    double wallsY = 0;
+    if (action == "cook" || action == "fry") {
+        if (background->bottomWall) background->bottomWall->setVisible(false);
+        stoveWall = engine::newImageRect(this, p.generalResourcesFolder + "bgfront_stove.png", qv::screenWidth(),
+                                         1.15 * qv::screenHeight());
+        if (stoveWall) {
+            stoveWall->setYScale(0.5);
+            stoveWall->setAnchorY(0);
+            stoveWall->setPosition(cx, cy - 15);
+        }
+        const qv::ImageSheetAndInfo sheet =
+            qv::newImageSheet(Value(p.minigameTurnOffContentResourcesFolder + "stove-sheet.png"),
+                              Value(p.minigameTurnOffContentResourcesPath + "stove-sheet"));
+        TablePtr frames = Table::make();
+        for (int index : qv::frameIndexesFromImageSheetByName(
+                 sheet.sheetInfo, Value(Table::list({"stove1", "stove2", "stove3", "stove4", "stove3", "stove2"}))))
+            frames->push(Value(double(index)));
+        stoveSprite = qv::newSprite(
+            sheet.sheet, Value(Table::of({{"name", "kSequenceStove1"}, {"frames", Value(frames)}, {"time", 500}, {"loopCount", 0}})));
+        if (stoveSprite) {
+            stoveSprite->setPosition(cx, cy + 100);
+            insert(stoveSprite);
+            stoveSprite->play();
+            stoveBase = engine::newImageRect(this, p.generalResourcesFolder + "bgfront_stove_02.png",
+                                             2 * stoveSprite->width(), 2 * stoveSprite->height());
+            if (stoveBase) stoveBase->setPosition(cx, cy + 90);
+        }
+        const bool cook = action == "cook";
+        utensil = Pan::new_(cook ? "pan" : "fryingpan", cook ? params.recipientAttachment : std::nullopt);
+        utensil->setPosition(cx, cy + 110);
+        utensil->init();
+        wallsShape = cook ? "panout" : "fryingpanout";
+        wallsY = cy + 110;
+    } else if (action == "bake") {
+        utensil = Oven::new_();
+        utensil->setPosition(cx, cy + 50);
+        utensil->init();
+    } else if (action == "deep-fry") {
+        utensil = Fryer::new_();
+        utensil->setPosition(cx, cy + 50);
+        if (utensil->backImage) {
+            const engine::Point at = utensil->localToContent(utensil->backImage->x(), utensil->backImage->y());
+            behindCounterGroup->insert(utensil->backImage);
+            utensil->backImage->setPosition(at.x, at.y);
+        }
+        wallsShape = "fryerout";
+        wallsY = cy + 50;
+    } else if (action == "mixer") {
+        utensil = Mixer::new_();
+        utensil->setPosition(cx, cy + 80);
+        utensil->init();
+        wallsShape = "mixerout";
+        wallsY = cy + 80;
+    } else {
+        // "blender"; any other action gets the blender's shape of scene too.
+        utensil = Blender::new_(params.blenderType.value_or("juice"));
+        utensil->setPosition(cx, cy + 130);
+        utensil->setXScale(1.05);
+        utensil->setYScale(1.05);
+        utensil->startCooking();
+        wallsShape = "mixerout2";
+        wallsY = 0.53 * (cy + 130) + 20;
+    }
+    insert(utensil);
+    if (!wallsShape.empty()) {
+        walls = std::make_shared<engine::Rect>(10, 10);
+        walls->setPosition(cx, wallsY);
+        walls->setVisible(false);
+        insert(walls);
+        engine::Physics::current().addBody(walls, "kinematic",
+                                           GameShapes::get(GameShapes::physicsData(0.25), wallsShape));
+    }
+}
+
+void ContentMinigameTurnOff::start() {
+    results.clear();
+    playElement(0);
+}
+
+void ContentMinigameTurnOff::playElement(std::size_t index) {
+    if (!active) return;
+    if (index >= elements.size()) {
+        const bool anyFailed = std::any_of(results.begin(), results.end(), [](double r) { return r < 0; });
+        finish(results.empty() || anyFailed ? -1
+                                            : std::accumulate(results.begin(), results.end(), 0.0) / double(results.size()));
+        return;
+    }
+    std::weak_ptr<ContentMinigameTurnOff> weak = std::static_pointer_cast<ContentMinigameTurnOff>(shared_from_this());
+    minigameStep(elements[index], [weak, index](double points) {
+        auto self = weak.lock();
+        if (!self || !self->active) return;
+        if (points == -1) {
+            self->results.clear();
+            self->finish(-1);
+            return;
+        }
+        self->results.push_back(points);
+        self->playElement(index + 1);
+    });
+}
+
+void ContentMinigameTurnOff::minigameStep(const std::vector<std::string>& element, std::function<void(double)> onPoints) {
+    loadName(element, 0, std::move(onPoints));
+}
+
+void ContentMinigameTurnOff::loadName(const std::vector<std::string>& element, std::size_t k,
+                                      std::function<void(double)> onPoints) {
+    std::weak_ptr<ContentMinigameTurnOff> weak = std::static_pointer_cast<ContentMinigameTurnOff>(shared_from_this());
+    if (k >= element.size()) {
+        turnOffHud->setFeedBackText(Table::of({{"title", "Tap when it's done!"},
+                                               {"textType", "OpeningMinigameFeedBackText"},
+                                               {"callback", Value([weak, onPoints](const Args&) {
+                                                    auto self = weak.lock();
+                                                    if (!self || !self->active) return Args{};
+                                                    std::weak_ptr<TurnOffHud> hud = self->turnOffHud;
+                                                    self->turnOffHud->showBar(onPoints, [hud] {
+                                                        if (auto h = hud.lock()) h->turnOnUtensil();
+                                                    });
+                                                    return Args{};
+                                                })}}));
+        return;
+    }
+    const std::string name = element[k];
+    const bool tray = name == kTray;
+    TablePtr thingParams = Table::of({{"name", name}, {"positions", Value(latchPositions)}});
+    if (tray)
+        thingParams->set("picture", Value(MinigameRecipient::new_(
+                                        Table::of({{"name", "utensil_bakingsheet"}, {"x", 0}, {"y", 28}}))));
+    auto next = [weak, element, k, onPoints] {
+        if (auto self = weak.lock(); self && self->active) self->loadName(element, k + 1, onPoints);
+    };
+    ingredientLatchable = LatchableIngredient::new_(thingParams, [weak, tray, next](LatchableIngredient& thing, const Value&) {
+        auto self = weak.lock();
+        if (!self || !self->active || self->ingredientLatchable.get() != &thing) return;
+        self->settledIn(thing, tray, next);
+    });
+    if (tray) ingredientsGroup->insert(ingredientLatchable->latchable);
+    else behindCounterGroup->insert(ingredientLatchable->latchable);
+    if (action == "blender") {
+        ingredientLatchable->latchable->setXScale(0.5);
+        ingredientLatchable->latchable->setYScale(0.5);
+    }
+    if (action == "deep-fry") {
+        if (background->bottomWall) insert(background->bottomWall);
+        insert(utensil);
+        insert(hud);
+    }
+    ingredientLatchable->start();
+    if (k == 0) {
+        const TablePtr spot = latchPositions->get(1.0).tableOr();
+        pushDragHint({spot->get("x").asNumber(), spot->get("y").asNumber() + 30}, {utensil->x(), utensil->y() - 30});
+    }
+}
+
+void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, std::function<void()> next) {
+    LatchableIngredientPtr held = ingredientLatchable;
+    if (tray) {
+        engine::DisplayObjectPtr picture = thing.img;
+        ingredientLatchable = nullptr;
+        const engine::Point at = picture ? thing.latchable->localToContent(picture->x(), picture->y()) : engine::Point{};
+        held->stop();
+        if (picture && utensil->insideGroup) {
+            const engine::Point local = utensil->insideGroup->contentToLocal(at.x, at.y);
+            utensil->insideGroup->insert(picture);
+            picture->setPosition(local.x, local.y);
+        }
+        held->latchable->removeSelf();
+        if (!picture) {
+            next();
+            return;
+        }
+        transitionTo(Value(picture), Table::of({{"xScale", 0.9}, {"yScale", 0.9}, {"time", 400}, {"onComplete", Value([next](const Args&) {
+                                                     next();
+                                                     return Args{};
+                                                 })}}));
+        return;
+    }
+    held->stop();
+    if (action == "deep-fry" || action == "blender") {
+        if (action == "deep-fry") playSoundEffect("kSFXMinigameTurnOffFry");
+        loaded.push_back(held);
+    } else {
+        ingredientLatchable = nullptr;
+        held->latchable->removeSelf();
+    }
+    next();
+}
+
+void ContentMinigameTurnOff::kindStop() {
+    if (ingredientLatchable) ingredientLatchable->stop();
+    if (utensil) utensil->stop();
+    if (stoveSprite) stoveSprite->pause();
+}
+
+void ContentMinigameTurnOff::registerModules(qv::ModuleRegistry& registry) {
+    Minigames::registerContentModule<ContentMinigameTurnOff>(registry, modulePath());
+    const std::string folder = paths().minigameTurnOffContentPath;
+    Minigames::registerConstantsModule(registry, folder + "ContentMinigameConstants");
+    registry.registerModule(folder + "MinigameStylesheet", [](const std::string&) {
+        TablePtr sheet = MinigameHud::stylesheet();
+        TablePtr buttons = sheet->get("button").tableOr();
+        auto frame = [](const char* name) { return Value(minigameHudFrame(name)); };
+        buttons->set("OnButton", Value(Table::of({{"default", frame("bt_turnon_notpressed")}, {"over", frame("bt_turnon_pressed")}})));
+        buttons->set("OffButton", Value(Table::of({{"default", frame("bt_turnoff_notpressed")}, {"over", frame("bt_turnoff_pressed")}})));
+        return Value(sheet);
+    });
+}
+
+} // namespace game

@@ -1,0 +1,236 @@
+#include "game/Screens/ContentMinigames/ContentMinigameTurnOff/TurnOffUtensil.hpp"
+
+#include "engine/display/Mask.hpp"
+#include "engine/services/Physics.hpp"
+#include "game/Constants.hpp"
+#include "game/assets/General/GameShapes.hpp"
+#include "game/assets/SkeletonSheets.hpp"
+#include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVUtilDisplay.hpp"
+
+namespace game {
+
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+engine::DisplayObjectPtr sheetFrame(const std::string& folder, const std::string& path, const std::string& sheet,
+                                    const std::string& frame) {
+    return qv::QVStyle::newImage(
+        Value(Table::of({{"name", frame}, {"imageSheet", folder + sheet + ".png"}, {"sheetInfo", path + sheet}})));
+}
+
+engine::DisplayObjectPtr recipientsFrame(const std::string& sheet, const std::string& frame) {
+    const PathGlobals& p = paths();
+    return sheetFrame(p.minigameRecipientsContentResourcesFolder, p.minigameRecipientsContentResourcesPath, sheet, frame);
+}
+
+engine::DisplayObjectPtr turnOffFrame(const std::string& sheet, const std::string& frame) {
+    const PathGlobals& p = paths();
+    return sheetFrame(p.minigameTurnOffContentResourcesFolder, p.minigameTurnOffContentResourcesPath, sheet, frame);
+}
+
+void place(engine::Group& into, const engine::DisplayObjectPtr& object, double x, double y) {
+    if (!object) return;
+    object->setPosition(x, y);
+    into.insert(object);
+}
+
+/// The frying oil: the "fryingpan" emitter with the liquid texture, stopped, at (0, y).
+ParticleClipPtr oilParticles(engine::Group& into, double y) {
+    auto clip = ParticleClip::new_(400, 400, 0, 0);
+    into.insert(clip);
+    clip->addEmitter(Table::of({{"filePath", "assets/Particles/fryingpan.json"}, {"textureFileName", "particle_liquid.png"}}),
+                     0, y);
+    return clip;
+}
+
+} // namespace
+
+void TurnOffUtensil::addBody(const std::string& shapeName) {
+    const TablePtr shapes = GameShapes::physicsData(0.25);
+    engine::Physics::current().addBody(std::static_pointer_cast<engine::DisplayObject>(shared_from_this()), "kinematic",
+                                       GameShapes::get(shapes, shapeName));
+}
+
+// ---- Pan --------------------------------------------------------------------------------------
+
+std::shared_ptr<Pan> Pan::new_(const std::string& panType, std::optional<std::string> recipientAttachment) {
+    auto pan = std::make_shared<Pan>();
+    pan->panType = panType;
+    pan->recipientAttachment = std::move(recipientAttachment);
+    pan->figure = SkeletonFigure::new_(SkeletonSheets::panConfig(panType), {"pancooking"});
+    pan->insert(pan->figure);
+    if (panType == "fryingpan") pan->particles = oilParticles(*pan, -100);
+    pan->addBody(panType);
+    return pan;
+}
+
+void Pan::init() {
+    figure->gameObject_start();
+    if (recipientAttachment && figure->skeleton->findSlot("utensil_pangray"))
+        figure->skeleton->setAttachment("utensil_pangray", *recipientAttachment);
+}
+
+void Pan::startCooking() {
+    if (particles) particles->startEmitters();
+    figure->playAnimation("pancooking", true);
+}
+
+void Pan::stopCooking() {
+    if (particles) particles->stopEmitters();
+    figure->skeleton->stopAllAnimations();
+}
+
+void Pan::stop() {
+    figure->gameObject_stop();
+}
+
+// ---- Oven -------------------------------------------------------------------------------------
+
+std::shared_ptr<Oven> Oven::new_() {
+    auto oven = std::make_shared<Oven>();
+    place(*oven, recipientsFrame("oven-sheet", "utensil_ovenbase"), 0, -10);
+    oven->insideGroup = std::make_shared<engine::Group>();
+    oven->insert(oven->insideGroup);
+    oven->figure = SkeletonFigure::new_(SkeletonSheets::ovenConfig(), {"ovenclosing", "turnoff"});
+    oven->figure->setY(90);
+    oven->insert(oven->figure);
+    oven->addBody("oven");
+    return oven;
+}
+
+void Oven::init() {
+    figure->gameObject_start();
+}
+
+void Oven::prepareCooking() {
+    figure->playAnimation("ovenclosing");
+}
+
+void Oven::stopCooking() {
+    figure->playAnimation("turnoff");
+}
+
+void Oven::stop() {
+    figure->gameObject_stop();
+}
+
+// ---- Fryer ------------------------------------------------------------------------------------
+
+std::shared_ptr<Fryer> Fryer::new_() {
+    auto fryer = std::make_shared<Fryer>();
+    fryer->backImage = recipientsFrame("fryer-sheet", "utensil_fryerback");
+    place(*fryer, fryer->backImage, -15, 0);
+    place(*fryer, recipientsFrame("fryer-sheet", "utensil_fryer"), -15, 0);
+    fryer->particles = oilParticles(*fryer, -75);
+    fryer->addBody("fryer");
+    return fryer;
+}
+
+void Fryer::startCooking() {
+    particles->startEmitters();
+}
+
+void Fryer::stopCooking() {
+    particles->stopEmitters();
+}
+
+// ---- Mixer ------------------------------------------------------------------------------------
+
+std::shared_ptr<Mixer> Mixer::new_() {
+    auto mixer = std::make_shared<Mixer>();
+    mixer->ingredientInitialXOffset = -90;
+    mixer->figure = SkeletonFigure::new_(SkeletonSheets::mixerConfig(), {"mixerclose", "mixeron"});
+    mixer->figure->setPosition(60, 50);
+    mixer->insert(mixer->figure);
+    mixer->addBody("mixer");
+    return mixer;
+}
+
+void Mixer::init() {
+    figure->gameObject_start();
+}
+
+void Mixer::prepareCooking() {
+    figure->playAnimation("mixerclose");
+}
+
+void Mixer::startCooking() {
+    figure->playAnimation("mixeron", true);
+}
+
+void Mixer::stopCooking() {
+    figure->skeleton->stopAllAnimations();
+}
+
+void Mixer::stop() {
+    figure->gameObject_stop();
+}
+
+// ---- Blender ----------------------------------------------------------------------------------
+
+std::shared_ptr<Blender> Blender::new_(const std::string& blenderType) {
+    auto blender = std::make_shared<Blender>();
+    blender->blenderType = blenderType;
+    blender->ingredientInitialXOffset = -90;
+    blender->base = turnOffFrame("blender-sheet", "blender1");
+    place(*blender, blender->base, 0, 0);
+    if (auto back = turnOffFrame("blender-sheet", "blender2")) {
+        back->setXScale(0.97);
+        back->setYScale(0.97);
+        place(*blender, back, 0, 0);
+    }
+    blender->insideGroup = std::make_shared<engine::Group>();
+    blender->insert(blender->insideGroup);
+
+    const PathGlobals& p = paths();
+    const qv::ImageSheetAndInfo sheet =
+        qv::newImageSheet(Value(p.minigameTurnOffContentResourcesFolder + "blender-sheet.png"),
+                          Value(p.minigameTurnOffContentResourcesPath + "blender-sheet"));
+    auto frames = [&](std::initializer_list<int> digits) {
+        TablePtr names = Table::make();
+        for (int d : digits) names->push(Value("mix_" + blenderType + std::to_string(d)));
+        TablePtr list = Table::make();
+        for (int index : qv::frameIndexesFromImageSheetByName(sheet.sheetInfo, Value(names))) list->push(Value(double(index)));
+        return list;
+    };
+    const Value sequences = Value(Table::list(
+        {Value(Table::of({{"name", "kSequenceBlender1"}, {"frames", Value(frames({1, 2}))}, {"time", 120}, {"loopCount", 0}})),
+         Value(Table::of({{"name", "kSequenceBlender2"}, {"frames", Value(frames({3}))}}))}));
+    blender->contents = qv::newSprite(sheet.sheet, sequences);
+    if (blender->contents) {
+        blender->insideGroup->insert(blender->contents);
+        if (auto mask = engine::newMask(p.minigameTurnOffContentResourcesFolder + "blender_mask.png")) {
+            mask->maskScaleX = 0.86;
+            mask->maskScaleY = 0.5;
+            blender->contents->setMask(mask);
+        }
+        blender->contents->play();
+        blender->contents->pause();
+        blender->contents->setVisible(false);
+    }
+    place(*blender, turnOffFrame("blender-sheet", "blender3"), 0, 0);
+    blender->addBody("mixer");
+    return blender;
+}
+
+void Blender::prepareCooking() {
+    if (!contents) return;
+    contents->setSequence("kSequenceBlender1");
+    contents->play();
+    contents->setVisible(true);
+}
+
+void Blender::stopCooking() {
+    if (!contents) return;
+    contents->setSequence("kSequenceBlender2");
+}
+
+void Blender::stop() {
+    if (contents) contents->pause();
+}
+
+} // namespace game

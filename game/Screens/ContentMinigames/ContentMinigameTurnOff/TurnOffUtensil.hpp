@@ -1,0 +1,118 @@
+#pragma once
+// The appliances of the turn-off minigame, all driven through one protocol: a display group with
+// a kinematic body of its shape (the latch target "utensilLatch" of the dragged things, its
+// position the target point) and the steps of its life, each optional (does nothing here):
+// `init` once after build, `prepareCooking` when the bar is about to rise, `startCooking` at
+// switch-on, `stopCooking` at a switch-off by a tap (not when the bar fills), `stop` when the
+// minigame stops.
+//
+// The members: Pan ("pan": the stove pan in the colour of its attachment; "fryingpan": with oil
+// particles), Oven (a base, the layer a loaded tray shows in, the door skeleton), Fryer (back and
+// front pictures, oil particles), Mixer (the stand mixer skeleton) and Blender (the jar's
+// pictures with the contents sprite under an image mask).
+
+#include "engine/display/Group.hpp"
+#include "engine/display/Sprite.hpp"
+#include "game/Screens/ContentMinigames/SkeletonFigure.hpp"
+#include "qvlibrary/QVLatchable.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace game {
+
+class TurnOffUtensil : public qv::LatchObject<engine::Group> {
+public:
+    TurnOffUtensil() { latchType = engine::Value("utensilLatch"); }
+
+    virtual void init() {}
+    virtual void prepareCooking() {}
+    virtual void startCooking() {}
+    virtual void stopCooking() {}
+    virtual void stop() {}
+
+    /// Adds the kinematic body of a physics shape (read at scale 0.25); the world must run.
+    void addBody(const std::string& shapeName);
+
+    /// The waiting point's offsets from the screen's centre (the minigame uses 0 and -80 when
+    /// absent).
+    std::optional<double> ingredientInitialXOffset, ingredientInitialYOffset;
+    /// Where a loaded thing shows (the oven), the back picture moved behind the counter (the
+    /// fryer), the base picture (the blender).
+    engine::GroupPtr insideGroup;
+    engine::DisplayObjectPtr backImage;
+    engine::DisplayObjectPtr base;
+};
+
+using TurnOffUtensilPtr = std::shared_ptr<TurnOffUtensil>;
+
+/// The pan of type "pan" (the stove pan, its slot "utensil_pangray" showing `recipientAttachment`
+/// when given) or "fryingpan" (with the oil emitter 100 above its origin).
+class Pan : public TurnOffUtensil {
+public:
+    static std::shared_ptr<Pan> new_(const std::string& panType = "fryingpan",
+                                     std::optional<std::string> recipientAttachment = std::nullopt);
+    std::string_view typeName() const override { return "Pan"; }
+    void init() override;
+    void startCooking() override;
+    void stopCooking() override;
+    void stop() override;
+
+    std::string panType;
+    std::optional<std::string> recipientAttachment;
+    SkeletonFigurePtr figure;
+    ParticleClipPtr particles;
+};
+
+class Oven : public TurnOffUtensil {
+public:
+    static std::shared_ptr<Oven> new_();
+    std::string_view typeName() const override { return "Oven"; }
+    void init() override;
+    void prepareCooking() override;
+    void stopCooking() override;
+    void stop() override;
+
+    SkeletonFigurePtr figure;
+};
+
+class Fryer : public TurnOffUtensil {
+public:
+    static std::shared_ptr<Fryer> new_();
+    std::string_view typeName() const override { return "Fryer"; }
+    void startCooking() override;
+    void stopCooking() override;
+
+    ParticleClipPtr particles;
+};
+
+class Mixer : public TurnOffUtensil {
+public:
+    static std::shared_ptr<Mixer> new_();
+    std::string_view typeName() const override { return "Mixer"; }
+    void init() override;
+    void prepareCooking() override;
+    void startCooking() override;
+    void stopCooking() override;
+    void stop() override;
+
+    SkeletonFigurePtr figure;
+};
+
+class Blender : public TurnOffUtensil {
+public:
+    /// `blenderType`: "juice", "peanut" or "cheesebread".
+    static std::shared_ptr<Blender> new_(const std::string& blenderType);
+    std::string_view typeName() const override { return "Blender"; }
+    void prepareCooking() override;
+    void stopCooking() override;
+    void stop() override;
+
+    std::string blenderType;
+    /// The contents: "kSequenceBlender1" (frames 1 and 2 in turn, 120 ms a cycle) while blending,
+    /// "kSequenceBlender2" (frame 3) for the finished mix.
+    engine::SpritePtr contents;
+};
+
+} // namespace game

@@ -70,6 +70,9 @@ TEST_F(RAZozTest, WithoutAConfigurationNothingIsSetUpOrReported) {
     EXPECT_FALSE(qv::RAZoz::adsUrl().has_value());
     EXPECT_TRUE(hits.empty());
     EXPECT_FALSE(qv::RAZoz::hasNoAdsCredits());
+    EXPECT_FALSE(qv::RAZoz::showInterstitialIfNoCredits("HomeScreen"));
+    EXPECT_EQ(qv::RAZoz::createNativeIfNoCredits("Lobby"), nullptr);
+    qv::RAZoz::reset();
 }
 
 TEST_F(RAZozTest, TheNoAdsCreditAboveZeroRemovesAds) {

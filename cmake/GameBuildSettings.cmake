@@ -1,5 +1,5 @@
-# Settings of the game's build: identifiers on the stores and the analytics services, and the
-# hosts of the remote documents. They live here, outside the C++ sources, and reach the game
+# Settings of the game's build: identifiers on the stores, the analytics services and the social
+# network, the hosts of the remote documents and the maker's pages, and the feedback address. They live here, outside the C++ sources, and reach the game
 # through a generated file that only game/BuildSettings.cpp reads. Give other values with
 # -DNAME=VALUE at configure time; the defaults are this build's.
 
@@ -21,6 +21,14 @@ set(POTTLEBROOK_PROPERTY_ID_IOS "WA-40517293-11" CACHE STRING "Web-analytics pro
 set(POTTLEBROOK_PROPERTY_ID_ANDROID "WA-40517293-12" CACHE STRING "Web-analytics property id, Google store")
 set(POTTLEBROOK_PROPERTY_ID_AMAZON "WA-40517293-13" CACHE STRING "Web-analytics property id, Amazon store")
 set(POTTLEBROOK_PROPERTY_ID_MICROSOFT "WA-40517293-14" CACHE STRING "Web-analytics property id, Microsoft store")
+set(POTTLEBROOK_SOCIAL_APP_ID "" CACHE STRING "The game's application id on the social network")
+set(POTTLEBROOK_WEB_HOST "https://www.example.com" CACHE STRING "Host of the maker's pages and documents")
+set(POTTLEBROOK_SOCIAL_GRAPH_URL "https://graph.example.com/" CACHE STRING "The social network's Graph base address")
+set(POTTLEBROOK_SOCIAL_PAGE_ID "" CACHE STRING "The maker's page identifier on the social network")
+set(POTTLEBROOK_SOCIAL_PAGE_URL "https://www.example.com/social" CACHE STRING
+    "The maker's page on the social network's web site")
+set(POTTLEBROOK_MORE_GAMES_URL "https://www.example.com/more-games" CACHE STRING "The more-games page")
+set(POTTLEBROOK_FEEDBACK_ADDRESS "feedback@example.com" CACHE STRING "Address of the feedback mail")
 
 configure_file("${PROJECT_SOURCE_DIR}/cmake/GameBuildSettings.inc.in"
                "${PROJECT_BINARY_DIR}/generated/GameBuildSettings.inc" @ONLY)

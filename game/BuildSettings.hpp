@@ -1,6 +1,6 @@
 #pragma once
-// The settings of this build (cmake/GameBuildSettings.cmake): store and analytics identifiers and
-// the hosts of the remote documents. The analytics keys and property ids are handed to the
+// The settings of this build (cmake/GameBuildSettings.cmake): store, analytics and social-network
+// identifiers, the hosts of the remote documents and the maker's pages, the feedback address. The analytics keys and property ids are handed to the
 // analytics services only; nothing logs or shows them.
 
 #include <string>
@@ -24,6 +24,16 @@ struct BuildSettings {
     std::string analyticsKeyAndroid, analyticsKeyIOS, analyticsKeyAmazon;
     /// Web-analytics property ids by store.
     std::string propertyIdIOS, propertyIdAndroid, propertyIdAmazon, propertyIdMicrosoft;
+    /// The game's application id on the social network.
+    std::string socialAppId;
+    /// Host of the maker's web pages and documents.
+    std::string webHost;
+    /// The social network's Graph base address (https).
+    std::string socialGraphUrl;
+    /// The maker's page on the social network: its identifier for the app links, its web address.
+    std::string socialPageId, socialPageUrl;
+    std::string moreGamesUrl;
+    std::string feedbackAddress;
 };
 
 const BuildSettings& buildSettings();

@@ -2,7 +2,7 @@
 // The game's configuration of further library features, one module each under libConfigPath:
 // "QVFBConfig" (social network), "QVGameNetworkConfig", "QVMailConfig" (the feedback mail),
 // "QVMoreGamesConfig" and "QVPromoConfig". The addresses of the maker's servers and pages and the
-// outside ids are build settings (see game/CMakeLists.txt).
+// outside ids are build settings (see cmake/GameBuildSettings.cmake).
 
 #include "engine/core/Value.hpp"
 

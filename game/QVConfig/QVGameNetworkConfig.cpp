@@ -1,5 +1,6 @@
-#include "game/QVConfig/BuildSettings.hpp"
 #include "game/QVConfig/QVFeatureConfigs.hpp"
+
+#include "game/BuildSettings.hpp"
 
 #include <string>
 
@@ -10,7 +11,7 @@ using engine::TablePtr;
 using engine::Value;
 
 TablePtr makeQVGameNetworkConfig() {
-    const std::string prefix = std::string(buildsettings::makerPrefix) + ".bundleID.";
+    const std::string prefix = buildSettings().bundleId + ".bundleID.";
     auto id = [](const char* key, const std::string& value) { return Value(Table::of({{key, value}})); };
     return Table::of({
         {"achievements",

@@ -1,5 +1,6 @@
-#include "game/QVConfig/BuildSettings.hpp"
 #include "game/QVConfig/QVFeatureConfigs.hpp"
+
+#include "game/BuildSettings.hpp"
 
 #include "engine/services/Device.hpp"
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
@@ -38,7 +39,7 @@ TablePtr makeQVMailConfig() {
         body += line + "<br>";
     }
     body += "<br></body></html>";
-    return Table::of({{"Feedback", Value(Table::of({{"to", buildsettings::feedbackAddress},
+    return Table::of({{"Feedback", Value(Table::of({{"to", buildSettings().feedbackAddress},
                                                     {"subject", "Pottlebrook - Feedback Mail"},
                                                     {"body", body},
                                                     {"isBodyHtml", true}}))}});

@@ -1,5 +1,6 @@
-#include "game/QVConfig/BuildSettings.hpp"
 #include "game/QVConfig/QVFeatureConfigs.hpp"
+
+#include "game/BuildSettings.hpp"
 
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVGlobals.hpp"
@@ -13,11 +14,11 @@ using engine::TablePtr;
 using engine::Value;
 
 TablePtr makeQVMoreGamesConfig() {
-    return Table::of({{"url", std::string(buildsettings::moreGamesUrl) + "?from=pottle-brook"}});
+    return Table::of({{"url", buildSettings().moreGamesUrl + "?from=pottle-brook"}});
 }
 
 TablePtr makeQVPromoConfig() {
-    return Table::of({{"url", std::string(buildsettings::webHost) + "/promotions/promo-iap-pottlebrook.json"}});
+    return Table::of({{"url", buildSettings().webHost + "/promotions/promo-iap-pottlebrook.json"}});
 }
 
 void registerFeatureConfigModules(qv::ModuleRegistry& registry) {

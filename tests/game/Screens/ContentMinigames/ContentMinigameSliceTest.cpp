@@ -225,8 +225,11 @@ TEST_F(ContentMinigameSliceTest, TheIngredientsSlideInAndOutAndTheFirstGuideAlon
     EXPECT_TRUE(game->handTutorialContent) << "the first guide shows the hint";
     EXPECT_EQ(game->ingredient->x(), 0) << "at home while it is cut";
     auto firstApple = game->ingredient;
+    auto hint = game->handTutorialContent;
     ASSERT_TRUE(cut(*game));
     ASSERT_TRUE(waitForGuide(*game));
+    EXPECT_EQ(game->handTutorialContent, hint) << "later guides show no hint of their own";
+    EXPECT_FALSE(hint->parent()) << "the first touch removed the hint and still cut";
     ASSERT_TRUE(cut(*game));
     driver->wait(300);
     EXPECT_GT(firstApple->x(), 0) << "leaving to the right";
@@ -238,6 +241,22 @@ TEST_F(ContentMinigameSliceTest, TheIngredientsSlideInAndOutAndTheFirstGuideAlon
     ASSERT_TRUE(cut(*game));
     ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 4000));
     EXPECT_EQ(ended, (std::vector<double>{1}));
+}
+
+TEST_F(ContentMinigameSliceTest, APauseDuringTheSlideHoldsItAndTheCountdown) {
+    auto game = push(sliceStep({horizontal(100)}));
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(waitUntil([&] { return game->ingredient && game->ingredient->x() > -200; }, 2000));
+    post("kPauseMinigameGameObjects");
+    const double x = game->ingredient->x();
+    const double left = game->gameTime.value_or(0);
+    driver->wait(1000);
+    EXPECT_EQ(game->ingredient->x(), x);
+    EXPECT_EQ(game->gameTime.value_or(0), left);
+    post("kResumeMinigameGameObjects");
+    ASSERT_TRUE(waitForGuide(*game));
+    EXPECT_EQ(game->ingredient->x(), 0);
+    EXPECT_GT(game->gameTime.value_or(0), left - 1) << "the paused second does not count";
 }
 
 // ---- cutting ---------------------------------------------------------------------------------

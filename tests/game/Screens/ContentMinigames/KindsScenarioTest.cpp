@@ -5,6 +5,7 @@
 
 #include "game/RecipesData/RecipeLoader.hpp"
 #include "game/RecipesData/RecipeScripts.hpp"
+#include "game/Utils/Sounds.hpp"
 #include "tests/game/Screens/ContentMinigames/MinigameKindsFixture.hpp"
 
 #include <filesystem>
@@ -17,6 +18,11 @@ using game::RecipesData::MinigameStepPtr;
 class KindsScenarioTest : public gametest::MinigameKindsFixture {
 protected:
     void onAppStart() override {
+        // The sound manager draws a variant sound's first entry at its first play only, and keeps
+        // it for the run: a play now makes every later dip sound take one draw, whatever tests ran
+        // before, and the generator is seeded again after it.
+        game::playSoundEffect("kSFXMinigameDip");
+        qv::seedSharedRandom(kSeed);
         const auto now = game::RecipesData::LoadMoment::now();
         const auto friedEgg = game::RecipesData::FriedEgg(now);
         std::vector<MinigameStepPtr> steps{friedEgg->minigames.at(1), friedEgg->minigames.at(2),

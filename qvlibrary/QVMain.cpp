@@ -20,6 +20,7 @@
 #include "qvlibrary/QVFB.hpp"
 #include "qvlibrary/QVFBService.hpp"
 #include "qvlibrary/QVGameNetwork.hpp"
+#include "qvlibrary/QVLocalNotifications.hpp"
 #include "qvlibrary/QVGameLivesManager.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
@@ -155,6 +156,8 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVParse::registerModule(registry);
     QVPush::registerModule(registry);
     add("QVSettingsFile", single<QVSettingsFile>("QVSettingsFile", [] { return &QVSettings(); }));
+    add("QVLocalNotifications", single<QVLocalNotificationsModule>("QVLocalNotifications",
+                                                                   [] { return &QVLocalNotifications(); }));
     add("QVStateMachine", plain("QVStateMachine"));
     add("QVCache", plain("QVCache"));
     add("QVDebug", single<QVDebug>("QVDebug", [] { return &QVDebug::shared(); }));

@@ -7,6 +7,7 @@
 #include "game/QVConfig/QVLocalNotificationsConfig.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVLocalNotifications.hpp"
 #include "tests/game/GameFixture.hpp"
 
 #include <cstdlib>
@@ -33,9 +34,11 @@ protected:
         game::registerLocalNotificationsConfigModule(qv::ModuleRegistry::shared());
         engine::LocalNotifications::shared().reload();
         engine::LocalNotifications::shared().cancelAll();
+        qv::QVLocalNotificationsModule::resetShared();
     }
     void TearDown() override {
         engine::LocalNotifications::shared().cancelAll();
+        qv::QVLocalNotificationsModule::resetShared();
         qv::unrequire(qv::configQV().libConfigPath + "QVLocalNotificationsConfig");
         if (savedTz_)
             setenv("TZ", savedTz_->c_str(), 1);
@@ -101,12 +104,12 @@ TEST_F(RemindersTest, SwitchedOffNothingIsScheduledAndTheBadgeStays) {
     engine::LocalNotifications::shared().setBadge(4);
     suspendAt(12 * kHour);
     EXPECT_EQ(engine::LocalNotifications::shared().list().size(), 2u);
-    game::LocalNotificationsStandIn::setEnabled(false);
-    game::LocalNotificationsStandIn::clearBadge();
+    qv::QVLocalNotifications().setEnableLocalNotifications(false);
+    qv::QVLocalNotifications().clearBadge();
     EXPECT_TRUE(suspendAt(12 * kHour).empty());
     EXPECT_EQ(engine::LocalNotifications::shared().badge(), 4);
-    game::LocalNotificationsStandIn::setEnabled(true);
-    game::LocalNotificationsStandIn::clearBadge();
+    qv::QVLocalNotifications().setEnableLocalNotifications(true);
+    qv::QVLocalNotifications().clearBadge();
     EXPECT_EQ(engine::LocalNotifications::shared().badge(), 0);
 }
 

@@ -1,0 +1,58 @@
+#include "qvlibrary/QVNativeLocalNotifications.hpp"
+
+#include "engine/services/Device.hpp"
+#include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVNativePluginLoader.hpp"
+
+#include <cstdio>
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kPluginName = "QVNNativeLocalNotifications";
+
+std::optional<engine::Value>& backend() {
+    static std::optional<engine::Value> plugin;
+    return plugin;
+}
+
+const engine::Value& loaded() {
+    if (!backend()) QVNativeLocalNotifications::reload();
+    return *backend();
+}
+
+} // namespace
+
+void QVNativeLocalNotifications::reload() {
+    auto [plugin, substitute] =
+        QVNativePluginLoader::loadPlugin(PluginRequest{kPluginName, {"scheduleNotification", "cancelNotification"}});
+    if (substitute) {
+        std::printf("QVNativeLocalNotifications - native plugin %s is missing\n", kPluginName);
+        backend() = engine::Value();
+    } else {
+        backend() = plugin;
+    }
+}
+
+engine::Value QVNativeLocalNotifications::scheduleNotification(const engine::Value& first,
+                                                               const engine::TablePtr& options) {
+    if (!loaded().truthy()) return {};
+    const auto result = QVNativePluginLoader::call(loaded(), "scheduleNotification", {first, engine::Value(options)});
+    return result.empty() ? engine::Value() : result[0];
+}
+
+engine::Value QVNativeLocalNotifications::cancelNotification() {
+    if (!loaded().truthy()) return {};
+    const auto result = QVNativePluginLoader::call(loaded(), "cancelNotification");
+    return result.empty() ? engine::Value() : result[0];
+}
+
+bool QVNativeLocalNotifications::isAvailable() {
+    if (!loaded().truthy()) return false;
+    if (platform().android) return engine::device::androidApiLevel() >= 21;
+    return true;
+}
+
+} // namespace qv

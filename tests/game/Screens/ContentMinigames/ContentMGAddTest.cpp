@@ -75,7 +75,8 @@ TEST_P(ContentMGAddGradeTest, SevenIngredientsAreGradedByTheTimeLeftAtTheLastLat
 }
 
 INSTANTIATE_TEST_SUITE_P(LastLatches, ContentMGAddGradeTest,
-                         ::testing::Values(LastLatch{10, "Perfect"}, LastLatch{7, "Ok"}, LastLatch{4, "Bad"}));
+                         ::testing::Values(LastLatch{10, "Perfect"}, LastLatch{7, "Ok"}, LastLatch{4, "Bad"}),
+                         [](const auto& info) { return std::string(info.param.word); });
 
 struct TimeUp {
     bool forgive;
@@ -103,7 +104,8 @@ TEST_P(ContentMGAddTimeUpTest, TimeUpFailsOrWithForgivenessScoresBadAndCallsBack
 }
 
 INSTANTIATE_TEST_SUITE_P(Forgiveness, ContentMGAddTimeUpTest,
-                         ::testing::Values(TimeUp{false, -1, "Fail"}, TimeUp{true, 0, "Bad"}));
+                         ::testing::Values(TimeUp{false, -1, "Fail"}, TimeUp{true, 0, "Bad"}),
+                         [](const auto& info) { return std::string(info.param.word); });
 
 TEST_F(ContentMGAddTest, AnIngredientReleasedOverTheWallFliesBackAndLatchesNothing) {
     auto add = pushAdd(addStep(2));

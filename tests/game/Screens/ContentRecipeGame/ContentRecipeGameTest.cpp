@@ -69,6 +69,7 @@ TEST_F(ContentRecipeGameTest, AForgivenFailureScoresZeroAndTheRunGoesOn) {
 }
 
 struct GiftCase {
+    const char* name;
     double draw;
     bool flagBefore;
     bool deliveryRunning;
@@ -93,7 +94,10 @@ TEST_P(ContentRecipeGameGiftTest, TheGiftRollSetsTheFlagOnlyBelowTheChanceWithNo
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, ContentRecipeGameGiftTest,
-                         ::testing::Values(GiftCase{0.04, false, false, true}, GiftCase{0.05, false, false, false},
-                                           GiftCase{0.04, true, false, true}, GiftCase{0.04, false, true, false}));
+                         ::testing::Values(GiftCase{"BelowTheChance", 0.04, false, false, true},
+                                           GiftCase{"AtTheChance", 0.05, false, false, false},
+                                           GiftCase{"FlagAlreadySet", 0.04, true, false, true},
+                                           GiftCase{"GiftDeliveryRunning", 0.04, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

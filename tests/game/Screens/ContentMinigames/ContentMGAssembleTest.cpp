@@ -43,7 +43,7 @@ TEST_F(ContentMGAssembleTest, TheShippedLimitsGiveOnlyPerfectBadOrFailAndAQuarte
     const auto steps = shippedSteps();
     ASSERT_EQ(steps.size(), 6u);
     for (const MinigameStepPtr& step : steps) {
-        auto assemble = ContentMGAssemble::new_(stack, step);
+        auto assemble = pushKind<ContentMGAssemble>(step);
         const double total = assemble->timeLimits.totalTime;
         for (double t = 0; t <= total; t += total / 400) {
             const double raw = assemble->getResultsParamsForTime(t);
@@ -51,7 +51,8 @@ TEST_F(ContentMGAssembleTest, TheShippedLimitsGiveOnlyPerfectBadOrFailAndAQuarte
         }
         EXPECT_EQ(assemble->getResultsParamsForTime(total / 4), 0) << step->minigameName;
         EXPECT_EQ(assemble->getResultsParamsForTime(total / 4 + 0.01), 1) << step->minigameName;
-        engine::Physics::current().stop();
+        stack->popAllContents();
+        driver->wait(20);
     }
 }
 

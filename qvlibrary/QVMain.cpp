@@ -55,6 +55,7 @@
 #include "qvlibrary/RAZoz/Modules/QVDummyBanner.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyIncentivizedInterstitial.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyInterstitial.hpp"
+#include "qvlibrary/RAZoz/Modules/QVNativeBannerNetworks.hpp"
 #include "qvlibrary/old/QVAnalytics-v1.hpp"
 #include "qvlibrary/old/QVFB-v1.hpp"
 #include "qvlibrary/old/QVFB-v2.hpp"
@@ -175,6 +176,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVDummyBanner::registerModule(registry);
     QVDummyInterstitial::registerModule(registry);
     QVDummyIncentivizedInterstitial::registerModule(registry);
+    registerNativeBannerNetworks(registry);
     add("QVAudio", single<QVAudio>("QVAudio", [] { return &QVAudio::shared(); }));
     add("QVCredits", single<QVCreditsModule>("QVCredits", [] { return &QVCredits(); }));
     add("QVProducts", single<QVProductsModule>("QVProducts", [] { return &QVProducts(); }));

@@ -1,0 +1,174 @@
+#include "qvlibrary/RAZoz/Modules/QVNativeAdAdapter.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/services/Plugins.hpp"
+#include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVNativeInfo.hpp"
+#include "qvlibrary/QVNativePluginLoader.hpp"
+#include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVSafeCall.hpp"
+#include "qvlibrary/RAZoz/AdConstants.hpp"
+
+namespace qv {
+
+using engine::Args;
+using engine::TablePtr;
+using engine::Value;
+
+QVNativeAdAdapter::QVNativeAdAdapter(std::string pluginName, std::string networkName,
+                                     std::optional<std::string> bridgeModule)
+    : pluginName_(std::move(pluginName)), networkName_(std::move(networkName)) {
+    if (engine::plugins::isRegistered(pluginName_)) {
+        if (auto loaded = engine::plugins::load(pluginName_)) plugin_ = *loaded;
+    } else if (bridgeModule && platform().winphone && ModuleRegistry::shared().hasLoader(*bridgeModule)) {
+        plugin_ = require(*bridgeModule);
+    }
+    if (plugin_.isNil()) engine::log::info("Native build: " + pluginName_ + " missing.");
+}
+
+bool QVNativeAdAdapter::init(const Value& networkParams, const TypeCallbacks& callbacks) {
+    if (hasPlugin()) registerCallbacks(callbacks);
+    if (inited_) return true;
+    // A missing record is checked as an empty one, so a required id raises its error.
+    const TablePtr params = networkParams.tableOr(engine::Table::make());
+    if (checkOrder() == CheckOrder::ParamsFirst) checkParams(params);
+    if (!hasPlugin()) return false;
+    if (checkOrder() == CheckOrder::PluginFirst) checkParams(params);
+
+    const NativeBannerSize native = chooseBanner(params);
+    const auto [width, height] = QVNativeInfo::shared().convertEngineSizeToNative(native.width, native.height);
+    bannerSize_ = {width, height};
+
+    initPlugin(params);
+    std::weak_ptr<QVNativeAdAdapter> weakSelf = weak_from_this();
+    if (capabilities() & static_cast<NetworkCapabilities>(NetworkCapability::Banner)) {
+        call("setAutorefresh", {params->get("autorefresh").truthy()});
+        call("registerBannerLoadedCallback", {Value([weakSelf](const Args& args) {
+                 auto self = weakSelf.lock();
+                 const bool loaded = !args.empty() && args[0].truthy();
+                 if (self && self->bannerCallback_) self->bannerCallback_(loaded, self->networkName_);
+                 return Args{};
+             })});
+    }
+    if (capabilities() & static_cast<NetworkCapabilities>(NetworkCapability::Interstitial)) {
+        call("registerInterstitialLoadedCallback", {Value([weakSelf](const Args& args) {
+                 if (auto self = weakSelf.lock()) self->onInterstitialLoaded(!args.empty() && args[0].truthy());
+                 return Args{};
+             })});
+    }
+    registerOwnHandlers();
+    inited_ = true;
+    return true;
+}
+
+void QVNativeAdAdapter::registerCallbacks(const TypeCallbacks& callbacks) {
+    if (callbacks.type == AdConstants::NetworkTypes::banner &&
+        (capabilities() & static_cast<NetworkCapabilities>(NetworkCapability::Banner)))
+        registerVoid("registerBlockInterface", callbacks.callbacks.blockUI, false);
+    else if (callbacks.type == AdConstants::NetworkTypes::interstitial &&
+             (capabilities() & static_cast<NetworkCapabilities>(NetworkCapability::Interstitial))) {
+        registerVoid("registerInterstitialClosedCallback", callbacks.callbacks.close, false);
+        registerVoid("registerInterstitialClickedCallback", callbacks.callbacks.click, false);
+    }
+}
+
+void QVNativeAdAdapter::showBanner(double x, double y, std::optional<AnchorPoint> anchor, BannerLoaded loaded) {
+    if (anchor) {
+        x -= anchor->dx * bannerSize_.width;
+        y -= anchor->dy * bannerSize_.height;
+    }
+    if (convertsBannerPoint()) {
+        const engine::Point point = QVNativeInfo::shared().convertEnginePointToNative(x, y);
+        x = point.x;
+        y = point.y;
+    }
+    bannerCallback_ = std::move(loaded);
+    if (hasPlugin() && canShowBanner()) {
+        call("showBanner", bannerArguments(x, y));
+    } else if (bannerCallback_) {
+        bannerCallback_(false, networkName_);
+    }
+}
+
+void QVNativeAdAdapter::hideBanner() {
+    if (hasPlugin()) call("hideBanner");
+}
+
+void QVNativeAdAdapter::prepareInterstitial(const std::string&, AdAnswer answer) {
+    if (stored_) {
+        if (answer) answer(true, stored_);
+    } else if (hasPlugin() && canCacheInterstitial()) {
+        pendingInterstitial_ = std::move(answer);
+        call("cacheInterstitial");
+    } else if (answer) {
+        answer(false, nullptr);
+    }
+}
+
+void QVNativeAdAdapter::onInterstitialLoaded(bool loaded) {
+    AdObjectPtr made;
+    if (loaded) {
+        made = std::make_shared<AdObject>();
+        stored_ = made;
+    }
+    if (!pendingInterstitial_) return;
+    // An error in the manager's answer is reported and never reaches the plug-in.
+    safeCall(Value([answer = pendingInterstitial_, loaded, made](const Args&) {
+        answer(loaded, made);
+        return Args{};
+    }));
+}
+
+void QVNativeAdAdapter::displayInterstitial(const AdObjectPtr& adObject, const std::string&) {
+    if (!hasPlugin() || !adObject || adObject != stored_) return;
+    willDisplayInterstitial();
+    call("showInterstitial");
+    stored_.reset();
+}
+
+bool QVNativeAdAdapter::validateCache(const AdObjectPtr& adObject) {
+    if (!hasPlugin() || !adObject) return true;
+    const Args ready = call("hasInterstitialReady");
+    if (!ready.empty() && ready[0].truthy()) return true;
+    stored_.reset();
+    return false;
+}
+
+Args QVNativeAdAdapter::call(const std::string& name, const Args& args) const {
+    if (!hasPlugin()) return {};
+    return QVNativePluginLoader::call(plugin_, name, args);
+}
+
+bool QVNativeAdAdapter::pluginHas(const std::string& name) const {
+    if (plugin_.isTable()) return plugin_.asTable()->get(name).isFunction();
+    if (plugin_.isObject()) return plugin_.asObject()->get(name).isFunction();
+    return false;
+}
+
+void QVNativeAdAdapter::registerVoid(const std::string& registration, const std::function<void()>& callback,
+                                     bool substituteEmpty) const {
+    if (callback) call(registration, {functionValue(callback)});
+    else if (substituteEmpty) call(registration, {functionValue([] {})});
+    else call(registration, {Value()});
+}
+
+std::string QVNativeAdAdapter::textParam(const TablePtr& params, const char* key, const std::string& fallback) {
+    const Value value = params ? params->get(key) : Value();
+    if (value.isString()) return value.asString();
+    if (value.isNumber()) return value.toString();
+    return fallback;
+}
+
+bool QVNativeAdAdapter::hasParam(const TablePtr& params, const char* key) {
+    return params && !params->get(key).isNil();
+}
+
+void registerNativeAdModule(ModuleRegistry& registry, const std::string& modulePath,
+                            std::function<AdNetworkAdapterPtr()> make) {
+    registry.registerModule(configQV().libPath + modulePath, [modulePath, make](const std::string&) {
+        return Value(std::make_shared<AdNetworkModule>(modulePath, make()));
+    });
+}
+
+} // namespace qv

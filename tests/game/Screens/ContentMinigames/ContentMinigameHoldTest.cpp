@@ -55,7 +55,8 @@ TEST_P(ContentMinigameHoldReleaseTest, TheReleaseIsGradedByItsDistanceToTheGoal)
 
 INSTANTIATE_TEST_SUITE_P(GoalNinety, ContentMinigameHoldReleaseTest,
                          ::testing::Values(Release{88, 1, "Perfect"}, Release{80, 0.514, "Ok"}, Release{70, 0, "Bad"},
-                                           Release{69, -1, "Fail"}, Release{90, 1, "Perfect"}));
+                                           Release{69, -1, "Fail"}, Release{90, 1, "Perfect"}),
+                         [](const auto& info) { return info.param.word + std::to_string(info.index); });
 
 TEST_F(ContentMinigameHoldTest, OpensWithItsTextAndTakesNoTouchBeforeTheFigureHasAppeared) {
     auto hold = pushKind<ContentMinigameHold>(holdStep({90}));

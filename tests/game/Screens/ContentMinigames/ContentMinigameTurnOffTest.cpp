@@ -48,7 +48,8 @@ TEST_P(ContentMinigameTurnOffTapTest, TheTapIsGradedByTheBarsDistanceToTheGoal) 
 
 INSTANTIATE_TEST_SUITE_P(GoalEighty, ContentMinigameTurnOffTapTest,
                          ::testing::Values(Tap{78, 1, "Perfect"}, Tap{70, 0.514, "Ok"}, Tap{60, 0, "Bad"},
-                                           Tap{59.5, -1, "Fail"}));
+                                           Tap{59.5, -1, "Fail"}),
+                         [](const auto& info) { return info.param.word + std::to_string(info.index); });
 
 TEST_F(ContentMinigameTurnOffTest, TheOpeningTextFollowsTheActionAndTheFirstElement) {
     struct Case {

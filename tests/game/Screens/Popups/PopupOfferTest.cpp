@@ -10,6 +10,8 @@
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVFB.hpp"
 #include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVShop.hpp"
+#include "qvlibrary/QVShopTransaction.hpp"
 #include "tests/game/WidgetFixture.hpp"
 #include "tests/qvlibrary/QVFBFixture.hpp"
 
@@ -60,6 +62,9 @@ protected:
         engine::NativeDialogs::shared().reset();
         qv::QVStore() = savedStore_;
         qv::QVConfigSelectorByStore::reload();
+        // The shop service made over this test's store goes with it (later tests see no prices).
+        qv::QVShopModule::resetShared();
+        qv::QVShopTransactionModule::resetShared();
         WidgetFixture::TearDown();
     }
     void setAllowances(double video, double share) {

@@ -21,6 +21,7 @@
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVUtil.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -491,6 +492,11 @@ void QVAnalytics::logPurchase(const std::string& productId, double price, const 
 
 void QVAnalytics::addModule(std::shared_ptr<AnalyticsModule> module) {
     if (module) modules_.push_back(std::move(module));
+}
+
+void registerOnceWith(QVAnalytics& analytics, const std::shared_ptr<AnalyticsModule>& module) {
+    const auto& modules = analytics.modules();
+    if (std::find(modules.begin(), modules.end(), module) == modules.end()) analytics.addModule(module);
 }
 
 // ---- tracker settings ----------------------------------------------------------------------

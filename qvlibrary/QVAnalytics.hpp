@@ -52,6 +52,11 @@ public:
                              const engine::TablePtr& extraParameters) = 0;
 };
 
+class QVAnalytics;
+/// Adds the module to the facade unless it is registered there already (a back-end loaded in an
+/// earlier run of the library joins the facade of this run).
+void registerOnceWith(QVAnalytics& analytics, const std::shared_ptr<AnalyticsModule>& module);
+
 class QVAnalytics {
 public:
     /// Loads the facade: the crash reporter first, then the tracker (`tracker`, or the one the

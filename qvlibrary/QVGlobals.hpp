@@ -70,6 +70,9 @@ struct ConfigQV {
     std::optional<std::string> libAssetsFolder;
     /// Module-path twin of libAssetsFolder.
     std::optional<std::string> libAssetsPath;
+    /// In a debug build in the simulator, the analytics service's web substitute takes the place
+    /// of its missing plug-in (not set by this game).
+    bool omniataOnSimulator = false;
 };
 
 /// The program-wide `configQV`; the game's configuration sets it before the library starts.

@@ -13,8 +13,9 @@ void QVLibrary::start(engine::Runtime& runtime) {
     QVMain::registerModules();
     QVMain::requireLegacy(runtime);
     if (require(configQV().libPath + "QVTagsManager").truthy()) {
-        QVTagsManager::apply();
-        QVTagsManager::fetch(); // the start does not wait for it
+        // What was fetched in an earlier run goes in force now; this run's fetch waits for the next.
+        QVTagsManager::shared().apply();
+        QVTagsManager::shared().fetch(); // the start does not wait for it
     }
     if (require(configQV().libPath + "QVVersionChecker").truthy() && !QVVersionChecker::validateAppVersion())
         QVVersionChecker::showBlockedVersionPopup();

@@ -27,8 +27,12 @@
 #include "qvlibrary/QVLifeBar.hpp"
 #include "qvlibrary/QVLoadingScreen.hpp"
 #include "qvlibrary/QVLogger.hpp"
+#include "qvlibrary/QVNatives/QVAppTracker.hpp"
+#include "qvlibrary/QVNatives/QVFacebookAppEvents.hpp"
 #include "qvlibrary/QVNonPreemptionManager.hpp"
+#include "qvlibrary/QVOmniata.hpp"
 #include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
+#include "qvlibrary/QVPluginWrappers/QVBackEndPluginSubstitutes.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVParse.hpp"
 #include "qvlibrary/QVPush.hpp"
@@ -133,8 +137,19 @@ void QVMain::registerModules(ModuleRegistry& registry) {
             // A desktop has no native analytics plug-ins: substitutes that record their calls
             // take their place (a plug-in registered before stays).
             QVAnalyticsPluginSubstitutes::registerAll();
+            QVBackEndPluginSubstitutes::registerAll();
             QVAnalytics::load().followCurrentRuntime();
         }));
+    // The event back-ends register with the facade as they load: the analytics service first.
+    add("QVOmniata", plain("QVOmniata", [] {
+            QVOmniata::setLastIAPRequestIdSource([] {
+                const auto id = QVShopModule::shared().getLastIAPRequestId();
+                return id ? engine::Value(*id) : engine::Value();
+            });
+            QVOmniata::shared();
+        }));
+    add("QVNatives.QVFacebookAppEvents", plain("QVNatives.QVFacebookAppEvents", [] { QVFacebookAppEvents::shared(); }));
+    add("QVNatives.QVAppTracker", plain("QVNatives.QVAppTracker", [] { QVAppTracker::load(); }));
     add("QVRegister", plain("QVRegister"));
     // The social-network client (loading it chooses its backend), its data service, and the
     // service's shared started instance.
@@ -181,13 +196,15 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVCredits", single<QVCreditsModule>("QVCredits", [] { return &QVCredits(); }));
     add("QVProducts", single<QVProductsModule>("QVProducts", [] { return &QVProducts(); }));
     add("QVShop", single<QVShopModule>("QVShop", [] {
+            // The shop's purchase logging reports to the install-attribution service.
+            load("QVNatives.QVAppTracker");
             // A desktop has no native store plug-ins: the store the program acts as gets its
             // stand-in over the engine's store substitute before the shop starts its adapter.
             if (const auto& store = QVConfigSelectorByStore::shared().getCurrentStore())
                 QVShopTransactionModule::installStoreSubstitute(*store, gRuntime, engine::Store::shared());
             return &QVShopModule::shared();
         }));
-    add("QVTagsManager", plain("QVTagsManager"));
+    add("QVTagsManager", plain("QVTagsManager", [] { QVTagsManager::shared(); }));
     add("QVVersionChecker", plain("QVVersionChecker"));
     add("QVLogger", single<QVLogger>("QVLogger", [] { return &QVLogger::shared(); }));
     // The library's copy of the engine's stock widgets, where the game's redirect table sends the
@@ -379,12 +396,13 @@ std::vector<TablePtr> remainingTasks() {
     tasks.push_back(task("TagsManager", [] {
         load("QVTagsManager");
         auto waiter = QVNonPreemptionManager::createWaitForCallback();
-        QVTagsManager::fetch([waiter](const TablePtr& results) { waiter->resume({Value(results)}); },
-                             [waiter] { waiter->resume({Value(Table::make())}); });
+        QVTagsManager::shared().fetch(
+            {[waiter](const TablePtr& results) { waiter->resume({Value(results)}); },
+             [waiter] { waiter->resume({Value(Table::make())}); }});
         Args answer = waiter->yield();
         TablePtr fetchResults = !answer.empty() && answer[0].isTable() ? answer[0].tableOr() : Table::make();
-        TablePtr applyResults = QVTagsManager::apply();
-        QVTagsManager::logFetchApplyAnalytics(fetchResults, applyResults);
+        TablePtr applyResults = QVTagsManager::shared().apply();
+        QVTagsManager::shared().logFetchApplyAnalytics(fetchResults, applyResults);
         QVNonPreemptionManager::checkPreemption();
         load("QVVersionChecker");
         if (!QVVersionChecker::validateAppVersion()) {

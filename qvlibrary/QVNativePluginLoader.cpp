@@ -44,6 +44,19 @@ std::pair<engine::Value, bool> QVNativePluginLoader::loadPlugin(const PluginRequ
     return {engine::Value(makeSubstitute(request.plugin_name, request.functions, request.maskedFunctions)), true};
 }
 
+engine::Value QVNativePluginLoader::findPlugin(const std::string& name, bool reportMissing) {
+    std::optional<engine::Value> plugin;
+    if (engine::plugins::isRegistered(name) || engine::plugins::isLoaded(name)) {
+        try {
+            plugin = engine::plugins::load(name);
+        } catch (const std::exception&) {
+        }
+    }
+    if (plugin && !plugin->isNil()) return *plugin;
+    if (reportMissing) engine::log::info("Native build: " + name + " missing.");
+    return {};
+}
+
 engine::Args QVNativePluginLoader::call(const engine::Value& plugin, const std::string& function,
                                         const engine::Args& args) {
     engine::Value method;

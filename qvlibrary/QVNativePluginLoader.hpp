@@ -30,6 +30,9 @@ struct QVNativePluginLoader {
     static engine::TablePtr makeSubstitute(const std::string& pluginName,
                                            const std::vector<std::string>& functions,
                                            const std::vector<std::string>& maskedFunctions = {});
+    /// The native module of that name when the build has it (registered or already loaded), else
+    /// nil (no substitute), printing "Native build: <name> missing." then when `reportMissing`.
+    static engine::Value findPlugin(const std::string& name, bool reportMissing = false);
     /// Calls the plug-in's function `function` (a plug-in is a table of functions or an engine
     /// object) with `args` and gives its results; nothing when it has no such function.
     static engine::Args call(const engine::Value& plugin, const std::string& function,

@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <exception>
 
 namespace qv {
 
@@ -36,8 +37,18 @@ void reportError(const std::string& description) {
 }
 } // namespace
 
+// A remote tag read protected: the tags manager stops its caller when no provider holds the key.
+template <class Read>
+Value readTag(Read read) {
+    try {
+        return read(QVTagsManager::shared());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 double QVVersionChecker::getMinimumVersionCode() {
-    const Value tag = QVTagsManager::getTag("MinimumVersionCode");
+    const Value tag = readTag([](QVTagsManager& tags) { return tags.getNumber("MinimumVersionCode"); });
     return tag.isNumber() ? tag.asNumber() : 0;
 }
 
@@ -62,7 +73,8 @@ void QVVersionChecker::showBlockedVersionPopup(const std::function<void()>& call
     auto stack = QVContentStack::new_();
     if (engine::Runtime* runtime = engine::Runtime::currentOrNull()) runtime->stage().insert(stack);
     stack->gameObject_start();
-    const bool doesntClose = QVTagsManager::getTag("VersionBlockerPopupDoesntClose") == Value(true);
+    const bool doesntClose =
+        readTag([](QVTagsManager& tags) { return tags.getBoolean("VersionBlockerPopupDoesntClose"); }) == Value(true);
     auto params = Table::of({{"finishStack", true},
                              {"canClose", !doesntClose},
                              {"callback", Value([](const engine::Args&) {

@@ -1,6 +1,6 @@
 #pragma once
 // The minimum-version gate: the build's version code against the remote tag "MinimumVersionCode"
-// (0 when no tag source holds a number). An older build is held behind the blocked-version screen
+// (read through QVTagsManager; 0 when no provider holds a number). An older build is held behind the blocked-version screen
 // on a content stack of its own, which stays above everything else.
 //
 // The build's `versionCode` is a number or numeric text, compared as a number; when it is absent

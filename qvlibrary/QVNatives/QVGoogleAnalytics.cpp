@@ -1,7 +1,5 @@
 #include "qvlibrary/QVNatives/QVGoogleAnalytics.hpp"
 
-#include "engine/core/Log.hpp"
-#include "engine/services/Plugins.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVNativePluginLoader.hpp"
 #include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
@@ -15,13 +13,7 @@ using engine::Value;
 QVGoogleAnalytics::QVGoogleAnalytics(Value plugin) : plugin_(std::move(plugin)) {}
 
 Value QVGoogleAnalytics::findPlugin() {
-    if (engine::plugins::isRegistered(kGoogleAnalyticsPluginName) ||
-        engine::plugins::isLoaded(kGoogleAnalyticsPluginName)) {
-        if (auto plugin = engine::plugins::load(kGoogleAnalyticsPluginName); plugin && !plugin->isNil())
-            return *plugin;
-    }
-    engine::log::info(std::string("Native build: ") + kGoogleAnalyticsPluginName + " missing.");
-    return {};
+    return QVNativePluginLoader::findPlugin(kGoogleAnalyticsPluginName, true);
 }
 
 std::unique_ptr<WebAnalyticsTracker> QVGoogleAnalytics::make() {

@@ -35,8 +35,7 @@ const std::vector<std::string> kTrackerFunctions = {
 const std::vector<std::string> kEngineAnalyticsFunctions = {"init", "logEvent"};
 
 void registerOnce(const std::string& name, const std::vector<std::string>& functions) {
-    if (engine::plugins::isRegistered(name)) return;
-    engine::plugins::registerPlugin(name, [name, functions] {
+    QVAnalyticsPluginSubstitutes::registerSubstitute(name, [name, functions] {
         auto plugin = QVAnalyticsPluginSubstitutes::makeRecordingPlugin(name, functions);
         if (name == kGoogleAnalyticsPluginName)
             plugin->set("isDryRunEnabled", Value([](const Args& args) -> Args {
@@ -45,7 +44,6 @@ void registerOnce(const std::string& name, const std::vector<std::string>& funct
                         }));
         return Value(plugin);
     });
-    registeredHere().insert(name);
 }
 
 } // namespace
@@ -67,6 +65,12 @@ void QVAnalyticsPluginSubstitutes::registerAll() {
     registerOnce(kEngineAnalyticsPluginName, kEngineAnalyticsFunctions);
 }
 
+void QVAnalyticsPluginSubstitutes::registerSubstitute(const std::string& name, engine::plugins::Factory factory) {
+    if (engine::plugins::isRegistered(name)) return;
+    engine::plugins::registerPlugin(name, std::move(factory));
+    registeredHere().insert(name);
+}
+
 void QVAnalyticsPluginSubstitutes::unregisterAll() {
     for (const auto& name : registeredHere())
         engine::plugins::unregisterPlugin(name);
@@ -75,9 +79,9 @@ void QVAnalyticsPluginSubstitutes::unregisterAll() {
 
 void QVAnalyticsPluginSubstitutes::record(const std::string& plugin, const std::string& function,
                                           const Args& args) {
-    // Tracking ids, keys and user fields print as "***".
+    // Tracking ids, keys, application ids and user fields print as "***".
     static const std::set<std::string> masked = {"newTracker", "init", "setUserIdentifier", "setUserName",
-                                                 "setUserEmail"};
+                                                 "setUserEmail", "registerInstall"};
     const bool hide = masked.count(function) > 0;
     std::string line = plugin + "." + function + "(";
     for (std::size_t i = 0; i < args.size(); ++i)

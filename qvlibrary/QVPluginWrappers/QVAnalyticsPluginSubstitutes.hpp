@@ -10,6 +10,7 @@
 // Phone tracker works over (see QVGAWrapper).
 
 #include "engine/core/Value.hpp"
+#include "engine/services/Plugins.hpp"
 
 #include <string>
 #include <vector>
@@ -29,8 +30,12 @@ struct RecordedPluginCall {
 struct QVAnalyticsPluginSubstitutes {
     /// Registers the three substitutes, each only when no plug-in of its name is registered.
     static void registerAll();
-    /// Takes the three registrations away again (only the substitutes made here).
+    /// Takes the registrations away again (only the substitutes made here and through
+    /// registerSubstitute).
     static void unregisterAll();
+    /// Registers another desktop substitute under `name` when no plug-in of that name is
+    /// registered; unregisterAll takes it away with the others.
+    static void registerSubstitute(const std::string& name, engine::plugins::Factory factory);
 
     /// Appends one call to the list.
     static void record(const std::string& plugin, const std::string& function, const engine::Args& args);

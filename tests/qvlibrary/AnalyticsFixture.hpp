@@ -1,8 +1,10 @@
 #pragma once
 // A test fixture for the analytics units: the economy fixture's folders, configuration modules
 // and fixed clock, a runtime whose program-wide events reach its listeners, the desktop analytics
-// plug-in substitutes recording their calls, the Google Play store, a seeded shared generator,
-// a network of the test's own and the local HTTP server serving the remote configuration.
+// and back-end plug-in substitutes recording their calls, the Google Play store, a seeded shared
+// generator, a network of the test's own and the local HTTP server serving the remote
+// configuration. The event back-ends, the attribution adapters and the remote tags are loaded
+// afresh in every test.
 
 #include "engine/data/Network.hpp"
 #include "engine/display/Runtime.hpp"
@@ -11,7 +13,14 @@
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVCrashlytics.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVNativeInfo.hpp"
+#include "qvlibrary/QVNatives/QVAppTracker.hpp"
+#include "qvlibrary/QVNatives/QVFBInstall.hpp"
+#include "qvlibrary/QVNatives/QVFacebookAppEvents.hpp"
+#include "qvlibrary/QVOmniata.hpp"
 #include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
+#include "qvlibrary/QVPluginWrappers/QVBackEndPluginSubstitutes.hpp"
+#include "qvlibrary/QVTagsManager.hpp"
 #include "tests/qvlibrary/EconomyFixture.hpp"
 #include "tests/support/LocalHttpServer.hpp"
 
@@ -30,7 +39,9 @@ protected:
         previousDispatch_ = qv::setRuntimeEventDispatch([rt](const engine::TablePtr& e) { rt->dispatchEvent(e); });
         engine::plugins::clear();
         qv::QVAnalyticsPluginSubstitutes::registerAll();
+        qv::QVBackEndPluginSubstitutes::registerAll();
         qv::QVAnalyticsPluginSubstitutes::clearCalls();
+        resetBackEnds();
         qv::QVAnalytics::resetShared();
         qv::QVCrashlytics::resetShared();
         savedStore_ = qv::QVStore();
@@ -43,6 +54,7 @@ protected:
     }
 
     void TearDown() override {
+        resetBackEnds();
         qv::QVAnalytics::resetShared();
         qv::QVCrashlytics::resetShared();
         qv::QVAnalyticsPluginSubstitutes::unregisterAll();
@@ -54,6 +66,19 @@ protected:
         qv::setRuntimeEventDispatch(previousDispatch_);
         EconomyFixture::TearDown();
         runtime.reset();
+    }
+
+    /// Forgets the event back-ends, the attribution adapters, the remote tags and what the
+    /// back-end substitutes were given.
+    static void resetBackEnds() {
+        qv::QVTagsManager::resetShared();
+        qv::QVOmniata::resetShared();
+        qv::QVOmniata::setLastIAPRequestIdSource(nullptr);
+        qv::QVFacebookAppEvents::resetShared();
+        qv::QVAppTracker::reset();
+        qv::QVFBInstall::reset();
+        qv::QVBackEndPluginSubstitutes::reset();
+        qv::QVNativeInfo::reload();
     }
 
     /// The configuration module with a tracking id for every store and the server's address.
@@ -88,6 +113,13 @@ protected:
                 line += (i ? "|" : "") + call.args[i].toString();
             out.push_back(line + ")");
         }
+        return out;
+    }
+    /// The names of the functions called on one plug-in substitute, in order.
+    static std::vector<std::string> functionsOf(const std::string& plugin) {
+        std::vector<std::string> out;
+        for (const auto& call : qv::QVAnalyticsPluginSubstitutes::callsOf(plugin))
+            out.push_back(call.function);
         return out;
     }
     static std::vector<std::string> trackerCalls() { return callsOf(qv::kGoogleAnalyticsPluginName); }

@@ -13,11 +13,11 @@
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
-#include "qvlibrary/QVTagsManager.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
 #include "qvlibrary/RAZoz.hpp"
+#include "tests/qvlibrary/RemoteTags.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -64,7 +64,6 @@ protected:
             registry.forget(name);
             registry.unregisterModule(name);
         }
-        qv::QVTagsManager::tags()->set("MinimumVersionCode", Value());
         qv::ContentStackSingleton::reset();
         for (const auto& name : QVMain::publishedNames())
             qv::setGlobal(name, Value());
@@ -112,6 +111,7 @@ protected:
         return static_cast<int>(std::count(trace.begin(), trace.end(), name));
     }
 
+    qvtest::RemoteTags tags;
     std::unique_ptr<engine::Runtime> runtime;
     Value loadingConfig;
     std::vector<std::string> trace;
@@ -201,7 +201,7 @@ TEST_F(QVMainTest, ALaunchNotificationIsDispatched) {
 }
 
 TEST_F(QVMainTest, ABlockedVersionHoldsTheGameUntilTheScreenLetsItGoOn) {
-    qv::QVTagsManager::tags()->set("MinimumVersionCode", 1e9);
+    tags.set("MinimumVersionCode", 1e9);
     testsupport::writeFile(engine::files::pathFor("QVBuildSettings.json", engine::files::Folder::Resource),
                            R"({"version":"1.0","versionCode":10})");
     qv::QVBuildSettingsInfo::reload();

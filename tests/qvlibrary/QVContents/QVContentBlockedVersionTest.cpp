@@ -8,9 +8,9 @@
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
-#include "qvlibrary/QVTagsManager.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
 #include "tests/qvlibrary/QVTimeTestSupport.hpp"
+#include "tests/qvlibrary/RemoteTags.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,6 @@ protected:
         qv::QVStore().google = true;
         qv::QVConfigSelectorByStore::reload();
         engine::System::shared().clearRecords();
-        qv::QVTagsManager::tags()->clear();
         qv::setGlobal(qv::kQVSendErrorHit, Value([this](const Args& a) {
                           errorHits.push_back(a.empty() ? "" : a[0].toString());
                           return Args{};
@@ -51,7 +50,7 @@ protected:
     void TearDown() override {
         for (const auto& stack : stacks) stack->gameObject_stop();
         stacks.clear();
-        qv::QVTagsManager::tags()->clear();
+        tags.clear();
         qv::setGlobal(qv::kQVSendErrorHit, Value());
         engine::System::shared().clearRecords();
         qv::QVStore() = savedStore_;
@@ -95,6 +94,7 @@ protected:
     std::size_t storeRequests() const { return engine::System::shared().appStorePopups().size(); }
 
     testsupport::TempDir temp;
+    qvtest::RemoteTags tags;
     std::vector<qv::QVContentStackPtr> stacks;
     std::vector<std::string> closedWith;
     std::vector<std::string> errorHits;
@@ -122,11 +122,11 @@ TEST_F(QVContentBlockedVersionTest, TheMinimumIsComparedAsANumberAndABrokenCodeL
         SCOPED_TRACE(c.settings);
         errorHits.clear();
         writeBuildSettings(c.settings);
-        qv::QVTagsManager::tags()->set("MinimumVersionCode", c.minimum);
+        tags.set("MinimumVersionCode", c.minimum);
         EXPECT_EQ(qv::QVVersionChecker::validateAppVersion(), c.passes);
         EXPECT_EQ(errorHits.size(), c.errorHits);
     }
-    qv::QVTagsManager::tags()->clear();
+    tags.clear();
     EXPECT_EQ(qv::QVVersionChecker::getMinimumVersionCode(), 0);
 }
 
@@ -180,7 +180,7 @@ TEST_F(QVContentBlockedVersionTest, AScreenThatCannotCloseStaysAndOpensTheStoreE
 }
 
 TEST_F(QVContentBlockedVersionTest, TheGateShowsThePopupAboveStacksMadeAfterIt) {
-    qv::QVTagsManager::tags()->set("MinimumVersionCode", 25);
+    tags.set("MinimumVersionCode", 25);
     ASSERT_FALSE(qv::QVVersionChecker::validateAppVersion());
     int resumed = 0;
     qv::QVVersionChecker::showBlockedVersionPopup([&resumed] { ++resumed; });
@@ -203,7 +203,7 @@ TEST_F(QVContentBlockedVersionTest, TheGateShowsThePopupAboveStacksMadeAfterIt) 
     EXPECT_EQ(resumed, 1);
     EXPECT_EQ(popupStack->parent(), nullptr);
 
-    qv::QVTagsManager::tags()->set("VersionBlockerPopupDoesntClose", true);
+    tags.set("VersionBlockerPopupDoesntClose", true);
     qv::QVVersionChecker::showBlockedVersionPopup();
     auto locked = std::dynamic_pointer_cast<QVContentStack>(stage.child(stage.numChildren()));
     ASSERT_TRUE(locked);

@@ -483,12 +483,15 @@ void QVMain::enterFrame() {
 
 void QVMain::system(const TablePtr& event) {
     if (!event || !taskStart().gameMain.truthy()) return;
-    // (Resumption and start would also track a load with the analytics adapter that counts
-    // sessions; that adapter is absent from this build, and an absent module is not called.)
+    // Start and resumption are the analytics service's load events (when the service is loaded).
     const std::string type = event->get("type").toString();
-    if (type == "applicationSuspend") {
+    QVOmniata* omniata = QVOmniata::sharedOrNull();
+    if (type == "applicationStart") {
+        if (omniata) omniata->trackLoad();
+    } else if (type == "applicationSuspend") {
         callGameMain("applicationSuspend", Value(event));
     } else if (type == "applicationResume") {
+        if (omniata) omniata->trackLoad();
         callGameMain("applicationResume", Value(event));
     }
 }

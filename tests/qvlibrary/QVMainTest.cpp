@@ -187,6 +187,33 @@ TEST_F(QVMainTest, SystemEventsReachTheGameOnlyOnceItExists) {
     EXPECT_EQ(count("applicationResume"), 1);
 }
 
+TEST_F(QVMainTest, StartAndResumptionAreTheAnalyticsServicesLoadEventsOnceTheGameExists) {
+    const std::string config = qv::configQV().libConfigPath + "QVAnalyticsConfig";
+    qv::ModuleRegistry::shared().registerModule(config, [](const std::string&) {
+        return Value(Table::of(
+            {{"omniataApiKey", Value(Table::of({{"production", Value(Table::of({{"google", "om-key"}}))}}))}}));
+    });
+    setSimulator(true); // the service's user id is "SIMULATOR"
+    qv::QVAnalyticsPluginSubstitutes::clearCalls();
+    auto loads = [] {
+        int n = 0;
+        for (const auto& call : qv::QVAnalyticsPluginSubstitutes::callsOf(qv::kOmniataPluginName))
+            n += call.function == "trackLoad";
+        return n;
+    };
+    QVMain::main(*runtime);
+    runtime->injectSystem("applicationStart");
+    EXPECT_EQ(loads(), 0);
+    runUntilStarted();
+    runtime->injectSystem("applicationStart");
+    runtime->injectSystem("applicationResume");
+    runtime->injectSystem("applicationSuspend");
+    EXPECT_EQ(loads(), 2);
+    EXPECT_EQ(count("applicationResume"), 1);
+    qv::unrequire(config);
+    qv::ModuleRegistry::shared().unregisterModule(config);
+}
+
 TEST_F(QVMainTest, ALaunchNotificationIsDispatched) {
     std::vector<std::string> seen;
     runtime->addEventListener("notification", Value([&](const Args& a) {

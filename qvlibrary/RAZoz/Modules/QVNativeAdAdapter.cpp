@@ -6,6 +6,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVNativeInfo.hpp"
 #include "qvlibrary/QVNativePluginLoader.hpp"
+#include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVSafeCall.hpp"
 #include "qvlibrary/RAZoz/AdConstants.hpp"
@@ -57,6 +58,16 @@ bool QVNativeAdAdapter::init(const Value& networkParams, const TypeCallbacks& ca
                  return Args{};
              })});
     }
+    if (offers(NetworkCapability::IncentivizedInterstitial)) {
+        call("registerIncentivizedInterstitialLoadedCallback", {Value([weakSelf](const Args& args) {
+                 if (auto self = weakSelf.lock()) self->onRewardedLoaded(!args.empty() && args[0].truthy());
+                 return Args{};
+             })});
+        call("registerIncentivizedInterstitialClosedCallback", {Value([weakSelf](const Args& args) {
+                 if (auto self = weakSelf.lock()) self->onRewardedClosed(!args.empty() && args[0].truthy());
+                 return Args{};
+             })});
+    }
     registerOwnHandlers();
     inited_ = true;
     return true;
@@ -70,7 +81,57 @@ void QVNativeAdAdapter::registerCallbacks(const TypeCallbacks& callbacks) {
              (capabilities() & static_cast<NetworkCapabilities>(NetworkCapability::Interstitial))) {
         registerVoid("registerInterstitialClosedCallback", callbacks.callbacks.close, false);
         registerVoid("registerInterstitialClickedCallback", callbacks.callbacks.click, false);
+    } else if (callbacks.type == AdConstants::NetworkTypes::incentivizedInterstitial &&
+               offers(NetworkCapability::IncentivizedInterstitial)) {
+        announce_ = callbacks.callbacks.available;
+        withdraw_ = callbacks.callbacks.invalidate;
+        if (registersRewardedClick())
+            registerVoid("registerIncentivizedInterstitialClickedCallback", callbacks.callbacks.click, true);
     }
+}
+
+void QVNativeAdAdapter::registerVideoSignals() const {
+    call("registerVideoCallbacks",
+         {functionValue([] { QVNotification::shared().notify(Value(AdConstants::kRAZozWillStartVideo)); }),
+          functionValue([] { QVNotification::shared().notify(Value(AdConstants::kRAZozDidStopVideo)); })});
+}
+
+void QVNativeAdAdapter::prepareIncentivizedInterstitial(AdAnswer answer) {
+    prepareSlot(storedRewarded_, pendingRewarded_, canCacheRewarded(), "cacheIncentivizedInterstitial",
+                std::move(answer));
+}
+
+void QVNativeAdAdapter::onRewardedLoaded(bool loaded) {
+    AdObjectPtr made;
+    if (loaded) {
+        made = std::make_shared<AdObject>();
+        if (announce_) announce_(made);
+        storedRewarded_ = made;
+    }
+    if (!pendingRewarded_) return;
+    safeCall(Value([answer = pendingRewarded_, loaded, made](const Args&) {
+        answer(loaded, made);
+        return Args{};
+    }));
+}
+
+void QVNativeAdAdapter::showIncentivizedInterstitial(const AdObjectPtr& adObject, std::function<void(bool)> done) {
+    if (!hasPlugin() || !adObject || adObject != storedRewarded_) return;
+    storedRewarded_.reset();
+    if (withdraw_) withdraw_(adObject);
+    currentVideo_ = std::move(done);
+    call("showIncentivizedInterstitial");
+}
+
+void QVNativeAdAdapter::onRewardedClosed(bool rewarded) {
+    if (currentVideo_) currentVideo_(rewarded);
+    if (autoCacheRewarded_) prepareIncentivizedInterstitial([](bool, const AdObjectPtr&) {});
+}
+
+void QVNativeAdAdapter::simulateAutoCache(const std::string& type) {
+    if (type != AdConstants::NetworkTypes::incentivizedInterstitial) return;
+    autoCacheRewarded_ = true;
+    prepareIncentivizedInterstitial([](bool, const AdObjectPtr&) {});
 }
 
 void QVNativeAdAdapter::showBanner(double x, double y, std::optional<AnchorPoint> anchor, BannerLoaded loaded) {
@@ -95,15 +156,20 @@ void QVNativeAdAdapter::hideBanner() {
     if (hasPlugin()) call("hideBanner");
 }
 
-void QVNativeAdAdapter::prepareInterstitial(const std::string&, AdAnswer answer) {
-    if (stored_) {
-        if (answer) answer(true, stored_);
-    } else if (hasPlugin() && canCacheInterstitial()) {
-        pendingInterstitial_ = std::move(answer);
-        call("cacheInterstitial");
+void QVNativeAdAdapter::prepareSlot(const AdObjectPtr& stored, AdAnswer& pending, bool canCache,
+                                    const char* cacheCall, AdAnswer answer) {
+    if (stored) {
+        if (answer) answer(true, stored);
+    } else if (hasPlugin() && canCache) {
+        pending = std::move(answer);
+        call(cacheCall);
     } else if (answer) {
         answer(false, nullptr);
     }
+}
+
+void QVNativeAdAdapter::prepareInterstitial(const std::string&, AdAnswer answer) {
+    prepareSlot(stored_, pendingInterstitial_, canCacheInterstitial(), "cacheInterstitial", std::move(answer));
 }
 
 void QVNativeAdAdapter::onInterstitialLoaded(bool loaded) {

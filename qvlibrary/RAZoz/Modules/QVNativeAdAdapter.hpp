@@ -44,6 +44,13 @@ public:
     AdObjectPtr getPreparedInterstitial(const std::string&) override { return stored_; }
     bool validateCache(const AdObjectPtr& adObject) override;
 
+    /// The rewarded slot: a loaded video is announced through the manager's `available`, shown
+    /// only when it is the stored one (withdrawn first) and its close report gives the reward flag.
+    void prepareIncentivizedInterstitial(AdAnswer answer) override;
+    void showIncentivizedInterstitial(const AdObjectPtr& adObject, std::function<void(bool)> done) override;
+    /// Marks the type; for rewarded videos, starts loading one now and after each close.
+    void simulateAutoCache(const std::string& type) override;
+
     bool hasPlugin() const { return !plugin_.isNil(); }
     const engine::Value& plugin() const { return plugin_; }
     bool inited() const { return inited_; }
@@ -72,6 +79,11 @@ protected:
     /// Whether the plug-in can be asked for a banner, an interstitial (the member has the ids).
     virtual bool canShowBanner() const { return true; }
     virtual bool canCacheInterstitial() const { return true; }
+    virtual bool canCacheRewarded() const { return true; }
+    /// Whether the manager's rewarded click is handed to the plug-in.
+    virtual bool registersRewardedClick() const { return true; }
+    /// Hands the plug-in the two functions that post the video start and stop signals.
+    void registerVideoSignals() const;
     /// Runs just before the plug-in shows the stored interstitial.
     virtual void willDisplayInterstitial() {}
 
@@ -89,7 +101,16 @@ protected:
     static bool hasParam(const engine::TablePtr& params, const char* key);
 
 private:
+    /// A prepare of one slot: the stored ad at once, else the plug-in asked (the answer kept as
+    /// the pending one), else false at once.
+    void prepareSlot(const AdObjectPtr& stored, AdAnswer& pending, bool canCache, const char* cacheCall,
+                     AdAnswer answer);
     void onInterstitialLoaded(bool loaded);
+    void onRewardedLoaded(bool loaded);
+    void onRewardedClosed(bool rewarded);
+    bool offers(NetworkCapability capability) const {
+        return (capabilities() & static_cast<NetworkCapabilities>(capability)) != 0;
+    }
 
     std::string pluginName_;
     std::string networkName_;
@@ -99,6 +120,11 @@ private:
     BannerLoaded bannerCallback_;
     AdObjectPtr stored_;
     AdAnswer pendingInterstitial_;
+    AdObjectPtr storedRewarded_;
+    AdAnswer pendingRewarded_;
+    std::function<void(bool)> currentVideo_;
+    std::function<void(const AdObjectPtr&)> announce_, withdraw_;
+    bool autoCacheRewarded_ = false;
 };
 
 /// Registers one adapter module under configQV's libPath followed by `modulePath`; the module is

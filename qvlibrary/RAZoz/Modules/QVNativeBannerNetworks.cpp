@@ -165,13 +165,24 @@ void QVMoPub::registerCallbacks(const TypeCallbacks& callbacks) {
     } else if (callbacks.type == AdConstants::NetworkTypes::interstitial) {
         registerVoid("registerInterstitialClosedCallback", callbacks.callbacks.close, false);
         registerVoid("registerInterstitialClickedCallback", callbacks.callbacks.click, true);
+    } else {
+        QVNativeAdAdapter::registerCallbacks(callbacks);
     }
 }
 
 void QVMoPub::registerOwnHandlers() {
-    call("registerVideoCallbacks",
-         {functionValue([] { QVNotification::shared().notify(Value(AdConstants::kRAZozWillStartVideo)); }),
-          functionValue([] { QVNotification::shared().notify(Value(AdConstants::kRAZozDidStopVideo)); })});
+    registerVideoSignals();
+}
+
+// ---- QVAppLovin ----------------------------------------------------------------------------
+
+void QVAppLovin::registerCallbacks(const TypeCallbacks& callbacks) {
+    if (callbacks.type == AdConstants::NetworkTypes::interstitial) {
+        registerVoid("registerInterstitialClosedCallback", callbacks.callbacks.close, false);
+        registerVoid("registerInterstitialClickedCallback", callbacks.callbacks.click, true);
+    } else {
+        QVNativeAdAdapter::registerCallbacks(callbacks);
+    }
 }
 
 Args QVMoPub::bannerArguments(double x, double y) const {
@@ -187,6 +198,7 @@ void registerNativeBannerNetworks(ModuleRegistry& registry) {
     registerNativeAdModule(registry, QVVmax::kModulePath, [] { return std::make_shared<QVVmax>(); });
     registerNativeAdModule(registry, QVMobileCore::kModulePath, [] { return std::make_shared<QVMobileCore>(); });
     registerNativeAdModule(registry, QVMoPub::kModulePath, [] { return std::make_shared<QVMoPub>(); });
+    registerNativeAdModule(registry, QVAppLovin::kModulePath, [] { return std::make_shared<QVAppLovin>(); });
 }
 
 } // namespace qv

@@ -11,7 +11,8 @@
 // - QVMobileCore ("mobilecore", QVNMobileCore): interstitials; on Android, while one is shown, the
 //   first back key is absorbed until the plug-in says it no longer needs it.
 // - QVMoPub ("mopub", QVNMoPub): banners and interstitials with the ids of the device kind
-//   (phone or tablet); it tells the sound manager when a video starts and stops.
+//   (phone or tablet), with its rewarded side; it tells the sound manager when a video starts
+//   and stops.
 //
 // Ids are settings of the remote ad configuration (networkParams) and are never printed.
 
@@ -113,7 +114,8 @@ public:
     static constexpr const char* kModulePath = "QVNatives.QVMoPub";
     QVMoPub() : QVNativeAdAdapter("QVNMoPub", "mopub") {}
     NetworkCapabilities capabilities() const override {
-        return NetworkCapability::Banner | NetworkCapability::Interstitial | NetworkCapability::PreparedInterstitial;
+        return NetworkCapability::Banner | NetworkCapability::Interstitial | NetworkCapability::PreparedInterstitial |
+               NetworkCapability::IncentivizedInterstitial;
     }
 
 protected:
@@ -126,12 +128,31 @@ protected:
     engine::Args bannerArguments(double x, double y) const override;
     bool canShowBanner() const override { return !bannerId_.empty(); }
     bool canCacheInterstitial() const override { return !interstitialId_.empty(); }
+    bool canCacheRewarded() const override { return !incentivizedId_.empty(); }
+    bool registersRewardedClick() const override { return false; }
 
 private:
     std::string bannerId_, interstitialId_, incentivizedId_;
 };
 
-/// Registers the modules of the six adapters.
+/// QVAppLovin ("applovin", plug-in QVNAppLovin): interstitials and rewarded videos, with
+/// auto-caching of rewarded videos.
+class QVAppLovin : public QVNativeAdAdapter {
+public:
+    static constexpr const char* kModulePath = "QVNatives.QVAppLovin";
+    QVAppLovin() : QVNativeAdAdapter("QVNAppLovin", "applovin") {}
+    NetworkCapabilities capabilities() const override {
+        return NetworkCapability::Interstitial | NetworkCapability::PreparedInterstitial |
+               NetworkCapability::IncentivizedInterstitial | NetworkCapability::SimulateAutoCache;
+    }
+
+protected:
+    void initPlugin(const engine::TablePtr&) override { call("init"); }
+    void registerCallbacks(const TypeCallbacks& callbacks) override;
+    void registerOwnHandlers() override { registerVideoSignals(); }
+};
+
+/// Registers the modules of the adapters.
 void registerNativeBannerNetworks(ModuleRegistry& registry);
 
 } // namespace qv

@@ -99,6 +99,7 @@ std::vector<Member> members() {
          true},
         {"QVNMoPub", "mopub", [] { return std::make_shared<qv::QVMoPub>(); },
          params({{"phoneBannerId", "b"}, {"phoneInterstitialId", "i"}}), true, true},
+        {"QVNAppLovin", "applovin", [] { return std::make_shared<qv::QVAppLovin>(); }, params({}), false, true},
     };
 }
 
@@ -446,12 +447,76 @@ TEST_F(QVNativeBannerNetworksTest, TheRegistryLoadsTheAdaptersByNameAndAFurtherI
         fake->fire("registerBannerLoadedCallback", {true});
         ASSERT_EQ(answers.banners.size(), 1u);
         EXPECT_EQ(answers.banners[0], std::make_pair(true, std::string("inmobi")));
-        for (const char* name : {"amazon", "startapp", "vmax", "mobilecore", "mopub"})
+        for (const char* name : {"amazon", "startapp", "vmax", "mobilecore", "mopub", "applovin"})
             EXPECT_TRUE(loader.getInstance(name)) << name;
     }
     for (const char* path : {qv::QVAmazonAds::kModulePath, qv::QVInMobi::kModulePath, qv::QVStartApp::kModulePath,
                              qv::QVVmax::kModulePath, qv::QVMobileCore::kModulePath, qv::QVMoPub::kModulePath})
         registry.forget(qv::configQV().libPath + path);
+}
+
+TEST_F(QVNativeBannerNetworksTest, TheRewardedSlotAnnouncesWithdrawsBeforeTheShowAndReCachesWithTheMark) {
+    struct Case {
+        const char* plugin;
+        std::function<std::shared_ptr<qv::QVNativeAdAdapter>()> make;
+        TablePtr networkParams;
+        bool autoCache;
+    };
+    const std::vector<Case> cases = {
+        {"QVNAppLovin", [] { return std::make_shared<qv::QVAppLovin>(); }, params({}), true},
+        {"QVNMoPub", [] { return std::make_shared<qv::QVMoPub>(); },
+         params({{"phoneInterstitialId", "pi"}, {"phoneIncentivizedInterstitialId", "pv"}}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        auto fake = FakeNativeAdPlugin::install(c.plugin);
+        auto adapter = c.make();
+        std::vector<qv::AdObjectPtr> announced, withdrawn;
+        int showsWhenWithdrawn = -1;
+        qv::AdCallbacks callbacks;
+        callbacks.available = [&](const qv::AdObjectPtr& ad) { announced.push_back(ad); };
+        callbacks.invalidate = [&](const qv::AdObjectPtr& ad) {
+            withdrawn.push_back(ad);
+            showsWhenWithdrawn = fake->count("showIncentivizedInterstitial");
+        };
+        ASSERT_TRUE(adapter->init(Value(c.networkParams), typeCallbacks("incentivizedInterstitial", callbacks)));
+        if (c.autoCache) adapter->simulateAutoCache("incentivizedInterstitial");
+        else adapter->prepareIncentivizedInterstitial([](bool, const qv::AdObjectPtr&) {});
+        EXPECT_EQ(fake->count("cacheIncentivizedInterstitial"), 1);
+
+        Answers answers;
+        adapter->prepareIncentivizedInterstitial(answers.prepare());
+        fake->fire("registerIncentivizedInterstitialLoadedCallback", {true});
+        ASSERT_EQ(announced.size(), 1u);
+        ASSERT_EQ(answers.prepared.size(), 1u);
+        EXPECT_EQ(answers.prepared[0], std::make_pair(true, announced[0]));
+        Answers again;
+        adapter->prepareIncentivizedInterstitial(again.prepare());
+        ASSERT_EQ(again.prepared.size(), 1u);
+        EXPECT_EQ(again.prepared[0].second, announced[0]);
+        EXPECT_EQ(fake->count("cacheIncentivizedInterstitial"), 2);
+
+        std::vector<bool> done;
+        adapter->showIncentivizedInterstitial(std::make_shared<qv::AdObject>(), [&](bool g) { done.push_back(g); });
+        EXPECT_EQ(fake->count("showIncentivizedInterstitial"), 0);
+        adapter->showIncentivizedInterstitial(announced[0], [&](bool g) { done.push_back(g); });
+        EXPECT_EQ(fake->count("showIncentivizedInterstitial"), 1);
+        EXPECT_EQ(withdrawn, announced);
+        EXPECT_EQ(showsWhenWithdrawn, 0);
+        fake->fire("registerIncentivizedInterstitialClosedCallback", {true});
+        EXPECT_EQ(done, std::vector<bool>{true});
+        EXPECT_EQ(fake->count("cacheIncentivizedInterstitial"), c.autoCache ? 3 : 2);
+        engine::plugins::clear();
+    }
+    // MoPub without a rewarded id of the device kind answers false.
+    auto fake = FakeNativeAdPlugin::install("QVNMoPub");
+    auto mopub = std::make_shared<qv::QVMoPub>();
+    ASSERT_TRUE(mopub->init(Value(params({{"phoneInterstitialId", "pi"}})), typeCallbacks("incentivizedInterstitial")));
+    Answers answers;
+    mopub->prepareIncentivizedInterstitial(answers.prepare());
+    ASSERT_EQ(answers.prepared.size(), 1u);
+    EXPECT_FALSE(answers.prepared[0].first);
+    EXPECT_EQ(fake->count("registerIncentivizedInterstitialClickedCallback"), 0);
 }
 
 } // namespace

@@ -178,6 +178,10 @@ std::size_t TextureCache::byteSize() const {
     return total;
 }
 
+void TextureCache::forget(const std::string& path) {
+    std::erase_if(entries_, [&](const auto& entry) { return entry.first == path; });
+}
+
 void TextureCache::clear() {
     entries_.clear();
     loads_ = 0;

@@ -87,6 +87,8 @@ public:
     TexturePtr find(const std::string& path) const;
     /// Bytes held by cached images.
     std::size_t byteSize() const;
+    /// Drops the cached image of a path (a file written anew is read again on the next load).
+    void forget(const std::string& path);
     void clear();
 
 private:

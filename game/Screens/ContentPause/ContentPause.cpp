@@ -4,6 +4,7 @@
 #include "game/Constants.hpp"
 #include "game/GeneralStylesheet.hpp"
 #include "game/Screens/ContentMinigames/MinigameSignals.hpp"
+#include "game/Screens/GameScreen.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVNotification.hpp"
@@ -240,27 +241,7 @@ void ContentPause::close(std::function<void()> callback) {
         transitionTo(Value(menuButton), Table::of({{"y", qv::screenBottom() + menuButton->height() + 10},
                                                    {"time", 150},
                                                    {"transition", "inQuad"}}));
-    std::weak_ptr<ContentPause> weak = std::static_pointer_cast<ContentPause>(shared_from_this());
-    auto done = std::make_shared<bool>(false);
-    auto closed = Value([weak, callback, done](const Args&) {
-        if (*done) return Args{};
-        *done = true;
-        auto self = weak.lock();
-        if (!self) return Args{};
-        self->setVisible(false);
-        auto stack = self->stack_.lock();
-        if (stack) stack->popOrStopContent(self);
-        if (stack) qv::QVTouchLocker::unlockTouch(*stack);
-        if (callback) callback();
-        return Args{};
-    });
-    startTimer(150, Value([weak, closed](const Args&) {
-        auto self = weak.lock();
-        if (!self) return Args{};
-        self->transitionTo(Value(std::static_pointer_cast<engine::DisplayObject>(self)),
-                           Table::of({{"alpha", 0}, {"time", 200}, {"onComplete", closed}, {"onCancel", closed}}));
-        return Args{};
-    }));
+    fadeOutAndPop(*this, stack_, 150, std::move(callback));
 }
 
 void ContentPause::registerModules(qv::ModuleRegistry& registry) {

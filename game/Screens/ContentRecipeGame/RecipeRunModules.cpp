@@ -12,6 +12,7 @@
 #include "game/Screens/ContentPause/ContentPause.hpp"
 #include "game/Screens/ContentRecipeGame/ContentRecipeGame.hpp"
 #include "game/Screens/ContentStandIns/RecordingScreen.hpp"
+#include "game/Screens/EndScreen.hpp"
 
 namespace game {
 
@@ -28,7 +29,7 @@ void registerRecipeRunModules(qv::ModuleRegistry& registry) {
     ContentDragHandTutorial::registerModule(registry);
     ContentPause::registerModules(registry);
     RecordingScreens::registerPackSelection(registry);
-    RecordingScreens::registerEndScreens(registry);
+    registerEndScreenModules(registry);
 }
 
 } // namespace game

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the screens the recipe run leads to until they exist: recipe-book selection
-// (showing "RecipeBook") and the win and lose screens (showing "EndGame"). Each is a content
-// that shows its label and records the parameter record it was pushed with, per module path.
+// Stand-ins for the screens the recipe run leads to: recipe-book selection (showing "RecipeBook")
+// until it exists, and, for the recipe run's own tests, the win and lose screens (showing
+// "EndGame"). Each is a content that shows its label and records the parameter record it was
+// pushed with, per module path.
 
 #include "engine/core/Value.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
@@ -22,7 +23,7 @@ namespace RecordingScreens {
 
 /// Registers book selection at packSelectionContentScriptFile.
 void registerPackSelection(qv::ModuleRegistry& registry);
-/// Registers the win and lose screens at their path globals.
+/// Registers the win and lose stand-ins at their path globals (over the game's end screens).
 void registerEndScreens(qv::ModuleRegistry& registry);
 
 /// The parameter records the stand-in at `path` was pushed with, in order (null for none).

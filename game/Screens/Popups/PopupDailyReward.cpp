@@ -6,6 +6,7 @@
 #include "game/Managers/OrderItem.hpp"
 #include "game/Screens/Popups/PopupFrame.hpp"
 #include "game/Screens/Popups/PopupGeneric.hpp"
+#include "game/Screens/Popups/PopupModules.hpp"
 #include "game/Utils/GeneralStyle.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/WidgetLifecycle.hpp"
@@ -212,9 +213,9 @@ void PopupDailyReward::onStop() {
 }
 
 void PopupDailyReward::registerModule(qv::ModuleRegistry& registry) {
+    PopupRegistry::enter(modulePath(), [](const TablePtr&) -> engine::DisplayObjectPtr { return new_(); });
     registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr&, const Args&) -> engine::DisplayObjectPtr { return new_(); }));
+        return Value(PopupRegistry::contentModule(modulePath()));
     });
 }
 

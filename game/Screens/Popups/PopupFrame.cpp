@@ -2,6 +2,7 @@
 
 #include "engine/display/Shapes.hpp"
 #include "game/Constants.hpp"
+#include "game/Screens/Popups/PopupModules.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
@@ -145,12 +146,11 @@ Value Popup::get(std::string_view key) const {
 
 void Popup::registerPopup(qv::ModuleRegistry& registry, const std::string& name,
                           std::function<engine::DisplayObjectPtr(const TablePtr& params)> build) {
-    registry.registerModule(popupPath(name), [build](const std::string&) {
-        return Value(qv::QVContentStack::contentModule(
-            [build](const qv::QVContentStackPtr&, const Args& params) -> engine::DisplayObjectPtr {
-                TablePtr record = params.empty() ? nullptr : params[0].tableOr();
-                return build(record ? record : Table::make());
-            }));
+    const std::string path = popupPath(name);
+    PopupRegistry::enter(path, build);
+    registry.registerModule(path, [path](const std::string&) {
+        TablePtr module = PopupRegistry::contentModule(path);
+        return module ? Value(module) : Value();
     });
 }
 

@@ -25,6 +25,21 @@ TEST_F(TextureTest, ImageIsLoadedOncePerPath) {
     EXPECT_EQ(TextureCache::instance().byteSize(), 8u * 4u * 4u);
 }
 
+TEST_F(TextureTest, AForgottenPathIsReadAgainWithTheFileWrittenSince) {
+    writeSolidPng(resource("a.png"), 8, 4, 0xff0000ff);
+    writeSolidPng(resource("b.png"), 2, 2, 0xff0000ff);
+    auto old = TextureCache::instance().load(resource("a.png"));
+    auto other = TextureCache::instance().load(resource("b.png"));
+    writeSolidPng(resource("a.png"), 6, 6, 0x00ff00ff);
+    EXPECT_EQ(TextureCache::instance().load(resource("a.png")), old) << "cached until forgotten";
+    TextureCache::instance().forget(resource("a.png"));
+    auto fresh = TextureCache::instance().load(resource("a.png"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->width(), 6);
+    EXPECT_EQ(TextureCache::instance().load(resource("b.png")), other) << "other paths stay cached";
+    EXPECT_EQ(TextureCache::instance().loadCount(), 3u);
+}
+
 TEST_F(TextureTest, UnreadableFilesGiveNothingAndAWarningNamingThem) {
     testsupport::writeFile(resource("broken.png"), "this is not a picture");
     for (const char* name : {"missing.png", "broken.png"}) {

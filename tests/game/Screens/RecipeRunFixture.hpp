@@ -104,6 +104,8 @@ protected:
         game::GeneralStylesheet::registerModule(registry);
         game::ContentFade::registerModules(registry);
         game::registerRecipeRunModules(registry);
+        // The run's own tests look at what the end screens were pushed with.
+        if (recordsEndScreens()) game::RecordingScreens::registerEndScreens(registry);
         const game::PathGlobals& p = game::paths();
         registered_.insert(registered_.end(),
                            {game::Colors::kModule, game::GeneralStylesheet::kModule, game::GameShapes::kModule,
@@ -114,7 +116,11 @@ protected:
                             p.minigameAddContentPath + "MinigameStylesheet", p.dragHandTutorialContentScriptFile,
                             p.pauseContentScriptFile, p.pauseContentPath + "ContentPauseStylesheet",
                             p.pauseContentPath + "ContentPauseConstants", p.packSelectionContentScriptFile,
-                            p.gameOverLevelWinContentScriptFile, p.gameOverLevelLoseContentScriptFile});
+                            p.gameOverLevelWinContentScriptFile, p.gameOverLevelLoseContentScriptFile,
+                            p.gameOverLevelWinContentPath + "ContentGameOverLevelWinStylesheet",
+                            p.gameOverLevelLoseContentPath + "ContentGameOverLevelLoseStylesheet",
+                            p.lobbyContentPath + "ContentLobbyStylesheet", p.pictureContentScriptFile,
+                            p.pictureContentPath + "ContentPictureStylesheet"});
         for (const std::string& folder : {p.minigameSliceContentPath, p.minigameTimingBarContentPath,
                                           p.minigameMixContentPath})
             registered_.insert(registered_.end(),
@@ -132,6 +138,9 @@ protected:
 
     /// Runs last in the driver's start (a test's own first screens).
     virtual void onAppStart() {}
+    /// Whether the win and lose screens are the recording stand-ins (the run's own tests) rather
+    /// than the game's.
+    virtual bool recordsEndScreens() const { return true; }
 
     // ---- steps and runs ------------------------------------------------------------------
 

@@ -1,0 +1,76 @@
+#pragma once
+// What the win and the lose screens share on top of the game-screen frame: the results list they
+// are pushed with (an empty list is a programming error), the recipe they settle (the current
+// recipe of the current book, found, not passed), the kitchen backdrop, the plain heads-up
+// display, the opening by a plain fade (black rises in 200 ms and falls in 200 ms), the prompt of
+// the usage rules, and the leaving: the results page moves up out of sight in 400 ms, the fade to
+// black runs, and once it has gone recipe-book selection is pushed. Neither screen answers the
+// back key or joins a signal set.
+
+#include "game/Screens/GameScreen.hpp"
+#include "game/Utils/ResultsPage.hpp"
+
+#include <functional>
+#include <string>
+
+namespace game {
+
+class EndScreen : public GameScreen {
+public:
+    static constexpr double kPageMoveTime = 400;
+    static constexpr double kHudSpace = 35;
+    static constexpr const char* kInterstitialTag = "GameOverScreen";
+
+    /// The results list: one entry {minigameName, result} per step.
+    engine::TablePtr minigames;
+    /// The recipe settled here (decorated by RecipeManager) and its book.
+    engine::TablePtr recipe, book;
+    engine::DisplayObjectPtr background;
+    ResultsPagePtr resultsPage;
+
+    std::string recipeName() const;
+    /// The feedback prompt with {contentStack}, else the rating prompt; whether one was shown.
+    bool displayRating(const qv::QVContentStackPtr& stack);
+    /// The page moves up until its bottom edge is at the screen top.
+    void movePageOut(std::function<void()> onComplete);
+    /// Leaving by OK (see the header comment); the fade to black lasts `fadeTime`.
+    void finish(const qv::QVContentStackPtr& stack, std::function<void()> callback) override;
+
+    /// The ads facade's two calls the end screens make (RAZoz's by default; tests may set their
+    /// own): ask for an interstitial under a screen tag, drop the waiting requests.
+    struct InterstitialCalls {
+        std::function<bool(const std::string& screenTag)> showIfNoCredits;
+        std::function<void()> ignorePending;
+    };
+    static InterstitialCalls& interstitials();
+    static void askForInterstitial() {
+        if (interstitials().showIfNoCredits) interstitials().showIfNoCredits(kInterstitialTag);
+    }
+
+    /// "resultsPage", "minigames", then the screen's fields.
+    engine::Value get(std::string_view key) const override;
+
+protected:
+    /// Reads the parameters (the `unit` names the screen in the assertion text), finds the
+    /// recipe and builds the backdrop and the heads-up display.
+    void buildEndScreen(const engine::TablePtr& params, const char* unit);
+    /// The start both screens share: screen name, stack, `active`, the display; then `settle`;
+    /// then the plain fade, whose covered moment shows the screen and plays `sound` and whose end
+    /// begins to answer popups and runs `opened`; then "gameOver" on the interaction centre.
+    void startEndScreen(const qv::QVContentStackPtr& stack, const char* sound,
+                        const std::function<void()>& settle, std::function<void()> opened);
+    void screenStop() override;
+    /// The OK action: ignored unless active; the closing sound, then finish.
+    void okAction();
+    /// A display object of the screen as a transition's target.
+    static engine::DisplayObjectPtr asDisplay(const std::shared_ptr<engine::DisplayObject>& object) {
+        return object;
+    }
+    double fadeToBlackTime = 200;
+};
+
+/// Registers the modules the end of a recipe reaches by path: the win and lose screens, their
+/// stylesheet, the lobby stylesheet and the dish-photo screen.
+void registerEndScreenModules(qv::ModuleRegistry& registry);
+
+} // namespace game

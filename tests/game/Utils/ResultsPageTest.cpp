@@ -1,0 +1,180 @@
+// The results page: the bar's fill towards each stamp's share of the average, the goal marks
+// that fill and fly exactly when the average reaches their goal, the diamond marks, and the
+// stamps of a page without a bar.
+
+#include "game/Utils/ResultsPage.hpp"
+
+#include "game/Utils/ScreenHud.hpp"
+#include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+using game::ResultsPage;
+
+class PageHost : public qv::QVContent {
+public:
+    std::shared_ptr<game::ScreenHud> hud;
+    Value get(std::string_view key) const override {
+        if (key == "hud") return Value(std::static_pointer_cast<engine::Object>(hud));
+        return QVContent::get(key);
+    }
+};
+
+class ResultsPageTest : public gametest::EndScreenFixture {
+protected:
+    void SetUp() override {
+        EndScreenFixture::SetUp();
+        host = std::make_shared<PageHost>();
+        qv::QVGameObject::addFeaturesTo(*host);
+        host->hud = game::ScreenHud::new_({});
+        host->insert(host->hud);
+        runtime.stage().insert(host);
+        host->gameObject_start();
+    }
+    void TearDown() override {
+        host->gameObject_stop();
+        host->removeSelf();
+        host = nullptr;
+        EndScreenFixture::TearDown();
+    }
+
+    std::shared_ptr<ResultsPage> newPage(const std::vector<std::optional<double>>& values,
+                                         TablePtr extra = nullptr) {
+        TablePtr params = extra ? extra : Table::make();
+        params->set("minigames", Value(results(values)));
+        params->set("recipeName", "Fried Egg");
+        auto page = ResultsPage::new_(params);
+        page->setPosition(240, 176);
+        host->insert(page);
+        return page;
+    }
+    /// Stamps entry `from` and, from its callback, the next ones; `done` counts the callbacks.
+    void stampFrom(const std::shared_ptr<ResultsPage>& page, int from, std::shared_ptr<int> done) {
+        if (from > static_cast<int>(page->minigames->length())) return;
+        std::weak_ptr<ResultsPage> weak = page;
+        page->animateResultStampByIndex(host, page->minigames->get(from).tableOr(), from,
+                                        [this, weak, from, done] {
+                                            ++*done;
+                                            if (auto p = weak.lock()) stampFrom(p, from + 1, done);
+                                        });
+    }
+    std::string percentText(const ResultsPage& page) const { return page.scorePercentageInText->text(); }
+
+    std::shared_ptr<PageHost> host;
+};
+
+TEST_F(ResultsPageTest, TheStarFliesDuringTheFillThatPassesItsGoalAndTheBarEndsOnTheAverage) {
+    auto stars = countPosts("kUpdateLevelRank");
+    auto page = newPage({1, 0.2}, Table::of({{"starGoal", 0.5}}));
+    ASSERT_TRUE(page->starMark);
+    auto done = std::make_shared<int>(0);
+    stampFrom(page, 1, done);
+    ASSERT_TRUE(waitUntil([&] { return *done == 1; }, 3000));
+    EXPECT_FALSE(page->starMark) << "the star's mark left the bar during the first fill";
+    EXPECT_EQ(page->scoreInPercent, 0.5);
+    ASSERT_TRUE(waitUntil([&] { return *done == 2; }, 3000));
+    EXPECT_EQ(page->scoreInPercent, 0.6);
+    EXPECT_DOUBLE_EQ(page->scoreBar->percent, 0.6);
+    ASSERT_TRUE(waitUntil([&] { return percentText(*page) == "60 %"; }, 300)) << percentText(*page);
+    ASSERT_TRUE(waitUntil([&] { return *stars == 1; }, 2000));
+    runtime.advance(1500);
+    EXPECT_EQ(*stars, 1);
+}
+
+TEST_F(ResultsPageTest, SharesThatSumToExactlyTheGoalFlyTheStarOnce) {
+    // 0.04 / 3 + 0.77 / 3 + 0.69 / 3 falls just short of 0.5; (0.04 + 0.77 + 0.69) / 3 is 0.5,
+    // the average the win screen pays the star for.
+    ASSERT_LT(0.04 / 3 + 0.77 / 3 + 0.69 / 3, 0.5);
+    auto stars = countPosts("kUpdateLevelRank");
+    auto page = newPage({0.04, 0.77, 0.69}, Table::of({{"starGoal", 0.5}}));
+    auto done = std::make_shared<int>(0);
+    stampFrom(page, 1, done);
+    ASSERT_TRUE(waitUntil([&] { return *done == 3; }, 6000));
+    EXPECT_EQ(page->scoreInPercent, 0.5);
+    EXPECT_FALSE(page->starMark);
+    ASSERT_TRUE(waitUntil([&] { return *stars == 1; }, 2000));
+    runtime.advance(1500);
+    EXPECT_EQ(*stars, 1);
+}
+
+TEST_F(ResultsPageTest, AResultOfZeroIsStampedBadAndEndsItsFillOnTheFirstTick) {
+    auto page = newPage({0});
+    auto done = std::make_shared<int>(0);
+    stampFrom(page, 1, done);
+    runtime.advance(370);
+    EXPECT_EQ(*done, 0);
+    ASSERT_TRUE(waitUntil([&] { return *done == 1; }, 100));
+    EXPECT_EQ(page->scoreInPercent, 0);
+    ASSERT_TRUE(page->stamps[0]);
+    EXPECT_EQ(page->stamps[0]->get("text"), Value("Bad!"));
+    EXPECT_EQ(percentText(*page), "0 %");
+}
+
+TEST_F(ResultsPageTest, AResultThatIsNoNumberFillsNothingAndShowsNoPercentageOfIt) {
+    auto page = newPage({0.3, std::numeric_limits<double>::quiet_NaN()});
+    auto done = std::make_shared<int>(0);
+    stampFrom(page, 1, done);
+    ASSERT_TRUE(waitUntil([&] { return *done == 2; }, 3000)) << "the second fill ends at once";
+    EXPECT_EQ(page->scoreInPercent, 0.15);
+    EXPECT_EQ(percentText(*page), "15 %");
+}
+
+TEST_F(ResultsPageTest, ThreeDiamondsFlyBeforeAHigherStarGoalAndEachLandingPostsOnce) {
+    std::vector<std::string> order;
+    auto record = [&order](const char* what) {
+        return Value([&order, what](const engine::Args&) {
+            order.push_back(what);
+            return engine::Args{};
+        });
+    };
+    Value onDiamond = record("diamond"), onStar = record("star");
+    qv::QVNotification::shared().register_(Value("kUpdateDiamondsAmount"), onDiamond);
+    qv::QVNotification::shared().register_(Value("kUpdateLevelRank"), onStar);
+    auto page = newPage({1}, Table::of({{"starGoal", 0.95}, {"diamondGoal", 0.86}, {"diamondReward", 3}}));
+    auto done = std::make_shared<int>(0);
+    stampFrom(page, 1, done);
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 4; }, 5000));
+    runtime.advance(1500);
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order.front(), "diamond") << "the lower goal's marks leave first";
+    EXPECT_EQ(std::count(order.begin(), order.end(), "diamond"), 3);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "star"), 1);
+    qv::QVNotification::shared().deregister(Value("kUpdateDiamondsAmount"), onDiamond);
+    qv::QVNotification::shared().deregister(Value("kUpdateLevelRank"), onStar);
+}
+
+TEST_F(ResultsPageTest, AGoalAboveTheAverageKeepsItsEmptyMark) {
+    auto stars = countPosts("kUpdateLevelRank");
+    auto page = newPage({0.4, 0.59}, Table::of({{"starGoal", 0.5}}));
+    auto done = std::make_shared<int>(0);
+    stampFrom(page, 1, done);
+    ASSERT_TRUE(waitUntil([&] { return *done == 2; }, 5000));
+    runtime.advance(1500);
+    EXPECT_TRUE(page->starMark);
+    EXPECT_EQ(*stars, 0);
+}
+
+TEST_F(ResultsPageTest, WithoutABarStampsFollowEvery400MsAndAMissingResultIsStampedFail) {
+    auto page = newPage({0.7, std::nullopt}, Table::of({{"levelFailed", true}}));
+    EXPECT_FALSE(page->scoreBar);
+    auto done = std::make_shared<int>(0);
+    stampFrom(page, 1, done);
+    runtime.advance(370);
+    EXPECT_EQ(*done, 0);
+    runtime.advance(50);
+    EXPECT_EQ(*done, 1) << "the callback comes as the first stamp starts to appear";
+    runtime.advance(330);
+    EXPECT_EQ(*done, 1);
+    ASSERT_TRUE(waitUntil([&] { return *done == 2; }, 100));
+    EXPECT_EQ(page->stamps[0]->get("text"), Value("Great!"));
+    EXPECT_EQ(page->stamps[1]->get("text"), Value("Fail!"));
+}
+
+} // namespace

@@ -66,6 +66,8 @@
 #include "qvlibrary/old/QVTwitter-v1.hpp"
 #include "qvlibrary/old/QVProductsDB-v1.hpp"
 #include "qvlibrary/old/QVTrialsManager-v1.hpp"
+#include "qvlibrary/old/QVStyle-v1.hpp"
+#include "qvlibrary/old/QVTransition-v1.hpp"
 #include "qvlibrary/widget/WidgetButton.hpp"
 
 #include <functional>
@@ -235,6 +237,8 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVFBv1::registerModule(registry);
     QVFBv2::registerModule(registry);
     QVTwitterv1::registerModule(registry);
+    QVTransitionv1::registerModule(registry);
+    QVStylev1::registerModule(registry);
     QVContentStack::registerModules(registry);
     QVBuildSettingsInfo::registerModule();
     QVLoadingScreen::registerModules(registry);

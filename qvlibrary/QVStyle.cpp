@@ -1,4 +1,5 @@
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVStyleDialect.hpp"
 
 #include "engine/display/Image.hpp"
 #include "engine/display/ImageFill.hpp"
@@ -35,6 +36,17 @@ struct StyleState {
 StyleState& state() {
     static StyleState s;
     return s;
+}
+
+const StyleDialect*& activeDialect() {
+    static const StyleDialect* dialect = nullptr;
+    return dialect;
+}
+
+const StyleDialect& dialect() {
+    static const StyleDialect plain;
+    const StyleDialect* active = activeDialect();
+    return active ? *active : plain;
 }
 
 const ScreenDimensions& metrics() {
@@ -474,6 +486,14 @@ void LineSpacedText::setFillColor(engine::Color color) {
 
 // ---- stylesheets -----------------------------------------------------------------------------
 
+ScopedStyleDialect::ScopedStyleDialect(const StyleDialect& dialect) : previous_(activeDialect()) {
+    activeDialect() = &dialect;
+}
+
+ScopedStyleDialect::~ScopedStyleDialect() {
+    activeDialect() = previous_;
+}
+
 void QVStyle::load() {
     state().metrics = screenDimensions();
 }
@@ -526,6 +546,8 @@ TablePtr QVStyle::getStyleSheet(const Value& styleSheet, const std::string& cate
             fail(operation, fill("style sheet %s has no field %s", {shown(styleSheet), shown(category)}));
         return found;
     }
+    if (const StyleDialect* active = activeDialect(); active && active->defaultCategory)
+        return active->defaultCategory(category);
     TablePtr sheet = defaultStyleSheet();
     return sheet ? sheet->get(category).tableOr() : nullptr;
 }
@@ -660,14 +682,15 @@ DisplayObjectPtr QVStyle::newImage(const Value& description) {
     if (record->has("imageSheet") && record->has("sheetInfo")) {
         ImageSheetAndInfo sheet = newImageSheet(record->get("imageSheet"), record->get("sheetInfo"));
         image = imageFromImageSheet(Value(sheet.sheet), Value(sheet.sheetInfo), name,
-                                    record->get("useEngineBehaviour").truthy());
+                                    record->get(dialect().trimmedSizeKey).truthy());
         if (!image) raiseAssertion("ERROR : QVStyle : newImage - cant find image " + name.toString());
     } else if (auto w = engine::numberField(record, "width"), h = engine::numberField(record, "height");
                w && h) {
         if (name.isString()) image = engine::newImageRect(nullptr, name.asString(), *w, *h);
         if (!image) raiseAssertion("ERROR : QVStyle : newImage - cant find image " + name.toString());
     } else {
-        printWarning("WARNING : QVStyle : newImage - could not create image " + shown(name));
+        if (dialect().warnImageWithoutSource)
+            printWarning("WARNING : QVStyle : newImage - could not create image " + shown(name));
         return nullptr;
     }
     applyColor(image, record->get("color"));

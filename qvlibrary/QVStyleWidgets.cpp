@@ -309,6 +309,10 @@ void LevelBar::stop() {
     stopAllTimers();
     cancelAllTransitions();
     stopAllSounds();
+    if (stopEndsBusy) {
+        isBusy = false;
+        actionBuffer.clear();
+    }
 }
 
 void LevelBar::stopAllSounds() {

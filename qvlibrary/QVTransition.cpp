@@ -36,7 +36,7 @@ auto findLive(Entries& entries, const Value& key) -> decltype(entries.front().se
 
 void cancelEngine(const engine::TransitionHandlePtr& handle) {
     if (!handle || !handle->isActive()) return;
-    if (auto* runtime = engine::Runtime::currentOrNull()) runtime->transitions().cancel(handle);
+    engine::transitionFunctions().cancel(Value(handle));
 }
 
 } // namespace
@@ -54,15 +54,22 @@ void QVTransition::addControlsToTable(TransitionControls& owner) {
 }
 
 engine::TransitionHandlePtr QVTransition::to(const Value& target, const engine::TablePtr& params) {
-    return engineTransitions().to(target, params);
+    return engine::transitionFunctions().to({target, Value(params)}).asObjectOf<engine::TransitionHandle>();
 }
 
 engine::TransitionHandlePtr QVTransition::from(const Value& target, const engine::TablePtr& params) {
-    return engineTransitions().from(target, params);
+    return engine::transitionFunctions().from({target, Value(params)}).asObjectOf<engine::TransitionHandle>();
+}
+
+engine::TransitionHandlePtr QVTransition::dissolve(const Value& source, const Value& destination,
+                                                   double durationMs, double delayMs) {
+    return engine::transitionFunctions()
+        .dissolve({source, destination, Value(durationMs), Value(delayMs)})
+        .asObjectOf<engine::TransitionHandle>();
 }
 
 int QVTransition::cancel(const Value& what) {
-    return engineTransitions().cancel(what);
+    return int(engine::transitionFunctions().cancel(what).numberOr(0));
 }
 
 int QVTransition::pause(const Value& what) {

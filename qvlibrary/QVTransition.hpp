@@ -101,9 +101,13 @@ struct QVTransition {
     /// Installs the engine transition slots too (the tween slots are QVTransitionImproved's).
     static void addImprovedTransitionControlsToTable(TransitionControls& owner) { addControlsToTable(owner); }
 
-    // The engine's transition functions, on the current runtime.
+    // The engine's transition functions on the current runtime: to, from, dissolve and cancel
+    // through the program-wide engine::transitionFunctions() (so a replacement reaches them),
+    // pause and resume directly.
     static engine::TransitionHandlePtr to(const engine::Value& target, const engine::TablePtr& params);
     static engine::TransitionHandlePtr from(const engine::Value& target, const engine::TablePtr& params);
+    static engine::TransitionHandlePtr dissolve(const engine::Value& source, const engine::Value& destination,
+                                                double durationMs = 500, double delayMs = 0);
     static int cancel(const engine::Value& what = {});
     static int pause(const engine::Value& what = {});
     static int resume(const engine::Value& what = {});

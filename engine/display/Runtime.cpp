@@ -46,6 +46,7 @@ Runtime::Runtime(RuntimeOptions options)
     stage_ = std::make_shared<Stage>(this);
     liveRuntimes().push_back(this);
     registerTimers(&timers_);
+    registerTransitions(&transitions_);
     setArtworkPixelScale(metrics_.pixelsPerUnit());
 }
 
@@ -55,8 +56,10 @@ Runtime::~Runtime() {
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (live.empty()) {
         registerTimers(nullptr);
+        registerTransitions(nullptr);
     } else {
         registerTimers(&live.back()->timers_);
+        registerTransitions(&live.back()->transitions_);
         setArtworkPixelScale(live.back()->metrics_.pixelsPerUnit());
     }
 }

@@ -4,7 +4,8 @@
 // and headless) drive one Runtime; tests make their own.
 //
 // One runtime is current at a time: the most recently constructed one still alive
-// (Runtime::current()). It registers its Timers with the program-wide delayed-call functions.
+// (Runtime::current()). It registers its Timers with the program-wide delayed-call functions and
+// its Transitions with the program-wide transition functions.
 //
 // Frame step: advance the clock by one frame (1000 / fps ms), fire due timers, move transitions,
 // then dispatch "enterFrame" {time}. Exceptions (std::exception) thrown by listeners during a step

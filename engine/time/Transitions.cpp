@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 namespace engine {
 
@@ -57,7 +58,16 @@ double finite(double v, double fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
+Transitions*& registeredSlot() {
+    static Transitions* transitions = nullptr;
+    return transitions;
+}
+
 } // namespace
+
+const Value& TransitionHandle::targetOf(const Field& field) const {
+    return field.second ? second_ : target_;
+}
 
 Value TransitionHandle::get(std::string_view key) const {
     if (key == "tag") return tag_;
@@ -90,6 +100,30 @@ TransitionHandlePtr Transitions::from(const Value& target, const TablePtr& param
     return start(target, params, true);
 }
 
+TransitionHandlePtr Transitions::dissolve(const Value& source, const Value& destination, double durationMs,
+                                         double delayMs) {
+    for (const Value* v : {&source, &destination})
+        if (!v->isObject() && !v->isTable())
+            throw ValueError("transition.dissolve: both objects must be display objects or tables, not " +
+                             std::string(v->typeName()));
+    auto t = std::make_shared<TransitionHandle>();
+    t->owner_ = this;
+    t->target_ = source;
+    t->second_ = destination;
+    t->fields_.push_back({false, "alpha", Value("alpha"), 0, 0, 0});
+    t->fields_.push_back({true, "alpha", Value("alpha"), 1, 0, 0});
+    t->time_ = std::max(0.0, finite(durationMs, kDefaultTime));
+    t->delay_ = std::max(0.0, finite(delayMs, 0));
+    t->easing_ = easing::linear;
+    t->startTime_ = now() + t->delay_;
+    t->serial_ = nextSerial_++;
+    // The destination is transparent from now on; the source fades from wherever it stands.
+    writeField(destination, "alpha", Value("alpha"), 0);
+    if (t->delay_ <= 0) readStarts(*t);
+    transitions_.push_back(t);
+    return t;
+}
+
 TransitionHandlePtr Transitions::start(const Value& target, const TablePtr& params, bool from) {
     const char* what = from ? "transition.from" : "transition.to";
     if (!target.isObject() && !target.isTable())
@@ -104,7 +138,7 @@ TransitionHandlePtr Transitions::start(const Value& target, const TablePtr& para
     for (const auto& [key, value] : *params) {
         if (!key.isString() || !value.isNumber() || reserved(key.asString())) continue;
         if (!std::isfinite(value.asNumber())) continue;
-        t->fields_.push_back({key.asString(), key, value.asNumber(), 0, 0});
+        t->fields_.push_back({false, key.asString(), key, value.asNumber(), 0, 0});
     }
     t->time_ = std::max(0.0, finite(params->get("time").numberOr(kDefaultTime), kDefaultTime));
     t->delay_ = std::max(0.0, finite(params->get("delay").numberOr(0), 0));
@@ -152,7 +186,7 @@ TransitionHandlePtr Transitions::start(const Value& target, const TablePtr& para
 
 void Transitions::readStarts(TransitionHandle& t) {
     for (auto& f : t.fields_) {
-        double current = readField(t.target_, f.key, f.tableKey);
+        double current = readField(t.targetOf(f), f.key, f.tableKey);
         if (t.from_) {
             f.end = current;
             f.start = t.delta_ ? current + f.given : f.given;
@@ -180,7 +214,7 @@ void Transitions::apply(TransitionHandle& t, double elapsed) {
             value = t.easingFunction_.call1({e, t.time_, f.start, f.end - f.start})
                         .numberOr(atEnd ? f.end : f.start);
         }
-        writeField(t.target_, f.key, f.tableKey, value);
+        writeField(t.targetOf(f), f.key, f.tableKey, value);
     }
 }
 
@@ -261,7 +295,7 @@ int Transitions::forEachMatching(const Value& what, F&& action) {
         for (const auto& t : transitions_) {
             if (!t->isActive()) continue;
             if (what.isNil() || (what.isString() && !t->tag_.empty() && t->tag_ == what.asString()) ||
-                ((what.isTable() || what.isObject()) && t->target_ == what))
+                ((what.isTable() || what.isObject()) && (t->target_ == what || t->second_ == what)))
                 matching.push_back(t);
         }
     }
@@ -293,12 +327,70 @@ std::vector<TransitionHandlePtr> Transitions::activeTransitions() const {
 std::vector<TransitionHandlePtr> Transitions::transitionsOf(const Value& target) const {
     std::vector<TransitionHandlePtr> out;
     for (const auto& t : transitions_)
-        if (t->isActive() && t->target_ == target) out.push_back(t);
+        if (t->isActive() && (t->target_ == target || t->second_ == target)) out.push_back(t);
     return out;
 }
 
 void Transitions::prune() {
     std::erase_if(transitions_, [](const TransitionHandlePtr& t) { return !t->isActive(); });
+}
+
+// ---- program-wide functions ----
+
+namespace {
+
+Transitions& requireRegistered(const char* what) {
+    Transitions* transitions = registeredSlot();
+    if (!transitions)
+        throw std::logic_error(std::string(what) + ": no transitions are registered (no runtime)");
+    return *transitions;
+}
+
+Value argument(const Args& args, std::size_t i) {
+    return i < args.size() ? args[i] : Value();
+}
+
+TransitionFunctions defaultFunctions() {
+    TransitionFunctions f;
+    f.to = [](const Args& args) -> Value {
+        Transitions& transitions = requireRegistered("transition.to");
+        return Value(transitions.to(argument(args, 0), argument(args, 1).tableOr()));
+    };
+    f.from = [](const Args& args) -> Value {
+        Transitions& transitions = requireRegistered("transition.from");
+        return Value(transitions.from(argument(args, 0), argument(args, 1).tableOr()));
+    };
+    f.dissolve = [](const Args& args) -> Value {
+        Transitions& transitions = requireRegistered("transition.dissolve");
+        return Value(transitions.dissolve(argument(args, 0), argument(args, 1),
+                                          argument(args, 2).numberOr(kDefaultTime),
+                                          argument(args, 3).numberOr(0)));
+    };
+    f.cancel = [](const Value& what) -> Value {
+        Transitions* transitions = registeredSlot();
+        return transitions ? double(transitions->cancel(what)) : 0.0;
+    };
+    return f;
+}
+
+} // namespace
+
+TransitionFunctions& transitionFunctions() {
+    static TransitionFunctions functions = defaultFunctions();
+    return functions;
+}
+
+void resetTransitionFunctions(Transitions* transitions) {
+    registeredSlot() = transitions;
+    transitionFunctions() = defaultFunctions();
+}
+
+void registerTransitions(Transitions* transitions) {
+    registeredSlot() = transitions;
+}
+
+Transitions* registeredTransitions() {
+    return registeredSlot();
 }
 
 } // namespace engine

@@ -22,11 +22,16 @@
 // of the time (combined easings need not end at the end value). Several transitions on the same
 // field all run; the one updated last (the newest) wins each frame. Transitions update in
 // creation order; callbacks may start, pause and cancel transitions freely.
+//
+// A dissolve cross-fades one object into another: one transition that takes the source's alpha
+// from its current value to 0 and the destination's from 0 (shown at once) to 1. It counts as a
+// transition of either object when transitions are picked by target.
 
 #include "engine/core/Value.hpp"
 #include "engine/time/Easing.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +50,8 @@ public:
     Value get(std::string_view key) const override;
 
     const Value& target() const { return target_; }
+    /// The object a dissolve fades in (nil for other transitions).
+    const Value& secondTarget() const { return second_; }
     const std::string& tag() const { return tag_; }
     bool isPaused() const { return paused_; }
     /// Not yet completed nor cancelled.
@@ -54,14 +61,17 @@ private:
     friend class Transitions;
     enum class State { Waiting, Running, Completed, Cancelled };
     struct Field {
+        bool second = false; // a field of the dissolve's destination
         std::string key;
         Value tableKey;   // the key as a Value, for table targets
         double given = 0; // the value from params
         double start = 0;
         double end = 0;
     };
+    const Value& targetOf(const Field& field) const;
     const Transitions* owner_ = nullptr;
     Value target_;
+    Value second_;
     std::vector<Field> fields_;
     bool from_ = false;
     bool startsRead_ = false; // start and end values are known
@@ -99,6 +109,10 @@ public:
     TransitionHandlePtr to(const Value& target, const TablePtr& params);
     /// Animates the target's fields from the values in params to their current values.
     TransitionHandlePtr from(const Value& target, const TablePtr& params);
+    /// Cross-fades source into destination over `durationMs`, after `delayMs`: the destination's
+    /// alpha becomes 0 at once. Both must be objects or tables (else ValueError).
+    TransitionHandlePtr dissolve(const Value& source, const Value& destination, double durationMs,
+                                 double delayMs = 0);
 
     // What to act on, by Value: a transition handle (one), a string (a tag), a table or object
     // (every transition of that target), nil (all). The empty tag names no transition. Each gives
@@ -139,5 +153,30 @@ private:
     bool interrupted_ = false;      // the last update ended with a callback's exception
     std::vector<TransitionHandlePtr> transitions_;
 };
+
+/// The program-wide transition functions. Everything that starts or cancels a transition of the
+/// current runtime goes through these, so whoever replaces one (the game library's older
+/// transition wrapper tracks every transition it starts) reaches every later caller. Handles
+/// travel as Values so a replacement can hand out handles of its own kind.
+struct TransitionFunctions {
+    /// (target, params, further arguments...) -> handle.
+    std::function<Value(const Args&)> to;
+    std::function<Value(const Args&)> from;
+    /// (source, destination, duration ms (500), delay ms (0), further arguments...) -> handle.
+    std::function<Value(const Args&)> dissolve;
+    /// what -> how many were cancelled. What: as Transitions::cancel (nil: all of them).
+    std::function<Value(const Value&)> cancel;
+};
+
+/// The program-wide set.
+TransitionFunctions& transitionFunctions();
+/// Sets the program-wide functions back to the defaults, working on `transitions`.
+void resetTransitionFunctions(Transitions* transitions);
+/// Makes the defaults work on `transitions` (null: none, when they throw a clear error for the
+/// starting functions and cancel nothing) and leaves the functions as they are, so a replacement
+/// stays in place. The runtime calls this with its own Transitions.
+void registerTransitions(Transitions* transitions);
+/// The Transitions the defaults work on (null when none is registered).
+Transitions* registeredTransitions();
 
 } // namespace engine

@@ -332,3 +332,31 @@ TEST_F(RuntimeTest, OrientationStartsFromTheOptionsAndChangesAreEvents) {
     turned.orientation = "sideways";
     EXPECT_EQ(Runtime(turned).orientation(), "portrait");
 }
+
+TEST_F(RuntimeTest, TheTransitionFunctionsWorkOnTheCurrentRuntimeAndAReplacementStaysInPlace) {
+    auto box = newRect(nullptr, 0, 0, 10, 10);
+    EXPECT_EQ(registeredTransitions(), &runtime.transitions());
+    TransitionFunctions saved = transitionFunctions();
+    int wrapped = 0;
+    transitionFunctions().to = [&wrapped, saved](const Args& args) {
+        ++wrapped;
+        return saved.to(args);
+    };
+    {
+        Runtime inner;
+        EXPECT_EQ(registeredTransitions(), &inner.transitions());
+        auto other = newRect(nullptr, 0, 0, 10, 10);
+        transitionFunctions().to({Value(other), Value(Table::of({{"x", 40}, {"time", 100}}))});
+        EXPECT_EQ(inner.transitions().activeTransitions().size(), 1u);
+    }
+    EXPECT_EQ(registeredTransitions(), &runtime.transitions());
+    Value handle = transitionFunctions().to({Value(box), Value(Table::of({{"x", 40}, {"time", 100}}))});
+    EXPECT_EQ(wrapped, 2);
+    runtime.advance(50);
+    EXPECT_NEAR(box->x(), 20, 1e-6);
+    EXPECT_EQ(transitionFunctions().cancel(handle), Value(1.0));
+    Value fade = transitionFunctions().dissolve({Value(box), Value(newRect(nullptr, 0, 0, 5, 5)), Value(100)});
+    EXPECT_TRUE(fade.asObjectOf<TransitionHandle>()->isActive());
+    EXPECT_EQ(transitionFunctions().cancel(Value()), Value(1.0)) << "nil cancels them all";
+    transitionFunctions() = saved;
+}

@@ -399,3 +399,34 @@ TEST_F(TransitionsTest, AThrowingCallbackLeavesTheOthersToTheNextCall) {
 }
 
 } // namespace
+
+TEST_F(TransitionsTest, ADissolveCrossFadesTheSourceIntoTheDestination) {
+    auto from = std::make_shared<Sprite>(), to = std::make_shared<Sprite>();
+    Sprite &source = *from, &destination = *to;
+    source.alpha = 0.8;
+    auto t = transitions.dissolve(Value(from), Value(to), 200);
+    EXPECT_DOUBLE_EQ(destination.alpha, 0) << "the destination is transparent at once";
+    run(100);
+    EXPECT_NEAR(source.alpha, 0.4, 1e-9);
+    EXPECT_NEAR(destination.alpha, 0.5, 1e-9);
+    EXPECT_EQ(transitions.transitionsOf(Value(to)).size(), 1u) << "it counts as the destination's too";
+    run(100);
+    EXPECT_DOUBLE_EQ(source.alpha, 0);
+    EXPECT_DOUBLE_EQ(destination.alpha, 1);
+    EXPECT_FALSE(t->isActive());
+}
+
+TEST_F(TransitionsTest, ADelayedDissolveLeavesTheSourceAloneUntilItStartsAndCancelsByEitherObject) {
+    auto from = std::make_shared<Sprite>(), to = std::make_shared<Sprite>();
+    Sprite &source = *from, &destination = *to;
+    transitions.dissolve(Value(from), Value(to), 100, 100);
+    run(50);
+    EXPECT_DOUBLE_EQ(source.alpha, 1);
+    EXPECT_DOUBLE_EQ(destination.alpha, 0);
+    source.alpha = 0.5; // read when the fade begins
+    run(100);
+    EXPECT_NEAR(source.alpha, 0.25, 1e-9);
+    EXPECT_EQ(transitions.cancel(Value(to)), 1);
+    EXPECT_TRUE(transitions.activeTransitions().empty());
+    EXPECT_THROW(transitions.dissolve(Value(from), Value(3), 100), engine::ValueError);
+}

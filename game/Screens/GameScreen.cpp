@@ -8,6 +8,7 @@
 #include "game/Utils/ScreenName.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/Utils.hpp"
+#include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVNotification.hpp"
@@ -201,6 +202,12 @@ void fadeOutAndPop(qv::QVContent& content, const std::weak_ptr<qv::QVContentStac
                 Table::of({{"alpha", 0}, {"time", 200}, {"onComplete", closed}, {"onCancel", closed}}));
             return Args{};
         }));
+}
+
+void GameScreen::finalizeTree() {
+    auto keep = shared_from_this();
+    qv::QVContent::finalizeTree();
+    releaseGameObjectChildren(*this);
 }
 
 qv::SkeletonButtonGroupPtr GameScreen::newBackButton(const Value& onRelease) {

@@ -69,6 +69,9 @@ public:
     static qv::SkeletonButtonGroupPtr newBackButton(const engine::Value& onRelease);
 
 protected:
+    /// Unlinks the screen's game-object children when it leaves the display for good: each child
+    /// holds its parent firmly, so the pair would otherwise keep itself alive.
+    void finalizeTree() override;
     /// Installs the game-object features (with the stop that releases what the start took) on a
     /// new screen of type S.
     template <class S>

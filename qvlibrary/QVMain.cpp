@@ -21,6 +21,7 @@
 #include "qvlibrary/QVFBService.hpp"
 #include "qvlibrary/QVGameNetwork.hpp"
 #include "qvlibrary/QVLocalNotifications.hpp"
+#include "qvlibrary/QVVibrate.hpp"
 #include "qvlibrary/QVGameLivesManager.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
@@ -176,6 +177,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVSettingsFile", single<QVSettingsFile>("QVSettingsFile", [] { return &QVSettings(); }));
     add("QVLocalNotifications", single<QVLocalNotificationsModule>("QVLocalNotifications",
                                                                    [] { return &QVLocalNotifications(); }));
+    add("QVVibrate", plain("QVVibrate", [] { QVVibrate::init(); }));
     add("QVStateMachine", plain("QVStateMachine"));
     add("QVCache", plain("QVCache"));
     add("QVDebug", single<QVDebug>("QVDebug", [] { return &QVDebug::shared(); }));

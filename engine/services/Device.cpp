@@ -338,4 +338,20 @@ Value getInfo(std::string_view key) {
     return {};
 }
 
+namespace {
+int gVibrations = 0;
+} // namespace
+
+void vibrate() {
+    ++gVibrations;
+}
+
+int vibrationCount() {
+    return gVibrations;
+}
+
+void clearVibrations() {
+    gVibrations = 0;
+}
+
 } // namespace engine::device

@@ -102,4 +102,10 @@ std::string audioSessionMode();
 /// are nil when acting as another platform.
 Value getInfo(std::string_view key);
 
+/// Vibrates the device once. A desktop cannot: it counts the requests, for tests and checks.
+void vibrate();
+/// The vibrations asked for since the start or the last clearVibrations().
+int vibrationCount();
+void clearVibrations();
+
 } // namespace engine::device

@@ -32,11 +32,14 @@ void registerRecording(const std::string& plugin, const std::vector<std::string>
                        std::vector<std::pair<std::string, Answer>> answers = {}) {
     QVAnalyticsPluginSubstitutes::registerSubstitute(plugin, [plugin, functions, answers] {
         auto table = QVAnalyticsPluginSubstitutes::makeRecordingPlugin(plugin, functions);
-        for (const auto& [function, answer] : answers)
+        for (const auto& entry : answers) {
+            const std::string& function = entry.first;
+            const Answer& answer = entry.second;
             table->set(function, Value([plugin, function, answer](const Args& args) -> Args {
                            QVAnalyticsPluginSubstitutes::record(plugin, function, args);
                            return answer(args);
                        }));
+        }
         return Value(table);
     });
 }

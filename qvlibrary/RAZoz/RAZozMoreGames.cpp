@@ -63,9 +63,11 @@ void RAZozMoreGames::setConfiguration(const TablePtr& config) {
     cacheTimer_ = QVTimer::start(ms, functionValue([weak] {
                                      auto self = weak.lock();
                                      if (!self) return;
-                                     for (const auto& [name, network] : self->loaded_)
+                                     for (const auto& entry : self->loaded_) {
+                                         const auto& network = entry.second;
                                          if (weightOf(network) > 0)
                                              safeInvoke([&] { network->adapter().enableMoreGamesCache(); });
+                                     }
                                  }));
 }
 

@@ -418,11 +418,13 @@ TablePtr QVFBv2::moduleRecord() {
         {"getUserListPictures", &QVFBv2::getUserListPictures},
     };
     auto record = Table::make();
-    for (const auto& [name, op] : ops)
-        record->set(name, Value([op](const Args& args) -> Args {
+    for (const auto& entry : ops) {
+        const auto op = entry.second;
+        record->set(entry.first, Value([op](const Args& args) -> Args {
                         (shared().*op)(args.empty() ? nullptr : args[0].tableOr());
                         return {};
                     }));
+    }
     record->set("getPlatformInfo", Value([](const Args&) -> Args {
                     shared().getPlatformInfo();
                     return {};

@@ -276,11 +276,13 @@ TablePtr QVTwitterv1::moduleRecord() {
                                               {"logout", &QVTwitterv1::logout},
                                               {"tweet", &QVTwitterv1::tweet}};
     auto record = Table::make();
-    for (const auto& [name, op] : ops)
-        record->set(name, Value([op](const Args& args) -> Args {
+    for (const auto& entry : ops) {
+        const auto op = entry.second;
+        record->set(entry.first, Value([op](const Args& args) -> Args {
                         (shared().*op)(args.empty() ? nullptr : args[0].tableOr());
                         return {};
                     }));
+    }
     record->set("isLoggedIn", Value([](const Args&) -> Args { return {Value(shared().isLoggedIn())}; }));
     record->set("getScreenName", Value([](const Args&) -> Args {
                     const auto name = shared().getScreenName();

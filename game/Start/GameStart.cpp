@@ -22,6 +22,7 @@
 #include "game/QVConfig/QVSettingsConfig.hpp"
 #include "game/QVStyleConfig.hpp"
 #include "game/RecipesData/RecipeLoader.hpp"
+#include "game/Screens/Character/Character.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentHome/ContentHome.hpp"
 #include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
@@ -69,6 +70,7 @@ void registerGameModules(qv::ModuleRegistry& registry) {
     registerFeatureConfigModules(registry);
     ContentFade::registerModules(registry);
     ContentHome::registerModule(registry);
+    Character::registerModule(registry);
     QVGameStart::registerModule(registry);
     registerPopupModules(registry);
     registerRecipeRunModules(registry);

@@ -239,8 +239,8 @@ std::string HeadlessDriver::dump() const {
     return dumpTree(runtime_->stage());
 }
 
-CheckResult HeadlessDriver::expect(const std::string& text) const {
-    if (findVisible(runtime_->stage(), text, false)) return {};
+CheckResult HeadlessDriver::expect(const std::string& text, bool orName) const {
+    if (findVisible(runtime_->stage(), text, orName)) return {};
     return {false, "no visible object shows \"" + text + "\"", {}};
 }
 

@@ -116,8 +116,9 @@ public:
     CheckResult screenshotTo(const std::string& path);
     /// The display tree as indented text (see dumpTree).
     std::string dump() const;
-    /// Succeeds when a visible object shows exactly `text`.
-    CheckResult expect(const std::string& text) const;
+    /// Succeeds when a visible object shows exactly `text` (or, with `orName`, is so named, as
+    /// tapText finds its object).
+    CheckResult expect(const std::string& text, bool orName = false) const;
 
     // --- Desktop services ---------------------------------------------------------------------
     /// Clicks the button with this label (or, given a number, the button at that position from 1)

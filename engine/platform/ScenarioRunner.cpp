@@ -92,7 +92,7 @@ int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& comm
             out << driver.openedUrls() << std::flush;
             break;
         case ScenarioOp::Expect:
-            if (auto r = driver.expect(c.text); !r) return fail("expect \"" + c.text + "\": " + r.message);
+            if (auto r = driver.expect(c.text, true); !r) return fail("expect \"" + c.text + "\": " + r.message);
             break;
         }
         if (driver.checkExit()) {

@@ -10,7 +10,8 @@
 
 namespace engine::platform {
 
-/// Plays the commands in order. `dump` prints to `out`; screenshots are announced on `out`. The
+/// Plays the commands in order. `tap "TEXT"` and `expect "TEXT"` find the topmost visible object
+/// showing that text or named so. `dump` prints to `out`; screenshots are announced on `out`. The
 /// first failing command (an `expect` or `tap "TEXT"` that finds nothing, a screenshot that cannot
 /// be written) stops the run with "SCRIPT:LINE: command: reason" on `err`. Gives the exit code:
 /// 0 when every command ran, 1 after a failure. When the app exits (requestExit, an unhandled

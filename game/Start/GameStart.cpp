@@ -26,6 +26,7 @@
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentHome/ContentHome.hpp"
 #include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
+#include "game/Screens/ContentTutorial/ContentTutorial.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
 #include "game/Start/QVGameStart.hpp"
 #include "game/Start/Reminders.hpp"
@@ -71,6 +72,7 @@ void registerGameModules(qv::ModuleRegistry& registry) {
     ContentFade::registerModules(registry);
     ContentHome::registerModule(registry);
     Character::registerModule(registry);
+    ContentTutorial::registerModules(registry);
     QVGameStart::registerModule(registry);
     registerPopupModules(registry);
     registerRecipeRunModules(registry);

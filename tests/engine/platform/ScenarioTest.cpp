@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/display/Shapes.hpp"
+#include "engine/display/Text.hpp"
 #include "engine/platform/HeadlessDriver.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 
@@ -314,6 +315,47 @@ TEST(ScenarioTest, ACircleBeginsRightOfTheCentreAndPositiveTurnsRunCounterclockw
     // Negative turns run clockwise: down first; half a turn ends on the left.
     EXPECT_EQ(playTouches("circle 10 10 10 -0.5 33\n"),
               (std::vector<std::string>{"began 20 10", "moved 10 20", "moved 0 10", "ended 0 10"}));
+}
+
+} // namespace
+
+namespace {
+
+// `expect "TEXT"` passes on a visible object that shows the text or carries it as its name (as
+// `tap "TEXT"` finds its target), and fails on a hidden one or on none.
+TEST(ScenarioTest, ExpectFindsAVisibleObjectByItsTextOrItsName) {
+    engine::log::setConsoleEnabled(false);
+    engine::platform::HeadlessDriver driver;
+    auto play = engine::newRect(nullptr, 100, 100, 50, 50);
+    play->setName("Play");
+    auto hidden = engine::newRect(nullptr, 200, 100, 50, 50);
+    hidden->setName("Settings");
+    hidden->setVisible(false);
+    engine::TextOptions label;
+    label.text = "Options";
+    auto text = engine::newText(nullptr, label);
+    struct Case {
+        std::string script;
+        int code;
+        std::string err;
+    };
+    const std::vector<Case> cases{
+        {"expect \"Play\"\n", 0, ""},
+        {"expect \"Options\"\n", 0, ""},
+        {"expect \"Settings\"\n", 1, "s.txt:1: expect \"Settings\": no visible object shows \"Settings\"\n"},
+        {"expect \"MoreGames\"\n", 1, "s.txt:1: expect \"MoreGames\": no visible object shows \"MoreGames\"\n"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = parseScenario(c.script);
+        ASSERT_TRUE(parsed.ok());
+        std::ostringstream out, err;
+        EXPECT_EQ(engine::platform::runScenario(driver, parsed.commands, "s.txt", out, err), c.code) << c.script;
+        EXPECT_EQ(err.str(), c.err) << c.script;
+    }
+    // The driver's own check keeps to shown texts unless asked for names.
+    EXPECT_FALSE(driver.expect("Play"));
+    EXPECT_TRUE(driver.expect("Play", true));
+    engine::log::setConsoleEnabled(true);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVContents/QVContentLoading/QVContentLoading.hpp"
+#include "qvlibrary/QVContents/QVContentWebview/QVContentWebview.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVDebug.hpp"
@@ -242,6 +243,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVTransitionv1::registerModule(registry);
     QVStylev1::registerModule(registry);
     QVContentStack::registerModules(registry);
+    QVContentWebview::registerModule();
     QVBuildSettingsInfo::registerModule();
     QVLoadingScreen::registerModules(registry);
     registerTableToDiskBackends();

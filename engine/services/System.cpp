@@ -163,16 +163,22 @@ bool WebView::set(std::string_view key, const Value& value) {
 }
 
 void WebView::request(const std::string& url) {
+    navigate(url);
+}
+
+void WebView::navigate(const std::string& url, std::optional<int> errorCode) {
     if (removed_) return;
     auto self = std::static_pointer_cast<WebView>(shared_from_this());
     System& system = owner_ ? *owner_ : System::shared();
-    system.later([self, url, &system] {
+    system.later([self, url, errorCode, &system] {
         if (self->removed_) return;
         auto event = makeEvent("urlRequest", {{"url", url}, {"type", "other"}});
+        if (errorCode) event->set("errorCode", *errorCode);
         event->set("target", Value(self));
         bool listened = self->events_.hasEventListener("urlRequest");
         Value answer = self->events_.dispatchEvent(event);
-        if (listened && !answer.truthy()) return;
+        // A failed load has nothing to show, whatever the answer.
+        if (errorCode || (listened && !answer.truthy())) return;
         self->url_ = url;
         system.record(url, "webView", true);
     });
@@ -242,7 +248,24 @@ bool System::openURL(const std::string& url) {
 WebViewPtr System::newWebView(double x, double y, double width, double height) {
     auto view = std::make_shared<WebView>(x, y, width, height);
     view->owner_ = this;
+    webViews_.erase(std::remove_if(webViews_.begin(), webViews_.end(),
+                                   [](const std::weak_ptr<WebView>& w) { return w.expired(); }),
+                    webViews_.end());
+    webViews_.push_back(view);
     return view;
+}
+
+WebViewPtr System::openWebView() const {
+    for (auto it = webViews_.rbegin(); it != webViews_.rend(); ++it)
+        if (auto view = it->lock(); view && !view->isRemoved()) return view;
+    return nullptr;
+}
+
+bool System::navigateWebView(const std::string& url, std::optional<int> errorCode) {
+    WebViewPtr view = openWebView();
+    if (!view) return false;
+    view->navigate(url, errorCode);
+    return true;
 }
 
 void System::showWebPopup(double x, double y, double width, double height, const std::string& url,
@@ -285,24 +308,28 @@ void System::showEngineWebPopup(double, double, double, double, const std::strin
     loadInPopup(full);
 }
 
-void System::navigateWebPopup(const std::string& url) {
-    if (popupOpen_) loadInPopup(url);
+void System::navigateWebPopup(const std::string& url, std::optional<int> errorCode) {
+    if (popupOpen_) loadInPopup(url, errorCode);
 }
 
-void System::loadInPopup(const std::string& full) {
+void System::loadInPopup(const std::string& full, std::optional<int> errorCode) {
     popupUrl_ = full;
     long generation = ++popupGeneration_;
-    later([this, generation, full] {
+    later([this, generation, full, errorCode] {
         if (!popupOpen_ || generation != popupGeneration_) return;
         if (!popupListener_.isNil()) {
             // Held for the call: a listener may close the pop-up, which lets go of it.
             const Value listener = popupListener_;
-            Value answer = callListener(listener, "urlRequest", makeEvent("urlRequest", {{"url", full}}));
+            auto event = makeEvent("urlRequest", {{"url", full}});
+            if (errorCode) event->set("errorCode", *errorCode);
+            Value answer = callListener(listener, "urlRequest", event);
             if (!answer.truthy()) {
                 cancelEngineWebPopup();
                 return;
             }
         }
+        // A failed load has nothing to show.
+        if (errorCode) return;
         record(full, "webPopup", true);
     });
 }
@@ -497,6 +524,7 @@ void System::clearRecords() {
     shares_.clear();
     pictures_.clear();
     pending_.clear();
+    webViews_.clear();
     cancelEngineWebPopup();
 }
 

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,9 @@ struct ShareRecord {
 /// A web view over a rectangle of the screen. On a desktop the page itself opens in the browser:
 /// request(url) reports {name = "urlRequest", url, type = "other"} to the view's "urlRequest"
 /// listeners from the next update, and the URL "loads" (goes to the browser when it is http or
-/// https) unless a listener answers false.
+/// https with a host; anything else is recorded as refused) unless a listener answers false.
+/// A failed load is reported with the platform's numeric `errorCode` (-999: the load was
+/// cancelled) and loads nothing, whatever the answer.
 class WebView : public Object {
 public:
     WebView(double x, double y, double width, double height) : x(x), y(y), width(width), height(height) {}
@@ -81,6 +84,9 @@ public:
     bool set(std::string_view key, const Value& value) override;
 
     void request(const std::string& url);
+    /// Test hook: the page goes to another address (a link followed, a redirect), or, with an
+    /// error code, a load failed; reported from the next update like request.
+    void navigate(const std::string& url, std::optional<int> errorCode = std::nullopt);
     void stop() {}
     void removeSelf();
     bool isRemoved() const { return removed_; }
@@ -127,6 +133,10 @@ public:
 
     // Web views and the web pop-up.
     WebViewPtr newWebView(double x, double y, double width, double height);
+    /// The newest web view that is still shown (not removed), or null.
+    WebViewPtr openWebView() const;
+    /// Test hook: navigate on openWebView(); false when no web view is shown.
+    bool navigateWebView(const std::string& url, std::optional<int> errorCode = std::nullopt);
     /// The web pop-up's show and cancel go through replaceable function objects, so the library
     /// can put its own in place for every later caller.
     struct WebPopupFunctions {
@@ -151,9 +161,10 @@ public:
                             const TablePtr& options = nullptr);
     /// The page of the open pop-up goes to another address (a link followed, a redirect): from
     /// the next update the urlRequest listener is asked about it, and a false answer closes the
-    /// pop-up; each address a page passes through is asked about in turn. Nothing when no pop-up
-    /// is open.
-    void navigateWebPopup(const std::string& url);
+    /// pop-up; each address a page passes through is asked about in turn. With an error code
+    /// the load of that address failed: the listener gets it as `errorCode` (-999: cancelled)
+    /// and nothing loads. Nothing when no pop-up is open.
+    void navigateWebPopup(const std::string& url, std::optional<int> errorCode = std::nullopt);
     /// Closes the engine's own pop-up; false when none was open.
     bool cancelEngineWebPopup();
     bool webPopupOpen() const { return popupOpen_; }
@@ -210,7 +221,7 @@ private:
     friend class WebView;
     void later(std::function<void()> action);
     bool record(const std::string& url, const std::string& source, bool webOnly);
-    void loadInPopup(const std::string& full);
+    void loadInPopup(const std::string& full, std::optional<int> errorCode = std::nullopt);
     std::string folderPath(const std::string& name) const;
     std::string nextFileName(const std::string& folder, const std::string& stem,
                              const std::string& ext) const;
@@ -231,6 +242,7 @@ private:
     Value popupListener_;
     long popupGeneration_ = 0;
     std::vector<std::function<void()>> pending_;
+    std::vector<std::weak_ptr<WebView>> webViews_;
     std::vector<int> children_;
 };
 

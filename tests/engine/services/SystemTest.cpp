@@ -146,6 +146,48 @@ TEST_F(SystemTest, WebViewAsksItsListenerBeforeLoading) {
     EXPECT_EQ(system.openedUrls().size(), 1u);
 }
 
+TEST_F(SystemTest, FailedLoadsReachTheListenerWithTheirErrorCodeAndLoadNothing) {
+    auto older = system.newWebView(0, 44, 320, 436);
+    auto view = system.newWebView(0, 44, 320, 436);
+    std::vector<std::pair<std::string, Value>> asked;
+    view->addEventListener("urlRequest", Value([&](const Args& args) -> Args {
+                               const TablePtr event = args.at(0).asTable();
+                               asked.emplace_back(event->get("url").asString(), event->get("errorCode"));
+                               return {Value(true)};
+                           }));
+    EXPECT_EQ(system.openWebView(), view) << "the newest view shown";
+    EXPECT_TRUE(system.navigateWebView("https://example.com/next"));
+    EXPECT_TRUE(system.navigateWebView("https://example.com/slow", -999));
+    EXPECT_TRUE(system.navigateWebView("https://example.com/offline", -1009));
+    system.update(16);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_TRUE(asked[0].second.isNil());
+    EXPECT_EQ(asked[1].second, Value(-999));
+    EXPECT_EQ(asked[2].second, Value(-1009));
+    ASSERT_EQ(system.openedUrls().size(), 1u) << "only the page that did not fail loads";
+    EXPECT_EQ(view->url(), "https://example.com/next");
+
+    view->removeSelf();
+    EXPECT_EQ(system.openWebView(), older);
+    older->removeSelf();
+    EXPECT_FALSE(system.navigateWebView("https://example.com/none"));
+
+    // The pop-up hears of failed loads the same way; a true answer keeps it open.
+    std::vector<Value> codes;
+    system.showWebPopup(0, 0, 320, 480, "https://example.com/page",
+                        Table::of({{"urlRequest", Value([&](const Args& args) -> Args {
+                                        codes.push_back(args.at(0).asTable()->get("errorCode"));
+                                        return {Value(true)};
+                                    })}}));
+    system.update(32);
+    system.navigateWebPopup("https://example.com/gone", -1001);
+    system.update(48);
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[1], Value(-1001));
+    EXPECT_TRUE(system.webPopupOpen());
+    EXPECT_EQ(system.openedUrls().size(), 2u) << "the failed address is not recorded as loaded";
+}
+
 TEST_F(SystemTest, WebPopupClosesWhenItsListenerSaysSo) {
     int calls = 0;
     auto options =

@@ -62,6 +62,7 @@
 #include "qvlibrary/RAZoz/Modules/QVDummyIncentivizedInterstitial.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyInterstitial.hpp"
 #include "qvlibrary/RAZoz/Modules/QVNativeBannerNetworks.hpp"
+#include "qvlibrary/RAZoz/Modules/QVNativeVideoNetworks.hpp"
 #include "qvlibrary/old/QVAnalytics-v1.hpp"
 #include "qvlibrary/old/QVFB-v1.hpp"
 #include "qvlibrary/old/QVFB-v2.hpp"
@@ -197,6 +198,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVDummyInterstitial::registerModule(registry);
     QVDummyIncentivizedInterstitial::registerModule(registry);
     registerNativeBannerNetworks(registry);
+    registerNativeVideoNetworks(registry);
     add("QVAudio", single<QVAudio>("QVAudio", [] { return &QVAudio::shared(); }));
     add("QVCredits", single<QVCreditsModule>("QVCredits", [] { return &QVCredits(); }));
     add("QVProducts", single<QVProductsModule>("QVProducts", [] { return &QVProducts(); }));

@@ -42,9 +42,16 @@ bool QVNativeAdAdapter::init(const Value& networkParams, const TypeCallbacks& ca
     bannerSize_ = {width, height};
 
     initPlugin(params);
+    if (offers(NetworkCapability::Banner)) call("setAutorefresh", {params->get("autorefresh").truthy()});
+    registerReportHandlers();
+    registerOwnHandlers();
+    inited_ = true;
+    return true;
+}
+
+void QVNativeAdAdapter::registerReportHandlers() {
     std::weak_ptr<QVNativeAdAdapter> weakSelf = weak_from_this();
-    if (capabilities() & static_cast<NetworkCapabilities>(NetworkCapability::Banner)) {
-        call("setAutorefresh", {params->get("autorefresh").truthy()});
+    if (offers(NetworkCapability::Banner)) {
         call("registerBannerLoadedCallback", {Value([weakSelf](const Args& args) {
                  auto self = weakSelf.lock();
                  const bool loaded = !args.empty() && args[0].truthy();
@@ -52,9 +59,9 @@ bool QVNativeAdAdapter::init(const Value& networkParams, const TypeCallbacks& ca
                  return Args{};
              })});
     }
-    if (capabilities() & static_cast<NetworkCapabilities>(NetworkCapability::Interstitial)) {
+    if (offers(NetworkCapability::Interstitial)) {
         call("registerInterstitialLoadedCallback", {Value([weakSelf](const Args& args) {
-                 if (auto self = weakSelf.lock()) self->onInterstitialLoaded(!args.empty() && args[0].truthy());
+                 if (auto self = weakSelf.lock()) self->onInterstitialLoaded(args);
                  return Args{};
              })});
     }
@@ -68,17 +75,12 @@ bool QVNativeAdAdapter::init(const Value& networkParams, const TypeCallbacks& ca
                  return Args{};
              })});
     }
-    registerOwnHandlers();
-    inited_ = true;
-    return true;
 }
 
 void QVNativeAdAdapter::registerCallbacks(const TypeCallbacks& callbacks) {
-    if (callbacks.type == AdConstants::NetworkTypes::banner &&
-        (capabilities() & static_cast<NetworkCapabilities>(NetworkCapability::Banner)))
+    if (callbacks.type == AdConstants::NetworkTypes::banner && offers(NetworkCapability::Banner))
         registerVoid("registerBlockInterface", callbacks.callbacks.blockUI, false);
-    else if (callbacks.type == AdConstants::NetworkTypes::interstitial &&
-             (capabilities() & static_cast<NetworkCapabilities>(NetworkCapability::Interstitial))) {
+    else if (callbacks.type == AdConstants::NetworkTypes::interstitial && offers(NetworkCapability::Interstitial)) {
         registerVoid("registerInterstitialClosedCallback", callbacks.callbacks.close, false);
         registerVoid("registerInterstitialClickedCallback", callbacks.callbacks.click, false);
     } else if (callbacks.type == AdConstants::NetworkTypes::incentivizedInterstitial &&
@@ -108,11 +110,7 @@ void QVNativeAdAdapter::onRewardedLoaded(bool loaded) {
         if (announce_) announce_(made);
         storedRewarded_ = made;
     }
-    if (!pendingRewarded_) return;
-    safeCall(Value([answer = pendingRewarded_, loaded, made](const Args&) {
-        answer(loaded, made);
-        return Args{};
-    }));
+    answerSafely(pendingRewarded_, loaded, made);
 }
 
 void QVNativeAdAdapter::showIncentivizedInterstitial(const AdObjectPtr& adObject, std::function<void(bool)> done) {
@@ -120,6 +118,7 @@ void QVNativeAdAdapter::showIncentivizedInterstitial(const AdObjectPtr& adObject
     storedRewarded_.reset();
     if (withdraw_) withdraw_(adObject);
     currentVideo_ = std::move(done);
+    willShowRewarded();
     call("showIncentivizedInterstitial");
 }
 
@@ -157,31 +156,36 @@ void QVNativeAdAdapter::hideBanner() {
 }
 
 void QVNativeAdAdapter::prepareSlot(const AdObjectPtr& stored, AdAnswer& pending, bool canCache,
-                                    const char* cacheCall, AdAnswer answer) {
+                                    const char* cacheCall, AdAnswer answer, const Args& cacheArgs) {
     if (stored) {
         if (answer) answer(true, stored);
     } else if (hasPlugin() && canCache) {
         pending = std::move(answer);
-        call(cacheCall);
+        call(cacheCall, cacheArgs);
     } else if (answer) {
         answer(false, nullptr);
     }
 }
 
-void QVNativeAdAdapter::prepareInterstitial(const std::string&, AdAnswer answer) {
-    prepareSlot(stored_, pendingInterstitial_, canCacheInterstitial(), "cacheInterstitial", std::move(answer));
+void QVNativeAdAdapter::prepareInterstitial(const std::string& screen, AdAnswer answer) {
+    prepareSlot(stored_, pendingInterstitial_, canCacheInterstitial(), "cacheInterstitial", std::move(answer),
+                cacheInterstitialArguments(screen));
 }
 
-void QVNativeAdAdapter::onInterstitialLoaded(bool loaded) {
+void QVNativeAdAdapter::onInterstitialLoaded(const Args& report) {
+    const bool loaded = !report.empty() && report[0].truthy();
     AdObjectPtr made;
     if (loaded) {
         made = std::make_shared<AdObject>();
         stored_ = made;
     }
-    if (!pendingInterstitial_) return;
-    // An error in the manager's answer is reported and never reaches the plug-in.
-    safeCall(Value([answer = pendingInterstitial_, loaded, made](const Args&) {
-        answer(loaded, made);
+    answerSafely(pendingInterstitial_, loaded, made);
+}
+
+void QVNativeAdAdapter::answerSafely(const AdAnswer& answer, bool loaded, const AdObjectPtr& ad) {
+    if (!answer) return;
+    safeCall(Value([answer, loaded, ad](const Args&) {
+        answer(loaded, ad);
         return Args{};
     }));
 }

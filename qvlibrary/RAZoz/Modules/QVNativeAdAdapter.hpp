@@ -100,30 +100,47 @@ protected:
     static std::string textParam(const engine::TablePtr& params, const char* key, const std::string& fallback = "");
     static bool hasParam(const engine::TablePtr& params, const char* key);
 
-private:
+    /// Registers the adapter's report handlers with the plug-in at its initialisation: the banner
+    /// and interstitial loads and the rewarded load and close, for the types the member serves.
+    virtual void registerReportHandlers();
+    /// The plug-in's interstitial-loaded report (its arguments): the slot stores a fresh ad.
+    virtual void onInterstitialLoaded(const engine::Args& report);
+    /// The rewarded-loaded report: a fresh video is announced, stored and answers the pending prepare.
+    virtual void onRewardedLoaded(bool loaded);
+    /// The rewarded-closed report: the reward flag to the current video, then the auto-cache.
+    virtual void onRewardedClosed(bool rewarded);
+    /// The plug-in's cacheInterstitial arguments for a prepare of `screen`.
+    virtual engine::Args cacheInterstitialArguments(const std::string&) const { return {}; }
+    /// Runs just before the plug-in shows the stored rewarded video.
+    virtual void willShowRewarded() {}
+
     /// A prepare of one slot: the stored ad at once, else the plug-in asked (the answer kept as
     /// the pending one), else false at once.
     void prepareSlot(const AdObjectPtr& stored, AdAnswer& pending, bool canCache, const char* cacheCall,
-                     AdAnswer answer);
-    void onInterstitialLoaded(bool loaded);
-    void onRewardedLoaded(bool loaded);
-    void onRewardedClosed(bool rewarded);
+                     AdAnswer answer, const engine::Args& cacheArgs = {});
+    /// Calls `answer` with (loaded, ad) through safeCall, so that an error in it is reported and
+    /// never reaches the plug-in.
+    static void answerSafely(const AdAnswer& answer, bool loaded, const AdObjectPtr& ad);
     bool offers(NetworkCapability capability) const {
         return (capabilities() & static_cast<NetworkCapabilities>(capability)) != 0;
     }
+    bool autoCachesRewarded() const { return autoCacheRewarded_; }
 
-    std::string pluginName_;
-    std::string networkName_;
-    engine::Value plugin_;
-    bool inited_ = false;
-    NativeBannerSize bannerSize_;
-    BannerLoaded bannerCallback_;
+    // The interstitial slot and the rewarded slot, with the manager callbacks kept from init.
     AdObjectPtr stored_;
     AdAnswer pendingInterstitial_;
     AdObjectPtr storedRewarded_;
     AdAnswer pendingRewarded_;
     std::function<void(bool)> currentVideo_;
     std::function<void(const AdObjectPtr&)> announce_, withdraw_;
+
+private:
+    std::string pluginName_;
+    std::string networkName_;
+    engine::Value plugin_;
+    bool inited_ = false;
+    NativeBannerSize bannerSize_;
+    BannerLoaded bannerCallback_;
     bool autoCacheRewarded_ = false;
 };
 

@@ -174,17 +174,6 @@ void QVMoPub::registerOwnHandlers() {
     registerVideoSignals();
 }
 
-// ---- QVAppLovin ----------------------------------------------------------------------------
-
-void QVAppLovin::registerCallbacks(const TypeCallbacks& callbacks) {
-    if (callbacks.type == AdConstants::NetworkTypes::interstitial) {
-        registerVoid("registerInterstitialClosedCallback", callbacks.callbacks.close, false);
-        registerVoid("registerInterstitialClickedCallback", callbacks.callbacks.click, true);
-    } else {
-        QVNativeAdAdapter::registerCallbacks(callbacks);
-    }
-}
-
 Args QVMoPub::bannerArguments(double x, double y) const {
     return {x, y, bannerId_, !platform().tablet};
 }
@@ -198,7 +187,6 @@ void registerNativeBannerNetworks(ModuleRegistry& registry) {
     registerNativeAdModule(registry, QVVmax::kModulePath, [] { return std::make_shared<QVVmax>(); });
     registerNativeAdModule(registry, QVMobileCore::kModulePath, [] { return std::make_shared<QVMobileCore>(); });
     registerNativeAdModule(registry, QVMoPub::kModulePath, [] { return std::make_shared<QVMoPub>(); });
-    registerNativeAdModule(registry, QVAppLovin::kModulePath, [] { return std::make_shared<QVAppLovin>(); });
 }
 
 } // namespace qv

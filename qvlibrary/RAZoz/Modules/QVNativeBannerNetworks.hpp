@@ -135,23 +135,6 @@ private:
     std::string bannerId_, interstitialId_, incentivizedId_;
 };
 
-/// QVAppLovin ("applovin", plug-in QVNAppLovin): interstitials and rewarded videos, with
-/// auto-caching of rewarded videos.
-class QVAppLovin : public QVNativeAdAdapter {
-public:
-    static constexpr const char* kModulePath = "QVNatives.QVAppLovin";
-    QVAppLovin() : QVNativeAdAdapter("QVNAppLovin", "applovin") {}
-    NetworkCapabilities capabilities() const override {
-        return NetworkCapability::Interstitial | NetworkCapability::PreparedInterstitial |
-               NetworkCapability::IncentivizedInterstitial | NetworkCapability::SimulateAutoCache;
-    }
-
-protected:
-    void initPlugin(const engine::TablePtr&) override { call("init"); }
-    void registerCallbacks(const TypeCallbacks& callbacks) override;
-    void registerOwnHandlers() override { registerVideoSignals(); }
-};
-
 /// Registers the modules of the adapters.
 void registerNativeBannerNetworks(ModuleRegistry& registry);
 

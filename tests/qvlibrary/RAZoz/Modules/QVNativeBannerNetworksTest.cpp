@@ -1,8 +1,10 @@
 #include "qvlibrary/RAZoz/Modules/QVNativeBannerNetworks.hpp"
+#include "qvlibrary/RAZoz/Modules/QVNativeVideoNetworks.hpp"
 
 #include "../../AssertionText.hpp"
 #include "../../LogCapture.hpp"
 #include "FakeNativeAdPlugin.hpp"
+#include "NativeAdTestSupport.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/services/Device.hpp"
 #include "engine/services/Plugins.hpp"
@@ -23,7 +25,10 @@
 #include <string>
 #include <vector>
 
+using adtest::Answers;
 using adtest::FakeNativeAdPlugin;
+using adtest::params;
+using adtest::typeCallbacks;
 using engine::Args;
 using engine::Table;
 using engine::TablePtr;
@@ -31,52 +36,7 @@ using engine::Value;
 
 namespace {
 
-TablePtr params(std::initializer_list<std::pair<const char*, Value>> entries) {
-    auto table = Table::make();
-    for (const auto& [key, value] : entries) table->set(key, value);
-    return table;
-}
-
-qv::TypeCallbacks typeCallbacks(const char* type, qv::AdCallbacks callbacks = {}) {
-    return {type, std::move(callbacks)};
-}
-
-/// What an answer of a prepare or a banner was.
-struct Answers {
-    std::vector<std::pair<bool, qv::AdObjectPtr>> prepared;
-    std::vector<std::pair<bool, std::string>> banners;
-    qv::AdAnswer prepare() {
-        return [this](bool success, const qv::AdObjectPtr& ad) { prepared.emplace_back(success, ad); };
-    }
-    qv::BannerLoaded banner() {
-        return [this](bool loaded, const std::string& name) { banners.emplace_back(loaded, name); };
-    }
-};
-
-class QVNativeBannerNetworksTest : public ::testing::Test {
-protected:
-    void SetUp() override { useDevice("android", false); }
-    void TearDown() override {
-        engine::plugins::clear();
-        qv::QVBackKeyListeners::resetShared();
-        qv::QVScreenDimensions::unload();
-        engine::device::configure(engine::device::DeviceSettings{});
-        qv::QVDevices::reload();
-        qv::QVNativeInfo::reload();
-    }
-    /// An Android device of density 1 (phone, or a 10-inch tablet).
-    void useDevice(const char* platformName, bool tablet) {
-        engine::device::DeviceSettings settings;
-        settings.platform = platformName;
-        settings.approximateDpi = 160;
-        settings.displayWidthInches = tablet ? 6 : 2;
-        settings.displayHeightInches = tablet ? 8 : 3.5;
-        if (tablet && std::string(platformName) == "iphone os") settings.model = "iPad";
-        engine::device::configure(settings);
-        qv::QVDevices::reload();
-        qv::QVNativeInfo::reload();
-    }
-};
+class QVNativeBannerNetworksTest : public adtest::NativeAdTest {};
 
 struct Member {
     const char* plugin;
@@ -447,7 +407,7 @@ TEST_F(QVNativeBannerNetworksTest, TheRegistryLoadsTheAdaptersByNameAndAFurtherI
         fake->fire("registerBannerLoadedCallback", {true});
         ASSERT_EQ(answers.banners.size(), 1u);
         EXPECT_EQ(answers.banners[0], std::make_pair(true, std::string("inmobi")));
-        for (const char* name : {"amazon", "startapp", "vmax", "mobilecore", "mopub", "applovin"})
+        for (const char* name : {"amazon", "startapp", "vmax", "mobilecore", "mopub"})
             EXPECT_TRUE(loader.getInstance(name)) << name;
     }
     for (const char* path : {qv::QVAmazonAds::kModulePath, qv::QVInMobi::kModulePath, qv::QVStartApp::kModulePath,

@@ -107,7 +107,11 @@ TEST(NetworkLoaderTest, ModulesThatAreTheNetworkShareOneObjectAndInstanceModules
     EXPECT_EQ(loader.getInstance("mopub-2"), further);
     EXPECT_EQ(made.size(), 2u);
 
-    // A module that cannot be loaded gives nothing, and nothing is remembered.
+    // A module that cannot be loaded gives nothing, and nothing is remembered. (The library's
+    // start registers the real adapter at that path; an earlier test may have run it.)
+    const std::string vunglePath = qv::configQV().libPath + "QVNatives.QVVungle";
+    qv::ModuleRegistry::shared().unregisterModule(vunglePath);
+    qv::ModuleRegistry::shared().forget(vunglePath);
     EXPECT_EQ(loader.getInstance("vungle"), nullptr);
     EXPECT_EQ(loader.getInstance("mopub-x"), nullptr);
     RegisteredModule vungle("QVNatives.QVVungle", RegisteredModule::single(std::make_shared<ScriptedAdapter>()));

@@ -58,6 +58,8 @@
 #include "qvlibrary/QVVersionChecker.hpp"
 #include "qvlibrary/RAZoz.hpp"
 #include "qvlibrary/RAZoz/AdConstants.hpp"
+#include "qvlibrary/RAZoz/Modules/QVAdX.hpp"
+#include "qvlibrary/RAZoz/Modules/QVAdcolony.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyBanner.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyIncentivizedInterstitial.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyInterstitial.hpp"
@@ -199,6 +201,8 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVDummyIncentivizedInterstitial::registerModule(registry);
     registerNativeBannerNetworks(registry);
     registerNativeVideoNetworks(registry);
+    QVAdX::registerModule(registry);
+    QVAdcolony::registerModule(registry);
     add("QVAudio", single<QVAudio>("QVAudio", [] { return &QVAudio::shared(); }));
     add("QVCredits", single<QVCreditsModule>("QVCredits", [] { return &QVCredits(); }));
     add("QVProducts", single<QVProductsModule>("QVProducts", [] { return &QVProducts(); }));

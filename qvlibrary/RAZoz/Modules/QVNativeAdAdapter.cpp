@@ -28,6 +28,9 @@ QVNativeAdAdapter::QVNativeAdAdapter(std::string pluginName, std::string network
     if (plugin_.isNil()) engine::log::info("Native build: " + pluginName_ + " missing.");
 }
 
+QVNativeAdAdapter::QVNativeAdAdapter(GivenPlugin plugin, std::string networkName)
+    : networkName_(std::move(networkName)), plugin_(std::move(plugin.object)) {}
+
 bool QVNativeAdAdapter::init(const Value& networkParams, const TypeCallbacks& callbacks) {
     if (hasPlugin()) registerCallbacks(callbacks);
     if (inited_) return true;

@@ -32,6 +32,12 @@ public:
     /// Loads the plug-in `pluginName` (on Windows Phone, the bridge module `bridgeModule` when
     /// given and registered). `networkName` is the fixed name of the banner answers.
     QVNativeAdAdapter(std::string pluginName, std::string networkName, std::optional<std::string> bridgeModule = {});
+    /// A plug-in object made for this adapter alone (nil: none), for members with one plug-in
+    /// object per instance.
+    struct GivenPlugin {
+        engine::Value object;
+    };
+    QVNativeAdAdapter(GivenPlugin plugin, std::string networkName);
 
     bool init(const engine::Value& networkParams, const TypeCallbacks& callbacks) override;
     bool isAvailable() const override { return hasPlugin(); }

@@ -63,8 +63,20 @@ void QVChartboost::initPlugin(const TablePtr& params) {
 void QVChartboost::setForwarding(bool on) {
     if (on == forwarding_) return;
     forwarding_ = on;
-    if (on) QVBackKeyListeners::insertBackKeyListener(forwarder_);
-    else QVBackKeyListeners::removeBackKeyListener(forwarder_);
+    if (!on) {
+        QVBackKeyListeners::removeBackKeyListener(forwarder_);
+        systemEvents_.stop();
+        return;
+    }
+    QVBackKeyListeners::insertBackKeyListener(forwarder_);
+    std::weak_ptr<QVNativeAdAdapter> weak = weak_from_this();
+    systemEvents_.setListener(Value([weak](const Args& args) {
+        const TablePtr event = args.empty() ? nullptr : args[0].tableOr();
+        if (!event || event->get("type") != Value("applicationResume")) return Args{};
+        if (auto self = std::static_pointer_cast<QVChartboost>(weak.lock())) self->setForwarding(false);
+        return Args{};
+    }));
+    systemEvents_.followCurrentRuntime();
 }
 
 Value QVChartboost::forwarderOffThen(std::function<void()> then) {

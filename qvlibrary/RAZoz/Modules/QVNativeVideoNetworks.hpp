@@ -7,13 +7,15 @@
 //   the registry asked for auto-caching.
 // - QVChartboost ("chartboost", QVNChartboost): interstitials are kept per screen (an ad names the
 //   screen it was loaded for), the network's more-games page is offered, and while one of its
-//   screens is up a forwarder on top of the back-key stack hands the back key to the plug-in.
+//   screens is up a forwarder on top of the back-key stack hands the back key to the plug-in
+//   (until its close report, a passed-on failure, or the app's resume).
 // - QVSupersonic ("supersonic", "plugin.supersonic"): needs the device's advertising id before it
 //   initialises; its rewarded store follows the plug-in's availability reports, so a video stays
 //   stored while it plays until the plug-in says it is gone.
 // - QVVungle ("vungle", QVNVungle): one video record serves as interstitial and as rewarded video;
 //   a use of it withdraws it from the managers that may still hold it.
 
+#include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/RAZoz/Modules/QVNativeAdAdapter.hpp"
 
 #include <map>
@@ -74,6 +76,8 @@ private:
 
     std::map<std::string, AdObjectPtr> byScreen_;
     engine::Value forwarder_;
+    /// A resume of the app ends whatever screen of the network was up: the forwarder goes off.
+    RuntimeListener systemEvents_{"system"};
     bool forwarding_ = false;
     bool moreGamesFailurePending_ = false;
 };

@@ -2,17 +2,20 @@
 // What the tests of the native ad adapters share: parameter records, the answers of prepares and
 // banners, and a fixture that sets the device kind and clears the plug-in registry after each test.
 
+#include "engine/display/Runtime.hpp"
 #include "engine/services/Device.hpp"
 #include "engine/services/Plugins.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVNativeInfo.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/RAZoz/AdNetworkModule.hpp"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +67,45 @@ protected:
         qv::QVDevices::reload();
         qv::QVNativeInfo::reload();
     }
+};
+
+/// The fixture with a running engine: timers of the adapters fire as the test advances the clock.
+class NativeAdRuntimeTest : public NativeAdTest {
+protected:
+    void SetUp() override {
+        NativeAdTest::SetUp();
+        // Content 480 by 320 over 960 by 640 pixels: one native unit is half a content unit.
+        engine::RuntimeOptions options;
+        options.fps = 100;
+        options.contentWidth = 480;
+        options.contentHeight = 320;
+        options.pixelWidth = 960;
+        options.pixelHeight = 640;
+        runtime = std::make_unique<engine::Runtime>(options);
+        qv::QVScreenDimensions::load(*runtime);
+        qv::QVNativeInfo::reload();
+        qv::QVTimer::installTimerFunctions();
+        qv::QVBackKeyListeners::resetShared();
+    }
+    void TearDown() override {
+        qv::QVTimer::cancelAll();
+        runtime.reset();
+        NativeAdTest::TearDown();
+    }
+    void advanceBy(double ms) {
+        const double until = runtime->clock().now() + ms;
+        while (runtime->clock().now() < until - 1e-9)
+            runtime->step();
+    }
+    /// The device's advertising id, through the native-info plug-in (nil: none).
+    void useAdvertisingId(engine::Value id) {
+        engine::plugins::registerPlugin(qv::kNativeInfoPluginName, [id] {
+            return engine::Value(engine::Table::of(
+                {{"getAdvertisingId", engine::Value([id](const engine::Args&) { return engine::Args{id}; })}}));
+        });
+        qv::QVNativeInfo::reload();
+    }
+    std::unique_ptr<engine::Runtime> runtime;
 };
 
 } // namespace adtest

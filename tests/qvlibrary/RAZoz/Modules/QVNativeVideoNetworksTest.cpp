@@ -48,36 +48,9 @@ struct Managers {
     }
 };
 
-class QVNativeVideoNetworksTest : public adtest::NativeAdTest {
+class QVNativeVideoNetworksTest : public adtest::NativeAdRuntimeTest {
 protected:
-    void SetUp() override {
-        NativeAdTest::SetUp();
-        engine::RuntimeOptions options;
-        options.fps = 100;
-        runtime = std::make_unique<engine::Runtime>(options);
-        qv::QVTimer::installTimerFunctions();
-        qv::QVBackKeyListeners::resetShared();
-    }
-    void TearDown() override {
-        qv::QVTimer::cancelAll();
-        runtime.reset();
-        NativeAdTest::TearDown();
-    }
-    void advanceBy(double ms) {
-        const double until = runtime->clock().now() + ms;
-        while (runtime->clock().now() < until - 1e-9)
-            runtime->step();
-    }
-    /// The device's advertising id, through the native-info plug-in (nil: none).
-    void useAdvertisingId(Value id) {
-        engine::plugins::registerPlugin(qv::kNativeInfoPluginName, [id] {
-            return Value(Table::of({{"getAdvertisingId", Value([id](const Args&) { return Args{id}; })}}));
-        });
-        qv::QVNativeInfo::reload();
-    }
     std::vector<Value>& backKeyStack() { return qv::QVBackKeyListeners::getSharedInstance().listeners; }
-
-    std::unique_ptr<engine::Runtime> runtime;
 };
 
 TEST_F(QVNativeVideoNetworksTest, ChartboostAndVungleNeedTheirAppInfoEvenWithoutThePlugIn) {
@@ -208,6 +181,16 @@ TEST_F(QVNativeVideoNetworksTest, ChartboostForwardsTheBackKeyOnceWhateverIsShow
     fake->fire("registerIncentivizedInterstitialClosedCallback", {false});
     EXPECT_FALSE(chartboost->forwardsBackKey());
     EXPECT_EQ(rewards, std::vector<bool>{false});
+
+    // A resume of the app ends the network's screen even without a close report.
+    fake->fire("registerInterstitialLoadedCallback", {true, "A"});
+    chartboost->displayInterstitial(chartboost->getPreparedInterstitial("A"), "A");
+    ASSERT_EQ(backKeyStack().size(), stackBefore + 1);
+    runtime->injectSystem("applicationSuspend");
+    EXPECT_TRUE(chartboost->forwardsBackKey());
+    runtime->injectSystem("applicationResume");
+    EXPECT_FALSE(chartboost->forwardsBackKey());
+    EXPECT_EQ(backKeyStack().size(), stackBefore);
 }
 
 TEST_F(QVNativeVideoNetworksTest, ChartboostPassesOnAMoreGamesFailureOnlyAfterAPageWasAskedFor) {

@@ -25,6 +25,7 @@
 #include "game/Screens/Character/Character.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentHome/ContentHome.hpp"
+#include "game/Screens/ContentLobby/ContentLobby.hpp"
 #include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
 #include "game/Screens/ContentTutorial/ContentTutorial.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
@@ -73,6 +74,7 @@ void registerGameModules(qv::ModuleRegistry& registry) {
     ContentHome::registerModule(registry);
     Character::registerModule(registry);
     ContentTutorial::registerModules(registry);
+    ContentLobby::registerModule(registry);
     QVGameStart::registerModule(registry);
     registerPopupModules(registry);
     registerRecipeRunModules(registry);

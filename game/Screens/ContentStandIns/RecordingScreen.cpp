@@ -22,7 +22,9 @@ std::map<std::string, std::vector<engine::TablePtr>>& log() {
     return records;
 }
 
-void registerAt(qv::ModuleRegistry& registry, const std::string& path, const std::string& label) {
+} // namespace
+
+void registerStandIn(qv::ModuleRegistry& registry, const std::string& path, const std::string& label) {
     registry.registerModule(path, [path, label](const std::string&) {
         return Value(qv::QVContentStack::contentModule(
             [path, label](const qv::QVContentStackPtr&, const Args& params) -> engine::DisplayObjectPtr {
@@ -41,15 +43,13 @@ void registerAt(qv::ModuleRegistry& registry, const std::string& path, const std
     });
 }
 
-} // namespace
-
 void registerPackSelection(qv::ModuleRegistry& registry) {
-    registerAt(registry, paths().packSelectionContentScriptFile, "RecipeBook");
+    registerStandIn(registry, paths().packSelectionContentScriptFile, "RecipeBook");
 }
 
 void registerEndScreens(qv::ModuleRegistry& registry) {
-    registerAt(registry, paths().gameOverLevelWinContentScriptFile, "EndGame");
-    registerAt(registry, paths().gameOverLevelLoseContentScriptFile, "EndGame");
+    registerStandIn(registry, paths().gameOverLevelWinContentScriptFile, "EndGame");
+    registerStandIn(registry, paths().gameOverLevelLoseContentScriptFile, "EndGame");
 }
 
 const std::vector<engine::TablePtr>& received(const std::string& path) {

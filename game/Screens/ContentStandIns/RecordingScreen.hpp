@@ -21,6 +21,8 @@ public:
 
 namespace RecordingScreens {
 
+/// Registers at `path` a stand-in showing `label`.
+void registerStandIn(qv::ModuleRegistry& registry, const std::string& path, const std::string& label);
 /// Registers book selection at packSelectionContentScriptFile.
 void registerPackSelection(qv::ModuleRegistry& registry);
 /// Registers the win and lose stand-ins at their path globals (over the game's end screens).

@@ -1,0 +1,240 @@
+// The kitchen lobby: the daily reward decided at its start (also across a daylight-saving change),
+// the tutorial hint that lets only Cook and the back key through, where each control leads, the
+// owned books and utensils, and a claimed utensil dropping into the kitchen.
+
+#include "engine/time/WallClock.hpp"
+#include "game/Managers/DailyRewardManager.hpp"
+#include "game/Managers/UtensilManager.hpp"
+#include "game/Screens/Popups/PopupDailyReward.hpp"
+#include "qvlibrary/QVCredits.hpp"
+#include "qvlibrary/QVTouchLocker.hpp"
+#include "tests/game/Screens/ContentLobby/LobbyFixture.hpp"
+
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using engine::Table;
+using engine::Value;
+using game::ContentLobby;
+using game::DailyRewardManager;
+using game::PopupDailyReward;
+
+class ContentLobbyTest : public gametest::LobbyFixture {
+protected:
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        const char* tz = std::getenv("TZ");
+        savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
+    }
+    void TearDown() override {
+        engine::wallclock::clearOverride();
+        if (savedTz_)
+            setenv("TZ", savedTz_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        LobbyFixture::TearDown();
+    }
+    static void useTimeZone(const char* tz) {
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    static Value stored(const char* key) { return qv::QVSettingsFile::shared().read(key); }
+    /// The lobby pushed and shown (its fade over).
+    std::shared_ptr<ContentLobby> showLobby() {
+        auto lobby = pushLobby();
+        runtime.advance(300);
+        return lobby;
+    }
+
+    std::optional<std::string> savedTz_;
+};
+
+TEST_F(ContentLobbyTest, TheDailyRewardContinuesRestartsOrWaitsForTheNextDay) {
+    tutorialDone();
+    struct Case {
+        const char* name;
+        std::optional<double> daysAgo; // the stored reward's midnight, whole days before today's
+        Value streak;
+        std::optional<double> expected; // the streak written, nothing when no reward is due
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, Value(), 1},
+        {"the next day", 1, Value(3), 4},
+        {"past the fifth day", 1, Value(5), 6},
+        {"a skipped day", 2, Value(3), 1},
+        {"the same day", 0, Value(3), std::nullopt},
+        {"the clock set back", -1, Value(3), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double today = DailyRewardManager::todayMidnight();
+        const Value last = c.daysAgo ? Value(today - *c.daysAgo * 86400) : Value();
+        qv::QVSettingsFile::shared().write(game::kLastDailyRewardInSeconds, last);
+        qv::QVSettingsFile::shared().write(game::kConsecutiveDays, c.streak);
+
+        auto lobby = pushLobby();
+        runtime.advance(10);
+        const auto popups = contentsOf<PopupDailyReward>();
+        if (c.expected) {
+            EXPECT_EQ(stored(game::kConsecutiveDays), Value(*c.expected));
+            EXPECT_EQ(stored(game::kLastDailyRewardInSeconds), Value(today));
+            ASSERT_EQ(popups.size(), 1u);
+            // Pushed before the fade: the lobby, the popup, then the black cover.
+            EXPECT_EQ(stack->getIndexOfContent(popups[0]), 2);
+        } else {
+            EXPECT_EQ(stored(game::kConsecutiveDays), c.streak);
+            EXPECT_EQ(stored(game::kLastDailyRewardInSeconds), last);
+            EXPECT_TRUE(popups.empty());
+        }
+        stack->popAllContents();
+    }
+}
+
+TEST_F(ContentLobbyTest, TheDayAfterATwentyFiveHourDayContinuesTheStreak) {
+    tutorialDone();
+    // Central Europe: summer time ends on the last Sunday of October (2027-10-31), a 25-hour day.
+    useTimeZone("CET-1CEST,M3.5.0,M10.5.0/3");
+    engine::wallclock::setOverride(1824962400); // 2027-10-31 07:00 local, the day the clocks go back
+    const double fallBackDay = DailyRewardManager::todayMidnight();
+    qv::QVSettingsFile::shared().write(game::kLastDailyRewardInSeconds, fallBackDay);
+    qv::QVSettingsFile::shared().write(game::kConsecutiveDays, 2);
+    engine::wallclock::advanceOverride(86400);
+    ASSERT_EQ(DailyRewardManager::todayMidnight() - fallBackDay, 25 * 3600.0);
+
+    pushLobby();
+    EXPECT_EQ(stored(game::kConsecutiveDays), Value(3));
+    EXPECT_EQ(contentsOf<PopupDailyReward>().size(), 1u);
+}
+
+TEST_F(ContentLobbyTest, WhileATutorialStepIsPendingOnlyCookAndTheBackKeyRespond) {
+    tutorialPending();
+    auto lobby = showLobby();
+    EXPECT_TRUE(stored(game::kLastDailyRewardInSeconds).isNil()) << "no reward during the tutorial";
+    EXPECT_TRUE(stored(game::kConsecutiveDays).isNil());
+    EXPECT_TRUE(contentsOf<PopupDailyReward>().empty());
+    ASSERT_TRUE(lobby->tutorialGroup);
+    EXPECT_TRUE(qv::QVTouchLocker::touchLock(*stack)) << "touch locked while the hint fades in";
+    runtime.advance(ContentLobby::kTutorialFadeTime + 50);
+    EXPECT_FALSE(qv::QVTouchLocker::touchLock(*stack));
+    EXPECT_DOUBLE_EQ(lobby->tutorialGroup->alpha(), 1);
+    EXPECT_TRUE(findText(lobby->tutorialGroup, ContentLobby::tutorialMessage()));
+
+    const int contents = stack->getAmountContents();
+    for (const auto& other : {lobby->refrigeratorButton, lobby->tutorialButton, lobby->backButton,
+                              lobby->hud->settingsButton}) {
+        tapOn(other);
+        EXPECT_TRUE(lobby->active);
+        EXPECT_EQ(stack->getAmountContents(), contents);
+    }
+
+    // The point a player's tap on "Cook" lands on passes the swallower.
+    auto label = findText(lobby->recipeBookButton, "Cook");
+    ASSERT_TRUE(label);
+    tapOn(label);
+    EXPECT_FALSE(lobby->active);
+    runtime.advance(500);
+    EXPECT_EQ(pushes(game::paths().packSelectionContentScriptFile), 1u);
+}
+
+TEST_F(ContentLobbyTest, TheBackKeyLeavesForTheTitleAlsoDuringTheHint) {
+    tutorialPending();
+    auto lobby = showLobby();
+    backKey();
+    runtime.advance(500);
+    EXPECT_EQ(pushes(game::paths().homeContentScriptFile), 1u);
+    EXPECT_TRUE(contentsOf<ContentLobby>().empty());
+}
+
+TEST_F(ContentLobbyTest, EachControlLeadsToItsScreen) {
+    tutorialDone();
+    qv::QVSettingsFile::shared().write(game::kLastDailyRewardInSeconds, DailyRewardManager::todayMidnight());
+    const game::PathGlobals& p = game::paths();
+    struct Case {
+        const char* name;
+        qv::SkeletonButtonGroupPtr ContentLobby::*button; // null: the back key
+        std::string path;
+    };
+    const Case cases[] = {{"Cook", &ContentLobby::recipeBookButton, p.packSelectionContentScriptFile},
+                          {"Ingredients", &ContentLobby::refrigeratorButton, p.inventoryContentScriptFile},
+                          {"Back", &ContentLobby::backButton, p.homeContentScriptFile},
+                          {"back key", nullptr, p.homeContentScriptFile}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::RecordingScreens::clear();
+        auto lobby = showLobby();
+        EXPECT_EQ(screenNames.names().back(), "Kitchen");
+        if (c.button)
+            tapOn((*lobby).*(c.button), 0);
+        else
+            backKey();
+        backKey(); // a second press during the fade to black reaches nothing
+        runtime.advance(500);
+        EXPECT_EQ(pushes(c.path), 1u);
+        EXPECT_TRUE(contentsOf<ContentLobby>().empty()) << "the lobby is gone";
+        EXPECT_EQ(lobby->contentStack.lock(), nullptr);
+        stack->popAllContents();
+    }
+}
+
+TEST_F(ContentLobbyTest, HelpOpensTheSlideshowOverTheStartedLobby) {
+    tutorialDone();
+    qv::QVSettingsFile::shared().write(game::kLastDailyRewardInSeconds, DailyRewardManager::todayMidnight());
+    auto lobby = showLobby();
+    tapOn(lobby->tutorialButton);
+    EXPECT_EQ(pushes(game::paths().tutorialContentScriptFile), 1u);
+    EXPECT_EQ(stack->getIndexOfContent(lobby), stack->getAmountContents() - 1);
+    EXPECT_TRUE(lobby->active);
+    EXPECT_EQ(lobby->gameObjectState(), Value("kStateAlive"));
+}
+
+TEST_F(ContentLobbyTest, OwnedBooksLeanOnEachOther) {
+    tutorialDone();
+    auto lobby = pushLobby();
+    EXPECT_FALSE(lobby->book2);
+    EXPECT_TRUE(lobby->bookImage) << "the counter's book is always there";
+    stack->popAllContents();
+
+    qv::QVCredits().setCredits("kCreditPack2Unlock", Value(100));
+    qv::QVCredits().setCredits("kCreditPack3Unlock", Value(100));
+    lobby = pushLobby();
+    ASSERT_TRUE(lobby->book2);
+    ASSERT_TRUE(lobby->book3);
+    EXPECT_FALSE(lobby->book4);
+    EXPECT_DOUBLE_EQ(lobby->book2->x(), qv::centerX() - 1.7 * lobby->book2->width());
+    EXPECT_DOUBLE_EQ(lobby->book2->y(), lobby->refrigeratorButton->y() - 1.6 * lobby->book2->height());
+    EXPECT_DOUBLE_EQ(lobby->book3->x(), lobby->book2->x() + lobby->book3->width() / 4);
+    EXPECT_DOUBLE_EQ(lobby->book3->y(), lobby->book2->y() + 1);
+}
+
+TEST_F(ContentLobbyTest, AClaimedFryerDropsAtTheCentrePlusFiftyAndStandsLeftOfItLater) {
+    tutorialDone();
+    qv::QVSettingsFile::shared().write(game::kLastDailyRewardInSeconds, DailyRewardManager::todayMidnight());
+    auto lobby = showLobby();
+    EXPECT_EQ(lobby->utilitiesGroup->numChildren(), 0u) << "no utensil owned";
+    game::UtensilManager::addItemToStock(game::UtensilManager::new_("kUtensilFryer"));
+    ASSERT_EQ(lobby->utilitiesGroup->numChildren(), 1u);
+    auto dropped = lobby->utilitiesGroup->children().back();
+    EXPECT_DOUBLE_EQ(dropped->x(), qv::centerX() + 50);
+    EXPECT_LT(dropped->contentBounds().yMax, qv::screenTop()) << "it starts above the screen";
+    runtime.advance(2100);
+    EXPECT_DOUBLE_EQ(dropped->y(), 0) << "landed";
+    EXPECT_NEAR(dropped->contentBounds().yMax, qv::centerY() - 5, 0.5) << "on the counter line";
+
+    // A blender has no place in the kitchen: nothing drops.
+    game::UtensilManager::addItemToStock(game::UtensilManager::new_("kUtensilBlender"));
+    EXPECT_EQ(lobby->utilitiesGroup->numChildren(), 1u);
+
+    stack->popAllContents();
+    lobby = pushLobby();
+    ASSERT_EQ(lobby->utilitiesGroup->numChildren(), 1u);
+    const auto fixed = lobby->utilitiesGroup->children().front();
+    EXPECT_DOUBLE_EQ(fixed->x(), qv::centerX() - 50);
+    EXPECT_NEAR(fixed->contentBounds().yMax, qv::centerY() - 5, 0.5);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "game/Managers/DailyRewardManager.hpp"
 #include "game/Managers/TutorialManager.hpp"
 #include "game/Managers/UtensilManager.hpp"
+#include "game/Screens/Character/Character.hpp"
 #include "game/Screens/ContentLobby/ContentLobbyStylesheet.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/TutorialOverlays.hpp"
@@ -299,7 +300,13 @@ void ContentLobby::startTutorial() {
     auto held = stack();
     if (!held || !active || !TutorialManager::isTutorialActive() || tutorialGroup) return;
 
-    // The chef mascot joins the hint here, once the mascot module exists.
+    character = Character::new_();
+    if (character) {
+        character->gameObject_start();
+        insert(character->group());
+        character->setAnimationByName(Character::kHappy, false);
+        Character::placeAt(*character, Character::Corner::BottomLeft);
+    }
 
     qv::QVTouchLocker::lockGlobalTouch(*held, qv::QVTouchLocker::kDefaultLockMargin);
     const TouchArea area = cookPassThroughArea();

@@ -118,11 +118,19 @@ TEST_F(ContentLobbyTest, WhileATutorialStepIsPendingOnlyCookAndTheBackKeyRespond
     EXPECT_TRUE(stored(game::kConsecutiveDays).isNil());
     EXPECT_TRUE(contentsOf<PopupDailyReward>().empty());
     ASSERT_TRUE(lobby->tutorialGroup);
+    ASSERT_TRUE(lobby->character);
+    auto expression = lobby->character->getCurrentAnimationData("anim");
+    ASSERT_TRUE(expression && expression->animation());
+    EXPECT_EQ(expression->animation()->name(), "Character_Happy");
     EXPECT_TRUE(qv::QVTouchLocker::touchLock(*stack)) << "touch locked while the hint fades in";
     runtime.advance(ContentLobby::kTutorialFadeTime + 50);
     EXPECT_FALSE(qv::QVTouchLocker::touchLock(*stack));
     EXPECT_DOUBLE_EQ(lobby->tutorialGroup->alpha(), 1);
     EXPECT_TRUE(findText(lobby->tutorialGroup, ContentLobby::tutorialMessage()));
+    runtime.advance(600);
+    auto idle = lobby->character->getCurrentAnimationData("idle");
+    ASSERT_TRUE(idle && idle->animation());
+    EXPECT_EQ(idle->animation()->name(), "Character_Soft2") << "then the mascot idles";
 
     const int contents = stack->getAmountContents();
     for (const auto& other : {lobby->refrigeratorButton, lobby->tutorialButton, lobby->backButton,

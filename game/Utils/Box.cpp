@@ -202,10 +202,7 @@ void Box::onTick(const TablePtr& clockRecord) {
 }
 
 void Box::updateBalloon(double secondsLeft) {
-    const long long whole = static_cast<long long>(std::max(0.0, std::floor(secondsLeft)));
-    char text[32];
-    std::snprintf(text, sizeof text, "%2.2lld:%2.2lld", whole / 60, whole % 60);
-    if (timeText) timeText->setText(text);
+    if (timeText) timeText->setText(Utils::minutesSecondsText(secondsLeft));
     hurryPrice = Utils::getHurryPriceForTimeLeft(secondsLeft);
     if (priceText) priceText->setText(std::to_string(static_cast<long long>(hurryPrice)));
 }

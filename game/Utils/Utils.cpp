@@ -55,6 +55,13 @@ std::string Utils::getRankForStars(std::optional<double> stars) {
     return rows->get(1)["rank"].stringOr("");
 }
 
+std::string Utils::minutesSecondsText(double seconds) {
+    const long long whole = static_cast<long long>(std::max(0.0, std::floor(seconds)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%2.2lld:%2.2lld", whole / 60, whole % 60);
+    return text;
+}
+
 std::string Utils::newTimeLabel(double seconds) {
     const long long total = std::max(0LL, static_cast<long long>(seconds));
     const long long s = total % 60, m = total / 60 % 60, h = total / 3600 % 24, d = total / 86400;
@@ -118,23 +125,33 @@ std::shared_ptr<SkellButtonContent> newSkellButtonContent(const TablePtr& params
     return content;
 }
 
-} // namespace
-
-qv::SkeletonButtonGroupPtr Utils::createSkellButton(const TablePtr& given) {
+TablePtr skellButtonConfig(const TablePtr& given) {
     const TablePtr params = given ? given : engine::Table::make();
-    auto buildContent = Value([params](const engine::Args&) { return engine::Args{Value(newSkellButtonContent(params))}; });
+    Value buildContent = params->get("content");
+    if (!buildContent.isFunction())
+        buildContent = Value([params](const engine::Args&) { return engine::Args{Value(newSkellButtonContent(params))}; });
     auto customs = engine::Table::of({
         {"group", Value(engine::Table::of({{"button", buildContent}}))},
         {"sound", Value(engine::Table::make())}, // the skeleton's sound events play nothing
     });
     auto config = engine::Table::of({
-        {"skeleton", Value(engine::Table::of({{"json", kSkellButtonFile}, {"customAttachmentConfigs", Value(customs)}}))},
+        {"skeleton", Value(engine::Table::of({{"json", Utils::kSkellButtonFile}, {"customAttachmentConfigs", Value(customs)}}))},
     });
     if (Value onRelease = params->get("onRelease"); onRelease.isFunction())
         config->set("action", Value(engine::Table::of({{"onReleaseInBounds", onRelease}})));
     if (params->get("buttonWidth").isNumber()) config->set("width", params->get("buttonWidth"));
     if (params->get("buttonHeight").isNumber()) config->set("height", params->get("buttonHeight"));
-    return qv::ButtonSkeleton::new_(config);
+    return config;
+}
+
+} // namespace
+
+qv::SkeletonButtonGroupPtr Utils::createSkellButton(const TablePtr& params) {
+    return qv::ButtonSkeleton::new_(skellButtonConfig(params));
+}
+
+qv::SkeletonButtonGroupPtr Utils::createSkellLook(const TablePtr& params) {
+    return qv::ButtonBaseSkeleton::new_(skellButtonConfig(params));
 }
 
 } // namespace game

@@ -31,6 +31,9 @@ public:
     /// "00:05", "02:05", "01:02:05", "1d 00:00"; with days the seconds are not shown and the
     /// colons blink with them ("1d 01 01" on odd seconds).
     static std::string newTimeLabel(double seconds);
+    /// The time left of a delivery as minutes and seconds of at least two digits each, both cut
+    /// down ("01:29" for 89.9 s; three hours are "180:00"); a negative time shows "00:00".
+    static std::string minutesSecondsText(double seconds);
 
     /// The skeleton file of the game's buttons: the four button animations and a slot showing
     /// the custom group attachment "_group/button".
@@ -41,6 +44,10 @@ public:
     /// `buttonHeight` (the touch area; absent, a quarter of the skeleton's size) and `onRelease`
     /// (called with the button and the touch event when a touch that began on it ends inside).
     static qv::SkeletonButtonGroupPtr createSkellButton(const engine::TablePtr& params);
+    /// The same skeleton as a look of a multi-state button (ButtonBaseSkeleton: no touch handling
+    /// of its own; `onRelease` becomes the look's action). With a function `content`, the slot
+    /// shows the group that function gives instead of the one made from the params.
+    static qv::SkeletonButtonGroupPtr createSkellLook(const engine::TablePtr& params);
 };
 
 /// The group a skeleton button shows in its slot, with the pictures it was made of.

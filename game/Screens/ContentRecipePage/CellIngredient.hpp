@@ -1,0 +1,74 @@
+#pragma once
+// One ingredient of the recipe page: its icon, the amount the recipe needs ("x3"), the stock
+// ("in stock: 5", red while short, dark red once enough) and, while the stock is short, the
+// order button (OrderButton: order a pack for coins, hurry it with diamonds, claim it), inside a
+// clipping box of 60 x 72. The clock box shows over the icon while an order of the ingredient
+// runs, also once the stock suffices and the button is hidden.
+//
+// `clockState` is "buy" while short and "" once enough, "completed" while a delivered order
+// waits for its claim. Two invisible 61 x 22 rectangles at the button's place, `buyTarget` and
+// `hurryTarget`, are the guided tutorial's targets; they never show and take no touches.
+//
+// While started it hears its clock, "kBoxClaimed" and "kUpdateCell" (a redraw of the stock).
+
+#include "engine/core/Value.hpp"
+#include "engine/display/Group.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/display/Text.hpp"
+#include "game/Utils/OrderButton.hpp"
+#include "qvlibrary/QVGameObject.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace game {
+
+inline constexpr const char* kUpdateCell = "kUpdateCell";
+
+class CellIngredient : public engine::Group, public qv::GameObject {
+public:
+    static constexpr double kWidth = 60;
+    static constexpr double kHeight = 72;
+    static constexpr double kButtonY = 25;
+
+    struct Params {
+        std::string ingredientID;
+        double recipeAmount = 0;
+        std::optional<qv::GameObjectNotifications> notifications;
+    };
+    /// A cell, not started.
+    static std::shared_ptr<CellIngredient> new_(const Params& params);
+    std::string_view typeName() const override { return "CellIngredient"; }
+
+    /// Whether the stock is at least the recipe's amount.
+    bool haveEnoughtIngredients() const;
+    /// Redraws the stock and the button; the time left is the given one, else the latest tick's.
+    void update(std::optional<double> timeLeft = std::nullopt);
+
+    Params params;
+    engine::TablePtr ingredient;
+    OrderButtonPtr orderButton;
+    engine::ContainerPtr container;
+    engine::DisplayObjectPtr icon;
+    std::shared_ptr<engine::Text> amountText, stockAmountText;
+    engine::RectPtr buyTarget, hurryTarget;
+
+    qv::MultiStateButton& buyButton() const { return *orderButton->buyButton; }
+    const std::string& clockState() const { return orderButton->clockState; }
+
+protected:
+    void finalizeTree() override;
+
+private:
+    void build();
+    void onStart();
+    void onStop();
+    double stock() const;
+
+    engine::Value updateListener_;
+};
+
+using CellIngredientPtr = std::shared_ptr<CellIngredient>;
+
+} // namespace game

@@ -35,6 +35,7 @@
 #include "qvlibrary/QVOmniata.hpp"
 #include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
 #include "qvlibrary/QVPluginWrappers/QVBackEndPluginSubstitutes.hpp"
+#include "qvlibrary/QVPluginWrappers/QVLeadbolt.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVParse.hpp"
 #include "qvlibrary/QVPush.hpp"
@@ -63,6 +64,7 @@
 #include "qvlibrary/RAZoz/Modules/QVDummyBanner.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyIncentivizedInterstitial.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyInterstitial.hpp"
+#include "qvlibrary/RAZoz/Modules/QVMediaBrix.hpp"
 #include "qvlibrary/RAZoz/Modules/QVNativeBannerNetworks.hpp"
 #include "qvlibrary/RAZoz/Modules/QVNativeVideoNetworks.hpp"
 #include "qvlibrary/old/QVAnalytics-v1.hpp"
@@ -203,6 +205,8 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     registerNativeVideoNetworks(registry);
     QVAdX::registerModule(registry);
     QVAdcolony::registerModule(registry);
+    QVMediaBrix::registerModule(registry);
+    QVLeadbolt::registerModule(registry);
     add("QVAudio", single<QVAudio>("QVAudio", [] { return &QVAudio::shared(); }));
     add("QVCredits", single<QVCreditsModule>("QVCredits", [] { return &QVCredits(); }));
     add("QVProducts", single<QVProductsModule>("QVProducts", [] { return &QVProducts(); }));

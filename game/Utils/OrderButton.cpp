@@ -277,10 +277,7 @@ void OrderButton::hurry() {
     if (!result.ok()) return;
     notify("kUpdateDiamondsAmount");
     qv::sendEventHit("inGame", "HurriedWithHardCurrency", params_.id);
-    playSoundEffect("kSFXCellBuyWithDiamonds");
-    backToOrder();
-    if (hooks_.delivered) hooks_.delivered(true);
-    notify(kBoxClaimed, {Value(params_.id)});
+    afterDelivery();
 }
 
 void OrderButton::claim() {
@@ -293,6 +290,10 @@ void OrderButton::claim() {
         return;
     }
     if (!result.ok()) return;
+    afterDelivery();
+}
+
+void OrderButton::afterDelivery() {
     playSoundEffect("kSFXCellBuyWithDiamonds");
     backToOrder();
     if (hooks_.delivered) hooks_.delivered(true);

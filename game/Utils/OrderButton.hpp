@@ -108,6 +108,8 @@ private:
     void onTick(const engine::TablePtr& clock);
     void onClaimed(const std::string& id);
     void backToOrder();
+    /// The end of a claim or a paid hurry: the sound, the order look, the owner told, the signal.
+    void afterDelivery();
     void update(std::optional<double> t = std::nullopt);
 
     Params params_;

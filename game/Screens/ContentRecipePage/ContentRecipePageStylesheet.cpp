@@ -74,16 +74,18 @@ Value textStyle(const std::string& name) {
 }
 
 std::shared_ptr<engine::Text> text(const std::string& styleName, const std::string& label, double x, double y,
-                                   const char* align) {
+                                   const char* align, double width) {
     const std::string alignment = align;
     const double anchorX = alignment == "left" ? 0 : alignment == "right" ? 1 : 0.5;
-    auto made = qv::QVStyle::newText(Table::of({{"style", textStyle(styleName)},
-                                                {"label", label},
-                                                {"x", x},
-                                                {"y", y},
-                                                {"align", align},
-                                                {"anchorX", anchorX},
-                                                {"anchorY", 0.5}}));
+    TablePtr params = Table::of({{"style", textStyle(styleName)},
+                                 {"label", label},
+                                 {"x", x},
+                                 {"y", y},
+                                 {"align", align},
+                                 {"anchorX", anchorX},
+                                 {"anchorY", 0.5}});
+    if (width > 0) params->set("width", width);
+    auto made = qv::QVStyle::newText(params);
     return std::dynamic_pointer_cast<engine::Text>(made);
 }
 

@@ -25,9 +25,9 @@ engine::TablePtr get();
 /// The style record {font, size, color} of a text style of the page.
 engine::Value textStyle(const std::string& name);
 /// A text of the style, centred on (x, y) unless `align` says otherwise ("left", "right": the
-/// text's left or right edge at x).
+/// text's left or right edge at x), wrapped to `width` when one is given.
 std::shared_ptr<engine::Text> text(const std::string& style, const std::string& label, double x = 0,
-                                   double y = 0, const char* align = "center");
+                                   double y = 0, const char* align = "center", double width = 0);
 /// A frame of "ContentRecipe-sheet".
 engine::DisplayObjectPtr image(const std::string& frame);
 /// A box of the page's box styles (`RoundCorners`, `RecipePageFrame`), centred on (x, y).

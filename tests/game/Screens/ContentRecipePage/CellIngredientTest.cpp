@@ -5,7 +5,6 @@
 #include "engine/data/Database.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/time/WallClock.hpp"
-#include "game/Utils/BoxesHud.hpp"
 #include "tests/game/Screens/ContentRecipePage/RecipePageFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -31,10 +30,6 @@ protected:
             shown->gameObject_stop();
             shown->removeSelf();
         }
-        if (table) {
-            table->gameObject_stop();
-            table->removeSelf();
-        }
         RecipePageFixture::TearDown();
     }
     std::shared_ptr<CellIngredient> showCell(const std::string& id = kBread, double recipeAmount = 2) {
@@ -45,11 +40,6 @@ protected:
         shownCells.push_back(cell);
         return cell;
     }
-    void showTable() {
-        table = game::BoxesHud::new_();
-        runtime.stage().insert(table);
-        table->gameObject_start();
-    }
     std::string clockText(const std::shared_ptr<CellIngredient>& cell) const {
         return cell->orderButton->clockString->text();
     }
@@ -58,7 +48,6 @@ protected:
     }
 
     std::vector<std::shared_ptr<CellIngredient>> shownCells;
-    std::shared_ptr<game::BoxesHud> table;
 };
 
 TEST_F(CellIngredientTest, AnOrderIsTakenWhileFewerThanSevenOrdersAreSaved) {

@@ -4,6 +4,7 @@
 // save delivery clocks, start a cell and tap its order button.
 
 #include "game/Managers/OrderItem.hpp"
+#include "game/Utils/BoxesHud.hpp"
 #include "game/Screens/ContentRecipePage/ContentRecipePageStylesheet.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVCredits.hpp"
@@ -37,6 +38,10 @@ protected:
         }
     }
     void TearDown() override {
+        if (table) {
+            table->gameObject_stop();
+            table->removeSelf();
+        }
         for (const auto& [name, listener] : counters_)
             qv::QVNotification::shared().deregister(engine::Value(name), listener);
         qv::setEventHitFunction(std::move(previousHits_));
@@ -48,6 +53,12 @@ protected:
         WidgetFixture::TearDown();
     }
 
+    /// The order table, started on the stage.
+    void showTable() {
+        table = game::BoxesHud::new_();
+        runtime.stage().insert(table);
+        table->gameObject_start();
+    }
     /// A delivery of the item ending `secondsLeft` from now (negative: already over).
     void deliver(const std::string& id, double secondsLeft) {
         clocks->clocks().setAbsoluteClock(id, kNow - 100, kNow + secondsLeft);
@@ -80,6 +91,7 @@ protected:
     }
 
     std::vector<std::string> posted, eventHits;
+    std::shared_ptr<game::BoxesHud> table;
 
 private:
     std::vector<std::pair<std::string, engine::Value>> counters_;

@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace game {
 
@@ -189,23 +191,23 @@ void ContentLobby::addUtensils() {
     // stands, so an arriving fryer lands on the counter line. An arriving oven or mixer lands at
     // the x where it stands on later visits.
     double groupY = cy;
+    std::vector<std::pair<engine::DisplayObjectPtr, engine::Point>> owned;
     for (const Place& place : places) {
         TablePtr utensil = UtensilManager::new_(place.id);
-        auto probe = utensil ? UtensilManager::getIconImage(utensil) : nullptr;
-        if (!probe) continue;
-        const engine::Point at = place.at(*probe);
+        auto icon = utensil ? UtensilManager::getIconImage(utensil) : nullptr;
+        if (!icon) continue;
+        const engine::Point at = place.at(*icon);
         if (std::string_view(place.id) == "kUtensilFryer")
             groupY = at.y;
         else
             xPosition->set(place.id, at.x);
+        if (UtensilManager::alreadyBought(utensil))
+            owned.emplace_back(icon, at);
+        else
+            icon->removeSelf(); // made only to measure it
     }
     utilitiesGroup->setPosition(0, groupY);
-    for (const Place& place : places) {
-        TablePtr utensil = UtensilManager::new_(place.id);
-        if (!utensil || !UtensilManager::alreadyBought(utensil)) continue;
-        auto icon = UtensilManager::getIconImage(utensil);
-        if (!icon) continue;
-        const engine::Point at = place.at(*icon);
+    for (const auto& [icon, at] : owned) {
         icon->setPosition(at.x, at.y - groupY);
         utilitiesGroup->insert(icon);
     }

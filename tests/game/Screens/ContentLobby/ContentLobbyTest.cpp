@@ -222,7 +222,9 @@ TEST_F(ContentLobbyTest, OwnedBooksLeanOnEachOther) {
 TEST_F(ContentLobbyTest, AClaimedFryerDropsAtTheCentrePlusFiftyAndStandsLeftOfItLater) {
     tutorialDone();
     qv::QVSettingsFile::shared().write(game::kLastDailyRewardInSeconds, DailyRewardManager::todayMidnight());
+    const auto stageObjects = runtime.stage().numChildren();
     auto lobby = showLobby();
+    EXPECT_EQ(runtime.stage().numChildren(), stageObjects) << "no utensil picture is left outside the lobby";
     EXPECT_EQ(lobby->utilitiesGroup->numChildren(), 0u) << "no utensil owned";
     game::UtensilManager::addItemToStock(game::UtensilManager::new_("kUtensilFryer"));
     ASSERT_EQ(lobby->utilitiesGroup->numChildren(), 1u);

@@ -1,50 +1,88 @@
 #include "qvlibrary/QVInteractionManager.hpp"
 
+#include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVRequire.hpp"
+
 namespace qv {
+
+using engine::TablePtr;
+using engine::Value;
 
 namespace {
 
-struct State {
-    std::shared_ptr<QVNotification> centre = QVNotification::new_();
-    std::vector<std::pair<std::string, engine::TablePtr>> requests;
-    int gameOvers = 0;
-    engine::Value counter;
-};
-
-State& state() {
-    static State s;
-    if (!s.counter.isFunction()) {
-        s.counter = engine::Value([](const engine::Args&) {
-            ++state().gameOvers;
-            return engine::Args{};
-        });
-        s.centre->register_(engine::Value("gameOver"), s.counter);
-    }
+std::unique_ptr<QVInteractionManager>& slot() {
+    static std::unique_ptr<QVInteractionManager> s;
     return s;
+}
+
+void noSuchInteraction(const std::string& id) {
+    printWarning("QVInteractionManager :: WARNING :: no such interaction \"" + id + "\".");
 }
 
 } // namespace
 
+QVInteractionManager& QVInteractionManager::shared() {
+    auto& s = slot();
+    if (!s) {
+        QVInteractionUsageData::document();
+        s = std::make_unique<QVInteractionManager>();
+        s->init();
+    }
+    return *s;
+}
+
+QVInteractionManager* QVInteractionManager::sharedOrNull() {
+    return slot().get();
+}
+
+void QVInteractionManager::resetShared() {
+    slot().reset();
+    QVInteractionUsageData::resetShared();
+}
+
 QVNotification& QVInteractionManager::notificationCenter() {
-    return *state().centre;
+    return *shared().centre;
 }
 
-bool QVInteractionManager::perform(const std::string& interactionId, const engine::TablePtr& params) {
-    state().requests.emplace_back(interactionId, params);
-    return false;
+const std::shared_ptr<QVNotification>& QVInteractionManager::notificationCenterPtr() {
+    return shared().centre;
 }
 
-const std::vector<std::pair<std::string, engine::TablePtr>>& QVInteractionManager::performRequests() {
-    return state().requests;
+void QVInteractionManager::addInteraction(const std::string& id, const TablePtr& config) {
+    QVInteractionPtr made = QVInteraction::new_(id, config);
+    if (auto old = interaction(id)) centre->deregister(Value(old->notificationListener), Value(old));
+    interactions[id] = made;
+    made->init(centre);
 }
 
-int QVInteractionManager::gameOverCount() {
-    return state().gameOvers;
+void QVInteractionManager::init() {
+    const TablePtr module = require(configQV().libConfigPath + "QVInteractionConfig").tableOr();
+    const TablePtr all = module ? module->get("interactions").tableOr() : nullptr;
+    if (!all) return;
+    for (const auto& [id, config] : *all)
+        if (TablePtr table = config.tableOr()) addInteraction(id.toString(), table);
 }
 
-void QVInteractionManager::reset() {
-    state().requests.clear();
-    state().gameOvers = 0;
+QVInteractionPtr QVInteractionManager::interaction(const std::string& id) const {
+    auto it = interactions.find(id);
+    return it == interactions.end() ? nullptr : it->second;
+}
+
+bool QVInteractionManager::perform(const std::string& id, const TablePtr& params) {
+    QVInteractionPtr found = shared().interaction(id);
+    if (!found) {
+        noSuchInteraction(id);
+        return false;
+    }
+    if (!found->criteriaAreMet()) return false;
+    found->performAction(params);
+    return true;
+}
+
+void QVInteractionManager::reset(const std::string& id) {
+    if (QVInteractionPtr found = shared().interaction(id)) found->reset();
+    else noSuchInteraction(id);
 }
 
 } // namespace qv

@@ -34,9 +34,10 @@ std::string libraryModule(const std::string& name) {
     return qv::configQV().libPath + name;
 }
 
-// The data table of a function value's first argument, made when the caller gives none.
+// The data table of a function value's first argument (the interaction's usage data {data}),
+// made when the caller gives none.
 TablePtr dataOf(const engine::Args& args) {
-    TablePtr data = args.empty() ? nullptr : args[0].tableOr();
+    TablePtr data = args.empty() ? nullptr : QVInteractionCommonActions::dataOf(args[0]);
     return data ? data : Table::make();
 }
 

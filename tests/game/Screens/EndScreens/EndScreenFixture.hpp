@@ -14,6 +14,8 @@
 #include "game/Screens/EndScreen.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVGameLevelsManager.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVInteractionCommonActions.hpp"
 #include "qvlibrary/QVInteractionManager.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVRequire.hpp"
@@ -36,7 +38,7 @@ protected:
         game::registerEndScreenModules(registry);
         game::RecordingScreens::registerPackSelection(registry);
         game::RecordingScreens::clear();
-        qv::QVInteractionManager::reset();
+        useRecordingInteractions();
         savedAds_ = game::EndScreen::interstitials();
         game::EndScreen::interstitials() = {[this](const std::string& tag) {
                                                 interstitialRequests.push_back(tag);
@@ -68,7 +70,37 @@ protected:
         }
         game::RecordingScreens::clear();
         game::EndScreen::interstitials() = savedAds_;
-        qv::QVInteractionManager::reset();
+        qv::QVInteractionManager::resetShared();
+        qv::unrequire(interactionConfigPath());
+        qv::ModuleRegistry::shared().unregisterModule(interactionConfigPath());
+    }
+
+    static std::string interactionConfigPath() { return qv::configQV().libConfigPath + "QVInteractionConfig"; }
+
+    /// The two rules the end screens ask for, counting "gameOver" and never met: each records
+    /// that it was asked (its condition ran).
+    void useRecordingInteractions() {
+        qv::ModuleRegistry::shared().registerModule(interactionConfigPath(), [this](const std::string&) {
+            engine::TablePtr interactions = engine::Table::make();
+            for (const char* id : {"feedbackInteraction", "rateInteraction"}) {
+                const std::string asked = id;
+                auto criterion = engine::Table::of(
+                    {{"update", qv::QVInteractionCommonActions::tables()->get("update")["incremental"]},
+                     {"condition", engine::Value([this, asked](const engine::Args&) {
+                          performRequests.push_back(asked);
+                          return engine::Args{engine::Value(false)};
+                      })}});
+                interactions->set(id, engine::Value(engine::Table::of(
+                                          {{"criteria", engine::Value(engine::Table::of({{"gameOver", engine::Value(criterion)}}))}})));
+            }
+            return engine::Value(engine::Table::of({{"interactions", engine::Value(interactions)}}));
+        });
+        qv::QVInteractionManager::resetShared();
+    }
+    /// The game overs the feedback rule counted.
+    static double gameOverCount() {
+        auto rule = qv::QVInteractionManager::shared().interaction("feedbackInteraction");
+        return rule ? rule->usageData->get("data")["gameOver"].numberOr(0) : -1;
     }
 
     /// The current recipe of book 1 (the record the end screens settle), with its saved stars.
@@ -150,6 +182,8 @@ protected:
     std::vector<std::string> interstitialRequests;
     int ignoredPendingCalls = 0;
     std::vector<std::string> eventHits;
+    /// The interactions the end screens asked for, in order.
+    std::vector<std::string> performRequests;
     std::vector<engine::Value> eventValues;
     ScreenNameRecorder screenNames;
 

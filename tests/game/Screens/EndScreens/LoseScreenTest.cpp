@@ -17,8 +17,8 @@ TEST_F(LoseScreenTest, StepsBeforeTheFailureGetTheirGradeTheFailedOneFailAndLate
     auto lose = pushLose(results({0.7, std::nullopt, std::nullopt}));
     ASSERT_TRUE(lose);
     EXPECT_EQ(eventHits, (std::vector<std::string>{"End Game/FailedRecipe/Fried Egg"}));
-    EXPECT_EQ(qv::QVInteractionManager::gameOverCount(), 1);
-    EXPECT_EQ(qv::QVInteractionManager::performRequests().size(), 2u) << "the prompts are asked for at once";
+    EXPECT_EQ(gameOverCount(), 1);
+    EXPECT_EQ(performRequests.size(), 2u) << "the prompts are asked for at once";
 
     // 400 ms of fade, 500 ms of wait and 400 ms of slide, then a stamp every 400 ms.
     runtime.advance(1300 + 420);

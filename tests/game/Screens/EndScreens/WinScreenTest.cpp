@@ -130,11 +130,11 @@ TEST_F(WinScreenTest, AnEmptyResultsListIsAProgrammingError) {
 TEST_F(WinScreenTest, OkLeavesForBookSelectionOnceAndTheStartPostsGameOver) {
     currentRecipe(30, 0, 1);
     auto win = pushWin(results({0.7}));
-    EXPECT_EQ(qv::QVInteractionManager::gameOverCount(), 1);
+    EXPECT_EQ(gameOverCount(), 1);
     ASSERT_TRUE(playToRewardBox(win));
-    ASSERT_EQ(qv::QVInteractionManager::performRequests().size(), 2u) << "feedback, then rating";
-    EXPECT_EQ(qv::QVInteractionManager::performRequests()[0].first, "feedbackInteraction");
-    EXPECT_EQ(qv::QVInteractionManager::performRequests()[1].first, "rateInteraction");
+    ASSERT_EQ(performRequests.size(), 2u) << "feedback, then rating";
+    EXPECT_EQ(performRequests[0], "feedbackInteraction");
+    EXPECT_EQ(performRequests[1], "rateInteraction");
     tapOn(win->rewardBox->okButton, 0);
     tapOn(win->rewardBox->okButton, 0);
     EXPECT_FALSE(win->active);

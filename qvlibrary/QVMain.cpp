@@ -13,6 +13,7 @@
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVContents/QVContentLoading/QVContentLoading.hpp"
+#include "qvlibrary/QVContents/QVContentParentalGate/QVContentParentalGate.hpp"
 #include "qvlibrary/QVContents/QVContentWebview/QVContentWebview.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVCredits.hpp"
@@ -254,6 +255,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVStylev1::registerModule(registry);
     QVContentStack::registerModules(registry);
     QVContentWebview::registerModule();
+    QVContentParentalGate::registerModule();
     QVBuildSettingsInfo::registerModule();
     QVLoadingScreen::registerModules(registry);
     registerTableToDiskBackends();

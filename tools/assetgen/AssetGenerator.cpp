@@ -5,10 +5,13 @@
 //   labelled with its name) and its descriptor as JSON in the engine's image-sheet options form
 //   ({frames = {{name, x, y, width, height [, sourceX, sourceY, sourceWidth, sourceHeight]}},
 //   sheetContentWidth, sheetContentHeight}), frames in byte-wise order of their names;
-// - the stand-alone images (masks as grey images: white shows, a black border hides);
+// - the stand-alone images (masks as grey images: white shows, a black border hides); an image
+//   with "frames" [name, x, y, width, height (, "emblem")] is a sheet whose descriptor lives in
+//   the code: each frame drawn at its place, labelled, or as a neutral emblem of rings;
 // - every sound as a short Ogg Vorbis tone (loops hold a whole number of cycles, so they repeat
 //   without a click; effects fade in and out);
-// - the fonts, as copies of DejaVu faces;
+// - the fonts, as copies of DejaVu faces, and the bitmap fonts (NAME.fnt, text form, with its
+//   page NAME.png) rendered from a DejaVu face;
 // - the skeleton and emitter files the manifest describes.
 // Real assets in the source tree take precedence: a sheet whose image and descriptor both lie
 // in the source tree is copied instead of drawn, and a sheet with only one of the two stops the
@@ -279,6 +282,25 @@ void drawImage(const Json& entry, TTF_Font* font, const fs::path& png) {
         SDL_FillRect(surface.s, nullptr, SDL_MapRGBA(surface.s->format, 0, 0, 0, 255));
         SDL_Rect inside{4, 4, std::max(0, w - 8), std::max(0, h - 8)};
         SDL_FillRect(surface.s, &inside, SDL_MapRGBA(surface.s->format, 255, 255, 255, 255));
+    } else if (entry.contains("frames")) {
+        // A sheet whose frames stand where its descriptor in the code says: each frame a labelled
+        // rectangle, an "emblem" frame a neutral emblem of rings instead of a label.
+        const std::string file = entry.at("file").get<std::string>();
+        const SDL_Color fill = sheetColour(file);
+        const SDL_Color edge{Uint8(fill.r / 2), Uint8(fill.g / 2), Uint8(fill.b / 2), 255};
+        SDL_FillRect(surface.s, nullptr, SDL_MapRGBA(surface.s->format, 0, 0, 0, 0));
+        for (const Json& f : entry.at("frames")) {
+            SDL_Rect r{f.at(1).get<int>(), f.at(2).get<int>(), f.at(3).get<int>(), f.at(4).get<int>()};
+            SDL_FillRect(surface.s, &r, mapColour(surface.s, fill));
+            outline(surface.s, r, mapColour(surface.s, edge));
+            if (f.size() > 5 && f.at(5).get<std::string>() == "emblem") {
+                for (int ring = 1; 4 * ring < std::min(r.w, r.h) / 2; ++ring)
+                    outline(surface.s, SDL_Rect{r.x + 4 * ring, r.y + 4 * ring, r.w - 8 * ring, r.h - 8 * ring},
+                            mapColour(surface.s, ring % 2 ? SDL_Color{255, 255, 255, 255} : edge));
+            } else {
+                label(surface.s, font, f.at(0).get<std::string>(), r);
+            }
+        }
     } else {
         const std::string file = entry.at("file").get<std::string>();
         const SDL_Color fill = sheetColour(file);
@@ -288,6 +310,63 @@ void drawImage(const Json& entry, TTF_Font* font, const fs::path& png) {
         label(surface.s, font, fs::path(file).stem().string(), SDL_Rect{0, 0, w, h});
     }
     savePng(surface.s, png);
+}
+
+// ---- bitmap fonts -----------------------------------------------------------------------------
+
+/// A bitmap font from a TrueType face: the printable ASCII glyphs rendered white on one page
+/// (NAME.png beside NAME.fnt), one cell of the face's height per glyph, and the text description.
+void drawBitmapFont(const Json& entry, const fs::path& faces, const fs::path& fnt) {
+    const int size = entry.value("size", 24);
+    TTF_Font* face = TTF_OpenFont((faces / entry.at("face").get<std::string>()).string().c_str(), size);
+    if (!face) throw Failure("cannot open the face " + entry.at("face").get<std::string>());
+    constexpr int kPageWidth = 512, kGap = 2;
+    const int cell = TTF_FontHeight(face);
+    struct Glyph {
+        Uint16 code;
+        SDL_Surface* image;
+        int x, y, advance;
+    };
+    std::vector<Glyph> glyphs;
+    int x = 0, y = 0;
+    for (Uint16 code = 32; code < 127; ++code) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics(face, code, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+        SDL_Surface* image = code == ' ' ? nullptr : TTF_RenderGlyph_Blended(face, code, SDL_Color{255, 255, 255, 255});
+        const int w = image ? image->w : 0;
+        if (x + w > kPageWidth) {
+            x = 0;
+            y += cell + kGap;
+        }
+        glyphs.push_back({code, image, x, y, advance});
+        x += w + kGap;
+    }
+    const int pageHeight = y + cell + kGap;
+    Surface page(SDL_CreateRGBSurfaceWithFormat(0, kPageWidth, pageHeight, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_FillRect(page.s, nullptr, SDL_MapRGBA(page.s->format, 0, 0, 0, 0));
+    const std::string pageFile = fnt.stem().string() + ".png";
+    std::string text = "info face=\"" + fnt.stem().string() + "\" size=" + std::to_string(size) +
+                       " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=" +
+                       std::to_string(kGap) + "," + std::to_string(kGap) + " outline=0\n";
+    text += "common lineHeight=" + std::to_string(TTF_FontLineSkip(face)) + " base=" + std::to_string(TTF_FontAscent(face)) +
+            " scaleW=" + std::to_string(kPageWidth) + " scaleH=" + std::to_string(pageHeight) + " pages=1 packed=0\n";
+    text += "page id=0 file=\"" + pageFile + "\"\n";
+    text += "chars count=" + std::to_string(glyphs.size()) + "\n";
+    for (Glyph& g : glyphs) {
+        const int w = g.image ? g.image->w : 0, h = g.image ? g.image->h : 0;
+        if (g.image) {
+            SDL_SetSurfaceBlendMode(g.image, SDL_BLENDMODE_NONE);
+            SDL_Rect at{g.x, g.y, w, h};
+            SDL_BlitSurface(g.image, nullptr, page.s, &at);
+            SDL_FreeSurface(g.image);
+        }
+        text += "char id=" + std::to_string(g.code) + " x=" + std::to_string(g.x) + " y=" + std::to_string(g.y) +
+                " width=" + std::to_string(w) + " height=" + std::to_string(h) + " xoffset=0 yoffset=0 xadvance=" +
+                std::to_string(g.advance) + " page=0 chnl=15\n";
+    }
+    TTF_CloseFont(face);
+    savePng(page.s, fnt.parent_path() / pageFile);
+    writeText(fnt, text);
 }
 
 // ---- sounds ---------------------------------------------------------------------------------
@@ -359,6 +438,9 @@ public:
         });
         for (const Json& entry : manifest.value("fonts", Json::array())) makeFile(entry, [&](const fs::path& to) {
             copyFile(o_.fonts / entry.at("face").get<std::string>(), to);
+        });
+        for (const Json& entry : manifest.value("bitmapFonts", Json::array())) makeFile(entry, [&](const fs::path& to) {
+            drawBitmapFont(entry, o_.fonts, to);
         });
         for (const char* kind : {"skeletons", "emitters"})
             for (const Json& entry : manifest.value(kind, Json::array())) makeFile(entry, [&](const fs::path& to) {

@@ -5,6 +5,7 @@
 #include "engine/display/Text.hpp"
 #include "engine/files/Files.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVContents/QVContentBoxParts.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVStoreRedirector.hpp"
@@ -37,13 +38,6 @@ const SheetFrameInfo kFeedbackFrames[] = {
     {"ratingstar_off", 404, 80, 40, 40},
     {"ratingstar_on", 404, 122, 40, 40},
 };
-
-std::string libraryFolder() {
-    std::string folder = configQV().libPath;
-    for (char& c : folder)
-        if (c == '.') c = '/';
-    return folder;
-}
 
 engine::ImageSheetPtr feedbackSheet(const TablePtr& stylesheet) {
     const std::string file = stylesheet->get("imageSheet").stringOr("");
@@ -93,7 +87,7 @@ TablePtr QVContentBlockedVersion::feedbackSheetInfo() {
 
 TablePtr QVContentBlockedVersion::defaultStylesheet() {
     return Table::of({
-        {"imageSheet", libraryFolder() + "QVAssets/QVContentFeedback/QVContentFeedback-sheet.png"},
+        {"imageSheet", QVContentBoxParts::libraryFolder() + "QVAssets/QVContentFeedback/QVContentFeedback-sheet.png"},
         {"sheetInfo", configQV().libPath + "QVAssets.QVContentFeedback.QVContentFeedback-sheet"},
         {"background", Value(Table::of({{"Default", Value(defaultBackground())}}))},
         {"image", Value(Table::of({{"BoxImage", Value(Table::of({{"frame", "box_rating"}, {"width", 314}, {"height", 184}}))}}))},

@@ -1,0 +1,169 @@
+#include "qvlibrary/QVContents/QVContentBoxParts.hpp"
+
+#include "engine/display/Shapes.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVBitmapText.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVI18n.hpp"
+#include "qvlibrary/QVStyle.hpp"
+
+namespace qv {
+
+using engine::DisplayObjectPtr;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+constexpr double kChannel = 255;
+
+Value colorList(engine::Color c) {
+    return Value(Table::list({c.r, c.g, c.b}));
+}
+
+} // namespace
+
+TablePtr QVContentBoxParts::sheetInfo(std::initializer_list<Frame> frames, double width, double height) {
+    auto list = Table::make();
+    for (const Frame& f : frames)
+        list->push(Value(Table::of(
+            {{"name", f.name}, {"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}})));
+    return Table::of({{"frames", Value(list)}, {"sheetContentWidth", width}, {"sheetContentHeight", height}});
+}
+
+TablePtr QVContentBoxParts::tilesSheetInfo() {
+    return sheetInfo({{"box_quivane_left", 154, 4, 32, 30},
+                      {"box_quivane_top", 118, 4, 30, 32},
+                      {"box_quivane_topleft", 80, 4, 32, 32},
+                      {"boxheaderbig_center", 4, 4, 32, 56},
+                      {"boxheaderbig_left", 42, 4, 32, 56}},
+                     190, 64);
+}
+
+void QVContentBoxParts::registerDataModule(const std::string& path, TablePtr (*build)()) {
+    ModuleRegistry& registry = ModuleRegistry::shared();
+    if (!registry.hasLoader(path)) registry.registerModule(path, [build](const std::string&) { return Value(build()); });
+}
+
+std::string QVContentBoxParts::libraryFolder() {
+    std::string folder = configQV().libPath;
+    for (char& c : folder)
+        if (c == '.') c = '/';
+    return folder;
+}
+
+void QVContentBoxParts::registerFont() {
+    QVBitmapText::loadFont(kFontName, configQV().libAssetsFolder.value_or(libraryFolder() + "QVAssets/") + "Fonts/");
+}
+
+TablePtr QVContentBoxParts::textStyle(double size, engine::Color color) {
+    return Table::of({{"font", kFontName}, {"size", size}, {"color", colorList(color)}});
+}
+
+TablePtr QVContentBoxParts::buttonStyle(const std::string& imageSheet, const std::string& sheetInfoPath,
+                                        const char* released, const char* pressed, double width, double height,
+                                        double labelSize) {
+    TablePtr style = Table::of({{"defaultImage", released},
+                                {"overImage", pressed},
+                                {"imageSheet", imageSheet},
+                                {"sheetInfo", sheetInfoPath},
+                                {"width", width},
+                                {"height", height}});
+    if (labelSize > 0) {
+        style->set("font", kFontName);
+        style->set("fontSize", labelSize);
+        style->set("labelColor", Value(Table::of({{"default", Value(Table::list({0, 0, 0, 1}))}})));
+        style->set("labelYOffset", -3);
+    }
+    return style;
+}
+
+void QVContentBoxParts::addBoxStyles(const TablePtr& stylesheet) {
+    stylesheet->set("box", Value(Table::of({{"Default", Value(Table::of({{"color", Value(Table::list({13, 172, 248}))},
+                                                                        {"inset", kTileSize},
+                                                                        {"border", "Box"}}))}})));
+    stylesheet->set("border", Value(Table::of({{"Box", Value(Table::of({{"corner", "box_quivane_topleft"},
+                                                                        {"top", "box_quivane_top"},
+                                                                        {"left", "box_quivane_left"}}))},
+                                               {"Header", Value(Table::of({{"left", "boxheaderbig_left"},
+                                                                           {"center", "boxheaderbig_center"},
+                                                                           {"inset", kTileSize}}))}})));
+}
+
+DisplayObjectPtr QVContentBoxParts::sheetImage(const TablePtr& stylesheet, const Value& name, bool tiles) {
+    if (!name.isString()) return nullptr;
+    return QVStyle::newImage(Value(Table::of({{"name", name},
+                                              {"imageSheet", stylesheet->get(tiles ? "tilesImageSheet" : "imageSheet")},
+                                              {"sheetInfo", stylesheet->get(tiles ? "tilesSheetInfo" : "sheetInfo")}})));
+}
+
+bool QVContentBoxParts::place(const DisplayObjectPtr& object, const TablePtr& stylesheet, const char* key) {
+    const TablePtr at = stylesheet->get("positions")[key].tableOr();
+    if (!object || !at) return false;
+    object->setPosition(at->get(1).numberOr(0), at->get(2).numberOr(0));
+    return true;
+}
+
+void QVContentBoxParts::drawBox(engine::Group& boxGroup, const TablePtr& stylesheet, double width, double height) {
+    const TablePtr box = stylesheet->get("box")["Default"].tableOr(Table::make());
+    const double inset = box->get("inset").numberOr(0);
+    const TablePtr color = box->get("color").tableOr();
+    if (color) {
+        auto fill = engine::newRect(&boxGroup, 0, 0, width - 2 * inset, height - 2 * inset);
+        fill->setFillColor({float(color->get(1).numberOr(0) / kChannel), float(color->get(2).numberOr(0) / kChannel),
+                            float(color->get(3).numberOr(0) / kChannel)});
+    }
+    // A tile at (x, y), stretched to w x h, mirrored by the signs of sx and sy.
+    auto tile = [&](const Value& name, double x, double y, double w, double h, double sx, double sy) {
+        DisplayObjectPtr part = sheetImage(stylesheet, name, true);
+        if (!part || w <= 0 || h <= 0) return;
+        const double cw = part->contentWidth(), ch = part->contentHeight();
+        part->setXScale(sx * (cw > 0 ? w / cw : 1));
+        part->setYScale(sy * (ch > 0 ? h / ch : 1));
+        part->setPosition(x, y);
+        boxGroup.insert(part);
+    };
+    const double t = kTileSize, left = -width / 2 + t / 2, right = width / 2 - t / 2;
+    const double top = -height / 2 + t / 2, bottom = height / 2 - t / 2;
+    if (const TablePtr border = stylesheet->get("border")[box->get("border")].tableOr()) {
+        tile(border->get("top"), 0, top, width - 2 * t, t, 1, 1);
+        tile(border->get("top"), 0, bottom, width - 2 * t, t, 1, -1);
+        tile(border->get("left"), left, 0, t, height - 2 * t, 1, 1);
+        tile(border->get("left"), right, 0, t, height - 2 * t, -1, 1);
+        tile(border->get("corner"), left, top, t, t, 1, 1);
+        tile(border->get("corner"), right, top, t, t, -1, 1);
+        tile(border->get("corner"), left, bottom, t, t, 1, -1);
+        tile(border->get("corner"), right, bottom, t, t, -1, -1);
+    }
+    if (const TablePtr header = stylesheet->get("border")["Header"].tableOr()) {
+        const double in = header->get("inset").numberOr(t);
+        DisplayObjectPtr probe = sheetImage(stylesheet, header->get("center"), true);
+        const double h = probe ? probe->contentHeight() : 0;
+        const double y = -height / 2 + h / 2;
+        tile(header->get("center"), 0, y, width - 2 * in, h, 1, 1);
+        tile(header->get("left"), -width / 2 + in / 2, y, in, h, 1, 1);
+        tile(header->get("left"), width / 2 - in / 2, y, in, h, -1, 1);
+        if (probe) probe->removeSelf();
+    }
+    if (DisplayObjectPtr icon = sheetImage(stylesheet, stylesheet->get("images")["icon"])) {
+        boxGroup.insert(icon);
+        place(icon, stylesheet, "Icon");
+    }
+}
+
+DisplayObjectPtr QVContentBoxParts::drawTitle(engine::Group& boxGroup, const TablePtr& stylesheet, const std::string& key) {
+    if (DisplayObjectPtr holder = sheetImage(stylesheet, stylesheet->get("images")["titleHolder"])) {
+        boxGroup.insert(holder);
+        place(holder, stylesheet, "TitleHolder");
+    }
+    DisplayObjectPtr title = QVStyle::newText(Table::of({{"label", QVI18n::shared().text(key)},
+                                                         {"style", stylesheet->get("text")["Title"]},
+                                                         {"width", kTitleWidth},
+                                                         {"align", "center"}}));
+    boxGroup.insert(title);
+    place(title, stylesheet, "Title");
+    return title;
+}
+
+} // namespace qv

@@ -1,0 +1,67 @@
+#pragma once
+// What the parental gate and the year picker draw alike inside their framed box: the box (a fill
+// inset 32 units, bordered with tiles of a tiles sheet: one corner mirrored for the other three,
+// the edges stretched between the corners), the optional header band, the icon, the optional
+// title holder and the title; the bitmap font "QVkomikatitle" their default stylesheets register;
+// the style records and sheet descriptors their default stylesheets are made of.
+//
+// Stylesheet shapes read here: `box.Default` {color (0..255 per channel), inset, border (a key of
+// `border`)}; `border.<name>` {corner, top, left} or, for the header band, {left, center, inset};
+// `images.icon` / `images.titleHolder` (frame names of the stylesheet's sheet), `positions.<Key>`
+// {x, y} lists; `imageSheet` and `sheetInfo` name the screen's sheet, `tilesImageSheet` and
+// `tilesSheetInfo` its tiles sheet.
+
+#include "engine/core/Value.hpp"
+#include "engine/display/Group.hpp"
+
+#include <initializer_list>
+#include <string>
+
+namespace qv {
+
+struct QVContentBoxParts {
+    static constexpr const char* kFontName = "QVkomikatitle";
+    static constexpr double kTileSize = 32;
+    static constexpr double kTitleWidth = 300;
+
+    /// One frame of a sheet descriptor.
+    struct Frame {
+        const char* name;
+        double x, y, width, height;
+    };
+    /// A sheet descriptor {frames, sheetContentWidth, sheetContentHeight}.
+    static engine::TablePtr sheetInfo(std::initializer_list<Frame> frames, double width, double height);
+    /// The five frames of the tiles sheet (190 x 64) both screens use.
+    static engine::TablePtr tilesSheetInfo();
+    /// Registers a data module that builds a new descriptor on each load (once per path).
+    static void registerDataModule(const std::string& path, engine::TablePtr (*build)());
+
+    /// The library's folder as a file path ("qvlibrary/").
+    static std::string libraryFolder();
+    /// Loads "QVkomikatitle.fnt" from "Fonts/" of the library's asset folder.
+    static void registerFont();
+
+    /// A text style {font = "QVkomikatitle", size, color}.
+    static engine::TablePtr textStyle(double size, engine::Color color);
+    /// A ButtonOld style of two frames of the sheet; `labelSize` 0: no label font.
+    static engine::TablePtr buttonStyle(const std::string& imageSheet, const std::string& sheetInfoPath,
+                                        const char* released, const char* pressed, double width, double height,
+                                        double labelSize = 0);
+    /// The `box` and `border` categories of the default stylesheets, with the header band.
+    static void addBoxStyles(const engine::TablePtr& stylesheet);
+
+    /// A frame of the stylesheet's sheet (imageSheet / sheetInfo), or of its tiles sheet.
+    static engine::DisplayObjectPtr sheetImage(const engine::TablePtr& stylesheet, const engine::Value& name,
+                                               bool tiles = false);
+    /// Puts the object at `positions.<key>` when the stylesheet gives it; true when it did.
+    static bool place(const engine::DisplayObjectPtr& object, const engine::TablePtr& stylesheet, const char* key);
+
+    /// Draws into the box group, bottom to top: the box, the header band, the icon.
+    static void drawBox(engine::Group& boxGroup, const engine::TablePtr& stylesheet, double width, double height);
+    /// Draws the title holder (when `images.titleHolder` is set) and the localised title of `key`
+    /// in `text.Title` at `positions.Title`; gives the title.
+    static engine::DisplayObjectPtr drawTitle(engine::Group& boxGroup, const engine::TablePtr& stylesheet,
+                                              const std::string& key);
+};
+
+} // namespace qv

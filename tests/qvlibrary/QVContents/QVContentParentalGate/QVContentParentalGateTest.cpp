@@ -1,0 +1,179 @@
+#include "qvlibrary/QVContents/QVContentParentalGate/QVContentParentalGate.hpp"
+
+#include "engine/files/Files.hpp"
+#include "qvlibrary/QVBackKeyListeners.hpp"
+#include "qvlibrary/QVContentStack/QVContentStack.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+#include "tests/engine/display/ImageTestFiles.hpp"
+#include "tests/qvlibrary/QVTimeTestSupport.hpp"
+#include "tests/support/TempDir.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+using qv::QVContentParentalGate;
+using qv::QVContentStack;
+
+namespace {
+
+// The seed of the shared generator that asks "07 + 15 = ".
+constexpr unsigned kSeedOf7Plus15 = 5456;
+
+class QVContentParentalGateTest : public qvtimetest::HeadlessTime {
+protected:
+    void SetUp() override {
+        HeadlessTime::SetUp();
+        engine::files::configure({(temp.path() / "resources").string(), (temp.path() / "data").string()});
+        const std::string folder = engine::files::folderPath(engine::files::Folder::Resource) +
+                                   "/qvlibrary/QVAssets/QVContentParentalGate/";
+        engine::files::makeDirectories(folder);
+        graphicstest::writePng(folder + "QVContentParentalGate-sheet.png", 62, 254, [](int, int) { return 0x808080ffu; });
+        graphicstest::writePng(folder + "QVContentParentalGateTiles-sheet.png", 190, 64, [](int, int) { return 0x4040c0ffu; });
+        qv::QVScreenDimensions::load(*runtime);
+        qv::QVBackKeyListeners::resetShared();
+        QVContentStack::registerModules();
+        QVContentParentalGate::registerModule();
+        stack = QVContentStack::new_();
+        runtime->stage().insert(stack);
+        stack->gameObject_start();
+    }
+    void TearDown() override {
+        stack->gameObject_stop();
+        stack->removeSelf();
+        stack = nullptr;
+        qv::QVBackKeyListeners::resetShared();
+        qv::QVScreenDimensions::unload();
+        HeadlessTime::TearDown();
+    }
+
+    /// A gate asking "07 + 15 = " whose callbacks note their names, pushed at the present time.
+    std::shared_ptr<QVContentParentalGate> show(unsigned seed = kSeedOf7Plus15) {
+        qv::seedSharedRandom(seed);
+        auto note = [this](const char* name) {
+            return Value([this, name](const Args&) {
+                called.push_back(name);
+                return Args{};
+            });
+        };
+        auto params = Table::of({{"onRightAnswerEvent", note("right")},
+                                 {"onWrongAnswerEvent", note("wrong")},
+                                 {"onCloseEvent", note("close")}});
+        auto gate = std::dynamic_pointer_cast<QVContentParentalGate>(
+            stack->pushContentAndStart(Value(QVContentParentalGate::modulePath()), {Value(params)}));
+        EXPECT_TRUE(gate);
+        return gate;
+    }
+    void advance(double ms) { advanceTo(now() + ms); }
+    void tap(const engine::DisplayObjectPtr& button) {
+        auto [x, y] = button->localToContent(0, 0);
+        runtime->injectTouch("began", x, y);
+        runtime->injectTouch("ended", x, y);
+    }
+    void backKey() {
+        runtime->injectKey("back", "down");
+        runtime->injectKey("back", "up");
+    }
+    static std::string typed(const QVContentParentalGate& gate) { return gate.answerText->get("text").stringOr(""); }
+
+    testsupport::TempDir temp;
+    qv::QVContentStackPtr stack;
+    std::vector<std::string> called;
+};
+
+TEST_F(QVContentParentalGateTest, TheSeededQuestionAndTheKeypadLayout) {
+    auto gate = show();
+    EXPECT_EQ(gate->questionText->get("text").stringOr(""), "07 + 15 = ");
+    EXPECT_EQ(gate->correctAnswer, 22);
+    EXPECT_EQ(typed(*gate), "");
+    // Rows 7 8 9 / 4 5 6 / 1 2 3 / _ 0 erase at columns -55, 0, 55 from y -50, 55 apart.
+    const std::vector<std::vector<int>> rows = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}};
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+            SCOPED_TRACE(rows[r][c]);
+            const auto& key = gate->digitKeys[std::size_t(rows[r][c])];
+            EXPECT_DOUBLE_EQ(key->x(), -55.0 + 55.0 * double(c));
+            EXPECT_DOUBLE_EQ(key->y(), -50.0 + 55.0 * double(r));
+        }
+    EXPECT_DOUBLE_EQ(gate->digitKeys[0]->x(), 0);
+    EXPECT_DOUBLE_EQ(gate->digitKeys[0]->y(), 115);
+    ASSERT_TRUE(gate->eraseButton);
+    EXPECT_DOUBLE_EQ(gate->eraseButton->x(), 55);
+    EXPECT_DOUBLE_EQ(gate->eraseButton->y(), 115);
+}
+
+TEST_F(QVContentParentalGateTest, TheSecondDigitDecidesAndTheCallbackFollowsTheLeaving) {
+    struct Case {
+        std::vector<int> keys; // -1 is the erase key
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {{2, 2}, "right"},
+        {{2, -1, 2, 2}, "right"},
+        {{-1, 2, 2}, "right"}, // erase on an empty field changes nothing
+        {{0, 7}, "wrong"},     // a leading zero is always wrong
+        {{2, 3}, "wrong"},
+        {{1, -1, 3, 5}, "wrong"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ends ") + c.result);
+        called.clear();
+        auto gate = show();
+        advance(600);
+        for (int key : c.keys) tap(key < 0 ? gate->eraseButton : gate->digitKeys[std::size_t(key)]);
+        EXPECT_EQ(typed(*gate).size(), 2u);
+        EXPECT_FALSE(gate->active);
+        EXPECT_TRUE(called.empty()) << "called only once the gate has left";
+        advance(400);
+        EXPECT_EQ(called, std::vector<std::string>{c.result});
+        EXPECT_EQ(stack->getAmountContents(), 0);
+    }
+}
+
+TEST_F(QVContentParentalGateTest, NothingAnswersWhileTheBoxOpensAndTheBackKeyThenClosesWithoutACallback) {
+    auto gate = show();
+    advance(300);
+    tap(gate->digitKeys[2]);
+    tap(gate->closeButton);
+    backKey();
+    EXPECT_EQ(typed(*gate), "");
+    EXPECT_TRUE(gate->active);
+    advance(300);
+    tap(gate->digitKeys[2]);
+    EXPECT_EQ(typed(*gate), "2");
+    backKey();
+    EXPECT_FALSE(gate->active);
+    tap(gate->digitKeys[2]); // leaving: keys do nothing
+    advance(400);
+    EXPECT_EQ(typed(*gate), "2");
+    EXPECT_TRUE(called.empty());
+    EXPECT_EQ(stack->getAmountContents(), 0);
+}
+
+TEST_F(QVContentParentalGateTest, TheCloseButtonCallsOnlyOnCloseEvent) {
+    auto gate = show();
+    advance(600);
+    tap(gate->closeButton);
+    advance(400);
+    EXPECT_EQ(called, std::vector<std::string>{"close"});
+}
+
+TEST_F(QVContentParentalGateTest, TheSmallestSumShowsEveryFirstAddendWithALeadingZero) {
+    const std::vector<std::pair<unsigned, const char*>> seeds = {
+        {475, "01 + 09 = "}, {1360, "02 + 08 = "}, {886, "03 + 07 = "}, {9, "04 + 06 = "}, {954, "05 + 05 = "},
+        {1985, "06 + 04 = "}, {106, "07 + 03 = "}, {252, "08 + 02 = "}, {1446, "09 + 01 = "}};
+    for (const auto& [seed, question] : seeds) {
+        SCOPED_TRACE(question);
+        auto gate = show(seed);
+        EXPECT_EQ(gate->correctAnswer, 10);
+        EXPECT_EQ(gate->questionText->get("text").stringOr(""), question);
+        stack->popOrStopContent(gate);
+    }
+}
+
+} // namespace

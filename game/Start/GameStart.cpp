@@ -26,6 +26,7 @@
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentHome/ContentHome.hpp"
 #include "game/Screens/ContentLobby/ContentLobby.hpp"
+#include "game/Screens/ContentRecipePage/ContentRecipePage.hpp"
 #include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
 #include "game/Screens/ContentTutorial/ContentTutorial.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
@@ -75,6 +76,7 @@ void registerGameModules(qv::ModuleRegistry& registry) {
     Character::registerModule(registry);
     ContentTutorial::registerModules(registry);
     ContentLobby::registerModule(registry);
+    ContentRecipePage::registerModule(registry);
     QVGameStart::registerModule(registry);
     registerPopupModules(registry);
     registerRecipeRunModules(registry);

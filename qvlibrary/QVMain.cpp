@@ -11,10 +11,12 @@
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVBitmapText.hpp"
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
+#include "qvlibrary/QVChildMode.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVContents/QVContentLoading/QVContentLoading.hpp"
 #include "qvlibrary/QVContents/QVContentParentalGate/QVContentParentalGate.hpp"
 #include "qvlibrary/QVContents/QVContentWebview/QVContentWebview.hpp"
+#include "qvlibrary/QVContents/QVContentYearPicker/QVContentYearPicker.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVDebug.hpp"
@@ -256,6 +258,8 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVContentStack::registerModules(registry);
     QVContentWebview::registerModule();
     QVContentParentalGate::registerModule();
+    QVContentYearPicker::registerModule();
+    QVChildMode::registerModule();
     QVBuildSettingsInfo::registerModule();
     QVLoadingScreen::registerModules(registry);
     registerTableToDiskBackends();

@@ -3,8 +3,10 @@
 #include "engine/display/Shapes.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVBitmapText.hpp"
+#include "qvlibrary/QVContents/QVContentFrame.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVI18n.hpp"
+#include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVStyle.hpp"
 
 namespace qv {
@@ -44,6 +46,61 @@ TablePtr QVContentBoxParts::tilesSheetInfo() {
 void QVContentBoxParts::registerDataModule(const std::string& path, TablePtr (*build)()) {
     ModuleRegistry& registry = ModuleRegistry::shared();
     if (!registry.hasLoader(path)) registry.registerModule(path, [build](const std::string&) { return Value(build()); });
+}
+
+std::string QVContentBoxParts::ScreenPaths::module(const std::string& leaf) const {
+    return configQV().libPath + "QVContents." + name + "." + leaf;
+}
+std::string QVContentBoxParts::ScreenPaths::sheetModule() const {
+    return configQV().libPath + "QVAssets." + name + "." + name + "-sheet";
+}
+std::string QVContentBoxParts::ScreenPaths::tilesModule() const {
+    return configQV().libPath + "QVAssets." + name + "." + name + "Tiles-sheet";
+}
+std::string QVContentBoxParts::ScreenPaths::imageFolder() const {
+    return libraryFolder() + "QVAssets/" + name + "/";
+}
+std::string QVContentBoxParts::ScreenPaths::sheetImage() const {
+    return imageFolder() + name + "-sheet.png";
+}
+std::string QVContentBoxParts::ScreenPaths::tilesImage() const {
+    return imageFolder() + name + "Tiles-sheet.png";
+}
+
+void QVContentBoxParts::registerScreen(const ScreenPaths& paths, Value contentModule, TablePtr (*stylesheet)(),
+                                       TablePtr (*sheetInfo)()) {
+    ModuleRegistry& registry = ModuleRegistry::shared();
+    if (!registry.hasLoader(paths.module(paths.name)))
+        registry.registerModule(paths.module(paths.name), [contentModule](const std::string&) { return contentModule; });
+    registerDataModule(paths.module(paths.name + "Stylesheet"), stylesheet);
+    const std::string stylesheetPath = paths.module(paths.name + "Stylesheet");
+    if (!registry.hasLoader(paths.module(paths.name + "DefaultData")))
+        registry.registerModule(paths.module(paths.name + "DefaultData"), [stylesheetPath](const std::string&) {
+            return Value(Table::of({{"stylesheet", require(stylesheetPath)}}));
+        });
+    registerDataModule(paths.sheetModule(), sheetInfo);
+    registerDataModule(paths.tilesModule(), &tilesSheetInfo);
+}
+
+TablePtr QVContentBoxParts::stylesheetOf(const TablePtr& params, const ScreenPaths& paths) {
+    if (params->get("stylesheet").isNil())
+        params->set("stylesheet", require(paths.module(paths.name + "DefaultData"))["stylesheet"]);
+    return params->get("stylesheet").tableOr(Table::make());
+}
+
+TablePtr QVContentBoxParts::baseStylesheet(const ScreenPaths& paths, double boxWidth, double boxHeight) {
+    registerFont();
+    TablePtr stylesheet = Table::of({
+        {"imageSheet", paths.sheetImage()},
+        {"sheetInfo", paths.sheetModule()},
+        {"tilesImageSheet", paths.tilesImage()},
+        {"tilesSheetInfo", paths.tilesModule()},
+        {"background", Value(Table::of({{"Default", Value(QVFramedContent::defaultBackground())}}))},
+        {"boxDimensions", Value(Table::of({{"width", boxWidth}, {"height", boxHeight}}))},
+        {"sound", Value(QVFramedContent::defaultSound())},
+    });
+    addBoxStyles(stylesheet);
+    return stylesheet;
 }
 
 std::string QVContentBoxParts::libraryFolder() {

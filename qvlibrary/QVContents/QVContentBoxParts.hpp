@@ -36,6 +36,29 @@ struct QVContentBoxParts {
     /// Registers a data module that builds a new descriptor on each load (once per path).
     static void registerDataModule(const std::string& path, engine::TablePtr (*build)());
 
+    /// The module paths and files of a screen NAME of the library folder QVContents/NAME/.
+    struct ScreenPaths {
+        std::string name;
+        /// <libPath>QVContents.NAME.<leaf>
+        std::string module(const std::string& leaf) const;
+        /// <libPath>QVAssets.NAME.NAME-sheet and .NAMETiles-sheet
+        std::string sheetModule() const;
+        std::string tilesModule() const;
+        /// "<library folder>QVAssets/NAME/" and the two sheet images in it.
+        std::string imageFolder() const;
+        std::string sheetImage() const;
+        std::string tilesImage() const;
+    };
+    /// Registers the screen's content module NAME (built by `build`), its stylesheet module
+    /// NAMEStylesheet, its default data NAMEDefaultData {stylesheet}, its sheet and its tiles sheet.
+    static void registerScreen(const ScreenPaths& paths, engine::Value contentModule,
+                               engine::TablePtr (*stylesheet)(), engine::TablePtr (*sheetInfo)());
+    /// The stylesheet of the parameters, after filling in the screen's default data.
+    static engine::TablePtr stylesheetOf(const engine::TablePtr& params, const ScreenPaths& paths);
+    /// The entries every default stylesheet starts with: both sheets, the backdrop, the box size
+    /// and the button sound, with the box and border styles.
+    static engine::TablePtr baseStylesheet(const ScreenPaths& paths, double boxWidth, double boxHeight);
+
     /// The library's folder as a file path ("qvlibrary/").
     static std::string libraryFolder();
     /// Loads "QVkomikatitle.fnt" from "Fonts/" of the library's asset folder.

@@ -24,17 +24,9 @@ constexpr double kBoxWidth = 220, kBoxHeight = 300;
 constexpr double kKeySize = 38;
 constexpr int kMinSum = 10, kMaxSum = 99;
 
-std::string folderPath() {
-    return configQV().libPath + "QVContents.QVContentParentalGate.";
-}
-std::string sheetPath() {
-    return configQV().libPath + "QVAssets.QVContentParentalGate.QVContentParentalGate-sheet";
-}
-std::string tilesPath() {
-    return configQV().libPath + "QVAssets.QVContentParentalGate.QVContentParentalGateTiles-sheet";
-}
-std::string imageFolder() {
-    return Parts::libraryFolder() + "QVAssets/QVContentParentalGate/";
+const Parts::ScreenPaths& paths() {
+    static const Parts::ScreenPaths screen{"QVContentParentalGate"};
+    return screen;
 }
 
 TablePtr gateSheetInfo() {
@@ -55,62 +47,48 @@ TablePtr point(double x, double y) {
 } // namespace
 
 std::string QVContentParentalGate::modulePath() {
-    return folderPath() + "QVContentParentalGate";
+    return paths().module("QVContentParentalGate");
 }
 std::string QVContentParentalGate::defaultDataPath() {
-    return folderPath() + "QVContentParentalGateDefaultData";
+    return paths().module("QVContentParentalGateDefaultData");
 }
 std::string QVContentParentalGate::stylesheetPath() {
-    return folderPath() + "QVContentParentalGateStylesheet";
+    return paths().module("QVContentParentalGateStylesheet");
 }
 
 void QVContentParentalGate::registerModule() {
-    ModuleRegistry& registry = ModuleRegistry::shared();
-    if (registry.hasLoader(modulePath())) return;
-    registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(QVContentStack::contentModule([](const QVContentStackPtr& stack, const Args& a) -> DisplayObjectPtr {
-            return new_(stack, a.empty() ? nullptr : a[0].tableOr());
-        }));
-    });
-    Parts::registerDataModule(stylesheetPath(), &defaultStylesheet);
-    Parts::registerDataModule(defaultDataPath(), [] {
-        return Table::of({{"stylesheet", require(stylesheetPath())}});
-    });
-    Parts::registerDataModule(sheetPath(), &gateSheetInfo);
-    Parts::registerDataModule(tilesPath(), &Parts::tilesSheetInfo);
+    Parts::registerScreen(paths(),
+                          Value(QVContentStack::contentModule([](const QVContentStackPtr& stack, const Args& a) -> DisplayObjectPtr {
+                              return new_(stack, a.empty() ? nullptr : a[0].tableOr());
+                          })),
+                          &defaultStylesheet, &gateSheetInfo);
 }
 
 TablePtr QVContentParentalGate::defaultStylesheet() {
-    Parts::registerFont();
-    const std::string sheet = imageFolder() + "QVContentParentalGate-sheet.png";
-    auto stylesheet = Table::of({
-        {"imageSheet", sheet},
-        {"sheetInfo", sheetPath()},
-        {"tilesImageSheet", imageFolder() + "QVContentParentalGateTiles-sheet.png"},
-        {"tilesSheetInfo", tilesPath()},
-        {"background", Value(Table::of({{"Default", Value(defaultBackground())}}))},
-        {"boxDimensions", Value(Table::of({{"width", kBoxWidth}, {"height", kBoxHeight}}))},
+    TablePtr stylesheet = Parts::baseStylesheet(paths(), kBoxWidth, kBoxHeight);
+    const std::string sheet = paths().sheetImage();
+    const std::string sheetInfo = paths().sheetModule();
+    const TablePtr own = Table::of({
         {"text", Value(Table::of({{"AnswerText", Value(Parts::textStyle(22, {0, 0, 0}))},
                                   {"Title", Value(Parts::textStyle(15, {1, 0, 0}))}}))},
-        {"button", Value(Table::of({{"AnswerNumber", Value(Parts::buttonStyle(sheet, sheetPath(), "bt_number_notpressed",
+        {"button", Value(Table::of({{"AnswerNumber", Value(Parts::buttonStyle(sheet, sheetInfo, "bt_number_notpressed",
                                                                               "bt_number_pressed", kKeySize, kKeySize, 20))},
-                                    {"CloseButton", Value(Parts::buttonStyle(sheet, sheetPath(), "bt_closesimple_notpressed",
+                                    {"CloseButton", Value(Parts::buttonStyle(sheet, sheetInfo, "bt_closesimple_notpressed",
                                                                              "bt_closesimple_pressed", 36, 38))}}))},
         {"answerNumbersOffsets", Value(Table::of({{"xOffset", 55}, {"yOffset", 55}, {"initialY", -50}}))},
         {"images", Value(Table::of({{"icon", "quivanepop_logo"}, {"answerBox", "holder_result"}, {"eraseButton", "calculatorback"}}))},
         {"positions", Value(Table::of({{"Title", Value(point(0, -138))},
                                        {"Icon", Value(point(-100, -125))},
                                        {"Answer", Value(point(40, -112))}}))},
-        {"sound", Value(defaultSound())},
     });
-    Parts::addBoxStyles(stylesheet);
+    for (const auto& [key, value] : *own)
+        stylesheet->set(key, value);
     return stylesheet;
 }
 
 std::shared_ptr<QVContentParentalGate> QVContentParentalGate::new_(const QVContentStackPtr&, const TablePtr& given) {
     const TablePtr params = given ? given : Table::make();
-    if (params->get("stylesheet").isNil()) params->set("stylesheet", require(defaultDataPath())["stylesheet"]);
-    const TablePtr stylesheet = params->get("stylesheet").tableOr(Table::make());
+    const TablePtr stylesheet = Parts::stylesheetOf(params, paths());
 
     auto gate = std::make_shared<QVContentParentalGate>();
     gate->params = params;

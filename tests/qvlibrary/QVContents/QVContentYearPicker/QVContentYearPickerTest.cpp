@@ -1,0 +1,186 @@
+#include "qvlibrary/QVContents/QVContentYearPicker/QVContentYearPicker.hpp"
+
+#include "engine/files/Files.hpp"
+#include "engine/services/NativeDialogs.hpp"
+#include "qvlibrary/QVBackKeyListeners.hpp"
+#include "qvlibrary/QVContentStack/QVContentStack.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+#include "tests/engine/display/ImageTestFiles.hpp"
+#include "tests/qvlibrary/AssertionText.hpp"
+#include "tests/qvlibrary/QVTimeTestSupport.hpp"
+#include "tests/support/TempDir.hpp"
+
+#include <ctime>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+using qv::QVContentStack;
+using qv::QVContentYearPicker;
+
+namespace {
+
+int thisYear() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+class QVContentYearPickerTest : public qvtimetest::HeadlessTime {
+protected:
+    void SetUp() override {
+        HeadlessTime::SetUp();
+        engine::files::configure({(temp.path() / "resources").string(), (temp.path() / "data").string()});
+        const std::string folder = engine::files::folderPath(engine::files::Folder::Resource) +
+                                   "/qvlibrary/QVAssets/QVContentYearPicker/";
+        engine::files::makeDirectories(folder);
+        graphicstest::writePng(folder + "QVContentYearPicker-sheet.png", 374, 124, [](int, int) { return 0x808080ffu; });
+        graphicstest::writePng(folder + "QVContentYearPickerTiles-sheet.png", 190, 64, [](int, int) { return 0x4040c0ffu; });
+        qv::QVScreenDimensions::load(*runtime);
+        qv::QVBackKeyListeners::resetShared();
+        engine::NativeDialogs::shared().reset();
+        QVContentStack::registerModules();
+        QVContentYearPicker::registerModule();
+        stack = QVContentStack::new_();
+        runtime->stage().insert(stack);
+        stack->gameObject_start();
+    }
+    void TearDown() override {
+        stack->gameObject_stop();
+        stack->removeSelf();
+        stack = nullptr;
+        engine::NativeDialogs::shared().reset();
+        qv::QVBackKeyListeners::resetShared();
+        qv::QVScreenDimensions::unload();
+        HeadlessTime::TearDown();
+    }
+
+    std::shared_ptr<QVContentYearPicker> show(TablePtr params = Table::make()) {
+        params->set("onConfirm", Value([this](const Args& a) {
+                        confirmed.push_back(int(a.at(0).asNumber()));
+                        return Args{};
+                    }));
+        auto picker = std::dynamic_pointer_cast<QVContentYearPicker>(
+            stack->pushContentAndStart(Value(QVContentYearPicker::modulePath()), {Value(params)}));
+        EXPECT_TRUE(picker);
+        return picker;
+    }
+    /// The wheel's entries as shown.
+    static std::vector<std::string> entries(const QVContentYearPicker& picker) {
+        std::vector<std::string> out;
+        for (const auto& builder : picker.yearPicker->ageScroll->model->builders) {
+            const Value year = builder->get("year");
+            out.push_back(year.isNumber() ? std::to_string(int(year.asNumber())) : year.toString());
+        }
+        return out;
+    }
+    void advance(double ms) { advanceTo(now() + ms); }
+    void tap(const engine::DisplayObjectPtr& button) {
+        auto [x, y] = button->localToContent(0, 0);
+        runtime->injectTouch("began", x, y);
+        runtime->injectTouch("ended", x, y);
+    }
+    void backKey() {
+        runtime->injectKey("back", "down");
+        runtime->injectKey("back", "up");
+    }
+
+    testsupport::TempDir temp;
+    qv::QVContentStackPtr stack;
+    std::vector<int> confirmed;
+};
+
+TEST_F(QVContentYearPickerTest, TheEmptyEntryStandsBeforeTheTargetYearAndTheWheelOpensOnIt) {
+    const int y = thisYear();
+    struct Case {
+        Value targetAge;
+        std::size_t dashIndex; // 1-based
+    };
+    const std::vector<Case> cases = {{Value(), 86}, {Value(100), 1}, {Value(0), 101}, {Value(40), 61}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.targetAge.toString());
+        TablePtr params = Table::make();
+        if (!c.targetAge.isNil()) params->set("targetAge", c.targetAge);
+        auto picker = show(params);
+        const auto shown = entries(*picker);
+        ASSERT_EQ(shown.size(), 102u);
+        EXPECT_EQ(shown[c.dashIndex - 1], "----");
+        const int age = int(c.targetAge.numberOr(15));
+        EXPECT_EQ(shown[c.dashIndex], std::to_string(y - age)) << "directly before the year Y - targetAge";
+        EXPECT_EQ(shown.front(), c.dashIndex == 1 ? "----" : std::to_string(y - 100));
+        EXPECT_EQ(shown.back(), std::to_string(y));
+        EXPECT_EQ(picker->yearPicker->wheel()->getFocusedIndex(), c.dashIndex);
+        EXPECT_FALSE(picker->yearPicker->getYear());
+        stack->popOrStopContent(picker);
+    }
+}
+
+TEST_F(QVContentYearPickerTest, ConfirmAnswersOnlyOnAYearAndOneArrowPressReachesIt) {
+    const int y = thisYear();
+    auto picker = show();
+    advance(600);
+    tap(picker->confirmButton);
+    EXPECT_TRUE(confirmed.empty()) << "nothing happens on the empty entry";
+    EXPECT_TRUE(picker->active);
+    tap(picker->yearPicker->downArrow);
+    advance(300);
+    EXPECT_EQ(picker->yearPicker->getYear(), y - 15);
+    tap(picker->confirmButton);
+    EXPECT_EQ(confirmed, std::vector<int>{y - 15});
+    EXPECT_FALSE(picker->active);
+    advance(400);
+    EXPECT_EQ(stack->getAmountContents(), 0);
+}
+
+TEST_F(QVContentYearPickerTest, TheArrowsStopAtTheOldestAndTheNewestYear) {
+    const int y = thisYear();
+    auto picker = show();
+    advance(600);
+    auto wheel = picker->yearPicker->wheel();
+    struct Case {
+        long long focus;
+        engine::DisplayObjectPtr arrow;
+        int year;
+    };
+    for (const Case& c : {Case{1, picker->yearPicker->upArrow, y - 100}, Case{102, picker->yearPicker->downArrow, y}}) {
+        SCOPED_TRACE(c.year);
+        wheel->focusOnItem(c.focus);
+        advance(1000);
+        ASSERT_EQ(picker->yearPicker->getYear(), c.year);
+        const double offset = picker->yearPicker->ageScroll->content->y();
+        tap(c.arrow);
+        advance(1000);
+        EXPECT_EQ(picker->yearPicker->getYear(), c.year);
+        EXPECT_DOUBLE_EQ(picker->yearPicker->ageScroll->content->y(), offset);
+    }
+}
+
+TEST_F(QVContentYearPickerTest, TheBackKeyAsksWhetherToLeaveTheAppAndNeverClosesThePicker) {
+    auto picker = show();
+    advance(300);
+    backKey(); // opening: ignored
+    EXPECT_TRUE(engine::NativeDialogs::shared().pendingAlerts().empty());
+    advance(300);
+    backKey();
+    ASSERT_EQ(engine::NativeDialogs::shared().pendingAlerts().size(), 1u);
+    engine::NativeDialogs::shared().answer(2); // stay
+    advance(400);
+    EXPECT_TRUE(picker->active);
+    EXPECT_EQ(stack->peekContent(), picker);
+}
+
+TEST_F(QVContentYearPickerTest, ATargetAgeWithoutAPlaceOnTheWheelStops) {
+    for (const Value& age : {Value(101), Value(-1), Value(2.5), Value("15")}) {
+        SCOPED_TRACE(age.toString());
+        EXPECT_EQ(qvtest::assertionOf([&] { QVContentYearPicker::new_(nullptr, Table::of({{"targetAge", age}})); }),
+                  "ERROR : QVContentYearPicker : new - targetAge must be a whole number from 0 to 100, got " +
+                      age.toString());
+    }
+}
+
+} // namespace

@@ -59,8 +59,10 @@ std::optional<std::string> PacksManagerModule::getRecipeBookRank(std::optional<i
     if (!index) return std::nullopt;
     TablePtr book = levels_->getLevelForIndex(*index);
     if (!book) return std::nullopt;
+    // A book saved without a rank has not reached one: it counts as the starting rank "D" (never
+    // as the highest, which would let the next book be bought on coins alone).
     const Value rank = book->get("savedInfos")["rank"];
-    if (!rank.isString()) return std::nullopt;
+    if (!rank.isString()) return std::string("D");
     return rank.asString();
 }
 

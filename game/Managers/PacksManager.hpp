@@ -39,7 +39,8 @@ public:
 
     /// Counts every book's stars (each book's total is stored on it) and gives the sum.
     double updateTotalStars();
-    /// The saved rank of book `index`; nothing without an index or for an unknown book.
+    /// The saved rank of book `index` ("D" when it has none saved); nothing without an index or
+    /// for an unknown book.
     std::optional<std::string> getRecipeBookRank(std::optional<int> index = std::nullopt);
     /// The starred recipes of books 1 to 4, in order.
     std::vector<LevelPassed> getAllLevelPassed();

@@ -2,6 +2,7 @@
 
 #include "game/GeneralStylesheet.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVUtilDisplay.hpp"
 
 namespace game::GeneralStyle {
 
@@ -34,6 +35,22 @@ engine::DisplayObjectPtr text(const std::string& style, const std::string& label
                                  {"anchorY", at.anchorY}});
     if (at.width) params->set("width", *at.width);
     return qv::QVStyle::newText(params);
+}
+
+engine::SpritePtr loopingSprite(const std::vector<std::string>& frames, const std::string& name, double cycleMs) {
+    const TablePtr generalImage = imageSpec("");
+    const qv::ImageSheetAndInfo sheet = qv::newImageSheet(generalImage->get("imageSheet"), generalImage->get("sheetInfo"));
+    engine::SpriteSequence sequence;
+    sequence.name = name;
+    for (const std::string& frame : frames) {
+        const std::vector<int> index = qv::frameIndexesFromImageSheetByName(sheet.sheetInfo, Value(frame));
+        if (!index.empty()) sequence.frames.push_back(index.front());
+    }
+    sequence.time = cycleMs;
+    sequence.loopCount = 0;
+    auto sprite = std::make_shared<engine::Sprite>(sheet.sheet, std::vector<engine::SpriteSequence>{sequence});
+    sprite->play();
+    return sprite;
 }
 
 engine::GroupPtr box(const std::string& style, double width, double height, double x, double y) {

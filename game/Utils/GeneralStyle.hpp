@@ -7,9 +7,11 @@
 #include "engine/core/Value.hpp"
 #include "engine/display/DisplayObject.hpp"
 #include "engine/display/Group.hpp"
+#include "engine/display/Sprite.hpp"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace game::GeneralStyle {
 
@@ -32,6 +34,10 @@ engine::DisplayObjectPtr text(const std::string& style, const std::string& label
                               const TextPlacement& at = {});
 /// The text record of a style name (to hand to a factory that takes one).
 engine::Value textStyle(const std::string& style);
+
+/// A sprite of frames of the General sheet shown in turn, the whole sequence `name` taking
+/// `cycleMs` and repeating for ever; playing.
+engine::SpritePtr loopingSprite(const std::vector<std::string>& frames, const std::string& name, double cycleMs);
 
 /// A box of the stylesheet's box style `style`, width x height, centred at (x, y).
 engine::GroupPtr box(const std::string& style, double width, double height, double x = 0, double y = 0);

@@ -47,23 +47,7 @@ Value displayValue(const engine::DisplayObjectPtr& object) {
 
 /// A sprite of the General sheet playing the frames once per 500 ms, for ever.
 engine::SpritePtr newIconSprite(const std::vector<std::string>& frames) {
-    const TablePtr generalImage = GeneralStyle::imageSpec("");
-    const qv::ImageSheetAndInfo sheet = qv::newImageSheet(generalImage->get("imageSheet"), generalImage->get("sheetInfo"));
-    TablePtr names = Table::make();
-    for (const std::string& f : frames)
-        names->push(Value(f));
-    engine::SpriteSequence sequence;
-    sequence.name = "default";
-    for (const Value& name : names->listValues()) {
-        const std::vector<int> index = qv::frameIndexesFromImageSheetByName(sheet.sheetInfo, name);
-        if (!index.empty()) sequence.frames.push_back(index.front());
-    }
-    sequence.time = 500;
-    sequence.loopCount = 0;
-    auto sprite =
-        std::make_shared<engine::Sprite>(sheet.sheet, std::vector<engine::SpriteSequence>{sequence});
-    sprite->play();
-    return sprite;
+    return GeneralStyle::loopingSprite(frames, "default", 500);
 }
 
 /// A style button of the general stylesheet anchored at its left middle on x, showing `icon`

@@ -9,9 +9,9 @@
 #include "game/Screens/ContentMinigames/ContentMinigameSlice/ContentMinigameSlice.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTurnOff/ContentMinigameTurnOff.hpp"
+#include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "game/Screens/ContentPause/ContentPause.hpp"
 #include "game/Screens/ContentRecipeGame/ContentRecipeGame.hpp"
-#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "game/Screens/EndScreen.hpp"
 
 namespace game {
@@ -28,7 +28,7 @@ void registerRecipeRunModules(qv::ModuleRegistry& registry) {
     ContentMinigameTurnOff::registerModules(registry);
     ContentDragHandTutorial::registerModule(registry);
     ContentPause::registerModules(registry);
-    RecordingScreens::registerPackSelection(registry);
+    ContentPackSelection::registerModules(registry);
     registerEndScreenModules(registry);
 }
 

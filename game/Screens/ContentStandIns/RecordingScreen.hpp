@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for the screens the recipe run leads to: recipe-book selection (showing "RecipeBook")
-// until it exists, and, for the recipe run's own tests, the win and lose screens (showing
-// "EndGame"). Each is a content that shows its label and records the parameter record it was
+// Stand-ins for screens: the recipe page (showing "RecipePage") until it exists; for tests,
+// recipe-book selection (showing "RecipeBook") and the win and lose screens (showing "EndGame"). Each is a content that shows its label and records the parameter record it was
 // pushed with, per module path.
 
 #include "engine/core/Value.hpp"

@@ -15,6 +15,7 @@
 #include "game/Constants.hpp"
 #include "game/GeneralStylesheet.hpp"
 #include "game/Managers/RealWorldClocksManager.hpp"
+#include "game/QVConfig/QVProductsConfig.hpp"
 #include "game/RecipesData/RecipeScript.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
@@ -104,6 +105,8 @@ protected:
         game::GeneralStylesheet::registerModule(registry);
         game::ContentFade::registerModules(registry);
         game::registerRecipeRunModules(registry);
+        // Book selection, where a run leads, shows the books' unlock products.
+        game::registerQVProductsConfigModule(registry);
         // The run's own tests look at what the end screens were pushed with.
         if (recordsEndScreens()) game::RecordingScreens::registerEndScreens(registry);
         const game::PathGlobals& p = game::paths();
@@ -116,6 +119,9 @@ protected:
                             p.minigameAddContentPath + "MinigameStylesheet", p.dragHandTutorialContentScriptFile,
                             p.pauseContentScriptFile, p.pauseContentPath + "ContentPauseStylesheet",
                             p.pauseContentPath + "ContentPauseConstants", p.packSelectionContentScriptFile,
+                            p.packSelectionContentPath + "ContentPackSelectionStylesheet",
+                            p.packSelectionContentPath + "ContentPackSelectionConstants",
+                            game::kQVProductsConfigModule,
                             p.gameOverLevelWinContentScriptFile, p.gameOverLevelLoseContentScriptFile,
                             p.gameOverLevelWinContentPath + "ContentGameOverLevelWinStylesheet",
                             p.gameOverLevelLoseContentPath + "ContentGameOverLevelLoseStylesheet",

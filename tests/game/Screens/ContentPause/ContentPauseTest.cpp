@@ -3,6 +3,7 @@
 // selection once (the back key during the close ignored), the ending fade that cannot be paused
 // and a finger held on an ingredient that moves nothing while paused.
 
+#include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "game/Screens/ContentPause/ContentPause.hpp"
 #include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
@@ -101,11 +102,11 @@ TEST_F(ContentPauseTest, HomeLeadsBackToBookSelectionOnceAndTheBackKeyDuringTheC
     EXPECT_EQ(posted["kCleanUpAndGoToLevelSelection"], 1);
     EXPECT_EQ(posted["kResumeMinigameGameObjects"], 0);
     driver->wait(600);
+    // Book selection comes in under its own 200 ms fade from black.
+    EXPECT_TRUE(waitUntil([&] { return stack->getAmountContents() == 1; }, 400));
     ASSERT_EQ(stack->getAmountContents(), 1);
-    auto only = std::dynamic_pointer_cast<game::RecordingScreen>(stack->peekContent());
-    ASSERT_TRUE(only);
-    EXPECT_EQ(only->path, game::paths().packSelectionContentScriptFile);
-    EXPECT_TRUE(driver->expect("RecipeBook"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<game::ContentPackSelection>(stack->peekContent()));
+    EXPECT_TRUE(driver->expect("Beginner's Cookbook"));
     EXPECT_TRUE(game::RecordingScreens::received(game::paths().gameOverLevelWinContentScriptFile).empty());
     EXPECT_TRUE(game::RecordingScreens::received(game::paths().gameOverLevelLoseContentScriptFile).empty());
     EXPECT_FALSE(qv::QVSettingsFile::shared().read("kIngredientSpecialGift").truthy()) << "no gift roll";

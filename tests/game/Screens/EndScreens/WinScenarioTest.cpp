@@ -3,6 +3,7 @@
 // the public scenario runner on a seeded start with fresh data (the settled recipe is book 1's
 // current one).
 
+#include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
 
@@ -21,7 +22,7 @@ TEST_F(WinScenarioTest, APlayerCooksSharesTheDishPhotoAndGoesBackToTheBooks) {
     std::string errors;
     EXPECT_EQ(playScenario("Screens/EndScreens/win-share.txt", errors), 0) << errors << "\n" << driver->dump();
     EXPECT_TRUE(std::filesystem::exists(temp.path() / "shots" / "dish-photo.png"));
-    EXPECT_EQ(game::RecordingScreens::received(game::paths().packSelectionContentScriptFile).size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<game::ContentPackSelection>(stack->peekContent()));
     EXPECT_GT(qv::QVCredits().getCredits("kCreditCoins").numberOr(0), 0);
 }
 

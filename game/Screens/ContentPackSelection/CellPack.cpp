@@ -1,0 +1,336 @@
+#include "game/Screens/ContentPackSelection/CellPack.hpp"
+
+#include "game/Constants.hpp"
+#include "game/Managers/DiamondChallengeManager.hpp"
+#include "game/Managers/PacksManager.hpp"
+#include "game/Managers/RecipeBookManager.hpp"
+#include "game/Managers/RecipeManager.hpp"
+#include "game/Screens/ContentLobby/ContentLobbyStylesheet.hpp"
+#include "game/Screens/ContentMinigames/MinigameSignals.hpp"
+#include "game/Screens/ContentPackSelection/ContentPackSelectionStylesheet.hpp"
+#include "game/Screens/GameScreen.hpp"
+#include "game/Utils/GeneralStyle.hpp"
+#include "game/Utils/Sounds.hpp"
+#include "game/Utils/Utils.hpp"
+#include "game/Utils/WidgetLifecycle.hpp"
+#include "qvlibrary/QVAnalyticsCalls.hpp"
+#include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVProducts.hpp"
+#include "qvlibrary/QVScrollList.hpp"
+#include "qvlibrary/QVShop.hpp"
+#include "qvlibrary/QVStyle.hpp"
+
+namespace game {
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+std::string savedRank(const TablePtr& pack) {
+    const Value rank = pack ? pack->get("savedInfos")["rank"] : Value();
+    return rank.isString() ? rank.asString() : "D";
+}
+
+int packIndexOf(const TablePtr& pack) {
+    return pack ? int(pack->get("index").numberOr(0)) : 0;
+}
+
+std::string popupModule(const std::string& name) {
+    return paths().screensPath + "Popups." + name;
+}
+
+qv::QVContentStackPtr stackOf(const std::weak_ptr<GameScreen>& content) {
+    auto screen = content.lock();
+    return screen ? screen->stack() : nullptr;
+}
+
+} // namespace
+
+int rankOrder(const std::string& rank) {
+    return constants().rankPosition(rank);
+}
+
+// ---- the open view ------------------------------------------------------------------------------
+
+std::shared_ptr<UnlockedPackCell> UnlockedPackCell::new_(const PackParams& params) {
+    auto view = std::make_shared<UnlockedPackCell>();
+    view->pack = params.pack;
+    view->rank = savedRank(params.pack);
+    const int bookIndex = packIndexOf(params.pack);
+    const DiamondChallenge challenge = DiamondChallengeManager::getDiamondChallengePackAndLevel();
+    const int challengeRecipe =
+        challenge.pack && int(*challenge.pack) == bookIndex && challenge.level ? int(*challenge.level) : 0;
+
+    // The two pages of the open book, the pair centred on the view.
+    const double leftX = -kPageWidth / 2, rightX = kPageWidth / 2;
+    const TablePtr stylesheet = PackSelectionStylesheet::get();
+    auto pageFrame = [&](const char* style, double x) {
+        auto frame = qv::QVStyle::newBorder(Table::of(
+            {{"style", style}, {"styleSheet", Value(stylesheet)}, {"width", kPageWidth}, {"height", kPageHeight}}));
+        if (frame) {
+            frame->setPosition(x, 0);
+            view->insert(frame);
+        }
+        return frame;
+    };
+    if (auto left = pageFrame("PageLeft", leftX)) left->setAlpha(0);
+    if (auto book = qv::QVStyle::newImage(Value(Table::of({{"name", paths().packSelectionContentResourcesFolder + "bg_book.png"},
+                                                           {"width", 569},
+                                                           {"height", 384}})))) {
+        book->setAnchor(0.25, 0.5);
+        book->setPosition(leftX, 0);
+        view->insert(book);
+    }
+    if (auto right = pageFrame("PageRight", rightX)) right->setVisible(false);
+
+    // The rank badge, the hint beside it, the title and a line under it.
+    const double top = -kPageHeight / 2;
+    std::weak_ptr<UnlockedPackCell> weak = view;
+    view->badgeButton = qv::QVStyle::newButton(Table::of(
+        {{"id", "btBadge"},
+         {"style", "badge_rank" + view->rank},
+         {"styleSheet", Value(stylesheet)},
+         {"x", leftX},
+         {"y", top + 32},
+         {"onRelease", Value([weak, content = params.content](const Args&) {
+              auto self = weak.lock();
+              auto stack = stackOf(content);
+              if (!self || !stack) return Args{Value(true)};
+              stack->pushContentAndStart(
+                  Value(popupModule("PopupRankInfo")),
+                  {Value(Table::of({{"rank", self->rank},
+                                    {"badgeParams", Value(PackSelectionStylesheet::frame("badge_rank" + self->rank))}}))});
+              return Args{Value(true)};
+          })}}));
+    if (view->badgeButton) {
+        view->badgeButton->setXScale(0.8);
+        view->badgeButton->setYScale(0.8);
+        view->insert(view->badgeButton);
+    }
+    if (auto hint = qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame("tapme")))) {
+        hint->setPosition(leftX + 55, top + 32);
+        view->insert(hint);
+    }
+    const std::string title = params.pack ? params.pack->get("title").stringOr("") : "";
+    if (auto text = PackSelectionStylesheet::text("ScreenTitle", title)) {
+        text->setPosition(leftX, top + 68);
+        view->insert(text);
+    }
+    const double lineY = top + 80;
+    if (auto line = GeneralStyle::image("horizontal_line")) {
+        line->setPosition(leftX, lineY);
+        view->insert(line);
+    }
+
+    // The rows: 1 to 4 down the left page from under the line, the others down the right page
+    // beginning two row steps higher.
+    int i = 0;
+    if (params.pack) {
+        RecipeBookManager::forEachRecipe(params.pack, [&](const TablePtr& recipe) {
+            ++i;
+            auto row = LevelCell::new_({recipe, params.callbacks.playButton, challengeRecipe == i});
+            row->packIndex = bookIndex;
+            row->setName("levelCell" + std::to_string(i));
+            view->buttons.push_back(row);
+            view->insert(row);
+        });
+    }
+    if (!view->buttons.empty()) {
+        const double height = view->buttons.front()->contentHeight();
+        const double step = height - kRowOverlap;
+        const double firstY = lineY + 6 + height / 2;
+        // The row's origin is its icon's centre, about 75 units left of its middle.
+        constexpr double kRowMiddle = 75;
+        for (std::size_t r = 0; r < view->buttons.size(); ++r) {
+            const bool left = r < std::size_t(kRowsOnLeftPage);
+            const double slot = left ? double(r) : double(r - kRowsOnLeftPage) - 2;
+            view->buttons[r]->setPosition((left ? leftX : rightX) - kRowMiddle, firstY + slot * step);
+        }
+    }
+    return view;
+}
+
+// ---- the locked view ----------------------------------------------------------------------------
+
+std::string LockedPackCell::requirementFor(const std::string& rank) {
+    std::string text = kRequirementText;
+    text.replace(text.find("%s"), 2, rank);
+    return text;
+}
+
+std::shared_ptr<LockedPackCell> LockedPackCell::new_(const PackParams& params) {
+    auto view = std::make_shared<LockedPackCell>();
+    view->pack = params.pack;
+    view->content_ = params.content;
+    const Value cover = params.pack ? params.pack->get("image") : Value();
+    double y = -40;
+    if (auto image = cover.truthy() ? qv::QVStyle::newImage(cover) : nullptr) {
+        image->setXScale(0.7);
+        image->setYScale(0.7);
+        image->setPosition(0, -60);
+        view->insert(image);
+        y = -60 + image->contentHeight() / 2;
+    }
+    if (auto lace = qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame("header_book")))) {
+        lace->setPosition(0, y + 8);
+        view->insert(lace);
+    }
+
+    const std::string required =
+        params.pack ? params.pack->get("previousPackRankToUnlock").stringOr("") : std::string();
+    if (auto text = PackSelectionStylesheet::text("UnlockFont", requirementFor(required), 100)) {
+        text->setPosition(0, y + 52);
+        view->insert(text);
+    }
+
+    const std::string productName = params.pack ? params.pack->get("unlockProduct").stringOr("") : "";
+    const TablePtr product = productName.empty() ? nullptr : qv::QVProducts().getProduct(productName);
+    const double price = product ? qv::QVProductsModule::chargedCreditsOfType(product, "kCreditCoins") : 0;
+    TablePtr coin = GeneralStyle::imageSpec("coin_01");
+    std::weak_ptr<LockedPackCell> weak = view;
+    view->unlockButton = Utils::createSkellButton(Table::of({{"image", Value(LobbyStylesheet::button("RecipeBook"))},
+                                                             {"text", Value(LobbyStylesheet::textStyle("Buttons"))},
+                                                             {"label", Value(price).toString()},
+                                                             {"textX", 4},
+                                                             {"image2", Value(coin)},
+                                                             {"image2X", 30},
+                                                             {"image2xScale", 0.8},
+                                                             {"image2yScale", 0.8},
+                                                             {"buttonWidth", 81},
+                                                             {"buttonHeight", 33},
+                                                             {"onRelease", Value([weak](const Args&) {
+                                                                  if (auto self = weak.lock()) self->unlockPressed();
+                                                                  return Args{};
+                                                              })}}));
+    if (view->unlockButton) {
+        view->unlockButton->setName("unlockButton");
+        view->unlockButton->setPosition(0, y + 100);
+        view->insert(view->unlockButton);
+        view->unlockButton->gameObject_start();
+    }
+    return view;
+}
+
+void LockedPackCell::unlockPressed() {
+    if (deactivated || !pack) return;
+    playSoundEffect("kSFXButtonMenuIn");
+    const std::string required = pack->get("previousPackRankToUnlock").stringOr("");
+    const Value previous = pack->get("previousIndex");
+    const std::string previousRank =
+        previous.isNumber() ? PacksManager().getRecipeBookRank(int(previous.asNumber())).value_or("D") : "D";
+    if (rankOrder(required) > rankOrder(previousRank)) {
+        if (auto stack = stackOf(content_))
+            stack->pushContentAndStart(Value(popupModule("PopupGeneric")),
+                                       {Value(Table::of({{"title", "No Rank"}, {"description", requirementFor(required)}}))});
+        return;
+    }
+    const TablePtr product = qv::QVProducts().getProduct(pack->get("unlockProduct").stringOr(""));
+    if (product && qv::QVProducts().canBuyProductWithCredits(product)) {
+        qv::QVShop().buy(product);
+        qv::sendEventHit("InGame", "UnlockedBook", pack->get("title").stringOr(""),
+                         Value(PacksManager().totalStars.value_or(0)));
+        return;
+    }
+    qv::QVNotification::shared().notify(
+        Value(GameScreen::kShowPopupSignal),
+        {Value(Table::of({{"popupPath", popupModule("PopupNoCurrency")}, {"shopType", "kCreditCoins"}}))});
+}
+
+// ---- the page -----------------------------------------------------------------------------------
+
+std::shared_ptr<CellPack> CellPack::new_(const PackParams& params) {
+    auto page = std::make_shared<CellPack>();
+    page->pack = params.pack;
+    page->callbacks_ = params.callbacks;
+    page->unlockedPackCell = UnlockedPackCell::new_(params);
+    page->insert(page->unlockedPackCell);
+    if (params.pack && params.pack->get("locked").truthy()) {
+        page->unlockedPackCell->setVisible(false);
+        page->lockedPackCell = LockedPackCell::new_(params);
+        page->insert(page->lockedPackCell);
+    }
+    addWidgetLifecycle<CellPack>(page, &CellPack::started, &CellPack::stopped, Minigames::signalSet());
+    return page;
+}
+
+int CellPack::index() const {
+    return packIndexOf(pack);
+}
+
+void CellPack::started() {
+    if (listening_) return;
+    listening_ = true;
+    std::weak_ptr<CellPack> weak = std::static_pointer_cast<CellPack>(shared_from_this());
+    touchListener_ = Value([weak](const Args& args) {
+        auto self = weak.lock();
+        return Args{Value(self && self->onTouch(args.empty() ? nullptr : args[0].tableOr()))};
+    });
+    focusListener_ = Value([weak](const Args& args) {
+        auto self = weak.lock();
+        if (self && self->callbacks_.focusEvent) self->callbacks_.focusEvent(*self, args.empty() ? nullptr : args[0].tableOr());
+        return Args{};
+    });
+    buyListener_ = Value([weak](const Args& args) {
+        if (auto self = weak.lock()) self->onDidBuy(args.size() > 1 ? args[1].tableOr() : nullptr);
+        return Args{};
+    });
+    addEventListener("touch", touchListener_);
+    addEventListener("focus", focusListener_);
+    qv::QVNotification::shared().register_(Value(qv::kNotificationDidBuy), buyListener_);
+}
+
+void CellPack::stopped() {
+    if (!listening_) return;
+    listening_ = false;
+    removeEventListener("touch", touchListener_);
+    removeEventListener("focus", focusListener_);
+    qv::QVNotification::shared().deregister(Value(qv::kNotificationDidBuy), buyListener_);
+}
+
+bool CellPack::onTouch(const TablePtr& event) {
+    if (!event || event->get("phase").stringOr("") != "ended") return false;
+    // A tap the carousel handed on: this page comes to the centre at once.
+    if (auto items = std::dynamic_pointer_cast<qv::ScrollListItems>(parent()))
+        items->focusOnItem(std::static_pointer_cast<engine::DisplayObject>(shared_from_this()));
+    return true;
+}
+
+void CellPack::onDidBuy(const TablePtr& product) {
+    if (!product || !pack || !pack->get("locked").truthy()) return;
+    if (product->get("name") != pack->get("unlockProduct")) return;
+    PacksManager().setLevelLockedByIndex(index(), false);
+    pack->set("locked", false);
+    showUnlockedBook();
+}
+
+void CellPack::showUnlockedBook() {
+    if (!lockedPackCell || !lockedPackCell->isVisible()) return;
+    lockedPackCell->deactivated = true;
+    std::weak_ptr<CellPack> weak = std::static_pointer_cast<CellPack>(shared_from_this());
+    transitionTo(Value(std::static_pointer_cast<engine::DisplayObject>(lockedPackCell)),
+                 Table::of({{"alpha", 0},
+                            {"time", kRevealTime},
+                            {"transition", "outQuad"},
+                            {"onComplete", Value([weak](const Args&) {
+                                 auto self = weak.lock();
+                                 if (!self) return Args{};
+                                 self->lockedPackCell->setVisible(false);
+                                 self->unlockedPackCell->setAlpha(0);
+                                 self->unlockedPackCell->setVisible(true);
+                                 self->transitionTo(
+                                     Value(std::static_pointer_cast<engine::DisplayObject>(self->unlockedPackCell)),
+                                     Table::of({{"alpha", 1}, {"time", kRevealTime}, {"transition", "inQuad"}}));
+                                 return Args{};
+                             })}}));
+}
+
+void CellPack::finalizeTree() {
+    auto keep = shared_from_this();
+    engine::Group::finalizeTree();
+    releaseGameObjectChildren(*this);
+}
+
+} // namespace game

@@ -1,0 +1,330 @@
+#include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
+
+#include "game/Constants.hpp"
+#include "game/GeneralStylesheet.hpp"
+#include "game/Managers/DiamondChallengeManager.hpp"
+#include "game/Managers/PacksManager.hpp"
+#include "game/Managers/RecipeBookManager.hpp"
+#include "game/Managers/TutorialManager.hpp"
+#include "game/Screens/Character/Character.hpp"
+#include "game/Screens/ContentPackSelection/ContentPackSelectionStylesheet.hpp"
+#include "game/Utils/Sounds.hpp"
+#include "game/Utils/TutorialOverlays.hpp"
+#include "game/Utils/Utils.hpp"
+#include "qvlibrary/QVProducts.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVStyleWidgets.hpp"
+#include "qvlibrary/QVTouchLocker.hpp"
+
+namespace game {
+
+using engine::Args;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+constexpr const char* kRankUpTimer = "rankUpTimer";
+constexpr const char* kLeftArrowTransition = "navigateLeftButtonTransition";
+constexpr const char* kRightArrowTransition = "navigateRightButtonTransition";
+
+engine::DisplayObjectPtr asDisplay(const std::shared_ptr<engine::DisplayObject>& object) {
+    return object;
+}
+
+} // namespace
+
+std::string ContentPackSelection::modulePath() {
+    return paths().packSelectionContentScriptFile;
+}
+
+void ContentPackSelection::registerModules(qv::ModuleRegistry& registry) {
+    registerScreenModule<ContentPackSelection>(registry, modulePath());
+    PackSelectionStylesheet::registerModules(registry);
+}
+
+std::shared_ptr<ContentPackSelection> ContentPackSelection::new_(const qv::QVContentStackPtr& stack,
+                                                                 const TablePtr&) {
+    auto screen = std::make_shared<ContentPackSelection>();
+    screen->contentStack = stack;
+    // The challenge a recipe page took for a cooking attempt is forgotten: only a challenge still
+    // saved as pending is marked.
+    DiamondChallengeManager::clearTempDiamondChallengeData();
+    addScreenLifecycle(screen);
+    std::weak_ptr<ContentPackSelection> weak = screen;
+
+    if (auto backdrop = qv::QVStyle::newImage(Value(Table::of({{"name", paths().generalResourcesFolder + "background.png"},
+                                                               {"width", qv::screenWidth()},
+                                                               {"height", qv::screenHeight()}})))) {
+        backdrop->setPosition(qv::centerX(), qv::centerY());
+        screen->insert(backdrop);
+    }
+
+    // The arrows: the general NavigateRight picture, the left one mirrored.
+    const Value arrow = GeneralStylesheet::get()->get("button")["NavigateRight"];
+    auto makeArrow = [&](int step, double x, const char* name) {
+        auto button = Utils::createSkellButton(Table::of({{"image", arrow},
+                                                          {"buttonWidth", 40},
+                                                          {"buttonHeight", 40},
+                                                          {"onRelease", Value([weak, step](const Args&) {
+                                                               if (auto self = weak.lock()) self->navigate(step);
+                                                               return Args{};
+                                                           })}}));
+        if (!button) return button;
+        button->setName(name);
+        button->setPosition(x, qv::centerY());
+        if (step < 0) button->setXScale(-1);
+        return button;
+    };
+    screen->navigateLeftButton = makeArrow(-1, qv::screenLeft() + 30, "navigateLeftButton");
+    screen->navigateRightButton = makeArrow(1, qv::screenRight() - 30, "navigateRightButton");
+
+    // The carousel, on the saved current book.
+    const TablePtr current = PacksManager().getLevel();
+    screen->numberOfPages = PacksManager().levelsManager().levelCount();
+    screen->currentCellIndex = current ? int(current->get("index").numberOr(1)) : 1;
+    screen->pages_.assign(std::size_t(screen->numberOfPages), nullptr);
+    screen->cellCallbacks.playButton = [weak](LevelCell& row, const TablePtr&) {
+        if (auto self = weak.lock()) self->playButton(row);
+    };
+    screen->cellCallbacks.focusEvent = [weak](CellPack& page, const TablePtr& event) {
+        if (auto self = weak.lock()) self->focusEvent(page, event);
+    };
+    screen->tableView = qv::QVStyle::newTableView(Table::of(
+        {{"style", "Horizontal"},
+         {"styleSheet", Value(PackSelectionStylesheet::get())},
+         {"numItems", screen->numberOfPages},
+         {"initialFocus", screen->currentCellIndex},
+         {"x", qv::centerX()},
+         {"y", qv::centerY()},
+         {"itemCallback", Value([weak](const Args& args) -> Args {
+              auto self = weak.lock();
+              const int index = args.empty() ? 0 : int(args[0].numberOr(0));
+              return {self ? Value(std::static_pointer_cast<engine::DisplayObject>(self->buildPage(index))) : Value()};
+          })}}));
+    if (screen->tableView) {
+        screen->tableView->setName("tableView");
+        screen->insert(screen->tableView);
+    }
+
+    ScreenHud::Params hud;
+    hud.content = screen;
+    hud.showExtraButtons = true;
+    screen->hud = ScreenHud::new_(hud);
+    if (screen->hud) screen->insert(screen->hud);
+    screen->boxesHud = BoxesHud::new_();
+    if (screen->boxesHud) screen->insert(screen->boxesHud);
+    for (const auto& button : {screen->navigateLeftButton, screen->navigateRightButton}) {
+        if (!button) continue;
+        screen->insert(button);
+        screen->gameObject_insert(*button);
+    }
+
+    screen->setBackAction([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        playSoundEffect("kSFXButtonMenuOut");
+        self->finish(self->stack(), [stack = self->contentStack] {
+            if (auto held = stack.lock()) held->pushContentAndStart(Value(paths().lobbyContentScriptFile));
+        });
+    });
+    screen->backButton = newBackButton(screen->backButtonEventClosure);
+    if (screen->backButton) {
+        screen->backButton->setName("backButton");
+        screen->insert(screen->backButton);
+    }
+    screen->setVisible(false);
+    return screen;
+}
+
+CellPackPtr ContentPackSelection::buildPage(int index) {
+    TablePtr book = PacksManager().getLevelForIndex(index);
+    if (book) {
+        book = RecipeBookManager::new_(book);
+        RecipeBookManager::updateRank(book);
+        // The new rank and the raised star limits are saved at once.
+        PacksManager().levelsManager().commit();
+    }
+    auto built = CellPack::new_({book, cellCallbacks, std::static_pointer_cast<GameScreen>(shared_from_this())});
+    built->setName("cellPack" + std::to_string(index));
+    built->gameObject_start();
+    if (index >= 1 && index <= int(pages_.size())) pages_[std::size_t(index - 1)] = built;
+    return built;
+}
+
+CellPackPtr ContentPackSelection::page(int index) const {
+    return index >= 1 && index <= int(pages_.size()) ? pages_[std::size_t(index - 1)] : nullptr;
+}
+
+int ContentPackSelection::focusedIndex() const {
+    auto focused = tableView ? std::dynamic_pointer_cast<CellPack>(tableView->getFocusedItem()) : nullptr;
+    return focused ? focused->index() : currentCellIndex;
+}
+
+void ContentPackSelection::screenStart(const qv::QVContentStackPtr& given) {
+    std::weak_ptr<ContentPackSelection> weak = weakSelf();
+    MenuSettings settings;
+    settings.screenName = "RecipeBook";
+    settings.popupsFrom = PopupsFrom::FadeEnd;
+    settings.menuMusic = true;
+    const int shownIndex = focusedIndex();
+    startMenuScreen(
+        given, settings,
+        [weak, shownIndex] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->startDisplays();
+            self->updateCells();
+            self->updateNavigationButtons(shownIndex, false);
+        },
+        [weak, shownIndex] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto shown = self->page(shownIndex)) self->checkIfRankUpgraded(*shown);
+            self->startTutorial();
+        });
+}
+
+void ContentPackSelection::screenStop() {
+    stopTimer(Value(kRankUpTimer));
+    for (const auto& built : pages_)
+        if (built) built->gameObject_stop();
+}
+
+void ContentPackSelection::updateCells() {
+    for (int k = 1; k <= int(pages_.size()); ++k) {
+        const CellPackPtr& built = pages_[std::size_t(k - 1)];
+        if (!built || !built->pack || !built->pack->get("locked").truthy()) continue;
+        const std::string productName = built->pack->get("unlockProduct").stringOr("");
+        const TablePtr product = productName.empty() ? nullptr : qv::QVProducts().getProduct(productName);
+        if (product && qv::QVProducts().alreadyBoughtProduct(product)) PacksManager().setLevelLockedByIndex(k, false);
+    }
+}
+
+void ContentPackSelection::updateNavigationButtons(int index, bool animated) {
+    auto update = [&](const qv::SkeletonButtonGroupPtr& arrow, bool shows, const char* transition) {
+        if (!arrow) return;
+        const double target = shows ? 1 : 0;
+        if (arrow->alpha() == target) return;
+        cancelTransition(Value(transition));
+        if (animated)
+            transitionTo(Value(asDisplay(arrow)), Table::of({{"alpha", target}, {"time", kArrowFadeTime}}),
+                         Value(transition));
+        else
+            arrow->setAlpha(target);
+    };
+    update(navigateLeftButton, index > 1, kLeftArrowTransition);
+    update(navigateRightButton, index < numberOfPages, kRightArrowTransition);
+}
+
+void ContentPackSelection::navigate(int step) {
+    if (!tableView) return;
+    const int target = std::max(1, std::min(numberOfPages, focusedIndex() + step));
+    tableView->focusOnItem(target, Value(kPageMoveTime));
+}
+
+void ContentPackSelection::focusEvent(CellPack& shown, const TablePtr& event) {
+    if (!event || event->get("phase").stringOr("") != "got") return;
+    const int index = shown.index();
+    if (index != currentCellIndex) playSoundEffect(index < currentCellIndex ? "kSFXSwipeOut" : "kSFXSwipeIn");
+    currentCellIndex = index;
+    updateNavigationButtons(index, true);
+    checkIfRankUpgraded(shown);
+}
+
+void ContentPackSelection::checkIfRankUpgraded(CellPack& shown) {
+    if (!active || !shown.pack || !shown.pack->get("savedInfos")["newRank"].truthy()) return;
+    std::weak_ptr<ContentPackSelection> weak = weakSelf();
+    const TablePtr book = shown.pack;
+    startTimer(Value(kRankUpTimer), kRankUpDelay, Value([weak, book](const Args&) {
+                   auto self = weak.lock();
+                   auto stack = self ? self->stack() : nullptr;
+                   if (!stack || !self->active) return Args{};
+                   const std::string rank = book->get("savedInfos")["rank"].stringOr("D");
+                   auto clear = Value([book](const Args&) {
+                       if (TablePtr infos = book->get("savedInfos").tableOr()) infos->remove("newRank");
+                       PacksManager().levelsManager().commit();
+                       return Args{};
+                   });
+                   stack->pushContentAndStart(
+                       Value(paths().screensPath + "Popups.PopupRankUp"),
+                       {Value(Table::of({{"rank", rank},
+                                         {"badgeParams", Value(PackSelectionStylesheet::frame("badge_rank" + rank))},
+                                         {"title", book->get("title")},
+                                         {"onFinish", clear}}))});
+                   return Args{};
+               }));
+}
+
+void ContentPackSelection::playButton(LevelCell& row) {
+    if (!active) return;
+    PacksManager().setLevel(Value(row.packIndex));
+    const TablePtr params = Table::of({{"recipeLevel", Value(row.level)}});
+    if (tutorialData) params->set("tutorialData", Value(tutorialData));
+    finish(stack(), [stack = contentStack, params] {
+        if (auto held = stack.lock()) held->pushContentAndStart(Value(paths().recipePageContentScriptFile), {Value(params)});
+    });
+}
+
+void ContentPackSelection::startTutorial() {
+    const TablePtr step = TutorialManager::isTutorialActive();
+    auto held = stack();
+    if (!step || !held || !tableView) return;
+    tutorialData = step;
+    qv::QVTouchLocker::lockGlobalTouch(*held, qv::QVTouchLocker::kDefaultLockMargin);
+
+    // Book 1 comes to the centre at once, whatever book was shown.
+    tableView->focusOnItem(1);
+    CellPackPtr first = page(1);
+    const int rowIndex = int(step->get("buttonIndex").numberOr(1));
+    if (!first || !first->unlockedPackCell || rowIndex < 1 ||
+        rowIndex > int(first->unlockedPackCell->buttons.size())) {
+        qv::QVTouchLocker::unlockTouch(*held);
+        return;
+    }
+    LevelCellPtr row = first->unlockedPackCell->buttons[std::size_t(rowIndex - 1)];
+    const engine::Point origin = row->localToContent(0, 0);
+    const double x = origin.x + kTutorialTargetOffset, y = origin.y;
+
+    tutorialGroup = std::make_shared<engine::Group>();
+    tutorialGroup->setName("tutorialGroup");
+    std::weak_ptr<LevelCell> weakRow = row;
+    TouchArea area{x, y, row->contentWidth(), row->contentHeight(), Value([weakRow](const Args& args) {
+                       // The row reacts as if touched on its select button.
+                       if (auto target = weakRow.lock()) target->touch(args.empty() ? nullptr : args[0].tableOr());
+                       return Args{Value(true)};
+                   })};
+    tutorialFilter = std::static_pointer_cast<TouchFilter>(TutorialManager::newTouchSwallower(area));
+    tutorialGroup->insert(tutorialFilter);
+    const PathGlobals& p = paths();
+    if (auto overlay = TutorialManager::newTouchSwallowerOverlay(
+            x, y, 204, 46, Value(p.tutorialContentResourcesFolder + "RecipeButtonTutorial-sheet.png"),
+            Value(p.tutorialContentResourcesPath + "RecipeButtonTutorial-sheet")))
+        tutorialGroup->insert(overlay);
+    auto hand = TutorialHand::new_();
+    hand->setPosition(x, y + 35);
+    hand->setSpriteAnimation("loop");
+    tutorialGroup->insert(hand);
+    auto balloon = TutorialBalloon::new_({200, 80, step->get("message").stringOr("")});
+    balloon->setPosition(x, y - 70);
+    tutorialGroup->insert(balloon);
+    insert(tutorialGroup);
+
+    tutorialGroup->setAlpha(0);
+    std::weak_ptr<qv::QVContentStack> weakStack = held;
+    transitionTo(Value(asDisplay(tutorialGroup)),
+                 Table::of({{"alpha", 1}, {"time", kTutorialFadeTime}, {"onComplete", Value([weakStack](const Args&) {
+                                if (auto s = weakStack.lock()) qv::QVTouchLocker::unlockTouch(*s);
+                                return Args{};
+                            })}}));
+
+    character = Character::new_();
+    character->gameObject_start();
+    insert(character->group());
+    Character::placeAt(*character, Character::Corner::BottomRight);
+    character->setAnimationByName(Character::kHappy, false);
+}
+
+} // namespace game

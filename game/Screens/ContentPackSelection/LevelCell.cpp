@@ -1,0 +1,177 @@
+#include "game/Screens/ContentPackSelection/LevelCell.hpp"
+
+#include "engine/display/Runtime.hpp"
+#include "game/Managers/RecipeManager.hpp"
+#include "game/Screens/ContentPackSelection/ContentPackSelectionStylesheet.hpp"
+#include "game/Utils/CurrencyHolder.hpp"
+#include "game/Utils/GeneralStyle.hpp"
+#include "game/Utils/Sounds.hpp"
+#include "qvlibrary/QVStyle.hpp"
+
+#include <cmath>
+#include <string>
+
+namespace game {
+
+using engine::Args;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+/// Scales the object to `height` units high, its proportions kept.
+void scaleToHeight(const engine::DisplayObjectPtr& object, double height) {
+    if (!object || !(object->height() > 0)) return;
+    const double scale = height / object->height();
+    object->setXScale(scale);
+    object->setYScale(scale);
+}
+
+double savedNumber(const TablePtr& recipe, const char* key) {
+    return recipe ? recipe->get("savedInfos")[key].numberOr(0) : 0;
+}
+
+} // namespace
+
+std::shared_ptr<LevelCell> LevelCell::new_(const Params& params) {
+    auto row = std::make_shared<LevelCell>();
+    row->level = params.level;
+    row->playCallback_ = params.playCallback;
+    const TablePtr& recipe = params.level;
+
+    row->background = qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame(
+        recipe && RecipeManager::hasRecipeIngredients(recipe) ? "icon_recipe_bg2" : "icon_recipe_bg")));
+    scaleToHeight(row->background, kHeight);
+    row->insert(row->background);
+    const double backgroundWidth = row->background ? row->background->width() * row->background->xScale() : kHeight;
+
+    const double stars = savedNumber(recipe, "stars");
+    row->icon = recipe ? (stars > 0 ? RecipeManager::getRecipeIconImage(recipe)
+                                    : RecipeManager::getLockedRecipeIconImage(recipe))
+                       : nullptr;
+    if (row->icon) {
+        scaleToHeight(row->icon, kHeight);
+        row->icon->setPosition(0, 0);
+        row->insert(row->icon);
+    }
+
+    // The frame: to the right of the icon, 200 - half the background's width - 30 wide.
+    const double frameWidth = 200 - backgroundWidth / 2 - 30;
+    const double frameLeft = backgroundWidth / 2;
+    const double frameRight = frameLeft + frameWidth;
+    row->frame = qv::QVStyle::newBorder(engine::Table::of({{"style", "LevelCell"},
+                                                           {"styleSheet", Value(PackSelectionStylesheet::get())},
+                                                           {"width", frameWidth},
+                                                           {"height", kHeight}}));
+    if (row->frame) {
+        row->frame->setPosition(frameLeft + frameWidth / 2, 0);
+        row->insert(row->frame);
+    }
+
+    const std::string name = recipe ? recipe->get("recipeName").stringOr("") : "";
+    row->title = PackSelectionStylesheet::text("RecipeTitle", name, 0, "left");
+    if (row->title) {
+        row->title->setAnchor(0, 0.5);
+        row->title->setPosition(frameLeft + 6, -8);
+        row->insert(row->title);
+    }
+    row->starMeter = StarMeter::new_(int(savedNumber(recipe, "maxStars")), int(stars));
+    if (row->starMeter) {
+        row->starMeter->setPosition(frameLeft + 6 + row->starMeter->width() / 2, 8);
+        row->insert(row->starMeter);
+    }
+
+    // The reward: the word and a coin above, the value of the recipe's stars under them.
+    const double rewardRight = frameRight - 34;
+    if (auto word = PackSelectionStylesheet::text("RewardTitle", "Reward", 0, "right")) {
+        word->setAnchor(1, 0.5);
+        word->setPosition(rewardRight - 8, -8);
+        row->insert(word);
+    }
+    if (auto coin = GeneralStyle::image("coin_01")) {
+        coin->setXScale(0.45);
+        coin->setYScale(0.45);
+        coin->setPosition(rewardRight - 2, -8);
+        row->insert(coin);
+    }
+    const double value = recipe ? RecipeManager::getRecipeValue(recipe) : 0;
+    row->rewardAmount = PackSelectionStylesheet::text("RewardAmount", Value(value).toString(), 0, "right");
+    if (row->rewardAmount) {
+        row->rewardAmount->setName("rewardAmount");
+        row->rewardAmount->setAnchor(1, 0.5);
+        row->rewardAmount->setPosition(rewardRight + 4, 8);
+        row->insert(row->rewardAmount);
+    }
+
+    // The select button, at the row's right end, with its brightness at rest.
+    row->playButtonImage = std::dynamic_pointer_cast<engine::Image>(
+        qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame("bt_selectrecipe_notpressed"))));
+    if (row->playButtonImage) {
+        row->playButtonImage->setName("selectRecipe");
+        row->playButtonImage->setFillEffect("filter.brightness");
+        row->playButtonImage->setBrightness(0);
+        row->playButtonImage->setPosition(frameRight - row->playButtonImage->width() / 2 - 2, 0);
+        row->insert(row->playButtonImage);
+        std::weak_ptr<LevelCell> weak = row;
+        row->touchListener = Value([weak](const Args& args) {
+            auto self = weak.lock();
+            return Args{Value(self && self->touch(args.empty() ? nullptr : args[0].tableOr()))};
+        });
+        row->playButtonImage->addEventListener("touch", row->touchListener);
+    }
+
+    if (params.hasDiamondChallange) {
+        row->diamondMark = GeneralStyle::loopingSprite(
+            {"bt_diamond_icon1", "bt_diamond_icon2", "bt_diamond_icon3", "bt_diamond_icon4"}, "loopAnimation", 500);
+        if (row->diamondMark) {
+            row->diamondMark->setName("diamondChallengeMark");
+            row->diamondMark->setPosition(frameRight, -kHeight / 2);
+            row->insert(row->diamondMark);
+        }
+    }
+    return row;
+}
+
+bool LevelCell::touch(const TablePtr& event) {
+    if (!event) return false;
+    const std::string phase = event->get("phase").stringOr("");
+    const int id = int(event->get("id").numberOr(0));
+    const double x = event->get("x").numberOr(0), y = event->get("y").numberOr(0);
+    if (phase == "began") {
+        if (playButtonImage) playButtonImage->setFocus(id);
+        touchId_ = id;
+        startX_ = x;
+        startY_ = y;
+        if (playButtonImage) playButtonImage->setBrightness(kPressedBrightness);
+        return true;
+    }
+    if (!touchId_ || *touchId_ != id) return false;
+    if (phase == "moved") {
+        if (std::abs(x - startX_) > kDragThreshold || std::abs(y - startY_) > kDragThreshold) {
+            release();
+            return false;
+        }
+        return true;
+    }
+    if (phase == "ended") {
+        release();
+        playSoundEffect("kSFXButtonMenuIn");
+        if (playCallback_) playCallback_(*this, event);
+        return true;
+    }
+    if (phase == "cancelled") {
+        release();
+        return true;
+    }
+    return false;
+}
+
+void LevelCell::release() {
+    if (playButtonImage) playButtonImage->setBrightness(0);
+    if (auto* runtime = engine::Runtime::currentOrNull(); runtime && touchId_ &&
+                                                          runtime->focusOf(*touchId_) == playButtonImage)
+        runtime->setFocus(nullptr, *touchId_);
+    touchId_.reset();
+}
+
+} // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+// A recipe row of an open recipe book: the recipe's background (lighter when every ingredient it
+// needs is in stock), its icon ("?" while it holds no star), name, star meter, coin reward
+// ("Reward" and the value of its stars) and, for the diamond-challenge recipe, the animated
+// diamond mark; the select button at its right end chooses the recipe.
+//
+// The row's origin is the centre of its icon; the row reaches about 75 units further right than
+// left, up to the select button.
+//
+// The select button takes a touch that begins on it (it keeps the touch's later phases and
+// brightens by 0.5). A move of more than 20 units from the start, across or along, gives the
+// touch back (so the carousel under the rows scrolls) and chooses nothing; the end of a kept
+// touch, wherever it ends, plays kSFXButtonMenuIn and calls `playCallback`. A cancelled touch
+// only gives the touch back: it chooses nothing and plays nothing.
+
+#include "engine/core/Value.hpp"
+#include "engine/display/Group.hpp"
+#include "engine/display/Image.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace game {
+
+class LevelCell : public engine::Group {
+public:
+    static constexpr double kHeight = 34;
+    static constexpr double kPressedBrightness = 0.5;
+    /// How far a kept touch may stray from its start before the row gives it back.
+    static constexpr double kDragThreshold = 20;
+
+    using PlayCallback = std::function<void(LevelCell& row, const engine::TablePtr& event)>;
+    struct Params {
+        /// The recipe record, decorated (RecipeManager).
+        engine::TablePtr level;
+        PlayCallback playCallback;
+        bool hasDiamondChallange = false;
+    };
+    static std::shared_ptr<LevelCell> new_(const Params& params);
+    std::string_view typeName() const override { return "LevelCell"; }
+
+    /// The select button's touch handler; gives whether it took the event.
+    bool touch(const engine::TablePtr& event);
+    /// Whether the select button keeps a touch now.
+    bool bound() const { return touchId_.has_value(); }
+
+    engine::TablePtr level;
+    int packIndex = 0;
+    std::shared_ptr<engine::Image> playButtonImage;
+    engine::DisplayObjectPtr background, icon, frame, title, starMeter, rewardAmount, diamondMark;
+    /// The listener on the select button (the tutorial hands touches to it as well).
+    engine::Value touchListener;
+
+private:
+    void release();
+
+    PlayCallback playCallback_;
+    std::optional<int> touchId_;
+    double startX_ = 0, startY_ = 0;
+};
+
+using LevelCellPtr = std::shared_ptr<LevelCell>;
+
+} // namespace game

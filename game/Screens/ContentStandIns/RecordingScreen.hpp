@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for screens: the recipe page (showing "RecipePage") until it exists; for tests,
-// recipe-book selection (showing "RecipeBook") and the win and lose screens (showing "EndGame"). Each is a content that shows its label and records the parameter record it was
+// recipe-book selection (showing "RecipeBook") and the win and lose screens (showing "EndGame").
+// Each is a content that shows its label and records the parameter record it was
 // pushed with, per module path.
 
 #include "engine/core/Value.hpp"

@@ -7,6 +7,7 @@
 #include "game/Managers/DailyRewardManager.hpp"
 #include "game/Managers/TutorialManager.hpp"
 #include "game/Screens/ContentLobby/ContentLobby.hpp"
+#include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
@@ -57,7 +58,7 @@ TEST_F(LobbyScenarioTest, ANewPlayerIsLedToTheCookbook) {
     EXPECT_EQ(playScenario("Screens/ContentLobby/lobby-first-visit.txt", errors), 0) << errors << "\n"
                                                                                     << driver->dump();
     const game::PathGlobals& p = game::paths();
-    EXPECT_EQ(pushes(p.packSelectionContentScriptFile), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<game::ContentPackSelection>(stack->peekContent()));
     EXPECT_EQ(pushes(p.tutorialContentScriptFile), 0u) << "Help was swallowed";
     EXPECT_EQ(pushes(p.inventoryContentScriptFile), 0u) << "Ingredients was swallowed";
     EXPECT_TRUE(qv::QVSettingsFile::shared().read(game::kConsecutiveDays).isNil()) << "no daily reward";

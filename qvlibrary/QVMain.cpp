@@ -67,6 +67,7 @@
 #include "qvlibrary/RAZoz/Modules/QVDummyBanner.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyIncentivizedInterstitial.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyInterstitial.hpp"
+#include "qvlibrary/RAZoz/Modules/QVInterstitialHTML.hpp"
 #include "qvlibrary/RAZoz/Modules/QVMediaBrix.hpp"
 #include "qvlibrary/RAZoz/Modules/QVNativeBannerNetworks.hpp"
 #include "qvlibrary/RAZoz/Modules/QVNativeVideoNetworks.hpp"
@@ -210,6 +211,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVAdcolony::registerModule(registry);
     QVMediaBrix::registerModule(registry);
     QVLeadbolt::registerModule(registry);
+    QVInterstitialHTML::registerModules(registry);
     add("QVAudio", single<QVAudio>("QVAudio", [] { return &QVAudio::shared(); }));
     add("QVCredits", single<QVCreditsModule>("QVCredits", [] { return &QVCredits(); }));
     add("QVProducts", single<QVProductsModule>("QVProducts", [] { return &QVProducts(); }));

@@ -66,6 +66,9 @@ struct ConfigQV {
     std::optional<std::string> makerWebSite;
     /// Host of the microblog's public compose page ("/intent/tweet"); without it no page opens.
     std::optional<std::string> microblogHost;
+    /// Address of the native-ad network's ad request API (QVPubNative); without it every native
+    /// ad request fails.
+    std::optional<std::string> pubNativeApiUrl;
     /// File folder of the library's own images, sounds and fonts.
     std::optional<std::string> libAssetsFolder;
     /// Module-path twin of libAssetsFolder.

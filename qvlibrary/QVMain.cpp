@@ -39,6 +39,7 @@
 #include "qvlibrary/QVPluginWrappers/QVAnalyticsPluginSubstitutes.hpp"
 #include "qvlibrary/QVPluginWrappers/QVBackEndPluginSubstitutes.hpp"
 #include "qvlibrary/QVPluginWrappers/QVLeadbolt.hpp"
+#include "qvlibrary/QVPluginWrappers/QVPubNative.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVParse.hpp"
 #include "qvlibrary/QVPush.hpp"
@@ -211,6 +212,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVAdcolony::registerModule(registry);
     QVMediaBrix::registerModule(registry);
     QVLeadbolt::registerModule(registry);
+    QVPubNative::registerModule(registry);
     QVInterstitialHTML::registerModules(registry);
     add("QVAudio", single<QVAudio>("QVAudio", [] { return &QVAudio::shared(); }));
     add("QVCredits", single<QVCreditsModule>("QVCredits", [] { return &QVCredits(); }));

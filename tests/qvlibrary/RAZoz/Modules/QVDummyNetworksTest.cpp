@@ -2,25 +2,17 @@
 #include "qvlibrary/RAZoz/Modules/QVDummyIncentivizedInterstitial.hpp"
 #include "qvlibrary/RAZoz/Modules/QVDummyInterstitial.hpp"
 
-#include "engine/display/Runtime.hpp"
-#include "engine/display/Texture.hpp"
-#include "engine/files/Files.hpp"
-#include "engine/services/Device.hpp"
+#include "AdScreenFixture.hpp"
 #include "engine/services/System.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVNotification.hpp"
-#include "qvlibrary/QVPausableTimer.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
-#include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/RAZoz/NetworkLoader.hpp"
-#include "tests/engine/display/ImageTestFiles.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
-#include "tests/support/TempDir.hpp"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using engine::Table;
@@ -30,31 +22,11 @@ using qv::NetworkPtr;
 
 namespace {
 
-/// The dummy networks as the managers reach them: through the registry, on a landscape headless
-/// screen (visible area 480 x 320) with 10 ms frames.
-class QVDummyNetworksTest : public ::testing::Test {
+/// The dummy networks as the managers reach them: through the registry, on the landscape screen.
+class QVDummyNetworksTest : public adtest::AdScreenFixture {
 public:
     void SetUp() override {
-        engine::files::configure({dir.path().string(), (dir.path() / "data").string()});
-        std::filesystem::create_directories(dir.path() / "qvlibrary" / "QVAssets");
-        graphicstest::writePng(dir.file("qvlibrary/QVAssets/QVClose_button.png"), 44, 44,
-                               [](int, int) -> Uint32 { return 0xFF0000FF; });
-        previousAssets = qv::configQV().libAssetsFolder;
-        qv::configQV().libAssetsFolder = "qvlibrary/QVAssets/";
-        engine::RuntimeOptions options;
-        options.contentWidth = options.pixelWidth = 480;
-        options.contentHeight = options.pixelHeight = 320;
-        options.fps = 100;
-        runtime = std::make_unique<engine::Runtime>(options);
-        qv::QVScreenDimensions::load(*runtime);
-        qv::QVStyle::load();
-        qv::QVTimer::installTimerFunctions();
-        engine::Runtime* rt = runtime.get();
-        previousDispatch = qv::setRuntimeEventDispatch([rt](const engine::TablePtr& e) { rt->dispatchEvent(e); });
-        // A back-key stack left by an earlier suite listens on that suite's ended runtime.
-        qv::QVBackKeyListeners::resetShared();
-        engine::System::shared().setBrowserLaunchEnabled(false);
-        urlsBefore = engine::System::shared().openedUrls().size();
+        AdScreenFixture::SetUp();
         auto& registry = qv::ModuleRegistry::shared();
         qv::QVDummyBanner::registerModule(registry);
         qv::QVDummyInterstitial::registerModule(registry);
@@ -65,17 +37,7 @@ public:
         for (const char* path : {qv::QVDummyBanner::kModulePath, qv::QVDummyInterstitial::kModulePath,
                                  qv::QVDummyIncentivizedInterstitial::kModulePath})
             qv::ModuleRegistry::shared().forget(qv::configQV().libPath + path);
-        qv::QVBackKeyListeners::resetShared();
-        qv::QVTimer::cancelAll();
-        qv::QVPausableTimer::cancelAllTimers();
-        qv::setRuntimeEventDispatch(previousDispatch);
-        qv::QVStyle::resetDefaultStyleSheet();
-        qv::QVScreenDimensions::unload();
-        runtime.reset();
-        engine::TextureCache::instance().clear();
-        qv::configQV().libAssetsFolder = previousAssets;
-        engine::device::configure({});
-        qv::QVDevices::reload();
+        AdScreenFixture::TearDown();
     }
 
     NetworkPtr initialised(const std::string& name, const std::string& type, const qv::AdCallbacks& callbacks = {},
@@ -87,30 +49,8 @@ public:
         return network;
     }
 
-    void advanceBy(double ms) {
-        const double until = runtime->clock().now() + ms;
-        while (runtime->clock().now() < until - 1e-9) runtime->step();
-    }
-    double now() const { return runtime->clock().now(); }
-    void tap(double x, double y) {
-        runtime->injectTouch("began", x, y, 1);
-        runtime->injectTouch("ended", x, y, 1);
-    }
-    void tapCloseButton() { tap(qv::screenRight() - 22, qv::screenTop() + 22); }
-    std::vector<std::string> openedSince() const {
-        std::vector<std::string> urls;
-        const auto& all = engine::System::shared().openedUrls();
-        for (std::size_t i = urlsBefore; i < all.size(); ++i) urls.push_back(all[i].url);
-        return urls;
-    }
-
-    testsupport::TempDir dir;
     qvtest::LogCapture log;
-    std::unique_ptr<engine::Runtime> runtime;
     qv::NetworkLoader loader;
-    std::optional<std::string> previousAssets;
-    qv::RuntimeEventDispatch previousDispatch;
-    std::size_t urlsBefore = 0;
 };
 
 // ---- banner -----------------------------------------------------------------------------------

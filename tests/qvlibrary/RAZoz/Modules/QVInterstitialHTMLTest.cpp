@@ -1,21 +1,14 @@
 #include "qvlibrary/RAZoz/Modules/QVInterstitialHTML.hpp"
 
+#include "AdScreenFixture.hpp"
 #include "engine/data/Network.hpp"
-#include "engine/display/Runtime.hpp"
-#include "engine/display/Texture.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/services/System.hpp"
-#include "qvlibrary/QVGlobals.hpp"
-#include "qvlibrary/QVScreenDimensions.hpp"
-#include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVUI.hpp"
-#include "tests/engine/display/ImageTestFiles.hpp"
 #include "tests/support/LocalHttpServer.hpp"
-#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,34 +19,16 @@ using qv::QVInterstitialHTML;
 
 namespace {
 
-class QVInterstitialHTMLTest : public ::testing::Test {
+class QVInterstitialHTMLTest : public adtest::AdScreenFixture {
 protected:
     void SetUp() override {
-        engine::files::configure({dir.path().string(), (dir.path() / "data").string()});
-        std::filesystem::create_directories(dir.path() / "qvlibrary" / "QVAssets");
-        graphicstest::writePng(dir.file("qvlibrary/QVAssets/QVClose_button.png"), 44, 44,
-                               [](int, int) -> Uint32 { return 0xFF0000FF; });
-        previousAssets = qv::configQV().libAssetsFolder;
-        qv::configQV().libAssetsFolder = "qvlibrary/QVAssets/";
-        engine::RuntimeOptions options;
-        options.contentWidth = options.pixelWidth = 480;
-        options.contentHeight = options.pixelHeight = 320;
-        options.fps = 100;
-        runtime = std::make_unique<engine::Runtime>(options);
-        qv::QVScreenDimensions::load(*runtime);
-        qv::QVTimer::installTimerFunctions();
-        engine::System::shared().setBrowserLaunchEnabled(false);
-        urlsBefore = engine::System::shared().openedUrls().size();
+        AdScreenFixture::SetUp();
         QVInterstitialHTML::resetShared();
         html().setNetwork(&network);
     }
     void TearDown() override {
         QVInterstitialHTML::resetShared();
-        qv::QVTimer::cancelAll();
-        qv::QVScreenDimensions::unload();
-        runtime.reset();
-        engine::TextureCache::instance().clear();
-        qv::configQV().libAssetsFolder = previousAssets;
+        AdScreenFixture::TearDown();
     }
     static QVInterstitialHTML& html() { return QVInterstitialHTML::shared(); }
     void configure(const char* type, engine::TablePtr requestParams) {
@@ -65,23 +40,15 @@ protected:
     /// Runs the network, then the engine's pending web pop-up work and timers for `ms`.
     void settle(double ms = 30) {
         testsupport::runUntilIdle(network);
-        const double until = runtime->clock().now() + ms;
-        while (runtime->clock().now() < until - 1e-9) {
+        const double until = now() + ms;
+        while (now() < until - 1e-9) {
             engine::System::shared().update(0);
             runtime->step();
         }
     }
-    std::vector<engine::OpenedUrl> openedSince() const {
-        const auto& all = engine::System::shared().openedUrls();
-        return {all.begin() + static_cast<std::ptrdiff_t>(urlsBefore), all.end()};
-    }
 
-    testsupport::TempDir dir;
     testsupport::LocalHttpServer server;
     engine::data::Network network;
-    std::unique_ptr<engine::Runtime> runtime;
-    std::optional<std::string> previousAssets;
-    std::size_t urlsBefore = 0;
     int clicks = 0, closes = 0;
 };
 
@@ -146,10 +113,9 @@ TEST_F(QVInterstitialHTMLTest, AFetchedPageIsShownAndAWebLinkClosesTheAdAsAClick
     EXPECT_FALSE(engine::System::shared().webPopupOpen());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(closes, 0);
-    const auto opened = openedSince();
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back().url, "https://maker.example/");
-    EXPECT_EQ(opened.back().source, "openURL");
+    ASSERT_FALSE(openedSince().empty());
+    EXPECT_EQ(openedSince().back(), "https://maker.example/");
+    EXPECT_EQ(engine::System::shared().openedUrls().back().source, "openURL");
 }
 
 TEST_F(QVInterstitialHTMLTest, ACachedPageShowsAtOnceAndOtherFilesOrTheCloseButtonCloseWithoutAClick) {
@@ -166,22 +132,20 @@ TEST_F(QVInterstitialHTMLTest, ACachedPageShowsAtOnceAndOtherFilesOrTheCloseButt
     EXPECT_EQ(server.requests().size(), 1u);
     settle();
     ASSERT_TRUE(html().adView());
-    const std::size_t opened = openedSince().size();
     engine::System::shared().navigateWebPopup("file:///etc/passwd");
     settle();
     EXPECT_FALSE(html().adView());
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(clicks, 0);
-    for (std::size_t i = opened; i < openedSince().size(); ++i) EXPECT_NE(openedSince()[i].source, "openURL");
+    for (const auto& url : engine::System::shared().openedUrls())
+        EXPECT_NE(url.url, "file:///etc/passwd");
 
     // The close button: a close, never a click.
     html().showInterstitial("Home", {});
     settle();
     ASSERT_TRUE(html().adView());
-    auto button = std::dynamic_pointer_cast<qv::LegacyButton>(html().adView()->child(2));
-    ASSERT_TRUE(button);
-    runtime->injectTouch("began", 480 - 22, 22);
-    runtime->injectTouch("ended", 480 - 22, 22);
+    ASSERT_TRUE(std::dynamic_pointer_cast<qv::LegacyButton>(html().adView()->child(2)));
+    tapCloseButton();
     settle();
     EXPECT_FALSE(html().adView());
     EXPECT_EQ(closes, 2);

@@ -1,13 +1,7 @@
 #include "qvlibrary/QVContents/QVContentParentalGate/QVContentParentalGate.hpp"
 
-#include "engine/files/Files.hpp"
-#include "qvlibrary/QVBackKeyListeners.hpp"
-#include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVGlobals.hpp"
-#include "qvlibrary/QVScreenDimensions.hpp"
-#include "tests/engine/display/ImageTestFiles.hpp"
-#include "tests/qvlibrary/QVTimeTestSupport.hpp"
-#include "tests/support/TempDir.hpp"
+#include "tests/qvlibrary/QVContents/FramedScreenFixture.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -25,31 +19,12 @@ namespace {
 // The seed of the shared generator that asks "07 + 15 = ".
 constexpr unsigned kSeedOf7Plus15 = 5456;
 
-class QVContentParentalGateTest : public qvtimetest::HeadlessTime {
+class QVContentParentalGateTest : public qvtest::FramedScreenFixture {
 protected:
+    QVContentParentalGateTest() : FramedScreenFixture("QVContentParentalGate", 62, 254) {}
     void SetUp() override {
-        HeadlessTime::SetUp();
-        engine::files::configure({(temp.path() / "resources").string(), (temp.path() / "data").string()});
-        const std::string folder = engine::files::folderPath(engine::files::Folder::Resource) +
-                                   "/qvlibrary/QVAssets/QVContentParentalGate/";
-        engine::files::makeDirectories(folder);
-        graphicstest::writePng(folder + "QVContentParentalGate-sheet.png", 62, 254, [](int, int) { return 0x808080ffu; });
-        graphicstest::writePng(folder + "QVContentParentalGateTiles-sheet.png", 190, 64, [](int, int) { return 0x4040c0ffu; });
-        qv::QVScreenDimensions::load(*runtime);
-        qv::QVBackKeyListeners::resetShared();
-        QVContentStack::registerModules();
+        FramedScreenFixture::SetUp();
         QVContentParentalGate::registerModule();
-        stack = QVContentStack::new_();
-        runtime->stage().insert(stack);
-        stack->gameObject_start();
-    }
-    void TearDown() override {
-        stack->gameObject_stop();
-        stack->removeSelf();
-        stack = nullptr;
-        qv::QVBackKeyListeners::resetShared();
-        qv::QVScreenDimensions::unload();
-        HeadlessTime::TearDown();
     }
 
     /// A gate asking "07 + 15 = " whose callbacks note their names, pushed at the present time.
@@ -69,20 +44,8 @@ protected:
         EXPECT_TRUE(gate);
         return gate;
     }
-    void advance(double ms) { advanceTo(now() + ms); }
-    void tap(const engine::DisplayObjectPtr& button) {
-        auto [x, y] = button->localToContent(0, 0);
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
-    void backKey() {
-        runtime->injectKey("back", "down");
-        runtime->injectKey("back", "up");
-    }
     static std::string typed(const QVContentParentalGate& gate) { return gate.answerText->get("text").stringOr(""); }
 
-    testsupport::TempDir temp;
-    qv::QVContentStackPtr stack;
     std::vector<std::string> called;
 };
 

@@ -1,14 +1,8 @@
 #include "qvlibrary/QVContents/QVContentYearPicker/QVContentYearPicker.hpp"
 
-#include "engine/files/Files.hpp"
 #include "engine/services/NativeDialogs.hpp"
-#include "qvlibrary/QVBackKeyListeners.hpp"
-#include "qvlibrary/QVContentStack/QVContentStack.hpp"
-#include "qvlibrary/QVScreenDimensions.hpp"
-#include "tests/engine/display/ImageTestFiles.hpp"
 #include "tests/qvlibrary/AssertionText.hpp"
-#include "tests/qvlibrary/QVTimeTestSupport.hpp"
-#include "tests/support/TempDir.hpp"
+#include "tests/qvlibrary/QVContents/FramedScreenFixture.hpp"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -31,33 +25,12 @@ int thisYear() {
     return local.tm_year + 1900;
 }
 
-class QVContentYearPickerTest : public qvtimetest::HeadlessTime {
+class QVContentYearPickerTest : public qvtest::FramedScreenFixture {
 protected:
+    QVContentYearPickerTest() : FramedScreenFixture("QVContentYearPicker", 374, 124) {}
     void SetUp() override {
-        HeadlessTime::SetUp();
-        engine::files::configure({(temp.path() / "resources").string(), (temp.path() / "data").string()});
-        const std::string folder = engine::files::folderPath(engine::files::Folder::Resource) +
-                                   "/qvlibrary/QVAssets/QVContentYearPicker/";
-        engine::files::makeDirectories(folder);
-        graphicstest::writePng(folder + "QVContentYearPicker-sheet.png", 374, 124, [](int, int) { return 0x808080ffu; });
-        graphicstest::writePng(folder + "QVContentYearPickerTiles-sheet.png", 190, 64, [](int, int) { return 0x4040c0ffu; });
-        qv::QVScreenDimensions::load(*runtime);
-        qv::QVBackKeyListeners::resetShared();
-        engine::NativeDialogs::shared().reset();
-        QVContentStack::registerModules();
+        FramedScreenFixture::SetUp();
         QVContentYearPicker::registerModule();
-        stack = QVContentStack::new_();
-        runtime->stage().insert(stack);
-        stack->gameObject_start();
-    }
-    void TearDown() override {
-        stack->gameObject_stop();
-        stack->removeSelf();
-        stack = nullptr;
-        engine::NativeDialogs::shared().reset();
-        qv::QVBackKeyListeners::resetShared();
-        qv::QVScreenDimensions::unload();
-        HeadlessTime::TearDown();
     }
 
     std::shared_ptr<QVContentYearPicker> show(TablePtr params = Table::make()) {
@@ -79,19 +52,6 @@ protected:
         }
         return out;
     }
-    void advance(double ms) { advanceTo(now() + ms); }
-    void tap(const engine::DisplayObjectPtr& button) {
-        auto [x, y] = button->localToContent(0, 0);
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
-    void backKey() {
-        runtime->injectKey("back", "down");
-        runtime->injectKey("back", "up");
-    }
-
-    testsupport::TempDir temp;
-    qv::QVContentStackPtr stack;
     std::vector<int> confirmed;
 };
 

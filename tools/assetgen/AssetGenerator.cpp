@@ -6,8 +6,9 @@
 //   ({frames = {{name, x, y, width, height [, sourceX, sourceY, sourceWidth, sourceHeight]}},
 //   sheetContentWidth, sheetContentHeight}), frames in byte-wise order of their names;
 // - the stand-alone images (masks as grey images: white shows, a black border hides); an image
-//   with "frames" [name, x, y, width, height (, "emblem")] is a sheet whose descriptor lives in
-//   the code: each frame drawn at its place, labelled, or as a neutral emblem of rings;
+//   with "frames" [name, x, y, width, height (, "emblem" | "outline")] is a sheet whose descriptor
+//   lives in the code: each frame drawn at its place, labelled, as a neutral emblem of rings, or
+//   (an overlay) as its edge only;
 // - every sound as a short Ogg Vorbis tone (loops hold a whole number of cycles, so they repeat
 //   without a click; effects fade in and out);
 // - the fonts, as copies of DejaVu faces, and the bitmap fonts (NAME.fnt, text form, with its
@@ -291,9 +292,13 @@ void drawImage(const Json& entry, TTF_Font* font, const fs::path& png) {
         SDL_FillRect(surface.s, nullptr, SDL_MapRGBA(surface.s->format, 0, 0, 0, 0));
         for (const Json& f : entry.at("frames")) {
             SDL_Rect r{f.at(1).get<int>(), f.at(2).get<int>(), f.at(3).get<int>(), f.at(4).get<int>()};
-            SDL_FillRect(surface.s, &r, mapColour(surface.s, fill));
+            const std::string kind = f.size() > 5 ? f.at(5).get<std::string>() : "";
+            if (kind != "outline") SDL_FillRect(surface.s, &r, mapColour(surface.s, fill));
             outline(surface.s, r, mapColour(surface.s, edge));
-            if (f.size() > 5 && f.at(5).get<std::string>() == "emblem") {
+            if (kind == "outline") {
+                // An overlay: only its edge, so what lies under it stays visible.
+                outline(surface.s, SDL_Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, mapColour(surface.s, edge));
+            } else if (kind == "emblem") {
                 for (int ring = 1; 4 * ring < std::min(r.w, r.h) / 2; ++ring)
                     outline(surface.s, SDL_Rect{r.x + 4 * ring, r.y + 4 * ring, r.w - 8 * ring, r.h - 8 * ring},
                             mapColour(surface.s, ring % 2 ? SDL_Color{255, 255, 255, 255} : edge));

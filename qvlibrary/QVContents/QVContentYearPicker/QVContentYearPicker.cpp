@@ -193,8 +193,8 @@ std::shared_ptr<QVContentYearPicker> QVContentYearPicker::new_(const QVContentSt
                          cell->insert(QVStyle::newText(Table::of({{"label", shown.isNumber() ? std::to_string(int(shown.asNumber()))
                                                                                              : shown.toString()},
                                                                   {"style", yearsStyle},
-                                                                  {"x", kEntryWidth / 2 + tx},
-                                                                  {"y", kEntryHeight / 2 + ty}})));
+                                                                  {"x", tx},
+                                                                  {"y", ty}})));
                          return Args{Value(DisplayObjectPtr(cell))};
                      }));
         mosaic->insertBuilder(builder);

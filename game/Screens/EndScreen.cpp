@@ -11,7 +11,6 @@
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
-#include "qvlibrary/RAZoz.hpp"
 
 namespace game {
 
@@ -137,12 +136,6 @@ void EndScreen::okAction() {
     if (!active) return;
     playSoundEffect("kSFXButtonMenuOut");
     finish(stack(), nullptr);
-}
-
-EndScreen::InterstitialCalls& EndScreen::interstitials() {
-    static InterstitialCalls calls{[](const std::string& tag) { return qv::RAZoz::showInterstitialIfNoCredits(tag); },
-                                   [] { qv::RAZoz::ignorePendingInterstitial(); }};
-    return calls;
 }
 
 void EndScreen::screenStop() {

@@ -36,13 +36,6 @@ public:
     /// Leaving by OK (see the header comment); the fade to black lasts `fadeTime`.
     void finish(const qv::QVContentStackPtr& stack, std::function<void()> callback) override;
 
-    /// The ads facade's two calls the end screens make (RAZoz's by default; tests may set their
-    /// own): ask for an interstitial under a screen tag, drop the waiting requests.
-    struct InterstitialCalls {
-        std::function<bool(const std::string& screenTag)> showIfNoCredits;
-        std::function<void()> ignorePending;
-    };
-    static InterstitialCalls& interstitials();
     static void askForInterstitial() {
         if (interstitials().showIfNoCredits) interstitials().showIfNoCredits(kInterstitialTag);
     }

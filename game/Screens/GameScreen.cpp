@@ -14,6 +14,7 @@
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
+#include "qvlibrary/RAZoz.hpp"
 
 namespace game {
 
@@ -208,6 +209,12 @@ void GameScreen::finalizeTree() {
     auto keep = shared_from_this();
     qv::QVContent::finalizeTree();
     releaseGameObjectChildren(*this);
+}
+
+GameScreen::InterstitialCalls& GameScreen::interstitials() {
+    static InterstitialCalls calls{[](const std::string& tag) { return qv::RAZoz::showInterstitialIfNoCredits(tag); },
+                                   [] { qv::RAZoz::ignorePendingInterstitial(); }};
+    return calls;
 }
 
 qv::SkeletonButtonGroupPtr GameScreen::newBackButton(const Value& onRelease) {

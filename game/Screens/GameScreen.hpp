@@ -63,6 +63,14 @@ public:
     /// "contentStack", "hud", "boxesHud", then the content's fields.
     engine::Value get(std::string_view key) const override;
 
+    /// The ads facade's two calls the title and the end screens make (RAZoz's by default; tests
+    /// may set their own): ask for an interstitial under a screen tag, drop the waiting requests.
+    struct InterstitialCalls {
+        std::function<bool(const std::string& screenTag)> showIfNoCredits;
+        std::function<void()> ignorePending;
+    };
+    static InterstitialCalls& interstitials();
+
     /// The Back button of the menu screens: a skeleton button over the general BackButton image,
     /// 47 x 33, labelled "Back" in the lobby's SmallButtons style, at 20 units from the left edge
     /// and 55 below the top of the visible area, started.

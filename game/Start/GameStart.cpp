@@ -28,6 +28,7 @@
 #include "game/Screens/ContentLobby/ContentLobby.hpp"
 #include "game/Screens/ContentRecipePage/ContentRecipePage.hpp"
 #include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
+#include "game/Screens/ContentSettings/ContentSettings.hpp"
 #include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "game/Screens/ContentTutorial/ContentTutorial.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
@@ -80,6 +81,7 @@ void registerGameModules(qv::ModuleRegistry& registry) {
     ContentTutorial::registerModules(registry);
     ContentLobby::registerModule(registry);
     ContentRecipePage::registerModule(registry);
+    ContentSettings::registerModules(registry);
     QVGameStart::registerModule(registry);
     registerPopupModules(registry);
     registerRecipeRunModules(registry);

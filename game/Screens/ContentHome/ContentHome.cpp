@@ -1,97 +1,192 @@
 #include "game/Screens/ContentHome/ContentHome.hpp"
 
-#include "engine/display/Shapes.hpp"
-#include "engine/display/Text.hpp"
 #include "game/Constants.hpp"
-#include "game/Screens/ContentFade/ContentFade.hpp"
+#include "game/QVConfig/QVAudioConfig.hpp"
+#include "game/Screens/Character/Character.hpp"
+#include "game/Screens/ContentHome/ScreenHomeStylesheet.hpp"
+#include "game/Screens/ContentStandIns/LinkStandIns.hpp"
+#include "game/Utils/GeneralStyle.hpp"
+#include "game/Utils/Sounds.hpp"
+#include "game/Utils/Utils.hpp"
+#include "qvlibrary/QVAudio/QVAudio.hpp"
+#include "qvlibrary/QVBackKeyListeners.hpp"
+#include "qvlibrary/QVGooglePlus.hpp"
+#include "qvlibrary/QVInteractionManager.hpp"
+#include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVTouchLocker.hpp"
+#include "qvlibrary/RAZoz/AdConstants.hpp"
 
 namespace game {
 
 using engine::Args;
 using engine::Table;
+using engine::TablePtr;
 using engine::Value;
 
-std::string ContentHome::homeContentScriptFile() {
-    return game::paths().screensPath + "ContentHome.ContentHome";
+namespace {
+
+constexpr double kLockMargin = 8;
+
+/// A skeleton button of an image record with its touch area, named for scenarios and tests.
+qv::SkeletonButtonGroupPtr titleButton(const Value& image, double width, double height, const char* name,
+                                       Value onRelease) {
+    auto button = Utils::createSkellButton(Table::of({{"image", image},
+                                                      {"buttonWidth", width},
+                                                      {"buttonHeight", height},
+                                                      {"onRelease", std::move(onRelease)}}));
+    button->setName(name);
+    return button;
 }
 
-std::shared_ptr<ContentHome> ContentHome::new_(const qv::QVContentStackPtr&) {
+} // namespace
+
+std::string ContentHome::homeContentScriptFile() {
+    return paths().homeContentScriptFile;
+}
+
+std::function<void()>& ContentHome::openMoreGames() {
+    static std::function<void()> open = [] { MoreGamesStandIn::open(); };
+    return open;
+}
+
+std::shared_ptr<ContentHome> ContentHome::new_(const qv::QVContentStackPtr& stack, const TablePtr&) {
     auto home = std::make_shared<ContentHome>();
-    const double cx = qv::centerX(), cy = qv::centerY();
-
-    auto background = engine::newRect(home.get(), cx, cy, qv::screenWidth(), qv::screenHeight());
-    background->setName("background");
-    background->setFillColor(engine::Color{0.98f, 0.92f, 0.80f, 1});
-
-    engine::TextOptions title;
-    title.text = "Pottlebrook";
-    title.x = cx;
-    title.y = cy - 70;
-    title.font = engine::kSystemFontBold;
-    title.fontSize = 40;
-    title.align = engine::TextAlign::Center;
-    auto titleText = engine::newText(home.get(), title);
-    titleText->setName("title");
-    titleText->setFillColor(engine::Color{0.40f, 0.22f, 0.10f, 1});
-
-    auto button = engine::newRoundedRect(home.get(), cx, cy + 40, 160, 56, 12);
-    button->setName("playButton");
-    button->setFillColor(engine::Color{0.20f, 0.55f, 0.25f, 1});
-
-    engine::TextOptions play;
-    play.text = "Play";
-    play.x = cx;
-    play.y = cy + 40;
-    play.font = engine::kSystemFontBold;
-    play.fontSize = 26;
-    play.align = engine::TextAlign::Center;
-    auto playText = engine::newText(home.get(), play);
-    playText->setName("playLabel");
-    playText->setFillColor(engine::Color{1, 1, 1, 1});
-
-    std::weak_ptr<ContentHome> weak = home;
-    button->addEventListener("tap", Value([weak, cx, cy](const Args&) {
-                                 auto self = weak.lock();
-                                 if (!self) return Args{Value(true)};
-                                 for (const auto& child : self->children())
-                                     if (child->name() == "status") return Args{Value(true)};
-                                 engine::TextOptions status;
-                                 status.text = "Let's cook!";
-                                 status.x = cx;
-                                 status.y = cy + 100;
-                                 status.fontSize = 24;
-                                 status.align = engine::TextAlign::Center;
-                                 auto text = engine::newText(self.get(), status);
-                                 text->setName("status");
-                                 text->setFillColor(engine::Color{0.40f, 0.22f, 0.10f, 1});
-                                 return Args{Value(true)};
-                             }));
-    home->setAlpha(0);
-    qv::addContentLifecycle<ContentHome>(home, &ContentHome::onStart, &ContentHome::onStop);
+    home->builtOn_ = stack;
+    addScreenLifecycle(home);
+    home->build();
     return home;
 }
 
-void ContentHome::onStart(const qv::QVContentStackPtr& stack) {
-    active = true;
-    if (!stack) {
-        setAlpha(1);
-        return;
-    }
+void ContentHome::build() {
+    const double cx = qv::centerX(), cy = qv::centerY();
+    const TablePtr styles = ScreenHomeStylesheet::get();
+    auto wall = qv::QVStyle::newImage(styles->get("background")["Wall"]);
+    wall->setName("background");
+    wall->setPosition(cx, cy);
+    insert(wall);
+
+    auto title = GeneralStyle::image("game_title");
+    title->setName("title");
+    title->setPosition(cx, cy - 95);
+    insert(title);
+
     std::weak_ptr<ContentHome> weak = std::static_pointer_cast<ContentHome>(shared_from_this());
-    stack->pushContentAndStart(Value(ContentFade::fadeFromBlackContentScriptFile()),
-                               {Value(Table::of({{"fadeOutTime", 200}, {"onFadeIn", Value([weak](const Args&) {
-                                                                               if (auto self = weak.lock())
-                                                                                   self->setAlpha(1);
-                                                                               return Args{};
-                                                                           })}}))});
+    auto action = [weak](void (ContentHome::*event)()) {
+        return Value([weak, event](const Args&) {
+            if (auto self = weak.lock()) ((*self).*event)();
+            return Args{};
+        });
+    };
+    const Value sheet = styles->get("imageSheet"), info = styles->get("sheetInfo");
+    playButton = titleButton(Value(Table::of({{"name", "start_play"}, {"imageSheet", sheet}, {"sheetInfo", info}})),
+                             97, 44, "Play", action(&ContentHome::playButtonEvent));
+    playButton->setPosition(cx - 10, cy);
+    settingsButton = titleButton(styles->get("button")["Settings"], 33, 37, "Settings",
+                                 action(&ContentHome::settingsButtonEvent));
+    settingsButton->setPosition(qv::screenLeft() + 10, qv::screenTop() + 37.0 / 2);
+    moreGamesButton = titleButton(styles->get("button")["MoreGames"], 108, 66, "MoreGames",
+                                  action(&ContentHome::moreGamesButtonEvent));
+    moreGamesButton->setPosition(qv::screenRight() + 5 - 108.0 / 2, qv::screenTop() + 5 + 66.0 / 2);
+    for (const auto& button : {playButton, settingsButton, moreGamesButton}) {
+        insert(button);
+        gameObject_insert(*button);
+    }
+
+    character = Character::new_();
+    character->gameObject_start();
+    character->setAnimationByName(Character::kIdle, true);
+    insert(character->group());
+    Character::placeAt(*character, Character::Corner::BottomLeft);
+
+    mixer = qv::QVStyle::newImage(Value(Table::of({{"name", "mixer"}, {"imageSheet", sheet}, {"sheetInfo", info}})));
+    mixer->setName("mixer");
+    mixer->setPosition(qv::screenRight() - mixer->width() / 2, cy);
+    insert(mixer);
+
+    setVisible(false);
+    addGooglePlusButton();
+    moreGamesClosed_ = Value([weak](const Args&) {
+        if (auto self = weak.lock()) self->addGooglePlusButton();
+        return Args{};
+    });
+}
+
+void ContentHome::screenStart(const qv::QVContentStackPtr& given) {
+    qv::QVContentStackPtr stack = given ? given : builtOn_.lock();
+    std::weak_ptr<ContentHome> weak = std::static_pointer_cast<ContentHome>(shared_from_this());
+    startMenuScreen(
+        stack, {"Home", PopupsFrom::Never, true},
+        [stack] {
+            if (stack) qv::QVTouchLocker::lockGlobalTouch(*stack, kLockMargin);
+        },
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto held = self->stack()) qv::QVTouchLocker::unlockTouch(*held);
+            qv::QVBackKeyListeners::addHomeBackKeyListener();
+            self->homeKeyIn_ = true;
+        });
+    if (!qv::QVSettingsFile::shared().read("firstPlay", Value(true)).truthy() && interstitials().showIfNoCredits)
+        interstitials().showIfNoCredits(kInterstitialTag);
+    qv::QVInteractionManager::perform(kRateInteraction, Table::of({{"contentStack", stack ? Value(std::static_pointer_cast<engine::Object>(stack)) : Value()}}));
+    qv::QVNotification::shared().register_(Value(qv::AdConstants::kMoreGamesClosedNotification), moreGamesClosed_);
+}
+
+void ContentHome::screenStop() {
+    if (interstitials().ignorePending) interstitials().ignorePending();
+    removeGooglePlusButton();
+    if (homeKeyIn_) qv::QVBackKeyListeners::removeHomeBackKeyListener();
+    homeKeyIn_ = false;
+    qv::QVNotification::shared().deregister(Value(qv::AdConstants::kMoreGamesClosedNotification), moreGamesClosed_);
+}
+
+void ContentHome::removeGooglePlusButton() {
+    qv::QVGooglePlus::shared().removePlusOneButton();
+}
+
+void ContentHome::playButtonEvent() {
+    if (!active) return;
+    playSoundEffect("kSFXButtonPlay");
+    std::weak_ptr<qv::QVContentStack> weakStack = stack();
+    finish(stack(), [weakStack] {
+        if (auto held = weakStack.lock()) held->pushContentAndStart(Value(paths().lobbyContentScriptFile));
+    });
+}
+
+void ContentHome::settingsButtonEvent() {
+    if (!active) return;
+    playSoundEffect("kSFXButtonSettings");
+    removeGooglePlusButton();
+    if (interstitials().ignorePending) interstitials().ignorePending();
+    auto held = stack();
+    if (!held) return;
+    std::weak_ptr<ContentHome> weak = std::static_pointer_cast<ContentHome>(shared_from_this());
+    held->pushContentAndStart(Value(paths().settingsContentScriptFile),
+                              {Value(Table::of({{"callback", Value([weak](const Args&) {
+                                                     if (auto self = weak.lock()) self->addGooglePlusButton();
+                                                     return Args{};
+                                                 })}}))});
+}
+
+void ContentHome::moreGamesButtonEvent() {
+    if (!active) return;
+    playSoundEffect("kSFXButtonMenuIn");
+    removeGooglePlusButton();
+    if (interstitials().ignorePending) interstitials().ignorePending();
+    if (openMoreGames()) openMoreGames()();
 }
 
 void ContentHome::registerModule(qv::ModuleRegistry& registry) {
+    ScreenHomeStylesheet::registerModule(registry);
+    // Loading the module loads the general sound group (once: the loaded module is kept).
     registry.registerModule(homeContentScriptFile(), [](const std::string&) {
+        qv::QVAudio::shared().loadSoundGroup(Value(soundGroup(kGeneralSoundGroup)));
         return Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr& stack, const Args&) -> engine::DisplayObjectPtr {
-                return ContentHome::new_(stack);
+            [](const qv::QVContentStackPtr& stack, const Args& params) -> engine::DisplayObjectPtr {
+                return ContentHome::new_(stack, params.empty() ? nullptr : params[0].tableOr());
             }));
     });
 }

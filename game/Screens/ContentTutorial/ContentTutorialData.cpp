@@ -64,28 +64,28 @@ TablePtr make() {
     auto list = Table::make();
     list->push(Value(page(1,
                           {{"Welcome to Ladlewick!\nBecome a Master Chef by mastering recipes and earning stars.", 0,
-                            -70, 360}},
+                            -55, 360}},
                           {{"tutorial1_1", 0, 25}})));
     list->push(Value(page(2,
-                          {{"Reach the level's goal to earn a star.", 0, -100, std::nullopt},
-                           {"Get stars on every recipe to raise your rank on each book!", 0, -78, 380},
+                          {{"Reach the level's goal to earn a star.", 0, -92, std::nullopt},
+                           {"Get stars on every recipe to raise your rank on each book!", 0, -74, 380},
                            {"With good ranks, you can unlock new recipe books and new goals for all your recipes!", 0,
-                            78, 330}},
-                          {{"tutorial2_1", -130, 0}, {"tutorial2_2", 0, 0}, {"tutorial2_3", 130, 0}})));
+                            55, 330}},
+                          {{"tutorial2_1", -130, -12}, {"tutorial2_2", 0, -12}, {"tutorial2_3", 130, -12}})));
     list->push(Value(page(3,
                           {{"When you don't have enough engredients to make a recipe, use coins to place an order.", 0,
-                            -88, 380},
+                            -80, 380},
                            {"Your current orders can be viewed at the order table.\nWhen a order is ready, just tap the "
                             "box to receive its contents!",
-                            0, 72, 340}},
-                          {{"tutorial3_1", -90, -8}, {"tutorial3_2", 90, -8}})));
+                            0, 55, 340}},
+                          {{"tutorial3_1", -90, -15}, {"tutorial3_2", 90, -15}})));
     list->push(Value(page(4,
-                          {{"You can also speed up any delivery by using diamonds.", 0, -100, std::nullopt},
+                          {{"You can also speed up any delivery by using diamonds.", 0, -92, std::nullopt},
                            {"Diamonds are earned through Diamond Challenges. They appear from time to time, so keep an "
                             "eye out for them! When in a challenge, reach the required score to win a bunch of "
                             "diamonds!",
-                            0, 66, 340}},
-                          {{"tutorial4_1", -90, -30}, {"tutorial4_2", 90, -30}})));
+                            0, 45, 340}},
+                          {{"tutorial4_1", -90, -38}, {"tutorial4_2", 90, -38}})));
     return Table::of({{"pages", Value(list)}});
 }
 

@@ -59,19 +59,28 @@ void Popup::onStart(const qv::QVContentStackPtr& stack) {
     auto grown = Value([weak](const Args&) {
         if (auto self = weak.lock()) {
             if (auto stack = self->stack_.lock()) qv::QVTouchLocker::unlockTouch(*stack);
+            if (self->backKeyOnceGrown && self->active)
+                qv::QVBackKeyListeners::insertBackKeyListener(self->closeButtonEventClosure, 1);
             self->grown();
         }
         return Args{};
     });
-    transitionTo(Value(std::static_pointer_cast<engine::DisplayObject>(contentGroup)),
-                 Table::of({{"xScale", 1},
-                            {"yScale", 1},
-                            {"time", kGrowTime},
-                            {"transition", "outBack"},
-                            {"onComplete", grown},
-                            {"onCancel", grown}}));
-    playSoundEffect("kSFXPopup");
-    qv::QVBackKeyListeners::insertBackKeyListener(closeButtonEventClosure, 1);
+    TablePtr growth = Table::of({{"xScale", 1},
+                                 {"yScale", 1},
+                                 {"time", kGrowTime},
+                                 {"transition", "outBack"},
+                                 {"onComplete", grown},
+                                 {"onCancel", grown}});
+    if (growDelay > 0) {
+        growth->set("delay", growDelay);
+        growth->set("onStart", Value([](const Args&) {
+                        playSoundEffect("kSFXPopup");
+                        return Args{};
+                    }));
+    }
+    transitionTo(Value(std::static_pointer_cast<engine::DisplayObject>(contentGroup)), growth);
+    if (!(growDelay > 0)) playSoundEffect("kSFXPopup");
+    if (!backKeyOnceGrown) qv::QVBackKeyListeners::insertBackKeyListener(closeButtonEventClosure, 1);
 }
 
 void Popup::onStop() {
@@ -111,10 +120,11 @@ void Popup::finish(const qv::QVContentStackPtr& stack, std::function<void()> onC
             return Args{};
         });
     };
-    transitionTo(
-        Value(self()),
-        Table::of(
-            {{"alpha", 0}, {"time", kFadeOutTime}, {"onComplete", done(true)}, {"onCancel", done(false)}}));
+    transitionTo(Value(self()), Table::of({{"alpha", 0},
+                                           {"time", kFadeOutTime},
+                                           {"delay", fadeOutDelay},
+                                           {"onComplete", done(true)},
+                                           {"onCancel", done(false)}}));
     transitionTo(Value(std::static_pointer_cast<engine::DisplayObject>(contentGroup)),
                  Table::of({{"xScale", kHiddenScale}, {"yScale", kHiddenScale}, {"time", kShrinkTime}}));
 }

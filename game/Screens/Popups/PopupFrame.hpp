@@ -7,7 +7,8 @@
 // 200 ms, `contentGroup` grows from scale 0.001 to 1 over 300 ms (back-out easing) with the
 // popup sound, and the touch lock ends when the growth ends or is cancelled. The popup's close
 // closure goes on top of the back-key listeners at once, so the back key closes the popup
-// also while it grows.
+// also while it grows. (A popup may delay the growth and the closing fade, and arm the back key
+// only once grown: the timing fields below.)
 //
 // `finish` closes an active popup: it stops answering the back key, locks touch, fades the root
 // out over 200 ms while `contentGroup` shrinks over 150 ms, then takes the popup off the stack
@@ -77,6 +78,14 @@ protected:
         qv::addContentLifecycle<Popup>(popup, &Popup::onStart, &Popup::onStop);
         return popup;
     }
+    /// Timing a popup may change before it starts: the growth begins `growDelay` ms after the
+    /// fade-in starts (the popup sound with it); the closing fade begins `fadeOutDelay` ms after
+    /// the shrink; with `backKeyOnceGrown` the close closure goes on top of the back-key
+    /// listeners only when the growth has ended (and the popup is still open), not at once.
+    double growDelay = 0;
+    double fadeOutDelay = 0;
+    bool backKeyOnceGrown = false;
+
     /// What the close closure runs; the frame's own close control by default.
     virtual void close() { closeButtonEvent(); }
     /// Runs when the opening growth ends or is cancelled, after touch is unlocked.

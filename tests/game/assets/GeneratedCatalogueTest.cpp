@@ -8,9 +8,14 @@
 #include "game/QVConfig/QVAudioConfig.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "game/assets/SheetInfo.hpp"
+#include "qvlibrary/QVBitmapText.hpp"
+#include "qvlibrary/QVContents/QVContentBoxParts.hpp"
+#include "qvlibrary/QVContents/QVContentParentalGate/QVContentParentalGate.hpp"
+#include "qvlibrary/QVContents/QVContentYearPicker/QVContentYearPicker.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "tests/game/AssetFixture.hpp"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -266,6 +271,46 @@ TEST_F(GeneratedCatalogueTest, EverySoundIsOggVorbisWithALength) {
         ASSERT_TRUE(handle) << file;
         EXPECT_GT(handle->duration(), 0) << file;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The library's framed screens draw from generated sheets whose descriptors live in the library's
+// code: each image must have the size its descriptor gives and hold every frame of it.
+TEST_F(GeneratedCatalogueTest, TheLibraryScreensSheetsFitTheirDescriptorsAndTheBitmapFontLoads) {
+    qv::QVContentParentalGate::registerModule();
+    qv::QVContentYearPicker::registerModule();
+    const std::vector<std::pair<std::string, std::string>> sheets = {
+        {"QVContentParentalGate", "QVContentParentalGate-sheet"},
+        {"QVContentParentalGate", "QVContentParentalGateTiles-sheet"},
+        {"QVContentYearPicker", "QVContentYearPicker-sheet"},
+        {"QVContentYearPicker", "QVContentYearPickerTiles-sheet"},
+    };
+    for (const auto& [folder, sheet] : sheets) {
+        SCOPED_TRACE(sheet);
+        const std::string file =
+            engine::files::pathFor("qvlibrary/QVAssets/" + folder + "/" + sheet + ".png", engine::files::Folder::Resource);
+        SDL_Surface* image = IMG_Load(file.c_str());
+        ASSERT_NE(image, nullptr);
+        const int width = image->w, height = image->h;
+        SDL_FreeSurface(image);
+        const TablePtr info = qv::require("qvlibrary.QVAssets." + folder + "." + sheet).tableOr();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->get("sheetContentWidth"), Value(width));
+        EXPECT_EQ(info->get("sheetContentHeight"), Value(height));
+        const TablePtr list = info->get("frames").asTable();
+        for (std::size_t i = 1; i <= list->length(); ++i) {
+            const TablePtr f = list->get(i).asTable();
+            EXPECT_LE(f->get("x").asNumber() + f->get("width").asNumber(), width) << f->get("name").toString();
+            EXPECT_LE(f->get("y").asNumber() + f->get("height").asNumber(), height) << f->get("name").toString();
+        }
+    }
+    qv::QVBitmapText::clearLoadedFonts();
+    qv::QVContentBoxParts::registerFont();
+    EXPECT_TRUE(qv::QVBitmapText::isStringInFont("QVkomikatitle", "07 + 15 = ---- Confirm 2026"));
+    qv::QVBitmapText::clearLoadedFonts();
 }
 
 } // namespace

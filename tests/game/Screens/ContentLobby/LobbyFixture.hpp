@@ -21,15 +21,26 @@ protected:
     void SetUp() override {
         EndScreenFixture::SetUp();
         answerPopups = false; // the lobby answers popup requests itself
+        registerLobbyAndStandIns();
+    }
+    void TearDown() override {
+        EndScreenFixture::TearDown();
+        forgetLobbyAndStandIns();
+    }
+
+public:
+    /// The lobby and, in place of whatever is registered or loaded there, the stand-ins of the
+    /// screens it leads to besides book selection.
+    static void registerLobbyAndStandIns() {
         auto& registry = qv::ModuleRegistry::shared();
+        forgetLobbyAndStandIns();
         game::ContentLobby::registerModule(registry);
         const game::PathGlobals& p = game::paths();
         game::RecordingScreens::registerStandIn(registry, p.homeContentScriptFile, "Home");
         game::RecordingScreens::registerStandIn(registry, p.inventoryContentScriptFile, "Refrigerator");
         game::RecordingScreens::registerStandIn(registry, p.tutorialContentScriptFile, "Help");
     }
-    void TearDown() override {
-        EndScreenFixture::TearDown();
+    static void forgetLobbyAndStandIns() {
         const game::PathGlobals& p = game::paths();
         for (const std::string& name : {p.lobbyContentScriptFile, p.homeContentScriptFile,
                                         p.inventoryContentScriptFile, p.tutorialContentScriptFile}) {
@@ -37,6 +48,8 @@ protected:
             qv::ModuleRegistry::shared().unregisterModule(name);
         }
     }
+
+protected:
 
     /// No guided-tutorial step pending, or the first one.
     static void tutorialDone() {

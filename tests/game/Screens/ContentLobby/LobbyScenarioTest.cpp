@@ -12,6 +12,7 @@
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVTimer.hpp"
+#include "tests/game/Screens/ContentLobby/LobbyFixture.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -25,22 +26,14 @@ protected:
     void TearDown() override {
         RecipeRunFixture::TearDown();
         qv::QVTimer::cancelAll();
-        const game::PathGlobals& p = game::paths();
-        for (const std::string& name : {p.lobbyContentScriptFile, p.homeContentScriptFile,
-                                        p.inventoryContentScriptFile, p.tutorialContentScriptFile}) {
-            qv::unrequire(name);
-            qv::ModuleRegistry::shared().unregisterModule(name);
-        }
+        gametest::LobbyFixture::forgetLobbyAndStandIns();
     }
     void onAppStart() override {
         qv::QVTimer::installTimerFunctions();
         auto& registry = qv::ModuleRegistry::shared();
         game::registerPopupModules(registry);
-        game::ContentLobby::registerModule(registry);
+        gametest::LobbyFixture::registerLobbyAndStandIns();
         const game::PathGlobals& p = game::paths();
-        game::RecordingScreens::registerStandIn(registry, p.homeContentScriptFile, "Home");
-        game::RecordingScreens::registerStandIn(registry, p.inventoryContentScriptFile, "Refrigerator");
-        game::RecordingScreens::registerStandIn(registry, p.tutorialContentScriptFile, "Help");
         if (!tutorialPending)
             qv::QVSettingsFile::shared().write(game::kTutorialStepsKey, Value(engine::Table::make()));
         coinsBefore = qv::QVCredits().getCredits("kCreditCoins").numberOr(0);

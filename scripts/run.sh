@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and plays it: in a window where there is a display,
-# otherwise as the headless demo, whose screenshots are written to build/demo-screenshots.
+# otherwise as the headless demo, whose screenshots are written to build/demo-screenshots. The demo
+# plays a new player's path, so it starts on a fresh data folder (build/demo-data).
 #   ./scripts/run.sh [options passed to pottlebrook]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,9 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 shots="$PWD/build/demo-screenshots"
+data="$PWD/build/demo-data"
 mkdir -p "$shots"
+rm -rf "$data"
 echo "run: no display found; playing the headless demo"
-"$game" --headless --demo --screenshots "$shots" "$@"
+"$game" --headless --demo --screenshots "$shots" --data-dir "$data" "$@"
 echo "run: the demo's screenshots are in $shots"

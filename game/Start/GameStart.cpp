@@ -121,20 +121,94 @@ void startGame(engine::Runtime& runtime) {
     run()->reminders.listenTo(runtime, clocks);
 }
 
+namespace {
+
+/// The built-in demo: a new player's first recipe from the title screen to the results page and
+/// back to the book, with a screenshot of each screen and minigame. The waits follow the
+/// screens' own timings.
+constexpr const char* kDemoScenario = R"(# A new player's first recipe from the title screen. A tutorial step is pending all the way, so
+# no daily reward is given and the recipe's steps cannot fail.
+#
+# The start-up stand-ins: the loading screen stands five seconds before the title screen.
+wait 5000
+# The title screen fades in from black (200 ms); Play is answered once the fade has ended.
+wait 300
+expect "Play"
+screenshot path-1-title
+tap "Play"
+# 200 ms to black, the lobby's 200 ms from black, then the tutorial hint over Cook fades in
+# (400 ms) with touch locked.
+wait 900
+expect "Cook"
+screenshot path-2-lobby
+tap "Cook"
+# Book selection: the fades, then its tutorial over the first recipe (400 ms).
+wait 900
+expect "Fried Egg"
+screenshot path-3-book
+tap "Fried Egg"
+# The recipe page: the fades and its tutorial over Make; a tap inside the button and the
+# tutorial's pass-through area.
+wait 900
+expect "Make"
+screenshot path-4-recipe
+tap "Make"
+#
+# Breaking the egg: the run opens its minigame with the fade from black (400 ms) and the opening
+# text (300 ms); once the text has settled the pointer swings for 2000 ms and stands upright
+# halfway (a tap within about 100 ms of upright is perfect).
+wait 700
+expect "Tap at the right time!"
+wait 1200
+tap 240 120
+wait 250
+expect "Perfect"
+screenshot path-5-timing-bar
+# Frying: the egg drops to its waiting point above the pan and is dragged into it; the bar rises
+# (600 ms) and the pan switches on, and the marker, half a point a frame, meets the goal (80)
+# 160 frames later.
+wait 2600
+expect "Drag the ingredients!"
+wait 300
+drag 240 80 240 240 200
+wait 1000
+expect "Tap when it's done!"
+wait 2993
+tap 240 160
+wait 400
+expect "Perfect"
+screenshot path-6-turn-off
+# Seasoning: the salt shaker plays its "appear" (500 ms) after the opening; the bar starts after
+# the start delay (700 ms) and rises a point a frame, so lifting after 80 more frames stops it at
+# the goal (80).
+wait 2900
+expect "Touch and hold!"
+hold 240 200 2033
+wait 400
+expect "Perfect"
+screenshot path-7-hold
+#
+# The win screen: the run fades out, the screen fades in (400 ms) and grows its title
+# (1000 ms); a tap brings the results page, which stamps the three steps, fills its bar and
+# shows Share and the reward box.
+wait 3500
+expect "Tap to continue"
+tap 240 160
+wait 5500
+expect "OK"
+screenshot fried-egg-results
+tap "OK"
+# Back to recipe-book selection through the fades.
+wait 900
+)";
+
+} // namespace
+
 engine::platform::AppDefinition gameApp() {
     engine::platform::AppDefinition app;
     app.windowTitle = "Pottlebrook";
     app.firstStage = startGame;
-    app.demoScenario = "# The built-in demo: the loading screen, the title screen, then a tap on Play.\n"
-                       "wait 500\n"
-                       "screenshot demo-1-loading\n"
-                       "wait 5000\n"
-                       "expect \"Play\"\n"
-                       "screenshot demo-2-title\n"
-                       "tap \"Play\"\n"
-                       "wait 500\n"
-                       "expect \"Let's cook!\"\n"
-                       "screenshot demo-3-play\n";
+    app.demoScenario = kDemoScenario;
     return app;
 }
 

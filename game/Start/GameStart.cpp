@@ -29,7 +29,6 @@
 #include "game/Screens/ContentRecipePage/ContentRecipePage.hpp"
 #include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
 #include "game/Screens/ContentSettings/ContentSettings.hpp"
-#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "game/Screens/ContentTutorial/ContentTutorial.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
 #include "game/Start/QVGameStart.hpp"
@@ -61,8 +60,6 @@ std::unique_ptr<GameRun>& run() {
 } // namespace
 
 void registerGameModules(qv::ModuleRegistry& registry) {
-    // Stand-ins first: a screen registered below at the same path replaces its stand-in.
-    RecordingScreens::registerStandIn(registry, paths().recipePageContentScriptFile, "RecipePage");
     registerFoundationModules(registry);
     registerQVConfigModules(registry);
     registerConfigsModules(registry);

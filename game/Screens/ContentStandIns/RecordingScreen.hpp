@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for screens: the recipe page (showing "RecipePage") until it exists; for tests,
+// Stand-ins for screens, for tests: the recipe page (showing "RecipePage"),
 // recipe-book selection (showing "RecipeBook") and the win and lose screens (showing "EndGame").
 // Each is a content that shows its label and records the parameter record it was
 // pushed with, per module path.

@@ -1,16 +1,21 @@
-// A new player's path from Fried Egg's recipe page, played by a scenario script through the
-// public scenario runner on a fresh data folder: the first tutorial step points at Make, Make
-// starts the recipe run, and the back key pauses it.
+// A new player's path through the recipe page, played by a scenario script through the public
+// scenario runner on a fresh data folder with recipe-book selection as the first screen: the
+// tutorial leads to Fried Egg, its page's first tutorial step points at Make, Make starts the
+// recipe run, and the back key pauses it.
 
 #include "game/Managers/PacksManager.hpp"
 #include "game/Managers/RecipeManager.hpp"
 #include "game/Managers/TutorialManager.hpp"
 #include "game/Configs/RecipeBooks.hpp"
 #include "game/RecipesData/RecipeLoader.hpp"
+#include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "game/Screens/ContentPause/ContentPause.hpp"
 #include "game/Screens/ContentRecipePage/ContentRecipePage.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
+#include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVCredits.hpp"
+#include "qvlibrary/QVShop.hpp"
+#include "qvlibrary/QVShopTransaction.hpp"
 #include "qvlibrary/QVGameLevelsManager.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVTimer.hpp"
@@ -28,25 +33,42 @@ constexpr double kMakeTapX = 436, kMakeTapY = 276;
 
 class RecipePageScenarioTest : public gametest::RecipeRunFixture {
 protected:
+    void SetUp() override {
+        // Book selection's unlock products are sold through the shop of the build's store.
+        savedStore_ = qv::QVStore();
+        qv::QVStore() = qv::StoreFlags{};
+        qv::QVStore().google = true;
+        qv::QVConfigSelectorByStore::reload();
+        RecipeRunFixture::SetUp();
+    }
     void TearDown() override {
         RecipeRunFixture::TearDown();
         qv::QVTimer::cancelAll();
-        for (const std::string& name : {game::paths().recipePageContentScriptFile,
-                                        game::paths().recipePageContentPath + "ContentRecipePageStylesheet",
-                                        game::paths().recipePageContentPath + "ContentRecipeConstants"}) {
+        const game::PathGlobals& p = game::paths();
+        for (const std::string& name :
+             {p.recipePageContentScriptFile, p.recipePageContentPath + "ContentRecipePageStylesheet",
+              p.recipePageContentPath + "ContentRecipeConstants", p.lobbyContentScriptFile}) {
             qv::unrequire(name);
             qv::ModuleRegistry::shared().unregisterModule(name);
         }
+        qv::QVStore() = savedStore_;
+        qv::QVConfigSelectorByStore::reload();
+        qv::QVShopModule::resetShared();
+        qv::QVShopTransactionModule::resetShared();
     }
-    bool recordsEndScreens() const override { return true; }
     void onAppStart() override {
         qv::QVTimer::installTimerFunctions();
         auto& registry = qv::ModuleRegistry::shared();
         game::registerPopupModules(registry);
         game::RecipesData::registerRecipeScripts(registry);
+        game::ContentPackSelection::registerModules(registry);
         game::ContentRecipePage::registerModule(registry);
-        game::RecordingScreens::registerPackSelection(registry);
+        game::RecordingScreens::registerStandIn(registry, game::paths().lobbyContentScriptFile, "Kitchen");
         eggsBefore = qv::QVCredits().getCredits("kCreditIngredientEgg").numberOr(0);
+        if (bookSelectionFirst) {
+            stack->pushContentAndStart(Value(game::ContentPackSelection::modulePath()));
+            return;
+        }
         // What book selection pushes for a new player's Fried Egg.
         const engine::TablePtr config = qv::require(game::packLevelsManagerConfigPath(1)).tableOr();
         const engine::TablePtr friedEgg = qv::QVGameLevelsManager::new_(config)->getLevelForIndex(1);
@@ -57,8 +79,20 @@ protected:
                               {"tutorialData", Value(game::TutorialManager::isTutorialActive())}}))}));
     }
 
+    bool bookSelectionFirst = false;
     std::shared_ptr<game::ContentRecipePage> page;
     double eggsBefore = 0;
+
+private:
+    qv::StoreFlags savedStore_;
+};
+
+class RecipePageFromBooksScenarioTest : public RecipePageScenarioTest {
+protected:
+    void SetUp() override {
+        bookSelectionFirst = true;
+        RecipePageScenarioTest::SetUp();
+    }
 };
 
 TEST_F(RecipePageScenarioTest, TheScriptsMakeTapLiesInTheButtonAndInTheTutorialsOpenArea) {
@@ -73,13 +107,15 @@ TEST_F(RecipePageScenarioTest, TheScriptsMakeTapLiesInTheButtonAndInTheTutorials
     EXPECT_LE(std::abs(kMakeTapY - make.y), 33.0 / 2);
 }
 
-TEST_F(RecipePageScenarioTest, FriedEggIsMadeAndItsRunPaused) {
-    ASSERT_TRUE(page);
+TEST_F(RecipePageFromBooksScenarioTest, FriedEggIsChosenMadeAndItsRunPaused) {
     std::string errors;
     EXPECT_EQ(playScenario("Screens/ContentRecipePage/fried-egg-make.txt", errors), 0) << errors << "\n"
                                                                                       << driver->dump();
     EXPECT_DOUBLE_EQ(qv::QVCredits().getCredits("kCreditIngredientEgg").numberOr(0), eggsBefore - 1);
     EXPECT_TRUE(top<game::ContentPause>());
+    const engine::TablePtr pending = game::TutorialManager::isTutorialActive();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->get("step"), Value("tutorialStep2")); // the first step is done
 }
 
 } // namespace

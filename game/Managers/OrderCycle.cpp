@@ -42,6 +42,17 @@ OrderResult OrderCycle::order(const std::string& id, bool free) {
     return result;
 }
 
+void OrderCycle::restoreBalances(const engine::TablePtr& before) {
+    qv::QVCreditsModule& credits = qv::QVCredits();
+    const engine::TablePtr now = credits.balances()->shallowCopy();
+    for (const auto& entry : *now) {
+        const engine::Value name = entry.first, value = entry.second;
+        const engine::Value previous = before->get(name);
+        if (name.isString() && previous != value)
+            credits.setCredits(name.asString(), previous.isNil() ? engine::Value(0) : previous, true);
+    }
+}
+
 OrderResult OrderCycle::deliver(const std::string& id, double diamonds, bool mustBeComplete) {
     std::optional<OrderItem> item = OrderItem::forId(id);
     if (!item) return {OrderOutcome::UnknownItem, 0, ""};
@@ -52,13 +63,25 @@ OrderResult OrderCycle::deliver(const std::string& id, double diamonds, bool mus
     if (items::balance(kCreditDiamonds) < diamonds) return {OrderOutcome::NoCurrency, diamonds, kCreditDiamonds};
 
     qv::QVCreditsModule& credits = qv::QVCredits();
+    // What memory goes back to when the documents cannot be written: the balances and the clock
+    // as they are stored, so a later save of one document alone cannot deliver twice.
+    const engine::TablePtr balancesBefore = credits.balances()->shallowCopy();
+    const engine::TablePtr clockBefore = clock->shallowCopy();
     std::optional<qv::QVCreditsModule::PendingChange> charge;
     if (diamonds != 0) charge = credits.stageAdd(kCreditDiamonds, -diamonds);
     item->addItemToStock(true);
     clocks_.clocks().clearClock(id, true);
-    const bool saved = saveTogether(true);
-    if (charge) credits.announce(*charge, saved);
-    return {saved ? OrderOutcome::Done : OrderOutcome::NotSaved, diamonds, kCreditDiamonds};
+    if (!saveTogether(true)) {
+        restoreBalances(balancesBefore);
+        const engine::Value pause = clockBefore->get("pauseTime");
+        clocks_.clocks().setAbsoluteClock(id, clockBefore->get("startTime").numberOr(0),
+                                          clockBefore->get("endTime").numberOr(0),
+                                          pause.isNumber() ? std::optional<double>(pause.asNumber()) : std::nullopt,
+                                          true);
+        return {OrderOutcome::NotSaved, diamonds, kCreditDiamonds};
+    }
+    if (charge) credits.announce(*charge, true);
+    return {OrderOutcome::Done, diamonds, kCreditDiamonds};
 }
 
 OrderResult OrderCycle::claim(const std::string& id) {

@@ -5,6 +5,8 @@
 // duplicates value: the charge before the clock, the clock's removal before the delivery). The
 // callers keep their own sounds and signals ("kBoxBought", "kBoxClaimed", "kUpdateCoinsAmount").
 //
+// A delivery whose documents cannot be written changes nothing in memory either.
+//
 // An item that already has a clock cannot be ordered again (its clock is keyed by the item); a
 // claim of an item without a clock, or before its clock has ended, does nothing.
 
@@ -47,6 +49,8 @@ public:
 private:
     OrderResult deliver(const std::string& id, double diamonds, bool mustBeComplete);
     bool saveTogether(bool clocksFirst);
+    /// Sets every balance that differs from `before` back to it, in memory only.
+    static void restoreBalances(const engine::TablePtr& before);
 
     RealWorldClocksManager& clocks_;
 };

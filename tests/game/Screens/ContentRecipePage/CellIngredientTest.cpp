@@ -273,6 +273,10 @@ TEST_F(CellIngredientTest, OnADeviceAWriteThatFailsBetweenTheTwoDocumentsChanges
     const double milkBefore = stock("kIngredientMilk");
     tapButton(milk->orderButton->buyButton, 0);
     EXPECT_EQ(count("kBoxClaimed"), 0u);
+    // Memory holds what is stored: the order still waits for its claim.
+    EXPECT_TRUE(clocks->clocks().getClock("kIngredientMilk"));
+    EXPECT_EQ(stock("kIngredientMilk"), milkBefore);
+    EXPECT_EQ(milk->orderButton->look(), OrderButton::claimLook());
     qv::recordstore::closeAllConnections();
     restart();
     EXPECT_TRUE(storedClock("kIngredientMilk"));

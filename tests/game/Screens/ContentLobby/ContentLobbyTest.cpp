@@ -95,20 +95,31 @@ TEST_F(ContentLobbyTest, TheDailyRewardContinuesRestartsOrWaitsForTheNextDay) {
     }
 }
 
-TEST_F(ContentLobbyTest, TheDayAfterATwentyFiveHourDayContinuesTheStreak) {
+TEST_F(ContentLobbyTest, TheDayAfterADaylightSavingChangeContinuesTheStreak) {
     tutorialDone();
-    // Central Europe: summer time ends on the last Sunday of October (2027-10-31), a 25-hour day.
+    // Central Europe: summer time begins on the last Sunday of March (2027-03-28, a 23-hour day)
+    // and ends on the last Sunday of October (2027-10-31, a 25-hour day).
     useTimeZone("CET-1CEST,M3.5.0,M10.5.0/3");
-    engine::wallclock::setOverride(1824962400); // 2027-10-31 07:00 local, the day the clocks go back
-    const double fallBackDay = DailyRewardManager::todayMidnight();
-    qv::QVSettingsFile::shared().write(game::kLastDailyRewardInSeconds, fallBackDay);
-    qv::QVSettingsFile::shared().write(game::kConsecutiveDays, 2);
-    engine::wallclock::advanceOverride(86400);
-    ASSERT_EQ(DailyRewardManager::todayMidnight() - fallBackDay, 25 * 3600.0);
+    struct Case {
+        const char* name;
+        double changeDay; // 07:00 local on the day the clocks change
+        double hours;     // from that day's midnight to the next
+    };
+    const Case cases[] = {{"a 23-hour day", 1806210000, 23}, {"a 25-hour day", 1824962400, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::wallclock::setOverride(c.changeDay);
+        const double changeDay = DailyRewardManager::todayMidnight();
+        qv::QVSettingsFile::shared().write(game::kLastDailyRewardInSeconds, changeDay);
+        qv::QVSettingsFile::shared().write(game::kConsecutiveDays, 2);
+        engine::wallclock::advanceOverride(86400);
+        ASSERT_EQ(DailyRewardManager::todayMidnight() - changeDay, c.hours * 3600);
 
-    pushLobby();
-    EXPECT_EQ(stored(game::kConsecutiveDays), Value(3));
-    EXPECT_EQ(contentsOf<PopupDailyReward>().size(), 1u);
+        pushLobby();
+        EXPECT_EQ(stored(game::kConsecutiveDays), Value(3));
+        EXPECT_EQ(contentsOf<PopupDailyReward>().size(), 1u);
+        stack->popAllContents();
+    }
 }
 
 TEST_F(ContentLobbyTest, WhileATutorialStepIsPendingOnlyCookAndTheBackKeyRespond) {

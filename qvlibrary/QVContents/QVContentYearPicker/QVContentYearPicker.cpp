@@ -272,6 +272,13 @@ void QVContentYearPicker::finish(std::function<void()> callback) {
     leave(std::move(callback));
 }
 
+void QVContentYearPicker::finalizeTree() {
+    QVFramedContent::finalizeTree();
+    auto keep = self(); // the last unlinked child may hold the last reference
+    for (GameObject* child : gameObject_children())
+        gameObject_remove(*child);
+}
+
 void QVContentYearPicker::onBackKey() {
     QVBackKeyListeners::confirmExitApp().call({});
 }

@@ -57,6 +57,11 @@ public:
     void confirm();
     void moveFocus(int step);
 
+protected:
+    /// Leaving the display for good unlinks the wheel, a game-object child that holds the
+    /// picker firmly as its parent, so the two do not keep each other alive.
+    void finalizeTree() override;
+
 private:
     /// The back key asks whether to leave the app.
     void onBackKey() override;

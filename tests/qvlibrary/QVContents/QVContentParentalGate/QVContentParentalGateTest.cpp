@@ -124,6 +124,9 @@ TEST_F(QVContentParentalGateTest, TheCloseButtonCallsOnlyOnCloseEvent) {
     tap(gate->closeButton);
     advance(400);
     EXPECT_EQ(called, std::vector<std::string>{"close"});
+    std::weak_ptr<QVContentParentalGate> gone = gate;
+    gate = nullptr;
+    EXPECT_TRUE(gone.expired()) << "nothing keeps a gate that has left";
 }
 
 TEST_F(QVContentParentalGateTest, TheSmallestSumShowsEveryFirstAddendWithALeadingZero) {

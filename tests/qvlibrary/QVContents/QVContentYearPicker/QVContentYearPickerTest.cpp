@@ -95,6 +95,9 @@ TEST_F(QVContentYearPickerTest, ConfirmAnswersOnlyOnAYearAndOneArrowPressReaches
     EXPECT_FALSE(picker->active);
     advance(400);
     EXPECT_EQ(stack->getAmountContents(), 0);
+    std::weak_ptr<QVContentYearPicker> gone = picker;
+    picker = nullptr;
+    EXPECT_TRUE(gone.expired()) << "the picker and its wheel do not keep each other alive";
 }
 
 TEST_F(QVContentYearPickerTest, TheArrowsStopAtTheOldestAndTheNewestYear) {

@@ -191,6 +191,10 @@ TEST_F(ContentPackSelectionTest, ANewRankShowsItsPopupUntilThePlayerClosesIt) {
     pushScreen();
     driver->wait(700);
     EXPECT_FALSE(topAs<game::PopupRankUp>());
+    // The rank and the closed notice are saved.
+    restart();
+    EXPECT_EQ(game::PacksManager().getRecipeBookRank(1), "C");
+    EXPECT_FALSE(game::PacksManager().getLevelForIndex(1)->get("savedInfos")["newRank"].truthy());
 }
 
 } // namespace

@@ -44,9 +44,14 @@ struct Document {
             QVInteractionUsageData::save();
             return Args{};
         });
+        shared = QVNotification::sharedPtr();
         QVNotification::shared().register_(Value(kQVCommitDataToDisk), commit);
     }
-    ~Document() { QVNotification::shared().deregister(Value(kQVCommitDataToDisk), commit); }
+    // At the program's exit the program-wide centre may be gone before this.
+    ~Document() {
+        if (auto centre = shared.lock()) centre->deregister(Value(kQVCommitDataToDisk), commit);
+    }
+    std::weak_ptr<QVNotification> shared;
 };
 
 std::unique_ptr<Document>& documentSlot() {

@@ -59,6 +59,9 @@
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVUI.hpp"
 #include "qvlibrary/QVUtil.hpp"
+#include "qvlibrary/QVInteractionManager.hpp"
+#include "qvlibrary/QVRate.hpp"
+#include "qvlibrary/QVRating.hpp"
 #include "qvlibrary/QVVersion.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
 #include "qvlibrary/RAZoz.hpp"
@@ -228,6 +231,12 @@ void QVMain::registerModules(ModuleRegistry& registry) {
         }));
     add("QVTagsManager", plain("QVTagsManager", [] { QVTagsManager::shared(); }));
     add("QVVersionChecker", plain("QVVersionChecker"));
+    // The usage rules and the rating scheduler; loading the scheduler makes the rules too, and it
+    // stops without the game's QVRatingConfig.
+    add("QVInteractionManager", single<QVInteractionManager>("QVInteractionManager",
+                                                             [] { return &QVInteractionManager::shared(); }));
+    add("QVRating", single<QVRatingModule>("QVRating", [] { return &QVRating(); }));
+    registerRateModules();
     add("QVLogger", single<QVLogger>("QVLogger", [] { return &QVLogger::shared(); }));
     // The library's copy of the engine's stock widgets, where the game's redirect table sends the
     // module "widget".

@@ -1,6 +1,12 @@
 #include "qvlibrary/QVContents/QVContentFrame.hpp"
 
+#include "engine/display/Image.hpp"
 #include "engine/display/Shapes.hpp"
+#include "engine/display/Text.hpp"
+#include "engine/files/Files.hpp"
+#include "qvlibrary/QVContents/QVContentBoxParts.hpp"
+#include "qvlibrary/QVI18n.hpp"
+#include "qvlibrary/QVWidget/ButtonBasic.hpp"
 #include "qvlibrary/QVAudio/QVAudio.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVCompatibleTransition.hpp"
@@ -26,7 +32,90 @@ Value once(std::function<void()> body) {
     });
 }
 
+struct SheetFrameInfo {
+    const char* name;
+    double x, y, width, height;
+};
+const SheetFrameInfo kPromptFrames[] = {
+    {"box_rating", 0, 0, 314, 184},
+    {"bt_quivanelong_notpressed", 316, 0, 110, 38},
+    {"bt_quivanelong_pressed", 316, 40, 110, 38},
+    {"bt_quivaneshort_notpressed", 316, 80, 86, 38},
+    {"bt_quivaneshort_pressed", 316, 120, 86, 38},
+    {"ratingstar_off", 404, 80, 40, 40},
+    {"ratingstar_on", 404, 122, 40, 40},
+};
+
 } // namespace
+
+std::string localizedText(const Value& text, const TablePtr& options) {
+    if (!text.isString() || text.asString().empty()) return "";
+    return t(text.asString(), options);
+}
+
+std::string QVFramedContent::libraryFolder() {
+    return QVContentBoxParts::libraryFolder();
+}
+
+std::string QVFramedContent::promptSheetFile() {
+    return libraryFolder() + "QVAssets/QVContentFeedback/QVContentFeedback-sheet.png";
+}
+
+TablePtr QVFramedContent::promptSheetInfo() {
+    auto frames = Table::make();
+    for (const auto& f : kPromptFrames)
+        frames->push(Value(Table::of(
+            {{"name", f.name}, {"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}})));
+    return Table::of({{"frames", Value(frames)}, {"sheetContentWidth", 444}, {"sheetContentHeight", 184}});
+}
+
+engine::ImageSheetPtr QVFramedContent::loadSheet(const Value& file, const TablePtr& info) {
+    const std::string path = file.stringOr("");
+    if (path.empty() || !engine::files::exists(engine::resolvePath(path))) return nullptr;
+    return engine::ImageSheet::load(path, info ? info : promptSheetInfo());
+}
+
+engine::DisplayObjectPtr QVFramedContent::sheetPicture(const engine::ImageSheetPtr& sheet, const std::string& frame,
+                                                       double width, double height) {
+    if (sheet)
+        if (int index = sheet->frameIndex(frame))
+            if (auto image = engine::newImageRect(nullptr, sheet, index, width, height)) return image;
+    auto rect = engine::newRect(nullptr, 0, 0, width, height);
+    rect->setFillColor({0.95, 0.9, 0.8});
+    return rect;
+}
+
+TablePtr QVFramedContent::resolveStylesheet(const Value& given) {
+    if (given.isTable()) return given.asTable();
+    if (given.isString() && !given.asString().empty()) {
+        TablePtr sheet = QVI18n::shared().localizeStylesheet(given.asString());
+        if (sheet && !sheet->empty()) return sheet;
+    }
+    return nullptr;
+}
+
+engine::DisplayObjectPtr QVFramedContent::newFrameButton(const engine::ImageSheetPtr& sheet, const TablePtr& look,
+                                                         const std::string& label, std::function<void()> action) {
+    const double w = look->get("width").numberOr(100), h = look->get("height").numberOr(38);
+    const double fontSize = look->get("fontSize").numberOr(15);
+    const std::string released = look->get("defaultFrame").stringOr("");
+    std::weak_ptr<QVFramedContent> weak = std::static_pointer_cast<QVFramedContent>(self());
+    TablePtr config = Table::of({
+        {"contents", Value([sheet, released, w, h, label, fontSize](const Args&) {
+             auto group = std::make_shared<engine::Group>();
+             group->insert(sheetPicture(sheet, released, w, h));
+             auto text = engine::makeText(Table::of({{"text", label}, {"fontSize", fontSize}}));
+             text->set("fillColor", Value(Table::list({0, 0, 0})));
+             group->insert(text);
+             return Args{Value(engine::DisplayObjectPtr(group))};
+         })},
+        {"onRelease", Value([weak, action](const Args&) {
+             if (auto self = weak.lock()) self->press(action);
+             return Args{};
+         })},
+    });
+    return ButtonBasic::new_(config);
+}
 
 TablePtr QVFramedContent::defaultBackground() {
     return Table::of({{"width", screenWidth()}, {"height", screenHeight()}, {"alpha", kBackdropAlpha}});

@@ -11,11 +11,16 @@
 // construction the content is invisible at opacity 0 and the box group invisible at scale 0.001.
 
 #include "engine/display/Group.hpp"
+#include "engine/display/Image.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 
 #include <functional>
 
 namespace qv {
+
+/// A text as shown on a prompt: a localisation key gives its text, any other text shows as it is;
+/// a value that is no text shows as nothing.
+std::string localizedText(const engine::Value& text, const engine::TablePtr& options = nullptr);
 
 class QVFramedContent : public QVContent {
 public:
@@ -34,6 +39,20 @@ public:
     static engine::TablePtr defaultBackground();
     /// The button sound entry {sounds = {kSFXButton}} of a stylesheet.
     static engine::TablePtr defaultSound();
+    /// The library's folder as a file path ("qvlibrary/").
+    static std::string libraryFolder();
+    /// The prompt screens' shared sheet "QVAssets/QVContentFeedback/QVContentFeedback-sheet.png".
+    static std::string promptSheetFile();
+    /// The frames of the prompt screens' shared sheet (444 x 184).
+    static engine::TablePtr promptSheetInfo();
+    /// The sheet of the file (with the shared sheet's frames unless `info` is given), or null when
+    /// the file is missing.
+    static engine::ImageSheetPtr loadSheet(const engine::Value& file, const engine::TablePtr& info = nullptr);
+    /// A frame of the sheet at the size, or a plain rectangle of that size without the sheet.
+    static engine::DisplayObjectPtr sheetPicture(const engine::ImageSheetPtr& sheet, const std::string& frame,
+                                                 double width, double height);
+    /// A stylesheet given as a table, or as a module path (localised); null for anything else.
+    static engine::TablePtr resolveStylesheet(const engine::Value& given);
 
     engine::GroupPtr boxGroup;
     engine::DisplayObjectPtr background;
@@ -47,6 +66,10 @@ public:
     /// A button press: nothing unless the screen is active and open; plays the button sound,
     /// then runs `action`.
     void press(const std::function<void()>& action);
+    /// A button of a look {defaultFrame, width, height, fontSize} from the sheet with a black
+    /// label; a release runs `action` through `press`.
+    engine::DisplayObjectPtr newFrameButton(const engine::ImageSheetPtr& sheet, const engine::TablePtr& look,
+                                            const std::string& label, std::function<void()> action);
 
 protected:
     /// Builds the blocker, the backdrop and the box group and adds the lifecycle.

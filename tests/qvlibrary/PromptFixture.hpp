@@ -2,8 +2,8 @@
 // A headless runtime for the prompt screens and the usage rules: temporary resource and data
 // folders, build settings with a version code, the interaction manager and its usage document
 // made afresh, a configuration module of usage rules given by the test, the screen metrics, the
-// back key, the alerts and the system's records cleared, and the error hits, event hits, logged
-// events and usage events collected.
+// back key, the alerts and the system's records cleared, and the error hits, the event hits of
+// "QV-General", logged events and usage events collected.
 
 #include "engine/files/Files.hpp"
 #include "engine/services/NativeDialogs.hpp"
@@ -48,6 +48,7 @@ protected:
                       }));
         previousHits_ = qv::setEventHitFunction([this](const std::string& category, const std::string& action,
                                                        const std::string& label, const engine::Value& value) {
+            if (category != "QV-General") return; // the prompts' own hits (not those of the sound)
             eventHits.push_back(category + "/" + action + "/" + label +
                                 (value.isNil() ? std::string() : "/" + value.toString()));
         });

@@ -8,7 +8,9 @@
 #include "qvlibrary/QVAudio/QVAudio.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVMain.hpp"
+#include "qvlibrary/QVInteractionManager.hpp"
 #include "qvlibrary/QVProducts.hpp"
+#include "qvlibrary/QVRating.hpp"
 #include "qvlibrary/QVRegister.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVShop.hpp"
@@ -27,6 +29,10 @@ protected:
     void SetUp() override {
         PersistenceFixture::SetUp();
         useVersionConfig();
+        // The rating scheduler, which the start loads, stops without the game's configuration.
+        qv::ModuleRegistry::shared().registerModule(ratingConfigName(), [](const std::string&) {
+            return Value(engine::Table::of({{"customEvents", Value(engine::Table::make())}}));
+        });
         runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
         previousDispatch_ = qv::setRuntimeEventDispatch({});
     }
@@ -35,9 +41,14 @@ protected:
             qv::setGlobal(name, Value());
         qv::QVTimer::cancelAll();
         qv::setRuntimeEventDispatch(previousDispatch_);
+        qv::QVRatingModule::resetShared();
+        qv::QVInteractionManager::resetShared();
+        qv::unrequire(ratingConfigName());
+        qv::ModuleRegistry::shared().unregisterModule(ratingConfigName());
         runtime.reset();
         PersistenceFixture::TearDown();
     }
+    static std::string ratingConfigName() { return qv::configQV().libConfigPath + "QVRatingConfig"; }
     template <class T>
     static T* unitOf(const std::string& global) {
         auto module = qv::getGlobal(global).asObjectOf<qv::ModuleValue<T>>();
@@ -88,8 +99,9 @@ TEST_F(QVLibraryTest, StartPublishesTheSingletonsUnderBothNames) {
                                                "QVProductManager",
                                                "QVShop"};
     EXPECT_EQ(qv::QVMain::publishedNames(), expected);
-    // Modules this build has not: absent, and the start went on.
-    EXPECT_TRUE(qv::getGlobal("QVRating").isNil());
+    // The rating scheduler is loaded and published, with the usage rules behind it.
+    EXPECT_EQ(unitOf<qv::QVRatingModule>("QVRating"), &qv::QVRating());
+    EXPECT_TRUE(qv::QVInteractionManager::sharedOrNull());
     EXPECT_TRUE(qv::getGlobal("QVUI").truthy()); // the legacy display constructors are built
 }
 

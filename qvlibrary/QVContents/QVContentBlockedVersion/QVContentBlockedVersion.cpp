@@ -5,7 +5,6 @@
 #include "engine/display/Text.hpp"
 #include "engine/files/Files.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
-#include "qvlibrary/QVContents/QVContentBoxParts.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVStoreRedirector.hpp"
@@ -24,36 +23,6 @@ namespace {
 
 constexpr double kTitleWidth = 240;
 constexpr double kFontSize = 15;
-
-struct SheetFrameInfo {
-    const char* name;
-    double x, y, width, height;
-};
-const SheetFrameInfo kFeedbackFrames[] = {
-    {"box_rating", 0, 0, 314, 184},
-    {"bt_quivanelong_notpressed", 316, 0, 110, 38},
-    {"bt_quivanelong_pressed", 316, 40, 110, 38},
-    {"bt_quivaneshort_notpressed", 316, 80, 86, 38},
-    {"bt_quivaneshort_pressed", 316, 120, 86, 38},
-    {"ratingstar_off", 404, 80, 40, 40},
-    {"ratingstar_on", 404, 122, 40, 40},
-};
-
-engine::ImageSheetPtr feedbackSheet(const TablePtr& stylesheet) {
-    const std::string file = stylesheet->get("imageSheet").stringOr("");
-    if (file.empty() || !engine::files::exists(engine::resolvePath(file))) return nullptr;
-    return engine::ImageSheet::load(file, QVContentBlockedVersion::feedbackSheetInfo());
-}
-
-// The frame's picture from the sheet, or a plain rectangle of its size when the sheet is missing.
-DisplayObjectPtr framePicture(const engine::ImageSheetPtr& sheet, const std::string& name, double w, double h) {
-    if (sheet)
-        if (int index = sheet->frameIndex(name))
-            if (auto image = engine::newImageRect(nullptr, sheet, index, w, h)) return image;
-    auto rect = engine::newRect(nullptr, 0, 0, w, h);
-    rect->setFillColor({0.95, 0.9, 0.8});
-    return rect;
-}
 
 TablePtr buttonStyle(const char* released, const char* pressed, double w, double h) {
     return Table::of({{"defaultFrame", released}, {"overFrame", pressed}, {"width", w}, {"height", h}});
@@ -78,16 +47,12 @@ void QVContentBlockedVersion::registerModule() {
 }
 
 TablePtr QVContentBlockedVersion::feedbackSheetInfo() {
-    auto frames = Table::make();
-    for (const auto& f : kFeedbackFrames)
-        frames->push(Value(Table::of(
-            {{"name", f.name}, {"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}})));
-    return Table::of({{"frames", Value(frames)}, {"sheetContentWidth", 444}, {"sheetContentHeight", 184}});
+    return promptSheetInfo();
 }
 
 TablePtr QVContentBlockedVersion::defaultStylesheet() {
     return Table::of({
-        {"imageSheet", QVContentBoxParts::libraryFolder() + "QVAssets/QVContentFeedback/QVContentFeedback-sheet.png"},
+        {"imageSheet", promptSheetFile()},
         {"sheetInfo", configQV().libPath + "QVAssets.QVContentFeedback.QVContentFeedback-sheet"},
         {"background", Value(Table::of({{"Default", Value(defaultBackground())}}))},
         {"image", Value(Table::of({{"BoxImage", Value(Table::of({{"frame", "box_rating"}, {"width", 314}, {"height", 184}}))}}))},
@@ -121,10 +86,10 @@ std::shared_ptr<QVContentBlockedVersion> QVContentBlockedVersion::new_(const QVC
         content->callback = [cb](const std::string& button) { cb.call({Value(button)}); };
     buildFrame(content, stylesheet, FrameStyle{});
 
-    const engine::ImageSheetPtr sheet = feedbackSheet(stylesheet);
+    const engine::ImageSheetPtr sheet = loadSheet(stylesheet->get("imageSheet"));
     const TablePtr box = stylesheet->get("image")["BoxImage"].tableOr();
     if (box) {
-        DisplayObjectPtr picture = framePicture(sheet, box->get("frame").stringOr("box_rating"),
+        DisplayObjectPtr picture = sheetPicture(sheet, box->get("frame").stringOr("box_rating"),
                                                 box->get("width").numberOr(314), box->get("height").numberOr(184));
         content->boxGroup->insert(picture);
     }
@@ -151,23 +116,9 @@ std::shared_ptr<QVContentBlockedVersion> QVContentBlockedVersion::new_(const QVC
     std::weak_ptr<QVContentBlockedVersion> weak = content;
     auto makeButton = [&](const char* style, const std::string& label, std::function<void(QVContentBlockedVersion&)> action) {
         const TablePtr look = stylesheet->get("button")[style].tableOr(buttonStyle("", "", 100, 38));
-        const double w = look->get("width").numberOr(100), h = look->get("height").numberOr(38);
-        const std::string released = look->get("defaultFrame").stringOr("");
-        TablePtr config = Table::of({
-            {"contents", Value([sheet, released, w, h, label](const Args&) {
-                 auto group = std::make_shared<engine::Group>();
-                 group->insert(framePicture(sheet, released, w, h));
-                 auto text = engine::makeText(Table::of({{"text", label}, {"fontSize", kFontSize}}));
-                 text->set("fillColor", Value(Table::list({0, 0, 0})));
-                 group->insert(text);
-                 return Args{Value(DisplayObjectPtr(group))};
-             })},
-            {"onRelease", Value([weak, action](const Args&) {
-                 if (auto self = weak.lock()) self->press([&] { action(*self); });
-                 return Args{};
-             })},
+        DisplayObjectPtr button = content->newFrameButton(sheet, look, label, [weak, action] {
+            if (auto self = weak.lock()) action(*self);
         });
-        DisplayObjectPtr button = ButtonBasic::new_(config);
         content->boxGroup->insert(button);
         return button;
     };

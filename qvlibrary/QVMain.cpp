@@ -59,7 +59,9 @@
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVUI.hpp"
 #include "qvlibrary/QVUtil.hpp"
+#include "qvlibrary/QVContents/QVContentFeedback/QVContentFeedback.hpp"
 #include "qvlibrary/QVInteractionManager.hpp"
+#include "qvlibrary/QVMail.hpp"
 #include "qvlibrary/QVRate.hpp"
 #include "qvlibrary/QVRating.hpp"
 #include "qvlibrary/QVVersion.hpp"
@@ -236,7 +238,8 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVInteractionManager", single<QVInteractionManager>("QVInteractionManager",
                                                              [] { return &QVInteractionManager::shared(); }));
     add("QVRating", single<QVRatingModule>("QVRating", [] { return &QVRating(); }));
-    registerRateModules();
+    QVContentFeedback::registerModules();
+    registerMailModules();
     add("QVLogger", single<QVLogger>("QVLogger", [] { return &QVLogger::shared(); }));
     // The library's copy of the engine's stock widgets, where the game's redirect table sends the
     // module "widget".

@@ -360,6 +360,7 @@ std::string System::nextFileName(const std::string& folder, const std::string& s
 }
 
 bool System::showMailPopup(const TablePtr& options, Value listener) {
+    if (!mailAvailable_) return false;
     SentMail mail;
     std::vector<MailAttachment> attachments;
     if (options) {
@@ -519,6 +520,7 @@ bool System::showAppStorePopup(const AppStorePopupRequest& request) {
 void System::clearRecords() {
     appStorePopups_.clear();
     nativePopupsShown_ = true;
+    mailAvailable_ = true;
     opened_.clear();
     mails_.clear();
     shares_.clear();

@@ -171,8 +171,10 @@ public:
     /// The URL of the open web pop-up ("" when none).
     const std::string& webPopupUrl() const { return popupUrl_; }
 
-    // Mail.
-    bool canShowMailPopup() const { return true; }
+    // Mail. A desktop can always write to its outbox unless setMailPopupAvailable(false) makes it
+    // a device that cannot send mail: then the popup does not open and nothing is written.
+    bool canShowMailPopup() const { return mailAvailable_; }
+    void setMailPopupAvailable(bool available) { mailAvailable_ = available; }
     /// options: to (text or list), cc, bcc, subject, body, isBodyHtml, attachment (one record or
     /// a list of {baseDir, filename, type}: baseDir a folder path, or a files::Folder number);
     /// listener gets {name = "popup", type = "mail", action = "sent"} (or action "failed" when
@@ -233,6 +235,7 @@ private:
     std::vector<ShareRecord> shares_;
     std::vector<AppStorePopupRequest> appStorePopups_;
     bool nativePopupsShown_ = true;
+    bool mailAvailable_ = true;
     std::vector<std::string> pictures_;
     std::string statusBar_ = "default";
     bool idleTimer_ = true;

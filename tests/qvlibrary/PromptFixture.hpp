@@ -16,6 +16,7 @@
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInteractionManager.hpp"
+#include "qvlibrary/QVRating.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVTableToDisk.hpp"
@@ -67,6 +68,7 @@ protected:
         stacks.clear();
         if (!usageCentreListener_.isNil() && qv::QVInteractionManager::sharedOrNull())
             qv::QVInteractionManager::notificationCenter().deregister(engine::Value(usageCentreListener_));
+        qv::QVRatingModule::resetShared();
         qv::QVInteractionManager::resetShared();
         useInteractions(nullptr);
         qv::setEventHitFunction(std::move(previousHits_));
@@ -102,6 +104,7 @@ protected:
 
     /// What a new start of the program does: the stores and the manager are made again from disk.
     void restartRun() {
+        qv::QVRatingModule::resetShared();
         qv::QVInteractionManager::resetShared();
         qv::QVSettingsFile::resetShared();
         qv::QVTableToDisk::resetShared();

@@ -21,6 +21,7 @@ protected:
         PromptFixture::SetUp();
         useRatingConfig(Table::of({{"customEvents", Value(Table::of({{"playCount", Value(Table::list({3, 6, 10, 20}))}}))}}));
         // The feedback chooser the scheduler pushes, as a recording stand-in.
+        qv::unrequire(chooserPath());
         qv::ModuleRegistry::shared().registerModule(chooserPath(), [this](const std::string&) {
             return Value(qv::QVContentStack::contentModule([this](const qv::QVContentStackPtr&, const Args&) -> engine::DisplayObjectPtr {
                 ++choosersShown;
@@ -44,7 +45,6 @@ protected:
     }
     /// A new run of the program with the status stored so far.
     QVRatingModule& startAgain() {
-        QVRatingModule::resetShared();
         restartRun();
         return qv::QVRating();
     }

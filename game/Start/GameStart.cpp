@@ -25,6 +25,7 @@
 #include "game/Screens/Character/Character.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentHome/ContentHome.hpp"
+#include "game/Screens/ContentInventory/ContentInventory.hpp"
 #include "game/Screens/ContentLobby/ContentLobby.hpp"
 #include "game/Screens/ContentRecipePage/ContentRecipePage.hpp"
 #include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
@@ -82,6 +83,7 @@ void registerGameModules(qv::ModuleRegistry& registry) {
     QVGameStart::registerModule(registry);
     registerPopupModules(registry);
     registerRecipeRunModules(registry);
+    ContentInventory::registerModules(registry);
 }
 
 void startGame(engine::Runtime& runtime) {

@@ -51,10 +51,6 @@ DisplayObjectPtr pageText(const std::string& style, const std::string& label, do
                                            {"anchorY", 0.5}}));
 }
 
-void stopSound(const char* key) {
-    if (TablePtr record = sound(key)) qv::QVAudio::shared().stopSound(record);
-}
-
 std::optional<double> goalOf(const TablePtr& params, const char* key) {
     const Value v = params->get(key);
     if (!v.isNumber() || !std::isfinite(v.asNumber())) return std::nullopt;
@@ -240,7 +236,7 @@ void ResultsPage::fillTo(double target, const Host& host, std::function<void()> 
                              // Stopping the timer drops this listener with what it holds.
                              completion = callback;
                              hostNow->stopTimer(Value(kFillTimer));
-                             stopSound("kSFXBarFillLoop");
+                             stopSoundEffect("kSFXBarFillLoop");
                          }
                          if (page->starGoal && page->starMark && page->scoreInPercent >= *page->starGoal) {
                              playSoundEffect("kSFXBarCollectStar");

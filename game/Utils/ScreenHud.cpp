@@ -85,6 +85,14 @@ std::string ScreenHud::noMoreRoomText() {
     return text;
 }
 
+void showNoMoreRoomNotice(const qv::QVContentStackPtr& stack) {
+    if (!stack) return;
+    stack->pushContentAndStart(Value(paths().screensPath + "Popups.PopupGeneric"),
+                               {Value(Table::of({{"title", "No more room"},
+                                                 {"popupContent", Value(GeneralStyle::image("icon_noslots"))},
+                                                 {"description", ScreenHud::noMoreRoomText()}}))});
+}
+
 std::shared_ptr<ScreenHud> ScreenHud::new_(const Params& params) {
     auto hud = std::make_shared<ScreenHud>();
     hud->notifications_ = params.notifications.value_or(gameObjectSignals());
@@ -274,10 +282,7 @@ void ScreenHud::onLetterButton() {
     auto& clocks = RealWorldClocksManager::shared();
     const double orders = clocks ? Utils::sizeOfDictionary(clocks->getActiveClocks()) : 0;
     if (orders >= constants().kMaxBoxLineSize) {
-        stack->pushContentAndStart(
-            Value(notice), {Value(Table::of({{"title", "No more room"},
-                                             {"popupContent", Value(GeneralStyle::image("icon_noslots"))},
-                                             {"description", noMoreRoomText()}}))});
+        showNoMoreRoomNotice(stack);
         return;
     }
     const auto& texts = letterTexts();

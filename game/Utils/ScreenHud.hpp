@@ -30,6 +30,10 @@ namespace game {
 inline constexpr const char* kUpdateLevelRank = "kUpdateLevelRank";
 inline constexpr const char* kSpecialGiftFlag = "kIngredientSpecialGift";
 
+/// Pushes and starts the "No more room" notice (the general popup, the full-table picture and
+/// noMoreRoomText) on `stack`; nothing without a stack.
+void showNoMoreRoomNotice(const qv::QVContentStackPtr& stack);
+
 class ScreenHud : public engine::Group, public qv::GameObject {
 public:
     struct Params {

@@ -9,4 +9,8 @@ void playSoundEffect(const std::string& key) {
     if (engine::TablePtr record = sound(key)) qv::QVAudio::shared().playSound(record);
 }
 
+void stopSoundEffect(const std::string& key) {
+    if (engine::TablePtr record = sound(key)) qv::QVAudio::shared().stopSound(record);
+}
+
 } // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// Plays one of the game's sound effects by its catalogue key (kSFXPopup, kSFXBoxSlide, ...); an
+// Plays (or stops) one of the game's sound effects by its catalogue key (kSFXPopup, kSFXBoxSlide, ...); an
 // unknown key plays nothing.
 
 #include <string>
@@ -7,5 +7,7 @@
 namespace game {
 
 void playSoundEffect(const std::string& key);
+/// Stops every channel playing the sound effect of that key.
+void stopSoundEffect(const std::string& key);
 
 } // namespace game

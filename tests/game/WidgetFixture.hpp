@@ -65,6 +65,7 @@ protected:
     }
 
     void TearDown() override {
+        dropPostCounters();
         qv::QVNotification::shared().deregister(engine::Value("showPopupNotification"), host_);
         stack->gameObject_stop();
         stack->popAllContents();
@@ -99,6 +100,22 @@ protected:
             if (record && qv::QVAudio::shared().channelOwner(c) == record) ++count;
         return count;
     }
+    /// How often the signal is posted on the shared centre from now on (until dropPostCounters).
+    std::shared_ptr<int> countPosts(const std::string& signal) {
+        auto count = std::make_shared<int>(0);
+        auto listener = engine::Value([count](const engine::Args&) {
+            ++*count;
+            return engine::Args{};
+        });
+        postCounters_.push_back({signal, listener});
+        qv::QVNotification::shared().register_(engine::Value(signal), listener);
+        return count;
+    }
+    void dropPostCounters() {
+        for (auto& [signal, listener] : postCounters_)
+            qv::QVNotification::shared().deregister(engine::Value(signal), listener);
+        postCounters_.clear();
+    }
     /// The back key, pressed and released.
     void backKey() {
         runtime.injectKey("back", "down");
@@ -126,6 +143,7 @@ protected:
 
 private:
     engine::Value host_;
+    std::vector<std::pair<std::string, engine::Value>> postCounters_;
     bool savedSfx_ = false, savedDisabled_ = false;
 };
 

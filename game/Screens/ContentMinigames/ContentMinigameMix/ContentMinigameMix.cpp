@@ -36,10 +36,6 @@ constexpr const char* kWarningSlide = "partialFeedback";
 constexpr double kGuideFadeMs = 400;
 constexpr double kWarningSlideMs = 200;
 
-void stopSoundEffect(const std::string& key) {
-    if (TablePtr record = sound(key)) qv::QVAudio::shared().stopSound(record);
-}
-
 // The angle of p about c in degrees, -180 to 180, in screen coordinates (y down).
 double angleAbout(const Point& c, const Point& p) {
     return std::atan2(p.y - c.y, p.x - c.x) * 180 / std::numbers::pi;

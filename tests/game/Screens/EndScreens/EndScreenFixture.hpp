@@ -53,7 +53,6 @@ protected:
     }
 
     void TearDown() override {
-        dropPostCounters();
         qv::setEventHitFunction(std::move(previousHits_));
         WidgetFixture::TearDown();
         const game::PathGlobals& p = game::paths();
@@ -158,23 +157,6 @@ protected:
         return condition();
     }
 
-    /// How often the signal was posted on the shared centre from now on.
-    std::shared_ptr<int> countPosts(const std::string& signal) {
-        auto count = std::make_shared<int>(0);
-        auto listener = engine::Value([count](const engine::Args&) {
-            ++*count;
-            return engine::Args{};
-        });
-        listeners_.push_back({signal, listener});
-        qv::QVNotification::shared().register_(engine::Value(signal), listener);
-        return count;
-    }
-    void dropPostCounters() {
-        for (auto& [signal, listener] : listeners_)
-            qv::QVNotification::shared().deregister(engine::Value(signal), listener);
-        listeners_.clear();
-    }
-
     /// Touches the screen once (the win screen's tap to continue).
     void touchScreen() { tapAt(240, 160, 0); }
 
@@ -190,7 +172,6 @@ protected:
 private:
     qv::EventHitFunction previousHits_;
     game::EndScreen::InterstitialCalls savedAds_;
-    std::vector<std::pair<std::string, engine::Value>> listeners_;
 };
 
 } // namespace gametest

@@ -1,0 +1,124 @@
+#include "game/Screens/ContentInventory/CellItem.hpp"
+
+#include "game/Managers/IngredientManager.hpp"
+#include "game/Managers/IngredientSalePackManager.hpp"
+#include "game/Screens/ContentInventory/ContentInventoryStylesheet.hpp"
+#include "game/Utils/WidgetLifecycle.hpp"
+#include "qvlibrary/QVStyle.hpp"
+
+#include <cstdio>
+
+namespace game {
+
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+
+namespace {
+
+std::shared_ptr<engine::Text> asText(const engine::DisplayObjectPtr& object) {
+    return std::dynamic_pointer_cast<engine::Text>(object);
+}
+
+} // namespace
+
+std::shared_ptr<CellItem> CellItem::new_(const TablePtr& given) {
+    auto cell = std::make_shared<CellItem>();
+    cell->params = given ? given : Table::make();
+    cell->id = cell->params->get("itemType").stringOr("");
+    cell->isSalePack = orderItemKind(cell->id) == OrderItemKind::IngredientSalePack;
+    const TablePtr signals = cell->params->get("gameObjectNotifications").tableOr();
+    addWidgetLifecycle<CellItem>(cell, &CellItem::onStart, &CellItem::onStop,
+                                 signals ? qv::GameObjectNotifications::fromTable(signals) : gameObjectSignals());
+    cell->build();
+    return cell;
+}
+
+void CellItem::build() {
+    std::weak_ptr<CellItem> weak = std::static_pointer_cast<CellItem>(shared_from_this());
+    background = qv::QVStyle::newImage(Value(InventoryStylesheet::frame("box_tabcell_bg")));
+    if (background) insert(background);
+
+    const TablePtr signals = params->get("gameObjectNotifications").tableOr();
+    OrderButton::Params order;
+    order.id = id;
+    order.timerXScale = 0.8;
+    order.clockTextY = -10;
+    order.clockStyle = Value(InventoryStylesheet::textStyle("ClockTimer"));
+    if (signals) order.notifications = qv::GameObjectNotifications::fromTable(signals);
+    std::optional<OrderItem> item = OrderItem::forId(id);
+    char caption[48];
+    std::snprintf(caption, sizeof caption, "buy %.0f for:", item ? item->packAmount() : 0);
+    order.orderCaption = caption;
+    OrderButton::Hooks hooks;
+    hooks.update = [weak](std::optional<double> seconds) {
+        if (auto self = weak.lock()) self->update(seconds);
+    };
+    orderButton = OrderButton::new_(order, hooks);
+    orderButton->clockState = OrderButton::kClockStateBuy;
+
+    TablePtr titleStyle = InventoryStylesheet::textStyle("CellTitle");
+    title = qv::QVStyle::newText(Table::of({{"style", Value(titleStyle)},
+                                            {"label", item ? item->name() : id},
+                                            {"width", 100},
+                                            {"align", "center"}}));
+    if (title) {
+        title->setAnchor(0.5, 0);
+        title->setPosition(0, -56);
+        insert(title);
+    }
+
+    if (item) {
+        icon = isSalePack ? IngredientSalePackManager::getIconImage(
+                                item->record, item->record->get("description").stringOr(""))
+                          : item->getIconImage();
+    }
+    if (icon) {
+        icon->setPosition(0, -10);
+        insert(icon);
+    }
+
+    if (!isSalePack) {
+        stockAmountText = asText(InventoryStylesheet::text("StockText", "in stock: 0"));
+        if (stockAmountText) {
+            stockAmountText->setPosition(0, 25);
+            insert(stockAmountText);
+        }
+    }
+
+    orderButton->buyButton->setPosition(0, 50);
+    insert(orderButton->buyButton);
+    insert(orderButton->timeHolder);
+    update();
+}
+
+void CellItem::update(std::optional<double> timeLeft) {
+    if (stockAmountText && orderButton->item && orderButton->item->record) {
+        char text[48];
+        std::snprintf(text, sizeof text, "in stock: %.0f",
+                      IngredientManager::getStockAmount(orderButton->item->record));
+        stockAmountText->setText(text);
+    }
+    // "buy" until a delivery is seen ended, "completed" until it is claimed.
+    if (orderButton->clockState.empty()) orderButton->clockState = OrderButton::kClockStateBuy;
+    orderButton->redraw(timeLeft.value_or(orderButton->timeLeft.value_or(0)));
+}
+
+void CellItem::onStart() {
+    orderButton->start();
+    update();
+}
+
+void CellItem::onStop() {
+    orderButton->stop();
+}
+
+Value CellItem::get(std::string_view key) const {
+    if (key == "id") return Value(id);
+    if (key == "clockState") return Value(orderButton->clockState);
+    if (key == "timeLeft") return orderButton->timeLeft ? Value(*orderButton->timeLeft) : Value();
+    if (key == "hurryPrice") return Value(orderButton->hurryPrice);
+    return engine::Group::get(key);
+}
+
+} // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// One item of a refrigerator tab: an ingredient or a sale pack, found by its id ("...SalePack..."
+// a sale pack, else an ingredient). It shows the item's name, its icon (a sale pack: its
+// coloured description box), the stock of an ingredient ("in stock: N") and the order button,
+// whose look follows the item's delivery (order, hurry with the clock box "mm:ss" over the icon,
+// claim; the button and the clock box are the shared OrderButton's). The tab starts and stops it; started, it follows its delivery clock and the deliveries
+// of its id and shows at once the present state of a running order.
+
+#include "engine/display/Group.hpp"
+#include "engine/display/Text.hpp"
+#include "game/Utils/OrderButton.hpp"
+#include "qvlibrary/QVGameObject.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace game {
+
+class CellItem : public engine::Group, public qv::GameObject {
+public:
+    /// params: `itemType` (the id) and `gameObjectNotifications` (a signal record; the game
+    /// objects' set when absent).
+    static std::shared_ptr<CellItem> new_(const engine::TablePtr& params);
+    std::string_view typeName() const override { return "CellItem"; }
+
+    /// Redraws the stock line and the order button's look; the hurry look with `timeLeft`
+    /// seconds (else the last tick's).
+    void update(std::optional<double> timeLeft = std::nullopt);
+
+    std::string id;
+    engine::TablePtr params;
+    bool isSalePack = false;
+    OrderButtonPtr orderButton;
+    engine::DisplayObjectPtr background, title, icon;
+    /// The stock line (ingredients only).
+    std::shared_ptr<engine::Text> stockAmountText;
+
+    /// "id", "clockState", "timeLeft", "hurryPrice", then the group's fields.
+    engine::Value get(std::string_view key) const override;
+
+private:
+    void build();
+    void onStart();
+    void onStop();
+};
+
+using CellItemPtr = std::shared_ptr<CellItem>;
+
+} // namespace game

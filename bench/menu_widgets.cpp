@@ -3,6 +3,7 @@
 // (frame step: clock, timers, transitions, sprites, the delivery clocks' 100 ms tick reaching every
 // crate) and drawn with the headless software renderer at 480 x 320, and the update alone.
 
+#include "bench/GameBench.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Stage.hpp"
@@ -26,28 +27,13 @@
 
 namespace {
 
-constexpr int kWidth = 480, kHeight = 320;
-
-engine::RuntimeOptions landscape() {
-    engine::RuntimeOptions o;
-    o.contentWidth = kWidth;
-    o.contentHeight = kHeight;
-    o.pixelWidth = kWidth;
-    o.pixelHeight = kHeight;
-    return o;
-}
+using benchgame::kHeight;
+using benchgame::kWidth;
 
 void LobbyHudWithSevenCrates(benchmark::State& state) {
-    const auto data = std::filesystem::temp_directory_path() / "pottlebrook-bench-menu-widgets";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    engine::files::configure({POTTLEBROOK_RESOURCE_DIR, data.string()});
-    engine::Runtime runtime(landscape());
-    game::registerGameModules(qv::ModuleRegistry::shared());
-    qv::require(game::kConstantsModule);
-    qv::QVScreenDimensions::load(runtime);
-    qv::QVStyle::load();
-    qv::QVTimer::installTimerFunctions();
+    benchgame::freshDataFolder("pottlebrook-bench-menu-widgets");
+    engine::Runtime runtime(benchgame::landscape());
+    benchgame::loadGame(runtime);
 
     auto clocks = game::RealWorldClocksManager::new_(game::kDeliveryClocksFileName,
                                                      game::kDeliveryClocksPrefix, game::kDefaultClocksTick);

@@ -18,6 +18,7 @@
 #include "qvlibrary/QVTimer.hpp"
 #include "tests/game/AssetFixture.hpp"
 #include "tests/game/GameFixture.hpp"
+#include "tests/game/ScenarioPlay.hpp"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -105,23 +106,9 @@ protected:
 };
 
 TEST_F(MenuWidgetsScenarioTest, TheDailyRewardThenTheLetterWithNoRoomForTheGift) {
-    const std::string script = std::string(POTTLEBROOK_GAME_TESTS_DIR) + "/Utils/menu-widgets.txt";
-    auto text = engine::files::readFile(script);
-    ASSERT_TRUE(text) << script;
-    auto parsed = engine::platform::parseScenario(*text);
-    ASSERT_TRUE(parsed.ok());
-
-    // The game's landscape area: 480 across, 320 high.
-    engine::platform::DisplaySettings display;
-    display.orientation = engine::platform::Orientation::Landscape;
-    engine::platform::setDisplaySettings(display);
-    engine::platform::HeadlessOptions options;
-    options.screenshotsDir = temp.file("shots");
-    driver = std::make_unique<engine::platform::HeadlessDriver>(options);
-    driver->start([this](engine::Runtime& runtime) { build(runtime); });
-    std::ostringstream out, err;
-    EXPECT_EQ(engine::platform::runScenario(*driver, parsed.commands, "menu-widgets.txt", out, err), 0)
-        << err.str();
+    const gametest::ScenarioRun run = gametest::playScenario(
+        driver, "Utils/menu-widgets.txt", temp.file("shots"), [this](engine::Runtime& runtime) { build(runtime); });
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(stack->peekContent(), screen);
     EXPECT_DOUBLE_EQ(balance(game::kCreditCoins), 50);
     EXPECT_EQ(qv::QVSettingsFile::shared().read(game::kSpecialGiftFlag), Value(true));

@@ -1,11 +1,7 @@
 // A player's path through the refrigerator, played as a headless scenario: the introduction of
 // the first visit, a switch of tabs, an order of a pack, its clock, a hurry with diamonds, and
 // Back to the lobby.
-#include "engine/files/Files.hpp"
-#include "engine/platform/DisplaySettings.hpp"
 #include "engine/platform/HeadlessDriver.hpp"
-#include "engine/platform/Scenario.hpp"
-#include "engine/platform/ScenarioRunner.hpp"
 #include "game/Constants.hpp"
 #include "game/Managers/OrderItem.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
@@ -18,9 +14,9 @@
 #include "qvlibrary/QVUnrequire.hpp"
 #include "tests/game/AssetFixture.hpp"
 #include "tests/game/GameFixture.hpp"
+#include "tests/game/ScenarioPlay.hpp"
 
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
@@ -62,6 +58,7 @@ protected:
         game::RealWorldClocksManager::shared() = clocks;
         clocks->clocks().gameObject_start();
         qv::QVCredits().setCredits(game::kCreditDiamonds, Value(10));
+        sausageStock = balance("kCreditIngredientSausage");
 
         stack = qv::QVContentStack::new_();
         runtime.stage().insert(stack);
@@ -74,27 +71,14 @@ protected:
     std::shared_ptr<game::RealWorldClocksManager> clocks;
     qv::QVContentStackPtr stack;
     std::unique_ptr<engine::platform::HeadlessDriver> driver;
+    double sausageStock = 0;
 };
 
 TEST_F(InventoryScenarioTest, IntroductionTabsOrderClockHurryAndBack) {
-    const std::string script =
-        std::string(POTTLEBROOK_GAME_TESTS_DIR) + "/Screens/ContentInventory/refrigerator.txt";
-    auto text = engine::files::readFile(script);
-    ASSERT_TRUE(text) << script;
-    auto parsed = engine::platform::parseScenario(*text);
-    ASSERT_TRUE(parsed.ok());
-
-    engine::platform::DisplaySettings display;
-    display.orientation = engine::platform::Orientation::Landscape;
-    engine::platform::setDisplaySettings(display);
-    engine::platform::HeadlessOptions options;
-    options.screenshotsDir = temp.file("shots");
-    driver = std::make_unique<engine::platform::HeadlessDriver>(options);
-    driver->start([this](engine::Runtime& runtime) { build(runtime); });
-    const double sausageStock = balance("kCreditIngredientSausage");
-    std::ostringstream out, err;
-    EXPECT_EQ(engine::platform::runScenario(*driver, parsed.commands, "refrigerator.txt", out, err), 0)
-        << err.str();
+    const gametest::ScenarioRun run =
+        gametest::playScenario(driver, "Screens/ContentInventory/refrigerator.txt", temp.file("shots"),
+                               [this](engine::Runtime& runtime) { build(runtime); });
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
     // The hurried pack is in stock, its price paid, and Back led to the lobby.
     auto sausage = game::OrderItem::forId("kIngredientSausage");
     ASSERT_TRUE(sausage);

@@ -15,6 +15,7 @@
 #include "qvlibrary/QVTimer.hpp"
 #include "tests/game/AssetFixture.hpp"
 #include "tests/game/GameFixture.hpp"
+#include "tests/game/ScenarioPlay.hpp"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -87,21 +88,9 @@ protected:
 };
 
 TEST_F(ShopScenarioTest, TheCoinShopFreeWithNoOffersLeftThenClosed) {
-    const std::string script = std::string(POTTLEBROOK_GAME_TESTS_DIR) + "/Screens/Popups/shop.txt";
-    auto text = engine::files::readFile(script);
-    ASSERT_TRUE(text) << script;
-    auto parsed = engine::platform::parseScenario(*text);
-    ASSERT_TRUE(parsed.ok());
-
-    engine::platform::DisplaySettings display;
-    display.orientation = engine::platform::Orientation::Landscape;
-    engine::platform::setDisplaySettings(display);
-    engine::platform::HeadlessOptions options;
-    options.screenshotsDir = temp.file("shots");
-    driver = std::make_unique<engine::platform::HeadlessDriver>(options);
-    driver->start([this](engine::Runtime& runtime) { build(runtime); });
-    std::ostringstream out, err;
-    EXPECT_EQ(engine::platform::runScenario(*driver, parsed.commands, "shop.txt", out, err), 0) << err.str();
+    const gametest::ScenarioRun run = gametest::playScenario(
+        driver, "Screens/Popups/shop.txt", temp.file("shots"), [this](engine::Runtime& runtime) { build(runtime); });
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
     // Both popups have left the stack: only the screen is on it.
     EXPECT_EQ(stack->getAmountContents(), 1);
     EXPECT_EQ(stack->peekContent(), screen);

@@ -132,7 +132,9 @@ Value QVInteraction::get(std::string_view key) const {
 }
 
 void QVInteraction::init(const std::shared_ptr<QVNotification>& centre) {
-    for (const auto& [name, value] : *criteria()) {
+    // Held for the loop: without criteria in the config the table is a fresh one.
+    const TablePtr all = criteria();
+    for (const auto& [name, value] : *all) {
         const TablePtr criterion = value.tableOr();
         if (!criterion) continue;
         const Value eventName = name;
@@ -155,7 +157,9 @@ void QVInteraction::init(const std::shared_ptr<QVNotification>& centre) {
 }
 
 bool QVInteraction::criteriaAreMet() const {
-    for (const auto& [name, value] : *criteria()) {
+    // Held for the loop: without criteria in the config the table is a fresh one.
+    const TablePtr all = criteria();
+    for (const auto& [name, value] : *all) {
         const TablePtr criterion = value.tableOr();
         if (!criterion) continue;
         const Value condition = criterion->get("condition");
@@ -203,7 +207,9 @@ void QVInteraction::performAction(const TablePtr& given) {
 }
 
 bool QVInteraction::reset() {
-    for (const auto& [name, value] : *criteria()) {
+    // Held for the loop: without criteria in the config the table is a fresh one.
+    const TablePtr all = criteria();
+    for (const auto& [name, value] : *all) {
         const TablePtr criterion = value.tableOr();
         if (!criterion) continue;
         if (Value reset = criterion->get("reset"); reset.isFunction()) reset.call({Value(usageData), name});

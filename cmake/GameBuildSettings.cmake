@@ -32,3 +32,10 @@ set(POTTLEBROOK_FEEDBACK_ADDRESS "feedback@example.com" CACHE STRING "Address of
 
 configure_file("${PROJECT_SOURCE_DIR}/cmake/GameBuildSettings.inc.in"
                "${PROJECT_BINARY_DIR}/generated/GameBuildSettings.inc" @ONLY)
+
+# The build-settings record the library reads ("QVBuildSettings.json" in the resource folder): the
+# version name and the version code, a whole number that rises with every released build.
+set(POTTLEBROOK_VERSION "1.0" CACHE STRING "The build's version name")
+set(POTTLEBROOK_VERSION_CODE "2" CACHE STRING "The build's version code, a whole number")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/QVBuildSettings.json.in" "${POTTLEBROOK_RESOURCE_DIR}/QVBuildSettings.json"
+               @ONLY)

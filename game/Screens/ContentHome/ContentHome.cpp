@@ -131,7 +131,8 @@ void ContentHome::screenStart(const qv::QVContentStackPtr& given) {
         });
     if (!qv::QVSettingsFile::shared().read("firstPlay", Value(true)).truthy() && interstitials().showIfNoCredits)
         interstitials().showIfNoCredits(kInterstitialTag);
-    qv::QVInteractionManager::perform(kRateInteraction, Table::of({{"contentStack", stack ? Value(std::static_pointer_cast<engine::Object>(stack)) : Value()}}));
+    // No parameters: the rate dialogue shows the prompt on its own stack, above the title.
+    qv::QVInteractionManager::perform(kRateInteraction);
     qv::QVNotification::shared().register_(Value(qv::AdConstants::kMoreGamesClosedNotification), moreGamesClosed_);
 }
 

@@ -1,11 +1,13 @@
 // The recipe-book pages and their rows: unlocking book 2 by the previous book's rank and coins
-// (a book without a saved rank counts "D"), the reveal of the open view, the rows' reward and
-// "?" for a recipe without a star, the diamond-challenge mark, and the select button's touch
-// (a drag of more than 20 units or a cancel chooses nothing and gives the touch back).
+// (a book without a saved rank counts "D"), the reveal of the open view, the rank badge, the
+// rows' reward and "?" for a recipe without a star, the diamond-challenge mark, and the select
+// button's touch (a drag of more than 20 units or a cancel chooses nothing and gives the touch
+// back).
 
 #include "game/Managers/DiamondChallengeManager.hpp"
 #include "game/Managers/RecipeManager.hpp"
 #include "game/Screens/Popups/PopupGeneric.hpp"
+#include "game/Screens/Popups/PopupRank.hpp"
 #include "game/Screens/Popups/PopupShop.hpp"
 #include "qvlibrary/QVShop.hpp"
 #include "tests/game/Screens/ContentPackSelection/PackSelectionFixture.hpp"
@@ -109,6 +111,24 @@ TEST_F(CellPackTest, ABookWithoutASavedRankCountsAsRankD) {
     EXPECT_EQ(game::PacksManager().getRecipeBookRank(1), "D");
     saveRank(1, Value("B"));
     EXPECT_EQ(game::PacksManager().getRecipeBookRank(1), "B");
+}
+
+TEST_F(CellPackTest, TheRankBadgeOpensTheRankInfoOfTheSavedRankAndDWithoutOne) {
+    for (const Value& rank : {Value("AA"), Value()}) {
+        const std::string shown = rank.isNil() ? "D" : rank.asString();
+        SCOPED_TRACE(shown);
+        stack->popAllContents();
+        saveRank(1, rank);
+        pushScreen();
+        driver->wait(700);
+        auto page = screen->page(1);
+        ASSERT_TRUE(page && page->unlockedPackCell->badgeButton);
+        const engine::Point badge = centreOf(page->unlockedPackCell->badgeButton);
+        driver->tap(badge.x, badge.y);
+        driver->wait(600);
+        ASSERT_TRUE(topAs<game::PopupRankInfo>());
+        EXPECT_TRUE(driver->expect(game::PopupRankInfo::advice(shown)));
+    }
 }
 
 TEST_F(CellPackTest, AnotherProductOrAnOpenBookIgnoresAPurchaseNotice) {

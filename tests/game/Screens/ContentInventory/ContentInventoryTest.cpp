@@ -122,8 +122,10 @@ TEST_F(ContentInventoryTest, ASwitchBuildsFreshCellsAndStopsTheOldWhileTheSelect
 
     // A running order of an item of the next tab shows there at once.
     runningOrder("kIngredientBeef", 600);
-    tapTab(2);
+    // Sounds are checked at once: the mixer may end a short effect early in real time.
+    tapOn(screen->tabView->buttons[1], 0);
     EXPECT_GT(playing("kSFXButtonTabFreezer"), 0);
+    runtime.advance(100);
     EXPECT_NE(screen->currentTab(), vegetables);
     EXPECT_EQ(lettuce->gameObjectState(), Value(qv::kStateDead));
     const CellItemPtr beef = cell("kIngredientBeef");
@@ -195,11 +197,12 @@ TEST_F(ContentInventoryTest, AnOrderTakesThePriceStartsTheClockAndShowsTheHurryL
     ASSERT_EQ(credit, game::kCreditCoins);
     const double coins = balance(game::kCreditCoins);
     auto bought = countPosts("kBoxBought");
-    tapOrderButton(lettuce);
+    tapOn(lettuce->orderButton->buyButton, 0);
+    EXPECT_GT(playing("kSFXCellBuyWithCoins"), 0);
+    runtime.advance(100);
     EXPECT_DOUBLE_EQ(balance(game::kCreditCoins), coins - price);
     EXPECT_TRUE(clocks->clocks().getClock(kLettuce));
     EXPECT_EQ(*bought, 1);
-    EXPECT_GT(playing("kSFXCellBuyWithCoins"), 0);
     EXPECT_EQ(lettuce->orderButton->look(), OrderButton::hurryLook());
     EXPECT_TRUE(shows(look(lettuce), "hurry for:"));
     EXPECT_TRUE(lettuce->orderButton->timeHolder->isVisible());

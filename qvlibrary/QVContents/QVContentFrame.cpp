@@ -48,6 +48,11 @@ const SheetFrameInfo kPromptFrames[] = {
 
 } // namespace
 
+void blackText(const engine::DisplayObjectPtr& text) {
+    if (auto engineText = std::dynamic_pointer_cast<engine::Text>(text)) engineText->setFillColor(engine::Color{0, 0, 0, 1});
+    else if (text) text->set("fillColor", Value(Table::list({0, 0, 0})));
+}
+
 std::string localizedText(const Value& text, const TablePtr& options) {
     if (!text.isString() || text.asString().empty()) return "";
     return t(text.asString(), options);
@@ -105,7 +110,7 @@ engine::DisplayObjectPtr QVFramedContent::newFrameButton(const engine::ImageShee
              auto group = std::make_shared<engine::Group>();
              group->insert(sheetPicture(sheet, released, w, h));
              auto text = engine::makeText(Table::of({{"text", label}, {"fontSize", fontSize}}));
-             text->set("fillColor", Value(Table::list({0, 0, 0})));
+             blackText(text);
              group->insert(text);
              return Args{Value(engine::DisplayObjectPtr(group))};
          })},

@@ -22,6 +22,9 @@ namespace qv {
 /// a value that is no text shows as nothing.
 std::string localizedText(const engine::Value& text, const engine::TablePtr& options = nullptr);
 
+/// Shows a text of the screens in black (the engine's text, or a replacement that takes "fillColor").
+void blackText(const engine::DisplayObjectPtr& text);
+
 class QVFramedContent : public QVContent {
 public:
     /// Where the screens differ in their frame.

@@ -110,7 +110,7 @@ std::shared_ptr<QVContentBlockedVersion> QVContentBlockedVersion::new_(const QVC
     if (content->title) {
         content->boxGroup->insert(content->title);
         place(content->title, "Title");
-        content->title->set("fillColor", Value(Table::list({0, 0, 0})));
+        blackText(content->title);
     }
 
     std::weak_ptr<QVContentBlockedVersion> weak = content;

@@ -144,7 +144,7 @@ std::shared_ptr<QVContentRating> QVContentRating::new_(const QVContentStackPtr&,
                                                  {"align", "center"},
                                                  {"fontSize", titleStyle->get("fontSize").numberOr(14)}}));
     content->boxGroup->insert(content->title);
-    content->title->set("fillColor", Value(Table::list({0, 0, 0})));
+    blackText(content->title);
     const TablePtr at = stylesheet->get("positions")["Title"].tableOr();
     content->title->setPosition(at ? at->get(1).numberOr(0) : 0, at ? at->get(2).numberOr(-23) : -23);
 

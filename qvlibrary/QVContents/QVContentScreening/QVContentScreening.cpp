@@ -229,7 +229,7 @@ std::shared_ptr<QVContentScreening> QVContentScreening::new_(const QVContentStac
                                                  {"width", boxParams ? boxWidth - 30 : 200},
                                                  {"align", "center"},
                                                  {"fontSize", stylesheet->get("text")["Title"]["fontSize"].numberOr(12)}}));
-    content->title->set("fillColor", Value(Table::list({0, 0, 0})));
+    blackText(content->title);
     content->boxGroup->insert(content->title);
     place(content->title, "Title");
 
@@ -265,7 +265,7 @@ std::shared_ptr<QVContentScreening> QVContentScreening::new_(const QVContentStac
 
     content->starText = engine::makeText(Table::of({{"text", ""}, {"align", "center"},
                                                     {"fontSize", stylesheet->get("text")["Stars"]["fontSize"].numberOr(15)}}));
-    content->starText->set("fillColor", Value(Table::list({0, 0, 0})));
+    blackText(content->starText);
     content->boxGroup->insert(content->starText);
     place(content->starText, "StarsText");
 

@@ -1,5 +1,6 @@
 #include "qvlibrary/QVContents/QVContentRating/QVContentRating.hpp"
 
+#include "engine/display/Text.hpp"
 #include "engine/platform/DisplayTree.hpp"
 #include "engine/time/WallClock.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
@@ -85,6 +86,9 @@ TEST_F(QVContentRatingTest, WithoutARemoteTableLaterCancelAndRateShowTheGameText
     for (const char* label : {"Not now.", "No, thanks.", "Lets do it!",
                               "If you enjoy playing Pottlebrook please support us by taking a minute to rate it. Thanks!"})
         EXPECT_TRUE(shows(label)) << label;
+    auto message = std::dynamic_pointer_cast<engine::Text>(screen->title);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->fillColor().r + message->fillColor().g + message->fillColor().b, 0) << "black on the light box";
     EXPECT_EQ(usageEvents, (std::vector<std::string>{"displayedRateDialogue=1800000000.25",
                                                      "displayedFeedbackContent=1800000000.25"}))
         << "one time for both";

@@ -28,6 +28,14 @@ set(POTTLEBROOK_SOCIAL_PAGE_ID "" CACHE STRING "The maker's page identifier on t
 set(POTTLEBROOK_SOCIAL_PAGE_URL "https://www.example.com/social" CACHE STRING
     "The maker's page on the social network's web site")
 set(POTTLEBROOK_MORE_GAMES_URL "https://www.example.com/more-games" CACHE STRING "The more-games page")
+set(POTTLEBROOK_TERMS_OF_SERVICE_URL "https://terms.example.com/" CACHE STRING
+    "Base address of the maker's terms-of-service page (the root path of its host)")
+set(POTTLEBROOK_PRIVACY_POLICY_URL "https://privacy.example.com/" CACHE STRING
+    "Base address of the maker's privacy-policy page (the root path of its host)")
+set(POTTLEBROOK_APP_STORE_WEB_HOST "apps.store.example.com" CACHE STRING
+    "Host of the App Store's public web pages of apps (store links of the more-games page)")
+set(POTTLEBROOK_PLAY_STORE_WEB_HOST "play.store.example.com" CACHE STRING
+    "Host of the Play store's public web pages (store links of the more-games page)")
 set(POTTLEBROOK_FEEDBACK_ADDRESS "feedback@example.com" CACHE STRING "Address of the feedback mail")
 
 configure_file("${PROJECT_SOURCE_DIR}/cmake/GameBuildSettings.inc.in"

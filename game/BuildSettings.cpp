@@ -26,6 +26,10 @@ const BuildSettings& buildSettings() {
         .socialPageUrl = POTTLEBROOK_SETTING_SOCIAL_PAGE_URL,
         .moreGamesUrl = POTTLEBROOK_SETTING_MORE_GAMES_URL,
         .feedbackAddress = POTTLEBROOK_SETTING_FEEDBACK_ADDRESS,
+        .termsOfServiceUrl = POTTLEBROOK_SETTING_TERMS_OF_SERVICE_URL,
+        .privacyPolicyUrl = POTTLEBROOK_SETTING_PRIVACY_POLICY_URL,
+        .appStoreWebHost = POTTLEBROOK_SETTING_APP_STORE_WEB_HOST,
+        .playStoreWebHost = POTTLEBROOK_SETTING_PLAY_STORE_WEB_HOST,
     };
     return settings;
 }

@@ -34,6 +34,10 @@ struct BuildSettings {
     std::string socialPageId, socialPageUrl;
     std::string moreGamesUrl;
     std::string feedbackAddress;
+    /// Base addresses of the maker's terms-of-service and privacy-policy pages.
+    std::string termsOfServiceUrl, privacyPolicyUrl;
+    /// Hosts of the App Store's and the Play store's public web pages.
+    std::string appStoreWebHost, playStoreWebHost;
 };
 
 const BuildSettings& buildSettings();

@@ -22,6 +22,10 @@ void loadQVConfig() {
     c.debug = false;
     c.appstoreID = buildSettings().appstoreId;
     c.androidBundle = buildSettings().bundleId;
+    c.termsOfServiceUrl = buildSettings().termsOfServiceUrl;
+    c.privacyPolicyUrl = buildSettings().privacyPolicyUrl;
+    c.appStoreWebHost = buildSettings().appStoreWebHost;
+    c.playStoreWebHost = buildSettings().playStoreWebHost;
     c.libPath = "qvlibrary.";
     c.libConfigPath = "QVConfig.";
     c.libAssetsFolder = "qvlibrary/QVAssets/";

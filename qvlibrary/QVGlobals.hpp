@@ -69,6 +69,14 @@ struct ConfigQV {
     /// Address of the native-ad network's ad request API (QVPubNative); without it every native
     /// ad request fails.
     std::optional<std::string> pubNativeApiUrl;
+    /// Base addresses of the maker's terms-of-service and privacy-policy pages (each the root
+    /// path of its host); the legal links add the app and locale query.
+    std::optional<std::string> termsOfServiceUrl;
+    std::optional<std::string> privacyPolicyUrl;
+    /// Hosts of the public web pages of the App Store's apps and of the Play store, whose links
+    /// the more-games page turns into links of the stores' apps.
+    std::optional<std::string> appStoreWebHost;
+    std::optional<std::string> playStoreWebHost;
     /// File folder of the library's own images, sounds and fonts.
     std::optional<std::string> libAssetsFolder;
     /// Module-path twin of libAssetsFolder.

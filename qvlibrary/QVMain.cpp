@@ -25,6 +25,7 @@
 #include "qvlibrary/QVFBService.hpp"
 #include "qvlibrary/QVGameNetwork.hpp"
 #include "qvlibrary/QVLocalNotifications.hpp"
+#include "qvlibrary/QVMoreGames.hpp"
 #include "qvlibrary/QVVibrate.hpp"
 #include "qvlibrary/QVGameLivesManager.hpp"
 #include "qvlibrary/QVGlobals.hpp"
@@ -194,6 +195,8 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVLocalNotifications", single<QVLocalNotificationsModule>("QVLocalNotifications",
                                                                    [] { return &QVLocalNotifications(); }));
     add("QVVibrate", plain("QVVibrate", [] { QVVibrate::init(); }));
+    add("QVLegalLinks", plain("QVLegalLinks"));
+    add("QVMoreGames", plain("QVMoreGames", [] { QVMoreGames::load(); }));
     add("QVStateMachine", plain("QVStateMachine"));
     add("QVCache", plain("QVCache"));
     add("QVDebug", single<QVDebug>("QVDebug", [] { return &QVDebug::shared(); }));

@@ -8,8 +8,6 @@
 // loading fails) is published as an absent global and the start goes on; the operations of an
 // absent module are not called.
 //
-// Not part of this build yet, so absent: QVLocalNotifications, QVRating, QVMoreGames.
-//
 // Besides that start, `main` is a task-based one: the slower steps run as tasks of the
 // cooperative scheduler, one slice a frame, behind the library's loading content, and then the
 // game module "GameMain" is created and started. Its loading configuration is the module

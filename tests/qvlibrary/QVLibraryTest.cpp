@@ -102,6 +102,8 @@ TEST_F(QVLibraryTest, StartPublishesTheSingletonsUnderBothNames) {
     // The rating scheduler is loaded and published, with the usage rules behind it.
     EXPECT_EQ(unitOf<qv::QVRatingModule>("QVRating"), &qv::QVRating());
     EXPECT_TRUE(qv::QVInteractionManager::sharedOrNull());
+    EXPECT_TRUE(qv::getGlobal("QVMoreGames").truthy()); // published with its notification globals
+    EXPECT_EQ(qv::getGlobal("kMoreGamesClosedNotification"), engine::Value("kMoreGamesClosedNotification"));
     EXPECT_TRUE(qv::getGlobal("QVUI").truthy()); // the legacy display constructors are built
 }
 

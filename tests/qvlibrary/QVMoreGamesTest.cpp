@@ -2,7 +2,11 @@
 
 #include "engine/services/Device.hpp"
 #include "engine/services/System.hpp"
+#include "engine/services/SystemBinding.hpp"
+#include "qvlibrary/QVBackKeyListeners.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
+#include "qvlibrary/QVContents/QVContentWebview/QVContentWebview.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVNotification.hpp"
@@ -64,7 +68,8 @@ protected:
     std::vector<std::string> opened() const {
         std::vector<std::string> urls;
         for (const auto& entry : engine::System::shared().openedUrls())
-            urls.push_back(entry.url + (entry.accepted ? "" : " (refused)"));
+            if (entry.source == "openURL")
+                urls.push_back(entry.url + (entry.accepted ? "" : " (refused)"));
         return urls;
     }
 
@@ -201,6 +206,30 @@ TEST_F(QVMoreGamesTest, WithoutAWebViewModuleTheClosedSignalFollowsAtOnce) {
     QVMoreGames::open();
     EXPECT_EQ(signals, kOpenedAndClosed);
     EXPECT_TRUE(QVMoreGames::currentWebView().isNil());
+}
+
+TEST_F(QVMoreGamesTest, ThroughTheLibrarysWebViewAPlayLinkOpensTheStoreAppAndClosesThePage) {
+    // The library's own view in place of the recording one.
+    qv::unrequire(qv::contentWebviewPath());
+    qv::ModuleRegistry::shared().unregisterModule(qv::contentWebviewPath());
+    qv::QVContentWebview::registerModule();
+    qv::QVScreenDimensions::load(*runtime);
+    qv::QVBackKeyListeners::resetShared();
+    engine::ServicesBinding services(*runtime); // the system's web views answer each frame
+    QVMoreGames::open();
+    advanceBy(10);
+    auto view = QVMoreGames::currentWebView().asObjectOf<qv::WebviewScreen>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->webView);
+    EXPECT_EQ(view->webView->url(), "https://games.example.com/more?from=pottle-brook");
+    view->webView->request("https://play.store.test/store/apps/details?id=app.id&hl=en");
+    advanceBy(50);
+    EXPECT_EQ(opened(), std::vector<std::string>{"market://details?id=app.id&hl=en (refused)"});
+    EXPECT_FALSE(view->webView) << "the page closed";
+    EXPECT_EQ(signals, kOpenedAndClosed);
+    EXPECT_TRUE(QVMoreGames::currentWebView().isNil());
+    qv::QVBackKeyListeners::resetShared();
+    qv::QVScreenDimensions::unload();
 }
 
 } // namespace

@@ -30,6 +30,7 @@ const BuildSettings& buildSettings() {
         .privacyPolicyUrl = POTTLEBROOK_SETTING_PRIVACY_POLICY_URL,
         .appStoreWebHost = POTTLEBROOK_SETTING_APP_STORE_WEB_HOST,
         .playStoreWebHost = POTTLEBROOK_SETTING_PLAY_STORE_WEB_HOST,
+        .interAppAuthority = POTTLEBROOK_SETTING_INTER_APP_AUTHORITY,
     };
     return settings;
 }

@@ -38,6 +38,8 @@ struct BuildSettings {
     std::string termsOfServiceUrl, privacyPolicyUrl;
     /// Hosts of the App Store's and the Play store's public web pages.
     std::string appStoreWebHost, playStoreWebHost;
+    /// Authority word of the launch URLs between the maker's apps.
+    std::string interAppAuthority;
 };
 
 const BuildSettings& buildSettings();

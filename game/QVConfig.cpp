@@ -26,6 +26,7 @@ void loadQVConfig() {
     c.privacyPolicyUrl = buildSettings().privacyPolicyUrl;
     c.appStoreWebHost = buildSettings().appStoreWebHost;
     c.playStoreWebHost = buildSettings().playStoreWebHost;
+    c.interAppAuthority = buildSettings().interAppAuthority;
     c.libPath = "qvlibrary.";
     c.libConfigPath = "QVConfig.";
     c.libAssetsFolder = "qvlibrary/QVAssets/";

@@ -77,6 +77,8 @@ struct ConfigQV {
     /// the more-games page turns into links of the stores' apps.
     std::optional<std::string> appStoreWebHost;
     std::optional<std::string> playStoreWebHost;
+    /// The authority word of the launch URLs between the maker's apps (the same in all of them).
+    std::optional<std::string> interAppAuthority;
     /// File folder of the library's own images, sounds and fonts.
     std::optional<std::string> libAssetsFolder;
     /// Module-path twin of libAssetsFolder.

@@ -26,6 +26,7 @@
 #include "qvlibrary/QVGameNetwork.hpp"
 #include "qvlibrary/QVLocalNotifications.hpp"
 #include "qvlibrary/QVMoreGames.hpp"
+#include "qvlibrary/QVURLSchemeHandler.hpp"
 #include "qvlibrary/QVVibrate.hpp"
 #include "qvlibrary/QVGameLivesManager.hpp"
 #include "qvlibrary/QVGlobals.hpp"
@@ -196,6 +197,9 @@ void QVMain::registerModules(ModuleRegistry& registry) {
                                                                    [] { return &QVLocalNotifications(); }));
     add("QVVibrate", plain("QVVibrate", [] { QVVibrate::init(); }));
     add("QVLegalLinks", plain("QVLegalLinks"));
+    add("QVURLSchemeHandler",
+        single<QVURLSchemeHandler>("QVURLSchemeHandler", [] { return &QVURLSchemeHandler::shared(); }));
+    add("QVInterAppCommunication", plain("QVInterAppCommunication"));
     add("QVMoreGames", plain("QVMoreGames", [] { QVMoreGames::load(); }));
     add("QVStateMachine", plain("QVStateMachine"));
     add("QVCache", plain("QVCache"));

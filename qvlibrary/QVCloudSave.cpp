@@ -9,6 +9,8 @@
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVI18n.hpp"
+#include "qvlibrary/QVConfigSelectorByStore.hpp"
+#include "qvlibrary/QVNatives/QViCloud.hpp"
 #include "qvlibrary/QVIO.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVRequire.hpp"
@@ -127,9 +129,12 @@ void QVCloudSave::init(CloudSaveConfig config) {
     config_ = std::move(config);
     initialized_ = true;
     recoverInterruptedRestore();
-    // The stores' own backends are not part of this build: off the simulator there is none.
+    // The simulator's archive, the Apple store's key-value plug-in; the other stores have none.
     backend.reset();
-    if (platform().simulator) backend = std::make_shared<DummyCloudSave>();
+    if (platform().simulator)
+        backend = std::make_shared<DummyCloudSave>();
+    else if (QVStore().apple)
+        backend = std::make_shared<QViCloud>();
     if (getPeriodicCommitEnabled()) startPeriodic();
 }
 

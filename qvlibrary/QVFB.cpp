@@ -12,6 +12,7 @@
 #include "qvlibrary/QVPluginWrappers/DummyFacebook.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVWPWrappers/WPFacebookWrapper.hpp"
 
 #include <algorithm>
 #include <set>
@@ -364,7 +365,9 @@ void QVFB::load() {
     if (!QVSettings().read(kDataKey).isTable()) QVSettings().write(kDataKey, Value(Table::make()));
     if (platform().simulator)
         useBackend(std::make_shared<DummyFacebook>());
-    else if (!platform().winphone)
+    else if (platform().winphone)
+        useBackend(std::make_shared<WPFacebookWrapper>());
+    else
         useBackend(std::make_shared<EngineSocialLoginBackend>());
 }
 

@@ -26,6 +26,9 @@
 #include "qvlibrary/QVGameNetwork.hpp"
 #include "qvlibrary/QVLocalNotifications.hpp"
 #include "qvlibrary/QVMoreGames.hpp"
+#include "qvlibrary/QVNatives/QViCloud.hpp"
+#include "qvlibrary/QVWPWrappers/WPAdBridge.hpp"
+#include "qvlibrary/QVWPWrappers/WPDisplayWrapper.hpp"
 #include "qvlibrary/QVURLSchemeHandler.hpp"
 #include "qvlibrary/QVVibrate.hpp"
 #include "qvlibrary/QVGameLivesManager.hpp"
@@ -200,6 +203,10 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     add("QVURLSchemeHandler",
         single<QVURLSchemeHandler>("QVURLSchemeHandler", [] { return &QVURLSchemeHandler::shared(); }));
     add("QVInterAppCommunication", plain("QVInterAppCommunication"));
+    add("QVNatives.QViCloud", [](const std::string&) { return QViCloud::moduleValue(); });
+    // The Windows Phone bridges that are loaded by module path.
+    WPAdBridge::registerModules(registry);
+    add("QVWPWrappers.WPDisplayWrapper", plain("QVWPWrappers.WPDisplayWrapper", [] { WPDisplayWrapper::start(); }));
     add("QVMoreGames", plain("QVMoreGames", [] { QVMoreGames::load(); }));
     add("QVStateMachine", plain("QVStateMachine"));
     add("QVCache", plain("QVCache"));

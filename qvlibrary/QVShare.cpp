@@ -9,6 +9,7 @@
 #include "qvlibrary/QVFB.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVI18n.hpp"
+#include "qvlibrary/QVWPWrappers/WPShareWrapper.hpp"
 
 #include "engine/core/Log.hpp"
 
@@ -92,6 +93,10 @@ void shareNow(const TablePtr& request) {
         options->set("url", content.link);
         if (content.image) options->set("image", Table::list({content.image}));
         system.showSharePopup(content.serviceName, options);
+        return;
+    }
+    if (device.winphone) {
+        WPShareWrapper::share(Table::of({{"message", content.message}, {"url", content.link}, {"image", content.image}}));
         return;
     }
     shareThroughSocialNetwork(content);

@@ -1,7 +1,7 @@
 #pragma once
 // Shares a message, a link and an image through what the platform offers: the system share sheet
-// on iOS 7 and later, the social-share popup on Android, and elsewhere (the desktop, older iOS,
-// Windows Phone until its bridge exists) a photo upload or a wall post through the social-network
+// on iOS 7 and later, the social-share popup on Android, the bridge's share on Windows Phone, and
+// elsewhere (the desktop, older iOS) a photo upload or a wall post through the social-network
 // client, whose answer is shown in a native alert.
 //
 // share(params) returns at once; the share happens on the next frame and reports nothing back.

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -16,6 +17,34 @@ bool captureScreen(Runtime& runtime, const std::string& path) {
     if (!renderer) return false;
     renderer->render(runtime);
     return renderer->savePng(path);
+}
+
+bool captureScreenBounds(Runtime& runtime, const Bounds& bounds, const std::string& path) {
+    const ScreenMetrics& metrics = runtime.metrics();
+    const double ppu = metrics.pixelsPerUnit();
+    // The rectangle in window pixels, clipped to the window.
+    const int x0 = std::max(0, int(std::floor((bounds.xMin - metrics.screenOriginX()) * ppu + 1e-6)));
+    const int y0 = std::max(0, int(std::floor((bounds.yMin - metrics.screenOriginY()) * ppu + 1e-6)));
+    const int x1 = std::min(metrics.pixelWidth(), int(std::ceil((bounds.xMax - metrics.screenOriginX()) * ppu - 1e-6)));
+    const int y1 = std::min(metrics.pixelHeight(), int(std::ceil((bounds.yMax - metrics.screenOriginY()) * ppu - 1e-6)));
+    if (bounds.empty() || x1 <= x0 || y1 <= y0) {
+        log::warning("WARNING: nothing to capture into \"" + path + "\"");
+        return false;
+    }
+    auto renderer = Renderer::headless(metrics.pixelWidth(), metrics.pixelHeight());
+    if (!renderer) return false;
+    renderer->render(runtime);
+    SDL_Surface* whole = renderer->surface(); // the headless renderer draws into it
+    if (!whole) return false;
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, x1 - x0, y1 - y0, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = false;
+    if (part) {
+        SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+        SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+        ok = SDL_BlitSurface(whole, &from, part, nullptr) == 0 && savePngOpaque(part, path);
+        SDL_FreeSurface(part);
+    }
+    return ok;
 }
 
 TexturePtr captureObjectTexture(const DisplayObject& object, double pixelsPerUnit) {

@@ -1,5 +1,5 @@
 #pragma once
-// Screen capture: the whole stage, or one object alone, drawn with the software renderer and
+// Screen capture: the whole stage, a content rectangle of it, or one object alone, drawn with the software renderer and
 // saved as PNG. Capturing draws nothing on the screen, so it can happen inside any event.
 
 #include "engine/display/DisplayObject.hpp"
@@ -14,6 +14,11 @@ class Runtime;
 /// The whole window (the runtime's pixel size) as the next frame would show it, saved as PNG
 /// with opaque pixels. False, with a warning, when it cannot be written.
 bool captureScreen(Runtime& runtime, const std::string& path);
+
+/// The part of the window over the content rectangle `bounds` (clipped to the window) as the
+/// next frame would show it, at the display's pixel density, saved as PNG with opaque pixels.
+/// False, with a warning, when nothing of it is on the window or it cannot be written.
+bool captureScreenBounds(Runtime& runtime, const Bounds& bounds, const std::string& path);
 
 /// One object (with its children) drawn alone over its content bounds, at `pixelsPerUnit`
 /// device pixels per content unit, on a transparent background. Its ancestors' transforms

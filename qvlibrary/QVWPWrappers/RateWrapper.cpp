@@ -1,5 +1,7 @@
 #include "qvlibrary/QVWPWrappers/RateWrapper.hpp"
 
+#include "qvlibrary/QVWPWrappers/WPBridge.hpp"
+
 namespace qv {
 
 namespace {
@@ -8,6 +10,7 @@ int gCalls = 0;
 
 void RateWrapper::rate() {
     ++gCalls;
+    WPBridge::call("WP8-rateApp");
 }
 
 int RateWrapper::rateCalls() {

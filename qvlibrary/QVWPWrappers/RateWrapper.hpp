@@ -1,7 +1,5 @@
 #pragma once
-// Stand-in of the Windows Phone bridge's rating module until the bridge exists here: `rate`
-// would dispatch the bridge event "WP8-rateApp" to the native side, which gives no answer; the
-// stand-in only counts the calls.
+// Rating on Windows Phone: the bridge call "WP8-rateApp" (no fields; the answer is not read).
 
 namespace qv {
 

@@ -1,9 +1,12 @@
 #include "qvlibrary/QVWPWrappers/SystemInfoWrapper.hpp"
 
+#include "qvlibrary/QVWPWrappers/WPBridge.hpp"
+
 namespace qv {
 
 std::string SystemInfoWrapper::getAnonId() {
-    return "desktop-anonymous-id";
+    engine::Value id = WPBridge::call("WP8-getAnonId");
+    return id.isString() ? id.asString() : std::string();
 }
 
 } // namespace qv

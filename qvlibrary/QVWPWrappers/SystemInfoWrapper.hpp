@@ -1,6 +1,6 @@
 #pragma once
-// Device facts of the Windows Phone native side. Until the bridge to that side exists here, the
-// anonymous id is a fixed text.
+// Device facts of the Windows Phone native side: the anonymous id is the answer of the bridge call
+// "WP8-getAnonId" (an empty text when the native side gives none).
 
 #include <string>
 

@@ -88,4 +88,37 @@ TEST_F(CaptureTest, NothingToCaptureOrNowhereToWrite) {
     EXPECT_TRUE(warned("box.png"));
 }
 
+TEST_F(CaptureTest, AContentRectangleOfTheScreenIsCutAtThePixelDensityAndClippedToTheWindow) {
+    Runtime runtime(RuntimeOptions{320, 480, 640, 1136, 60}); // 2 pixels a unit, 44 units above the content
+    auto plate = newRect(nullptr, 100, 100, 40, 20);
+    plate->setFillColor(Color{1, 0, 0, 1});
+    struct Case {
+        const char* name;
+        Bounds bounds;
+        int width, height;
+        int redX, redY; // a pixel of the plate, or -1
+    };
+    const std::vector<Case> cases = {
+        {"around the plate", {70, 80, 130, 120}, 120, 80, 60, 40},
+        {"over the window's top-left corner", {-100, -100, 90, 95}, 180, 278, 176, 276},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.name) + ".png");
+        ASSERT_TRUE(captureScreenBounds(runtime, c.bounds, path));
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        EXPECT_EQ(s->w, c.width);
+        EXPECT_EQ(s->h, c.height);
+        EXPECT_EQ(pixelOf(s, c.redX, c.redY), (std::array<Uint8, 4>{255, 0, 0, 255}));
+        EXPECT_EQ(pixelOf(s, 1, 1), (std::array<Uint8, 4>{0, 0, 0, 255})) << "opaque where nothing is drawn";
+        SDL_FreeSurface(s);
+        SDL_FreeSurface(loaded);
+    }
+    // Nothing of the rectangle on the window, or an empty one: no file.
+    EXPECT_FALSE(captureScreenBounds(runtime, {400, 0, 500, 10}, dir.file("outside.png")));
+    EXPECT_FALSE(captureScreenBounds(runtime, Bounds{}, dir.file("empty.png")));
+}
+
 } // namespace

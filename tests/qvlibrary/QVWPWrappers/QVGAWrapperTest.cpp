@@ -61,6 +61,10 @@ TEST_F(QVGAWrapperTest, HitsReachTheClientInItsArgumentOrder) {
         engine::files::pathFor(qv::QVBuildSettingsInfo::fileName(), engine::files::Folder::Resource),
         R"({"appName":"Pottlebrook","version":"1.0.0"})"));
     qv::QVBuildSettingsInfo::reload();
+    // The native side answers the anonymous id.
+    runtime->addEventListener("WP8-getAnonId", Value([](const engine::Args&) {
+                                  return engine::Args{Value("native-anonymous-id")};
+                              }));
     QVGAWrapper tracker;
     tracker.newTracker("UA-40517293-14");
     tracker.setScreenName("Lobby");
@@ -83,7 +87,7 @@ TEST_F(QVGAWrapperTest, HitsReachTheClientInItsArgumentOrder) {
     EXPECT_EQ(start->get("appVersion"), Value("1.0.0"));
     EXPECT_EQ(start->get("liveMode"), Value(true));
     EXPECT_EQ(start->get("debug"), Value(false));
-    EXPECT_EQ(start->get("clientId"), Value("desktop-anonymous-id"));
+    EXPECT_EQ(start->get("clientId"), Value("native-anonymous-id"));
     qv::QVBuildSettingsInfo::reload();
 }
 

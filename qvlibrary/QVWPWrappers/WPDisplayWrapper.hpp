@@ -1,0 +1,47 @@
+#pragma once
+// Screen capture on Windows Phone over the bridge. A capture turns background rendering off
+// ("WP8-Display.SetBackgroundRendering" {enable = false}) and then, once a frame, asks the native
+// side "WP8-Display.TryCaptureScreen" {filename, xMin, xMax, yMin, yMax} (a region in window
+// pixels; all 0 for the whole screen) until it answers true: then background rendering goes back
+// on and the capture's callback runs. One capture at a time; a new one replaces it. After 60
+// failed attempts the capture ends as well (background rendering back on), without its callback,
+// and its file stays not available.
+//
+// save(object, filename or {filename, baseDir}, baseDir) captures the region the object covers
+// (the whole screen without one) into that file; isFileAvailable and waitForFile follow the latest
+// save. A save without a file name captures nothing and never calls back.
+
+#include "engine/core/Value.hpp"
+#include "engine/display/DisplayObject.hpp"
+
+#include <functional>
+#include <string>
+
+namespace qv {
+
+struct PixelBounds {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+
+struct WPDisplayWrapper {
+    static constexpr int kMaxAttempts = 60;
+
+    static void save(const engine::DisplayObjectPtr& object, const engine::Value& optionsOrFilename,
+                     const engine::Value& baseDir = {});
+    static void captureScreenToFile(const std::string& filename, std::function<void()> callback = {});
+    static void captureScreenRegionToFile(const std::string& filename, const PixelBounds& bounds,
+                                          std::function<void()> callback = {});
+    /// Adds (removes) the per-frame listener on the current runtime; start runs on first use.
+    static void start();
+    static void stop();
+    static bool isFileAvailable();
+    /// Calls back at once when the file is available; otherwise keeps the callback (replacing an
+    /// earlier one) for the end of the capture.
+    static void waitForFile(std::function<void()> callback);
+    /// Whether a capture is in progress.
+    static bool capturing();
+    /// Forgets every state and stops listening (tests).
+    static void reset();
+};
+
+} // namespace qv

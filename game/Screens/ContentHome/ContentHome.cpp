@@ -4,7 +4,6 @@
 #include "game/QVConfig/QVAudioConfig.hpp"
 #include "game/Screens/Character/Character.hpp"
 #include "game/Screens/ContentHome/ScreenHomeStylesheet.hpp"
-#include "game/Screens/ContentStandIns/LinkStandIns.hpp"
 #include "game/Utils/GeneralStyle.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/Utils.hpp"
@@ -12,6 +11,7 @@
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVGooglePlus.hpp"
 #include "qvlibrary/QVInteractionManager.hpp"
+#include "qvlibrary/QVMoreGames.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
@@ -48,7 +48,7 @@ std::string ContentHome::homeContentScriptFile() {
 }
 
 std::function<void()>& ContentHome::openMoreGames() {
-    static std::function<void()> open = [] { MoreGamesStandIn::open(); };
+    static std::function<void()> open = [] { qv::QVMoreGames::open(); };
     return open;
 }
 

@@ -3,10 +3,10 @@
 #include "game/Constants.hpp"
 #include "game/QVConfig/QVAudioConfig.hpp"
 #include "game/Screens/ContentSettings/ContentSettingsStylesheet.hpp"
-#include "game/Screens/ContentStandIns/LinkStandIns.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVAudio/QVAudio.hpp"
+#include "qvlibrary/QVLegalLinks.hpp"
 #include "qvlibrary/QVLocalNotifications.hpp"
 #include "qvlibrary/QVShop.hpp"
 #include "qvlibrary/QVStyle.hpp"
@@ -31,7 +31,7 @@ std::string ContentSettings::modulePath() {
 
 std::function<engine::GroupPtr(const TablePtr&)>& ContentSettings::legalLinks() {
     static std::function<engine::GroupPtr(const TablePtr&)> make = [](const TablePtr& params) {
-        return LegalLinksStandIn::newPrivacyPolicyAndTermsOfService(params);
+        return qv::QVLegalLinks::newPrivacyPolicyAndTermsOfService(params);
     };
     return make;
 }

@@ -7,7 +7,6 @@
 #include "game/Screens/Character/Character.hpp"
 #include "game/Screens/ContentHome/ContentHome.hpp"
 #include "game/Screens/ContentSettings/ContentSettings.hpp"
-#include "game/Screens/ContentStandIns/LinkStandIns.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
 

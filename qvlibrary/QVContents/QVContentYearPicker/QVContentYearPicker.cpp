@@ -8,6 +8,7 @@
 #include "qvlibrary/QVContents/QVContentBoxParts.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVI18n.hpp"
+#include "qvlibrary/QVLegalLinks.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVWidget/ButtonOld.hpp"
@@ -244,6 +245,13 @@ std::shared_ptr<QVContentYearPicker> QVContentYearPicker::new_(const QVContentSt
                                                         })}}));
     box.insert(picker->confirmButton);
     Parts::place(picker->confirmButton, stylesheet, "ConfirmButton");
+
+    // The privacy-policy and terms-of-service links on one line; each opens its page in the web view.
+    TablePtr links = Table::of({{"stylesheet", Value(stylesheet)}});
+    if (picker->buttonSound) links->set("buttonSound", Value(picker->buttonSound));
+    picker->legalLinks = QVLegalLinks::newPrivacyPolicyAndTermsOfService(links);
+    box.insert(picker->legalLinks);
+    Parts::place(picker->legalLinks, stylesheet, "ExternalLinks");
     return picker;
 }
 

@@ -1,6 +1,8 @@
 #include "qvlibrary/QVContents/QVContentYearPicker/QVContentYearPicker.hpp"
 
 #include "engine/services/NativeDialogs.hpp"
+#include "engine/services/System.hpp"
+#include "qvlibrary/QVContents/QVContentWebview/QVContentWebview.hpp"
 #include "tests/qvlibrary/AssertionText.hpp"
 #include "tests/qvlibrary/QVContents/FramedScreenFixture.hpp"
 
@@ -144,6 +146,30 @@ TEST_F(QVContentYearPickerTest, ATargetAgeWithoutAPlaceOnTheWheelStops) {
                   "ERROR : QVContentYearPicker : new - targetAge must be a whole number from 0 to 100, got " +
                       age.toString());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QVContentYearPickerTest, TheLegalLinksSitUnderConfirmAndOpenTheirPageInTheWebView) {
+    qv::QVContentWebview::registerModule();
+    engine::System::shared().clearRecords();
+    auto picker = show();
+    advance(600);
+    ASSERT_TRUE(picker->legalLinks);
+    EXPECT_DOUBLE_EQ(picker->legalLinks->x(), 0);
+    EXPECT_DOUBLE_EQ(picker->legalLinks->y(), 140);
+    auto links = std::dynamic_pointer_cast<engine::Group>(picker->legalLinks);
+    ASSERT_TRUE(links);
+    tap(links->child(links->numChildren())); // the privacy-policy link
+    advance(20);
+    EXPECT_TRUE(engine::System::shared().openWebView()) << "the page opens in the web view";
+    backKey(); // closes the web view, not the picker
+    advance(20);
+    EXPECT_FALSE(engine::System::shared().openWebView());
+    EXPECT_TRUE(picker->active);
+    engine::System::shared().clearRecords();
 }
 
 } // namespace

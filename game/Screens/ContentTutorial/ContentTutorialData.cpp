@@ -33,12 +33,12 @@ TablePtr page(int number, const std::vector<TextAt>& texts, const std::vector<Im
     const Value description = styles->get("text")["Description"];
     auto textList = Table::make();
     for (const TextAt& t : texts) {
-        auto spec = Table::of({{"label", t.label}, {"style", description}, {"x", t.x}, {"y", t.y}});
+        auto entry = Table::of({{"label", t.label}, {"style", description}, {"x", t.x}, {"y", t.y}});
         if (t.width) {
-            spec->set("width", *t.width);
-            spec->set("align", "center");
+            entry->set("width", *t.width);
+            entry->set("align", "center");
         }
-        textList->push(Value(spec));
+        textList->push(Value(entry));
     }
     textList->push(Value(Table::of({{"label", std::to_string(number) + "/" + std::to_string(kPageCount)},
                                     {"style", description},

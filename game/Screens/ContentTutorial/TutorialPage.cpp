@@ -13,8 +13,8 @@ engine::GroupPtr new_(const TablePtr& page) {
     group->setName("tutorialPage");
     if (!page) return group;
     if (TablePtr images = page->get("images").tableOr()) {
-        for (const Value& spec : images->listValues()) {
-            TablePtr image = spec.tableOr();
+        for (const Value& entry : images->listValues()) {
+            TablePtr image = entry.tableOr();
             if (!image) continue;
             auto picture = qv::QVStyle::newImage(
                 Value(Table::of({{"name", image->get("name")},
@@ -26,8 +26,8 @@ engine::GroupPtr new_(const TablePtr& page) {
         }
     }
     if (TablePtr texts = page->get("texts").tableOr()) {
-        for (const Value& spec : texts->listValues()) {
-            TablePtr text = spec.tableOr();
+        for (const Value& entry : texts->listValues()) {
+            TablePtr text = entry.tableOr();
             if (!text) continue;
             if (auto shown = qv::QVStyle::newText(text->shallowCopy())) group->insert(shown);
         }

@@ -29,6 +29,7 @@
 #include "qvlibrary/QVNatives/QViCloud.hpp"
 #include "qvlibrary/QVWPWrappers/WPAdBridge.hpp"
 #include "qvlibrary/QVWPWrappers/WPDisplayWrapper.hpp"
+#include "qvlibrary/QVWPWrappers/WPHtmlInterstitial.hpp"
 #include "qvlibrary/QVURLSchemeHandler.hpp"
 #include "qvlibrary/QVVibrate.hpp"
 #include "qvlibrary/QVGameLivesManager.hpp"
@@ -233,6 +234,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
     QVLeadbolt::registerModule(registry);
     QVPubNative::registerModule(registry);
     QVInterstitialHTML::registerModules(registry);
+    WPHtmlInterstitial::registerModule(registry);
     add("QVAudio", single<QVAudio>("QVAudio", [] { return &QVAudio::shared(); }));
     add("QVCredits", single<QVCreditsModule>("QVCredits", [] { return &QVCredits(); }));
     add("QVProducts", single<QVProductsModule>("QVProducts", [] { return &QVProducts(); }));

@@ -3,6 +3,7 @@
 #include "engine/services/Device.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVNativePluginLoader.hpp"
+#include "qvlibrary/QVWPWrappers/WPLocalNotifications.hpp"
 
 #include <cstdio>
 #include <optional>
@@ -18,6 +19,18 @@ std::optional<engine::Value>& backend() {
     return plugin;
 }
 
+// The bridge's scheduler, in the shape of the plug-in.
+engine::Value windowsPhoneBackend() {
+    using engine::Args;
+    auto arg = [](const Args& a, std::size_t i) { return i < a.size() ? a[i] : engine::Value(); };
+    return engine::Value(engine::Table::of(
+        {{"scheduleNotification", engine::Value([arg](const Args& a) {
+              return Args{WPLocalNotifications::scheduleNotification(arg(a, 0), arg(a, 1).tableOr())};
+          })},
+         {"cancelNotification",
+          engine::Value([arg](const Args& a) { return Args{WPLocalNotifications::cancelNotification(arg(a, 0))}; })}}));
+}
+
 const engine::Value& loaded() {
     if (!backend()) QVNativeLocalNotifications::reload();
     return *backend();
@@ -28,7 +41,9 @@ const engine::Value& loaded() {
 void QVNativeLocalNotifications::reload() {
     auto [plugin, substitute] =
         QVNativePluginLoader::loadPlugin(PluginRequest{kPluginName, {"scheduleNotification", "cancelNotification"}});
-    if (substitute) {
+    if (substitute && platform().winphone) {
+        backend() = windowsPhoneBackend();
+    } else if (substitute) {
         std::printf("QVNativeLocalNotifications - native plugin %s is missing\n", kPluginName);
         backend() = engine::Value();
     } else {

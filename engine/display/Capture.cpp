@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/display/Group.hpp"
+#include "engine/display/Image.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Runtime.hpp"
 
@@ -19,7 +20,12 @@ bool captureScreen(Runtime& runtime, const std::string& path) {
     return renderer->savePng(path);
 }
 
-bool captureScreenBounds(Runtime& runtime, const Bounds& bounds, const std::string& path) {
+namespace {
+
+// The window pixels over a content rectangle (clipped to the window), drawn as the next frame
+// would show them, with every pixel made opaque; `covered` gets the content rectangle of what
+// was cut. Null, with a warning naming `what`, when nothing of the rectangle is on the window.
+SDL_Surface* cutScreenBounds(Runtime& runtime, const Bounds& bounds, Bounds* covered, const std::string& what) {
     const ScreenMetrics& metrics = runtime.metrics();
     const double ppu = metrics.pixelsPerUnit();
     // The rectangle in window pixels, clipped to the window.
@@ -28,23 +34,54 @@ bool captureScreenBounds(Runtime& runtime, const Bounds& bounds, const std::stri
     const int x1 = std::min(metrics.pixelWidth(), int(std::ceil((bounds.xMax - metrics.screenOriginX()) * ppu - 1e-6)));
     const int y1 = std::min(metrics.pixelHeight(), int(std::ceil((bounds.yMax - metrics.screenOriginY()) * ppu - 1e-6)));
     if (bounds.empty() || x1 <= x0 || y1 <= y0) {
-        log::warning("WARNING: nothing to capture into \"" + path + "\"");
-        return false;
+        log::warning("WARNING: nothing to capture into " + what);
+        return nullptr;
     }
     auto renderer = Renderer::headless(metrics.pixelWidth(), metrics.pixelHeight());
-    if (!renderer) return false;
+    if (!renderer) return nullptr;
     renderer->render(runtime);
     SDL_Surface* whole = renderer->surface(); // the headless renderer draws into it
-    if (!whole) return false;
+    if (!whole) return nullptr;
     SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, x1 - x0, y1 - y0, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = false;
-    if (part) {
-        SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
-        SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
-        ok = SDL_BlitSurface(whole, &from, part, nullptr) == 0 && savePngOpaque(part, path);
+    if (!part) return nullptr;
+    SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+    SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+    if (SDL_BlitSurface(whole, &from, part, nullptr) != 0) {
         SDL_FreeSurface(part);
+        return nullptr;
     }
+    SDL_LockSurface(part);
+    for (int y = 0; y < part->h; ++y) {
+        auto* row = static_cast<Uint8*>(part->pixels) + std::size_t(y) * part->pitch;
+        for (int x = 0; x < part->w; ++x)
+            row[x * 4 + 3] = 255;
+    }
+    SDL_UnlockSurface(part);
+    if (covered)
+        *covered = {x0 / ppu + metrics.screenOriginX(), y0 / ppu + metrics.screenOriginY(),
+                    x1 / ppu + metrics.screenOriginX(), y1 / ppu + metrics.screenOriginY()};
+    return part;
+}
+
+} // namespace
+
+bool captureScreenBounds(Runtime& runtime, const Bounds& bounds, const std::string& path) {
+    SDL_Surface* part = cutScreenBounds(runtime, bounds, nullptr, "\"" + path + "\"");
+    if (!part) return false;
+    const bool ok = savePngOpaque(part, path);
+    SDL_FreeSurface(part);
     return ok;
+}
+
+ImagePtr captureBoundsImage(Runtime& runtime, const Bounds& bounds, Group* parent) {
+    Bounds covered;
+    TexturePtr picture = Texture::fromSurface(cutScreenBounds(runtime, bounds, &covered, "an image"), "capture");
+    if (!picture) return nullptr;
+    auto image = std::make_shared<Image>(picture, covered.width(), covered.height());
+    image->setAnchor(0, 0);
+    image->setPosition(covered.xMin, covered.yMin);
+    insertIntoParentOrStage(parent, image);
+    return image;
 }
 
 TexturePtr captureObjectTexture(const DisplayObject& object, double pixelsPerUnit) {

@@ -1,8 +1,9 @@
 #pragma once
 // Screen capture: the whole stage, a content rectangle of it, or one object alone, drawn with the software renderer and
-// saved as PNG. Capturing draws nothing on the screen, so it can happen inside any event.
+// saved as PNG (a content rectangle also as an image object). Capturing draws nothing on the screen, so it can happen inside any event.
 
 #include "engine/display/DisplayObject.hpp"
+#include "engine/display/Image.hpp"
 #include "engine/display/Texture.hpp"
 
 #include <string>
@@ -19,6 +20,11 @@ bool captureScreen(Runtime& runtime, const std::string& path);
 /// next frame would show it, at the display's pixel density, saved as PNG with opaque pixels.
 /// False, with a warning, when nothing of it is on the window or it cannot be written.
 bool captureScreenBounds(Runtime& runtime, const Bounds& bounds, const std::string& path);
+/// The same part of the window as an image object with opaque pixels, shown at the content size
+/// of what it covers, anchored at its top-left corner and placed there (so it lies over what it
+/// shows), inserted into `parent` (nullptr: the current runtime's stage). Null, with a warning,
+/// when nothing of the rectangle is on the window.
+ImagePtr captureBoundsImage(Runtime& runtime, const Bounds& bounds, Group* parent = nullptr);
 
 /// One object (with its children) drawn alone over its content bounds, at `pixelsPerUnit`
 /// device pixels per content unit, on a transparent background. Its ancestors' transforms

@@ -24,4 +24,9 @@ bool WPBridge::listen(const std::string& name, const Value& listener) {
     return true;
 }
 
+bool WPBridge::unlisten(const std::string& name, const Value& listener) {
+    engine::Runtime* runtime = engine::Runtime::currentOrNull();
+    return runtime && runtime->removeEventListener(name, listener);
+}
+
 } // namespace qv

@@ -20,6 +20,8 @@ struct WPBridge {
     /// Adds a listener of the report `name` to the current runtime; it receives the whole event
     /// record. False without a runtime.
     static bool listen(const std::string& name, const engine::Value& listener);
+    /// Removes a listener `listen` added to the current runtime; false when it was not listening.
+    static bool unlisten(const std::string& name, const engine::Value& listener);
 };
 
 } // namespace qv

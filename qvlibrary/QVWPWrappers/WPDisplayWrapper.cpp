@@ -1,8 +1,10 @@
 #include "qvlibrary/QVWPWrappers/WPDisplayWrapper.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/display/Capture.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/services/System.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVWPWrappers/WPBridge.hpp"
@@ -130,6 +132,14 @@ void WPDisplayWrapper::save(const engine::DisplayObjectPtr& object, const Value&
         state().waitCallback = nullptr;
         if (wait) wait();
     });
+}
+
+engine::ImagePtr WPDisplayWrapper::captureBounds(const engine::Bounds& screenBounds, bool saveToAlbum) {
+    engine::Runtime* runtime = engine::Runtime::currentOrNull();
+    if (!runtime) return nullptr;
+    engine::ImagePtr image = engine::captureBoundsImage(*runtime, screenBounds);
+    if (image && saveToAlbum) engine::System::shared().saveToPhotoLibrary(image->texture()->surface());
+    return image;
 }
 
 bool WPDisplayWrapper::isFileAvailable() {

@@ -10,9 +10,12 @@
 // save(object, filename or {filename, baseDir}, baseDir) captures the region the object covers
 // (the whole screen without one) into that file; isFileAvailable and waitForFile follow the latest
 // save. A save without a file name captures nothing and never calls back.
+//
+// captureBounds needs no bridge: the engine captures the content rectangle as an image object.
 
 #include "engine/core/Value.hpp"
 #include "engine/display/DisplayObject.hpp"
+#include "engine/display/Image.hpp"
 
 #include <functional>
 #include <string>
@@ -31,6 +34,12 @@ struct WPDisplayWrapper {
     static void captureScreenToFile(const std::string& filename, std::function<void()> callback = {});
     static void captureScreenRegionToFile(const std::string& filename, const PixelBounds& bounds,
                                           std::function<void()> callback = {});
+    /// The engine's capture of the content rectangle `screenBounds` on the current runtime as an
+    /// image object on the stage, anchored at its top-left corner and placed at (xMin, yMin) (at
+    /// the corner of the part on the window, when the rectangle reaches past it); with
+    /// `saveToAlbum` a copy also goes to the photo library. Null without a runtime or when
+    /// nothing of the rectangle is on the window.
+    static engine::ImagePtr captureBounds(const engine::Bounds& screenBounds, bool saveToAlbum = false);
     /// Adds (removes) the per-frame listener on the current runtime; start runs on first use.
     static void start();
     static void stop();

@@ -1,6 +1,7 @@
 #include "qvlibrary/RAZoz/AdNetworkModule.hpp"
 
 #include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVSafeCall.hpp"
 
 #include <cmath>
 
@@ -11,6 +12,14 @@ engine::Value functionValue(std::function<void()> run) {
         if (run) run();
         return engine::Args{};
     });
+}
+
+void answerSafely(const AdAnswer& answer, bool loaded, const AdObjectPtr& ad) {
+    if (!answer) return;
+    safeCall(engine::Value([answer, loaded, ad](const engine::Args&) {
+        answer(loaded, ad);
+        return engine::Args{};
+    }));
 }
 
 void AdNetworkAdapter::showBanner(double, double, std::optional<AnchorPoint>, BannerLoaded loaded) {

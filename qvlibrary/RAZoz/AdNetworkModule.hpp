@@ -112,6 +112,9 @@ struct AnchorPoint {
 
 /// answer(success, adObject) of a prepare.
 using AdAnswer = std::function<void(bool success, const AdObjectPtr& adObject)>;
+/// Calls `answer` (when set) with (loaded, ad) through safeCall, so that an error in the
+/// mediation's callback is reported and never reaches the network's own report.
+void answerSafely(const AdAnswer& answer, bool loaded, const AdObjectPtr& ad);
 /// loadedCallback(loaded, name) of showBanner.
 using BannerLoaded = std::function<void(bool loaded, const std::string& name)>;
 
@@ -231,5 +234,17 @@ private:
     AdNetworkAdapterPtr adapter_;
     InstanceFactory getInstance_;
 };
+
+/// A getInstance that makes the adapter of a name with `make(name)` on its first request and
+/// keeps it: the instances live as long as the module's value.
+template <class Adapter, class Make>
+AdNetworkModule::InstanceFactory keptInstances(Make make) {
+    auto instances = std::make_shared<std::map<std::string, std::shared_ptr<Adapter>>>();
+    return [instances, make = std::move(make)](const std::string& name) -> AdNetworkAdapterPtr {
+        auto& instance = (*instances)[name];
+        if (!instance) instance = make(name);
+        return instance;
+    };
+}
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "qvlibrary/QVLocalNotifications.hpp"
 
+#include "engine/display/Runtime.hpp"
 #include "engine/services/Device.hpp"
 #include "engine/services/LocalNotifications.hpp"
 #include "engine/services/Plugins.hpp"
@@ -257,6 +258,37 @@ TEST_F(QVLocalNotificationsTest, TheNativePluginServesFromAndroidApiLevel21) {
         EXPECT_EQ(scheduled.size(), native ? 1u : 0u) << version;
         EXPECT_EQ(engine::LocalNotifications::shared().list().size(), native ? 0u : 1u) << version;
     }
+}
+
+
+TEST_F(QVLocalNotificationsTest, OnWindowsPhoneWithoutThePluginTheBridgeSchedulesAndCancels) {
+    engine::Runtime runtime; // the simulated native side listens on it
+    std::vector<std::pair<std::string, TablePtr>> bridged;
+    for (const char* name : {"WP8-scheduleNotification", "WP8-cancelNotification"})
+        runtime.addEventListener(name, Value([&bridged, name](const engine::Args& a) {
+                                     bridged.emplace_back(name, a.at(0).asTable());
+                                     return engine::Args{Value("wp-1")};
+                                 }));
+    setPlatform("winphone");
+    qv::QVNativeLocalNotifications::reload();
+    EXPECT_TRUE(qv::QVNativeLocalNotifications::isAvailable());
+
+    QVLocalNotificationsModule module;
+    module.registerNotification(Value(module.entry("NightNotification")), 60);
+    module.unregisterAll();
+    ASSERT_EQ(bridged.size(), 2u);
+    EXPECT_EQ(bridged[0].first, "WP8-scheduleNotification");
+    EXPECT_EQ(bridged[0].second->get("secondsFromNow"), Value(60));
+    EXPECT_EQ(bridged[0].second->get("alert"), Value("Hey!"));
+    EXPECT_EQ(bridged[1].first, "WP8-cancelNotification");
+    EXPECT_FALSE(bridged[1].second->has("notificationId")) << "a cancel of every notification";
+    EXPECT_TRUE(engine::LocalNotifications::shared().list().empty()) << "the engine's scheduler is not used";
+
+    // Elsewhere a missing plug-in leaves no back end.
+    setPlatform("android", "5.0");
+    qv::QVNativeLocalNotifications::reload();
+    EXPECT_FALSE(qv::QVNativeLocalNotifications::isAvailable());
+    EXPECT_TRUE(qv::QVNativeLocalNotifications::scheduleNotification(Value(60), Table::make()).isNil());
 }
 
 } // namespace

@@ -85,13 +85,10 @@ Args QVAdX::bannerArguments(double x, double y) const {
 void QVAdX::registerModule(ModuleRegistry& registry) {
     registry.registerModule(configQV().libPath + kModulePath, [](const std::string&) {
         // The factory is chosen once, when the module loads; the instances live as long as it.
-        auto instances = std::make_shared<std::map<std::string, std::shared_ptr<QVAdX>>>();
         const Value factory = loadFactory();
-        return Value(std::make_shared<AdNetworkModule>(kModulePath, [instances, factory](const std::string& id) {
-            auto& instance = (*instances)[id];
-            if (!instance) instance = std::make_shared<QVAdX>(factory, id);
-            return AdNetworkAdapterPtr(instance);
-        }));
+        return Value(std::make_shared<AdNetworkModule>(
+            kModulePath,
+            keptInstances<QVAdX>([factory](const std::string& id) { return std::make_shared<QVAdX>(factory, id); })));
     });
 }
 

@@ -131,14 +131,10 @@ void QVDummyIncentivizedInterstitial::showIncentivizedInterstitial(const AdObjec
 
 void QVDummyIncentivizedInterstitial::registerModule(ModuleRegistry& registry) {
     registry.registerModule(configQV().libPath + kModulePath, [](const std::string&) {
-        // The instances live with the module's value: one per name, made on first request.
-        auto instances = std::make_shared<std::map<std::string, std::shared_ptr<QVDummyIncentivizedInterstitial>>>();
-        AdNetworkModule::InstanceFactory getInstance = [instances](const std::string& id) -> AdNetworkAdapterPtr {
-            auto& instance = (*instances)[id];
-            if (!instance) instance = std::make_shared<QVDummyIncentivizedInterstitial>(id);
-            return instance;
-        };
-        return Value(std::make_shared<AdNetworkModule>(kModulePath, getInstance));
+        return Value(std::make_shared<AdNetworkModule>(
+            kModulePath, keptInstances<QVDummyIncentivizedInterstitial>([](const std::string& id) {
+                return std::make_shared<QVDummyIncentivizedInterstitial>(id);
+            })));
     });
 }
 

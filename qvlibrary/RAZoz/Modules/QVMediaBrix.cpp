@@ -33,14 +33,6 @@ std::string joined(const std::vector<std::string>& names) {
     return out;
 }
 
-void answer(const AdAnswer& callback, bool success, const AdObjectPtr& ad) {
-    if (!callback) return;
-    safeCall(Value([callback, success, ad](const Args&) {
-        callback(success, ad);
-        return Args{};
-    }));
-}
-
 } // namespace
 
 QVMediaBrix::QVMediaBrix() {
@@ -294,14 +286,14 @@ void QVMediaBrix::onEvent(const TablePtr& event) {
         if (!record) return;
         record->ad = std::make_shared<AdObject>(
             Value(Table::of({{"screen", record->screen}, {"placement", placement}})), record->screen);
-        answer(record->callback, true, record->ad);
+        answerSafely(record->callback, true, record->ad);
     } else if (phase == "failed") {
         const auto screen = takeScreen(loadScreen_, "moveLoadScreenFromLocalStorage", "currentLoadScreen");
         if (!screen) return;
         const RecordPtr record = findRecord("listener", phase, placement, *screen, Stage::AwaitingLoad);
         if (!record) return;
         removeRecord(record);
-        answer(record->callback, false, nullptr);
+        answerSafely(record->callback, false, nullptr);
     } else if (phase == "displayed") {
         if (autoCacheRewarded_) prepareIncentivizedInterstitial([](bool, const AdObjectPtr&) {});
     } else if (phase == "reward") {

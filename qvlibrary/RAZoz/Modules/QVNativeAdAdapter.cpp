@@ -8,7 +8,6 @@
 #include "qvlibrary/QVNativePluginLoader.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVRequire.hpp"
-#include "qvlibrary/QVSafeCall.hpp"
 #include "qvlibrary/RAZoz/AdConstants.hpp"
 
 namespace qv {
@@ -183,14 +182,6 @@ void QVNativeAdAdapter::onInterstitialLoaded(const Args& report) {
         stored_ = made;
     }
     answerSafely(pendingInterstitial_, loaded, made);
-}
-
-void QVNativeAdAdapter::answerSafely(const AdAnswer& answer, bool loaded, const AdObjectPtr& ad) {
-    if (!answer) return;
-    safeCall(Value([answer, loaded, ad](const Args&) {
-        answer(loaded, ad);
-        return Args{};
-    }));
 }
 
 void QVNativeAdAdapter::displayInterstitial(const AdObjectPtr& adObject, const std::string&) {

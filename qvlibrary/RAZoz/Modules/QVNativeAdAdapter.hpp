@@ -124,9 +124,6 @@ protected:
     /// the pending one), else false at once.
     void prepareSlot(const AdObjectPtr& stored, AdAnswer& pending, bool canCache, const char* cacheCall,
                      AdAnswer answer, const engine::Args& cacheArgs = {});
-    /// Calls `answer` with (loaded, ad) through safeCall, so that an error in it is reported and
-    /// never reaches the plug-in.
-    static void answerSafely(const AdAnswer& answer, bool loaded, const AdObjectPtr& ad);
     bool offers(NetworkCapability capability) const {
         return (capabilities() & static_cast<NetworkCapabilities>(capability)) != 0;
     }

@@ -121,4 +121,46 @@ TEST_F(CaptureTest, AContentRectangleOfTheScreenIsCutAtThePixelDensityAndClipped
     EXPECT_FALSE(captureScreenBounds(runtime, Bounds{}, dir.file("empty.png")));
 }
 
+TEST_F(CaptureTest, AContentRectangleAsAnImageLiesOverWhatItShows) {
+    Runtime runtime(RuntimeOptions{320, 480, 640, 1136, 60}); // 2 pixels a unit, 44 units above the content
+    auto plate = newRect(nullptr, 100, 100, 40, 20);
+    plate->setFillColor(Color{1, 0, 0, 1});
+
+    ImagePtr image = captureBoundsImage(runtime, {70, 80, 130, 120});
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->parent().get(), static_cast<Group*>(&runtime.stage()));
+    EXPECT_EQ(image->texture()->width(), 120);
+    EXPECT_EQ(image->texture()->height(), 80);
+    EXPECT_DOUBLE_EQ(image->width(), 60);
+    EXPECT_DOUBLE_EQ(image->height(), 40);
+    EXPECT_DOUBLE_EQ(image->anchorX(), 0);
+    EXPECT_DOUBLE_EQ(image->anchorY(), 0);
+    EXPECT_DOUBLE_EQ(image->x(), 70);
+    EXPECT_DOUBLE_EQ(image->y(), 80);
+    SDL_Surface* pixels = image->texture()->surface();
+    EXPECT_EQ(pixelOf(pixels, 60, 40), (std::array<Uint8, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixelOf(pixels, 1, 1), (std::array<Uint8, 4>{0, 0, 0, 255})) << "opaque where nothing is drawn";
+
+    // With the plate gone, the image alone draws the same pixels at the same place.
+    plate->removeSelf();
+    const std::string path = dir.file("again.png");
+    ASSERT_TRUE(captureScreenBounds(runtime, {70, 80, 130, 120}, path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* again = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    for (auto [x, y] : {std::pair{60, 40}, std::pair{30, 30}, std::pair{110, 70}, std::pair{1, 1}})
+        EXPECT_EQ(pixelOf(again, x, y), pixelOf(pixels, x, y)) << x << "," << y;
+    SDL_FreeSurface(again);
+    SDL_FreeSurface(loaded);
+
+    // Past the window's corner the image covers the part on the window and starts at its corner.
+    ImagePtr clipped = captureBoundsImage(runtime, {-100, -100, 90, 95});
+    ASSERT_NE(clipped, nullptr);
+    EXPECT_EQ(clipped->texture()->width(), 180);
+    EXPECT_EQ(clipped->texture()->height(), 278);
+    EXPECT_DOUBLE_EQ(clipped->x(), 0);
+    EXPECT_DOUBLE_EQ(clipped->y(), -44);
+    EXPECT_EQ(captureBoundsImage(runtime, {400, 0, 500, 10}), nullptr);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/services/System.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVUnrequire.hpp"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 using engine::Args;
@@ -268,6 +270,31 @@ TEST_F(WPBridgeTest, ACaptureIsTriedOnceAFrameUntilTheNativeSideCapturesOrSixtyA
     qv::WPDisplayWrapper::save(box, Value(Table::make()));
     EXPECT_FALSE(qv::WPDisplayWrapper::capturing());
     box->removeSelf();
+}
+
+TEST_F(WPBridgeTest, CaptureBoundsGivesTheEngineCaptureAsAnImageAtTheTopLeftCornerWithoutTheBridge) {
+    answer("WP8-Display.TryCaptureScreen");
+    auto plate = engine::newRect(nullptr, 100, 100, 40, 20);
+    plate->setFillColor(engine::Color{1, 0, 0, 1});
+    const std::size_t pictures = engine::System::shared().savedPictures().size();
+
+    engine::ImagePtr image = qv::WPDisplayWrapper::captureBounds({70, 80, 130, 120});
+    ASSERT_NE(image, nullptr);
+    EXPECT_DOUBLE_EQ(image->anchorX(), 0);
+    EXPECT_DOUBLE_EQ(image->anchorY(), 0);
+    EXPECT_DOUBLE_EQ(image->x(), 70);
+    EXPECT_DOUBLE_EQ(image->y(), 80);
+    EXPECT_DOUBLE_EQ(image->width(), 60);
+    EXPECT_EQ(engine::System::shared().savedPictures().size(), pictures);
+
+    engine::ImagePtr saved = qv::WPDisplayWrapper::captureBounds({70, 80, 130, 120}, true);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(engine::System::shared().savedPictures().size(), pictures + 1) << "saved to the album";
+    EXPECT_TRUE(std::filesystem::exists(engine::System::shared().savedPictures().back()));
+    EXPECT_TRUE(calls.empty()) << "no bridge event";
+    image->removeSelf();
+    saved->removeSelf();
+    plate->removeSelf();
 }
 
 } // namespace

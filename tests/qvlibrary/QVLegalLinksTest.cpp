@@ -35,6 +35,7 @@ protected:
         qv::configQV().privacyPolicyUrl = "https://privacy.example.com/";
         std::ofstream(resource("QVBuildSettings.json")) << R"({"bundleId": "com.example.pot brook/x"})";
         qv::QVBuildSettingsInfo::reload();
+        qv::QVI18n::shared().reset(); // the locale of the device, whatever an earlier test chose
         previousLog_ = qv::setLogEventFunction(
             [this](const std::string& name, const TablePtr&) { events.push_back(name); });
         auto phases = Table::make();

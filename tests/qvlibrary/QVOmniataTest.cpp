@@ -38,6 +38,12 @@ protected:
         setConfig("QVTagsManagerConfig",
                   [] { return Table::of({{"omniataChannelId", Value(Table::of({{"google", 42}}))}}); });
     }
+    void TearDown() override {
+        AnalyticsFixture::TearDown();
+        // The native-info plug-in above answers through this fixture: load the module again
+        // without it, so no later test calls into a finished fixture.
+        qv::QVNativeInfo::reload();
+    }
     void withKey() {
         setConfig("QVAnalyticsConfig", [] {
             return Table::of({{"omniataApiKey", Value(Table::of({{"production", Value(Table::of({{"google", "om-key"}}))},

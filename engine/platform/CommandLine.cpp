@@ -90,7 +90,8 @@ std::string usageText() {
            "Scenario commands, one a line (# starts a comment line):\n"
            "  wait MS, tap X Y, tap \"TEXT\", drag X1 Y1 X2 Y2 MS, stroke X1 Y1 ... Xn Yn MS,\n"
            "  circle CX CY R TURNS MS, hold X Y MS, key back, suspend, resume, screenshot NAME, dump,\n"
-           "  expect \"TEXT\", alert BUTTON, type \"TEXT\", notifications, mails, opened-urls\n";
+           "  expect \"TEXT\", alert BUTTON, type \"TEXT\", notifications, mails, opened-urls,\n"
+           "  app-store-popups\n";
 }
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {

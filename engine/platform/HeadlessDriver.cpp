@@ -315,4 +315,17 @@ std::string HeadlessDriver::openedUrls() const {
     return out;
 }
 
+std::string HeadlessDriver::appStorePopups() const {
+    const auto& popups = System::shared().appStorePopups();
+    std::string out = "app-store-popups: " + std::to_string(popups.size()) + "\n";
+    for (const auto& p : popups) {
+        std::string stores;
+        for (const auto& s : p.supportedAndroidStores)
+            stores += (stores.empty() ? "" : ",") + s;
+        out += "  popup appId=" + quotedText(p.iOSAppId) + " nookAppEAN=" + quotedText(p.nookAppEAN) +
+               " package=" + quotedText(p.androidAppPackageName) + " stores=" + quotedText(stores) + "\n";
+    }
+    return out;
+}
+
 } // namespace engine::platform

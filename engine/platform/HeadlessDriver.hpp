@@ -131,10 +131,12 @@ public:
     CheckResult type(const std::string& text);
     /// What was scheduled or recorded, as text: a header line with the count, then one line each
     /// ("notification id=... fireDate=<UTC> after=<seconds from scheduling>s alert=... badge=...",
-    /// "mail to=... subject=... attachments=N file=...", "url ... source=... accepted=...").
+    /// "mail to=... subject=... attachments=N file=...", "url ... source=... accepted=...",
+    /// "popup appId=... nookAppEAN=... package=... stores=<names, comma-separated>").
     std::string notifications() const;
     std::string mails() const;
     std::string openedUrls() const;
+    std::string appStorePopups() const;
 
     /// The renderer of the pictures (made on first use).
     Renderer& renderer();

@@ -222,6 +222,7 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
     if (name == "notifications") return noArguments(ScenarioOp::Notifications);
     if (name == "mails") return noArguments(ScenarioOp::Mails);
     if (name == "opened-urls") return noArguments(ScenarioOp::OpenedUrls);
+    if (name == "app-store-popups") return noArguments(ScenarioOp::AppStorePopups);
     if (name == "resume") return noArguments(ScenarioOp::Resume);
     if (name == "dump") return noArguments(ScenarioOp::Dump);
 
@@ -372,6 +373,8 @@ std::string_view scenarioOpName(ScenarioOp op) {
         return "mails";
     case ScenarioOp::OpenedUrls:
         return "opened-urls";
+    case ScenarioOp::AppStorePopups:
+        return "app-store-popups";
     case ScenarioOp::Touch:
         return "touch";
     case ScenarioOp::Accelerometer:

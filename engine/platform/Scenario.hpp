@@ -23,6 +23,7 @@
 //   notifications              prints the scheduled local notifications
 //   mails                      prints the mails written to the outbox
 //   opened-urls                prints the URLs the program asked to open
+//   app-store-popups           prints the app-store pages the program asked the store to show
 //
 // Blank lines and lines starting with # are ignored. Parsing is a pure function of the text:
 // every bad line is reported with its number, and a script with any bad line is not run.
@@ -52,6 +53,7 @@ enum class ScenarioOp {
     Notifications,
     Mails,
     OpenedUrls,
+    AppStorePopups,
     Touch,
     Accelerometer,
     Orientation

@@ -91,6 +91,9 @@ int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& comm
         case ScenarioOp::OpenedUrls:
             out << driver.openedUrls() << std::flush;
             break;
+        case ScenarioOp::AppStorePopups:
+            out << driver.appStorePopups() << std::flush;
+            break;
         case ScenarioOp::Expect:
             if (auto r = driver.expect(c.text, true); !r) return fail("expect \"" + c.text + "\": " + r.message);
             break;

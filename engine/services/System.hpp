@@ -3,8 +3,9 @@
 // web pop-ups, the mail composer, the share sheet, saving a picture to the photo library, the
 // status bar and the idle timer.
 //
-// Listing for tests and the scenario runner (`opened-urls`, `mails`): System::openedUrls(),
-// System::mails(), System::shares(), System::savedPictures() here. Alerts are listed in
+// Listing for tests and the scenario runner (`opened-urls`, `mails`, `app-store-popups`):
+// System::openedUrls(), System::mails(), System::appStorePopups(), System::shares(),
+// System::savedPictures() here. Alerts are listed in
 // engine/services/NativeDialogs.hpp, notifications in engine/services/LocalNotifications.hpp,
 // the focused text input in engine/services/TextInput.hpp.
 //

@@ -39,9 +39,10 @@ TEST(ScenarioTest, ParsesEveryCommandWithItsLineNumber) {
                            "type \"chef\\n\"\n"
                            "notifications\n"
                            "mails\n"
-                           "opened-urls\n");
+                           "opened-urls\n"
+                           "app-store-popups\n");
     ASSERT_TRUE(r.ok()) << r.errors.front().message;
-    ASSERT_EQ(r.commands.size(), 19u);
+    ASSERT_EQ(r.commands.size(), 20u);
     struct Want {
         ScenarioOp op;
         int line;
@@ -68,6 +69,7 @@ TEST(ScenarioTest, ParsesEveryCommandWithItsLineNumber) {
         {ScenarioOp::Notifications, 20, {}, ""},
         {ScenarioOp::Mails, 21, {}, ""},
         {ScenarioOp::OpenedUrls, 22, {}, ""},
+        {ScenarioOp::AppStorePopups, 23, {}, ""},
     };
     for (std::size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
@@ -141,6 +143,7 @@ TEST(ScenarioTest, BadLinesAreReportedWithLineAndReason) {
         {"notifications all", "notifications: takes no arguments"},
         {"mails 1", "mails: takes no arguments"},
         {"opened-urls x", "opened-urls: takes no arguments"},
+        {"app-store-popups 2", "app-store-popups: takes no arguments"},
     };
     for (const auto& c : cases) {
         auto r = parseScenario("wait 1\n" + c.line + "\nwait 2\n");

@@ -396,11 +396,12 @@ TEST_F(HeadlessDriverServicesTest, TypesIntoTheFocusedFieldAndKeysEditIt) {
     EXPECT_EQ(*submitted, "chef!");
 }
 
-TEST_F(HeadlessDriverServicesTest, ListsNotificationsMailsAndOpenedUrls) {
+TEST_F(HeadlessDriverServicesTest, ListsNotificationsMailsOpenedUrlsAndStorePopups) {
     HeadlessDriver driver(options());
     EXPECT_EQ(driver.notifications(), "notifications: 0\n");
     EXPECT_EQ(driver.mails(), "mails: 0\n");
     EXPECT_EQ(driver.openedUrls(), "opened-urls: 0\n");
+    EXPECT_EQ(driver.appStorePopups(), "app-store-popups: 0\n");
 
     LocalNotifications::shared().scheduleAfter(300, Table::of({{"alert", "Soup is ready"}, {"badge", 1}}));
     System::shared().openURL("https://example.com/recipes");
@@ -427,6 +428,14 @@ TEST_F(HeadlessDriverServicesTest, ListsNotificationsMailsAndOpenedUrls) {
     EXPECT_EQ(runScenario(driver, parsed.commands, "s.txt", out, err), 1);
     EXPECT_NE(out.str().find("mail to=\"chef@example.com\""), std::string::npos);
     EXPECT_EQ(err.str(), "s.txt:2: alert OK: no alert is open\n");
+
+    // Each request is listed, in order, with the stores it may offer.
+    System::shared().showAppStorePopup({"1234", "", "com.example.cook", {"google"}});
+    System::shared().showAppStorePopup({"", "9780", "com.example.cook", {"google", "amazon"}});
+    EXPECT_EQ(driver.appStorePopups(),
+              "app-store-popups: 2\n"
+              "  popup appId=\"1234\" nookAppEAN=\"\" package=\"com.example.cook\" stores=\"google\"\n"
+              "  popup appId=\"\" nookAppEAN=\"9780\" package=\"com.example.cook\" stores=\"google,amazon\"\n");
 }
 
 // The whole program path: command line, folders, script file, exit code.

@@ -24,6 +24,14 @@ using Quad = std::array<Point, 4>;
 /// clipping when it is not. Fewer than three points give none.
 std::vector<int> triangulatePolygon(const std::vector<Point>& points);
 
+/// Splits a convex polygon with one edge along each side of its bounding box (an upright
+/// rounded rectangle) into its flat middle and its corners: `rects` are the middle's three
+/// rectangles (the columns of the top edge above the rows both side edges span, those rows
+/// across, the columns of the bottom edge below; some may be empty), `corners` the triangles
+/// (three points each) of what lies beyond them. The pieces meet along their edges only, so each
+/// point of the polygon is in one of them. False, and nothing to use, for any other polygon.
+bool splitFlatMiddle(const std::vector<Point>& points, std::array<Bounds, 3>& rects, std::vector<Point>& corners);
+
 class Canvas {
 public:
     virtual ~Canvas() = default;

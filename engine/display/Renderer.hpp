@@ -1,9 +1,12 @@
 #pragma once
 // Drawing the display tree with SDL's renderer.
 //
-// SdlCanvas implements Canvas over an SDL_Renderer: every shape and image is SDL_RenderGeometry
-// triangles (so rotation and alpha cost the same as plain quads), containers clip with the
-// renderer's clip rectangle, masks and snapshots draw into offscreen target textures.
+// SdlCanvas implements Canvas over an SDL_Renderer: shapes and images are SDL_RenderGeometry
+// triangles (so rotation and alpha cost the same as plain quads), except where SDL has a faster
+// call giving the same pixels: upright rectangles and the flat middles of upright rounded
+// rectangles are rectangle fills, upright images over whole source pixels are texture copies.
+// Containers clip with the renderer's clip rectangle, masks and snapshots draw into offscreen
+// target textures.
 //
 // Renderer draws a runtime's stage into a window's renderer, or, headless, into an offscreen
 // software surface of the runtime's pixel size that can be saved as PNG. The software renderer
@@ -76,6 +79,9 @@ private:
     void applyClip();
     void bindTarget(const Target& t);
     void setDrawBlend(BlendMode mode);
+    /// Fills a rectangle of pixels in normal blending, covering the pixels triangles along the
+    /// same edges would.
+    void fillPixelRect(const Bounds& box, Color color);
     /// Untextured triangles (indices, or every three points when none) in a blend mode.
     void solid(const std::vector<Point>& pixels, const std::vector<Color>& colors,
                const std::vector<int>& indices, BlendMode mode);

@@ -227,22 +227,131 @@ bool isUprightRectangle(const std::vector<Point>& px, Bounds& box) {
     return corners == 0xf;
 }
 
+enum Side { kTop, kRight, kBottom, kLeft };
+
+/// The side of `box` the edge a -> b lies along, or -1.
+int sideOf(Point a, Point b, const Bounds& box) {
+    if (a.x == b.x && a.y == b.y) return -1;
+    if (a.y == box.yMin && b.y == box.yMin) return kTop;
+    if (a.x == box.xMax && b.x == box.xMax) return kRight;
+    if (a.y == box.yMax && b.y == box.yMax) return kBottom;
+    if (a.x == box.xMin && b.x == box.xMin) return kLeft;
+    return -1;
+}
+
 } // namespace
+
+bool splitFlatMiddle(const std::vector<Point>& p, std::array<Bounds, 3>& rects, std::vector<Point>& corners) {
+    const std::size_t n = p.size();
+    if (n < 5 || !isConvex(p)) return false;
+    Bounds box;
+    for (const Point& q : p)
+        box.include(q);
+    // The edge along each side (the index of its first point).
+    std::array<int, 4> edge{-1, -1, -1, -1};
+    for (std::size_t i = 0; i < n; ++i) {
+        const int s = sideOf(p[i], p[(i + 1) % n], box);
+        if (s < 0) continue;
+        if (edge[std::size_t(s)] >= 0) return false; // a side of several edges: left to the triangles
+        edge[std::size_t(s)] = int(i);
+    }
+    for (int e : edge)
+        if (e < 0) return false;
+    auto ends = [&](int s, bool alongX) {
+        const Point a = p[std::size_t(edge[std::size_t(s)])], b = p[(std::size_t(edge[std::size_t(s)]) + 1) % n];
+        return alongX ? std::pair{std::min(a.x, b.x), std::max(a.x, b.x)}
+                      : std::pair{std::min(a.y, b.y), std::max(a.y, b.y)};
+    };
+    const auto [topX0, topX1] = ends(kTop, true);
+    const auto [bottomX0, bottomX1] = ends(kBottom, true);
+    const auto [leftY0, leftY1] = ends(kLeft, false);
+    const auto [rightY0, rightY1] = ends(kRight, false);
+    // The rows both side edges span; above them the columns of the top edge, below them those
+    // of the bottom edge.
+    const double bandY0 = std::max(leftY0, rightY0), bandY1 = std::min(leftY1, rightY1);
+    if (!(bandY0 < bandY1)) return false;
+    rects[0] = Bounds{topX0, box.yMin, topX1, bandY0};
+    rects[1] = Bounds{box.xMin, bandY0, box.xMax, bandY1};
+    rects[2] = Bounds{bottomX0, bandY1, bottomX1, box.yMax};
+    // Each corner is what lies beyond the rectangles between two neighbouring sides: where the
+    // first side's edge meets the middle, the points between the two edges, where the second
+    // side's edge meets the middle, around the inner corner of the rectangles.
+    corners.clear();
+    for (int s = 0; s < 4; ++s) {
+        const std::size_t from = std::size_t(edge[std::size_t(s)]);
+        // The side whose edge comes next along the outline.
+        int next = -1;
+        for (std::size_t k = 1; k <= n && next < 0; ++k)
+            for (int t = 0; t < 4; ++t)
+                if (std::size_t(edge[std::size_t(t)]) == (from + k) % n) next = t;
+        const int a = s, b = next;
+        if ((a + b) % 2 == 0) return false; // opposite sides cannot be neighbours of a convex outline
+        const bool top = a == kTop || b == kTop, left = a == kLeft || b == kLeft;
+        const double y = top ? bandY0 : bandY1;
+        const double x = top ? (left ? topX0 : topX1) : (left ? bottomX0 : bottomX1);
+        const Point corner{x, y};
+        // Where each of the two edges meets the middle.
+        auto meet = [&](int side) {
+            if (side == kTop) return Point{x, box.yMin};
+            if (side == kBottom) return Point{x, box.yMax};
+            return Point{side == kLeft ? box.xMin : box.xMax, y};
+        };
+        std::vector<Point> piece{meet(a)};
+        for (std::size_t k = (from + 1) % n;; k = (k + 1) % n) {
+            piece.push_back(p[k]);
+            if (k == std::size_t(edge[std::size_t(b)])) break;
+        }
+        piece.push_back(meet(b));
+        for (std::size_t k = 0; k + 1 < piece.size(); ++k)
+            corners.insert(corners.end(), {corner, piece[k], piece[k + 1]});
+    }
+    return true;
+}
+
+namespace {
+
+/// The pixels the software renderer gives a triangle edge along a pixel row or column: an edge
+/// at x = v (or y = v) leaves column (row) floor(v) on its right (below it). A rectangle
+/// between x0 and x1 takes the columns from floor(x0) to before floor(x1), so that it meets the
+/// triangles beside it without a seam or an overlap.
+SDL_Rect pixelRect(const Bounds& box) {
+    auto at = [](double v) { return int(std::floor(std::clamp(v, -1e7, 1e7))); };
+    const int x0 = at(box.xMin), y0 = at(box.yMin);
+    return {x0, y0, at(box.xMax) - x0, at(box.yMax) - y0};
+}
+
+} // namespace
+
+void SdlCanvas::fillPixelRect(const Bounds& box, Color color) {
+    const SDL_Rect r = pixelRect(box);
+    if (r.w <= 0 || r.h <= 0) return;
+    // Blended only when it lets something through.
+    const SDL_Color c = toSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, &r);
+}
 
 void SdlCanvas::fillPolygon(const std::vector<Point>& points, Color color, BlendMode mode) {
     if (points.size() < 3 || color.a <= 0 || skipping()) return;
     std::vector<Point> px(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         px[i] = top().contentToPixels.apply(points[i]);
-    Bounds box;
-    if (mode == BlendMode::Normal && isUprightRectangle(px, box)) {
-        // A rectangle fill, blended only when it lets something through.
-        const SDL_Color c = toSdl(color);
-        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        const SDL_FRect r{float(box.xMin), float(box.yMin), float(box.width()), float(box.height())};
-        SDL_RenderFillRectF(renderer_, &r);
-        return;
+    if (mode == BlendMode::Normal) {
+        Bounds box;
+        if (isUprightRectangle(px, box)) {
+            fillPixelRect(box, color);
+            return;
+        }
+        // An upright rounded rectangle: its flat middle as rectangle fills, the corners as triangles.
+        std::array<Bounds, 3> middle;
+        std::vector<Point> corners;
+        if (splitFlatMiddle(px, middle, corners)) {
+            for (const Bounds& r : middle)
+                fillPixelRect(r, color);
+            solid(corners, {color}, {}, mode);
+            return;
+        }
     }
     solid(px, {color}, triangulatePolygon(px), mode);
 }

@@ -299,10 +299,19 @@ std::vector<Point> RoundedRect::outline() const {
     int seg = segmentsFor(r, 6);
     std::vector<Point> pts;
     auto add = [&](std::vector<Point> arc) { pts.insert(pts.end(), arc.begin(), arc.end()); };
-    add(arcPoints(x1 - r, y0 + r, r, -90, 0, seg));
-    add(arcPoints(x1 - r, y1 - r, r, 0, 90, seg));
-    add(arcPoints(x0 + r, y1 - r, r, 90, 180, seg));
-    add(arcPoints(x0 + r, y0 + r, r, 180, 270, seg));
+    // Each arc from where one straight edge ends to where the next begins; those points are
+    // set exactly, so the straight edges stay exactly upright (the renderer fills the middle
+    // between them as rectangles).
+    auto corner = [&](double cx, double cy, double from, Point first, Point last) {
+        std::vector<Point> a = arcPoints(cx, cy, r, from, from + 90, seg);
+        a.front() = first;
+        a.back() = last;
+        add(std::move(a));
+    };
+    corner(x1 - r, y0 + r, -90, {x1 - r, y0}, {x1, y0 + r});
+    corner(x1 - r, y1 - r, 0, {x1, y1 - r}, {x1 - r, y1});
+    corner(x0 + r, y1 - r, 90, {x0 + r, y1}, {x0, y1 - r});
+    corner(x0 + r, y0 + r, 180, {x0, y0 + r}, {x0 + r, y0});
     return pts;
 }
 

@@ -369,4 +369,110 @@ TEST_F(RenderTest, ConcavePolygonAndStrokeDraw) {
                       {200, 300, kBlack}});
 }
 
+// A translucent upright rounded rectangle drawn as rectangle fills with triangles at the corners
+// covers the very pixels its triangles cover, each once: a pixel covered twice or missed shows
+// through the blending. A gradient fill is always drawn as triangles, so a gradient of one
+// colour is the reference.
+TEST_F(RenderTest, RoundedRectMiddleCoversThePixelsOfItsTrianglesOnce) {
+    struct Case {
+        const char* name;
+        int pixelWidth, pixelHeight;
+        double x, y, width, height, radius, xScale, yScale, rotation;
+    };
+    const Case cases[] = {
+        {"whole units", 320, 480, 100, 200, 80, 40, 10, 1, 1, 0},
+        {"fractional place and size", 320, 480, 100.3, 200.7, 81.4, 40.6, 10.2, 1, 1, 0},
+        {"letterbox scale 1.5", 480, 720, 160.25, 240.5, 200.3, 120.7, 24, 1, 1, 0},
+        {"odd letterbox scale", 437, 655, 150.6, 220.1, 97.3, 61.9, 7.3, 1, 1, 0},
+        {"mirrored, elliptical corners", 320, 480, 120.4, 140.8, 90.5, 50.2, 14, -1, 0.6, 0},
+        {"quarter turn", 480, 720, 200.2, 260.3, 70.7, 30.9, 9.5, 1, 1, 90},
+        {"half turn, flipped", 320, 480, 60.5, 300.5, 50.5, 80.5, 20.25, 1, -1, 180},
+        {"partly off the screen", 320, 480, 10.7, 5.2, 70.1, 50.3, 12, 1, 1, 0},
+    };
+    const Color fill{0.9f, 0.3f, 0.1f, 0.5f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pixelsOf = [&](bool asTriangles) {
+            Runtime runtime(RuntimeOptions{320, 480, c.pixelWidth, c.pixelHeight, 60});
+            newRect(nullptr, 160, 240, 320, 480)->setFillColor(Color{0.2f, 0.4f, 0.6f, 1});
+            auto shape = newRoundedRect(nullptr, c.x, c.y, c.width, c.height, c.radius);
+            shape->setXScale(c.xScale);
+            shape->setYScale(c.yScale);
+            shape->setRotation(c.rotation);
+            if (asTriangles)
+                shape->setFillGradient(Gradient{fill, fill});
+            else
+                shape->setFillColor(fill);
+            auto r = draw(runtime);
+            std::vector<Pixel> px;
+            for (int y = 0; y < c.pixelHeight; ++y)
+                for (int x = 0; x < c.pixelWidth; ++x)
+                    px.push_back(r->pixel(x, y));
+            return px;
+        };
+        const std::vector<Pixel> fast = pixelsOf(false), reference = pixelsOf(true);
+        ASSERT_EQ(fast.size(), reference.size());
+        const Pixel background = reference.back(); // the bottom right corner, away from every shape
+        int covered = 0, wrong = 0;
+        for (std::size_t i = 0; i < fast.size(); ++i) {
+            const bool shows = reference[i] != background;
+            covered += shows ? 1 : 0;
+            // The rectangle fill rounds its blend a little differently from the triangles.
+            if ((fast[i] != background) == shows && near(fast[i], reference[i])) continue;
+            if (++wrong <= 5)
+                ADD_FAILURE() << "pixel " << i % std::size_t(c.pixelWidth) << "," << i / std::size_t(c.pixelWidth)
+                              << " is " << show(fast[i]) << ", with triangles " << show(reference[i]);
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(covered, 1000);
+    }
+}
+
+// The split into a middle and corners takes upright rounded rectangles only, and its pieces
+// cover the outline's area once.
+TEST_F(RenderTest, FlatMiddleSplitsUprightRoundedRectsOnly) {
+    auto area = [](const std::vector<Point>& p) {
+        double a = 0;
+        for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+            a += p[j].x * p[i].y - p[i].x * p[j].y;
+        return std::abs(a) / 2;
+    };
+    auto placed = [](const std::vector<Point>& local, const Affine& m) {
+        std::vector<Point> out;
+        for (const Point& p : local)
+            out.push_back(m.apply(p));
+        return out;
+    };
+    const Affine letterbox = Affine::translation(3.5, 7.25) * Affine::scaling(1.37, 1.37);
+    struct Case {
+        const char* name;
+        double width, height, radius;
+        Affine transform;
+        bool splits;
+    };
+    const Case cases[] = {
+        {"upright", 80.3, 40.6, 10.2, letterbox * Affine::translation(100.3, 200.7), true},
+        {"mirrored", 80, 40, 10, letterbox * Affine::scaling(-1, 0.5), true},
+        {"quarter turn", 80, 40, 10, letterbox * Affine::rotationDegrees(90), true},
+        {"turned 30 degrees", 80, 40, 10, letterbox * Affine::rotationDegrees(30), false},
+        {"no straight side edges (a pill)", 80, 40, 20, letterbox, false},
+        {"no corners (a rectangle)", 80, 40, 0, letterbox, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Point> outline = placed(RoundedRect(c.width, c.height, c.radius).outline(), c.transform);
+        std::array<Bounds, 3> rects;
+        std::vector<Point> corners;
+        ASSERT_EQ(splitFlatMiddle(outline, rects, corners), c.splits);
+        if (!c.splits) continue;
+        double pieces = 0;
+        for (const Bounds& r : rects)
+            pieces += r.width() * r.height();
+        ASSERT_EQ(corners.size() % 3, 0u);
+        for (std::size_t i = 0; i < corners.size(); i += 3)
+            pieces += area({corners[i], corners[i + 1], corners[i + 2]});
+        EXPECT_NEAR(pieces, area(outline), 1e-6 * area(outline));
+    }
+}
+
 } // namespace

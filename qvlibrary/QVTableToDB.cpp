@@ -30,6 +30,10 @@ std::string QVTableToDB::getFilenameInDiskFor(const std::string&) const {
     return dbFilename();
 }
 
+void QVTableToDB::closeConnections() {
+    QVTableToDiskCommon::close_connection_with_log(database_);
+}
+
 DocumentRead QVTableToDB::readDocument(const std::string& fileName, Folder directory) {
     DocumentRead result;
     // The backend never writes to the read-only resource folder, so nothing of it is there.
@@ -53,14 +57,12 @@ DocumentRead QVTableToDB::readDocument(const std::string& fileName, Folder direc
     }
     engine::Value content = rows.empty() ? engine::Value() : rows.front()->get("content");
     if (content.isNil()) {
-        QVTableToDiskCommon::close_connection_with_log(database_);
         markReadable(key);
         return result;
     }
     const std::string text = content.isString() ? content.asString() : content.toString();
     auto decoded = engine::json::decode(text);
     if (decoded.ok() && decoded.value.isTable()) {
-        QVTableToDiskCommon::close_connection_with_log(database_);
         markReadable(key);
         result.status = DocumentStatus::Found;
         result.document = decoded.value.asTable();
@@ -87,8 +89,8 @@ DocumentRead QVTableToDB::readDocument(const std::string& fileName, Folder direc
         sendErrorHit("QVTableToDB: Failed to keep aside '" + fileName + "': " + e.what());
         keptAside = false;
     }
-    QVTableToDiskCommon::close_connection_with_log(database_);
     if (!keptAside) {
+        QVTableToDiskCommon::close_connection_with_log(database_);
         markUnreadable(key);
         result.status = DocumentStatus::Failed;
         return result;
@@ -176,7 +178,8 @@ bool QVTableToDB::storeRows(const std::vector<std::pair<std::string, std::string
         sendErrorHit("QVTableToDB: Failed to write to '" + current + "': " + e.what());
         ok = false;
     }
-    QVTableToDiskCommon::close_connection_with_log(database_);
+    // After a failure the next operation starts from a connection opened afresh.
+    if (!ok) QVTableToDiskCommon::close_connection_with_log(database_);
     return ok;
 }
 

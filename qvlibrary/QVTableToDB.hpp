@@ -1,7 +1,8 @@
 #pragma once
 // The table-to-disk store's database backend: one SQLite file "tables.db" per folder with one row
 // per document (`file` the name, `content` the JSON text), through the record class `TableToDB`.
-// The primary backend on devices.
+// The primary backend on devices. Its connection stays open between reads and writes (see
+// QVTableToDiskCommon) until the store closes it.
 
 #include "qvlibrary/QVTableToDiskCommon.hpp"
 
@@ -23,6 +24,7 @@ public:
                        std::optional<engine::files::Folder> directory = {}) override;
     /// "tables.db"
     std::string getFilenameInDiskFor(const std::string& fileName) const override;
+    void closeConnections() override;
 
     /// The record class `TableToDB` with its file "tables.db" and creation statement.
     const StoreDatabase& database() const { return database_; }

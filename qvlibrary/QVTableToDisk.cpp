@@ -1,11 +1,11 @@
 #include "qvlibrary/QVTableToDisk.hpp"
 
 #include "engine/core/Log.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVIO.hpp"
-#include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVTableToDB.hpp"
 #include "qvlibrary/QVTableToFile.hpp"
@@ -20,8 +20,10 @@ using recordstore::AttributeOptions;
 namespace {
 
 std::unique_ptr<QVTableToDisk>& sharedSlot() {
-    static std::unique_ptr<QVTableToDisk> slot;
-    return slot;
+    // Never destroyed: at the program's end the record layer, which the store's destructor would
+    // use, may be gone already; it closes every connection itself then.
+    static auto* slot = new std::unique_ptr<QVTableToDisk>();
+    return *slot;
 }
 
 std::string key(const std::string& filename, Folder directory) {
@@ -91,31 +93,45 @@ std::vector<std::string> QVTableToDisk::fallbackModulePaths() const {
     return paths;
 }
 
-std::map<std::string, std::string>& QVTableToDisk::recordedPaths() {
-    static std::map<std::string, std::string> paths;
-    return paths;
+QVTableToDisk::~QVTableToDisk() {
+    QVTableToDiskCommon::close_connection_with_log(metadata_);
+    primary_.backend->closeConnections();
+    for (const auto& f : fallbacks_)
+        f.backend->closeConnections();
+}
+
+std::map<std::string, QVTableToDisk::KnownRows>& QVTableToDisk::knownRowsByDatabase() {
+    static std::map<std::string, KnownRows> known;
+    return known;
+}
+
+std::map<std::string, std::string>* QVTableToDisk::knownRows(Folder directory) {
+    const std::string dbPath = engine::files::pathFor(metadata_.dbFilename, directory);
+    auto& all = knownRowsByDatabase();
+    const auto identity = engine::files::fileIdentity(dbPath);
+    if (!identity) {
+        all.erase(dbPath);
+        return nullptr;
+    }
+    // Rows learnt from a file that has since been replaced (a restored backup) say nothing.
+    KnownRows& known = all[dbPath];
+    if (!(known.file == *identity)) {
+        known.file = *identity;
+        known.modulePaths.clear();
+    }
+    return &known.modulePaths;
 }
 
 bool QVTableToDisk::openMetadata(Folder directory) {
     // A metadata database made afresh holds no rows, whatever was known of the one before it.
-    const std::string dbPath = engine::files::pathFor(metadata_.dbFilename, directory);
-    if (!engine::files::exists(dbPath)) {
-        auto& known = recordedPaths();
-        const std::string prefix = dbPath + '\n';
-        for (auto it = known.lower_bound(prefix); it != known.end() && it->first.rfind(prefix, 0) == 0;)
-            it = known.erase(it);
-    }
+    if (!engine::files::exists(engine::files::pathFor(metadata_.dbFilename, directory)))
+        knownRowsByDatabase().erase(engine::files::pathFor(metadata_.dbFilename, directory));
     return QVTableToDiskCommon::open_connection_with_directory(metadata_, directory);
-}
-
-std::string QVTableToDisk::metadataKey(const std::string& filename, Folder directory) const {
-    return engine::files::pathFor(metadata_.dbFilename, directory) + '\n' + filename;
 }
 
 QVTableToDisk::MetadataStatus QVTableToDisk::readMetadata(const std::string& filename, Folder directory,
                                                           std::string& path) {
-    if (!openMetadata(directory))
-        return MetadataStatus::Failed;
+    if (!openMetadata(directory)) return MetadataStatus::Failed;
     MetadataStatus status = MetadataStatus::Absent;
     try {
         auto rows = metadata_.recordClass->find_by("filename", engine::Value(filename));
@@ -126,26 +142,29 @@ QVTableToDisk::MetadataStatus QVTableToDisk::readMetadata(const std::string& fil
     } catch (const std::exception& e) {
         sendErrorHit("QVTableToDiskMetadata: Failed to read '" + filename + "': " + e.what());
         status = MetadataStatus::Failed;
+        QVTableToDiskCommon::close_connection_with_log(metadata_);
     }
-    QVTableToDiskCommon::close_connection_with_log(metadata_);
-    if (status == MetadataStatus::Found)
-        recordedPaths()[metadataKey(filename, directory)] = path;
-    else
-        recordedPaths().erase(metadataKey(filename, directory));
+    if (auto* known = knownRows(directory)) {
+        if (status == MetadataStatus::Found)
+            (*known)[filename] = path;
+        else
+            known->erase(filename);
+    }
     return status;
 }
 
 bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Folder directory) {
-    // Nothing to record when every row is known to name the primary backend already (and the
-    // database is still there).
-    if (engine::files::exists(engine::files::pathFor(metadata_.dbFilename, directory)) &&
-        std::all_of(filenames.begin(), filenames.end(), [&](const std::string& filename) {
-            auto it = recordedPaths().find(metadataKey(filename, directory));
-            return it != recordedPaths().end() && it->second == primary_.path;
-        }))
-        return true;
-    for (const auto& filename : filenames)
-        recordedPaths().erase(metadataKey(filename, directory));
+    // Nothing to record when every row is known to name the primary backend already (in the
+    // database file that is there now).
+    if (auto* known = knownRows(directory)) {
+        if (std::all_of(filenames.begin(), filenames.end(), [&](const std::string& filename) {
+                auto it = known->find(filename);
+                return it != known->end() && it->second == primary_.path;
+            }))
+            return true;
+        for (const auto& filename : filenames)
+            known->erase(filename);
+    }
     if (!openMetadata(directory)) return false;
     bool ok = true;
     std::string current = filenames.empty() ? std::string() : filenames.front();
@@ -169,11 +188,14 @@ bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Fo
         sendErrorHit("QVTableToDiskMetadata: Failed to write to '" + current + "': " + e.what());
         ok = false;
     }
-    QVTableToDiskCommon::close_connection_with_log(metadata_);
-    if (ok)
+    if (!ok) {
+        QVTableToDiskCommon::close_connection_with_log(metadata_);
+        return false;
+    }
+    if (auto* known = knownRows(directory))
         for (const auto& filename : filenames)
-            recordedPaths()[metadataKey(filename, directory)] = primary_.path;
-    return ok;
+            (*known)[filename] = primary_.path;
+    return true;
 }
 
 bool QVTableToDisk::admitsWrite(const std::string& filename, Folder directory) {
@@ -319,8 +341,8 @@ engine::Value QVTableToDisk::getAllMetadata(std::optional<Folder> directory) {
                 {{"filename", row->get("filename")}, {"usedModulePath", row->get("usedModulePath")}})));
     } catch (const std::exception& e) {
         sendErrorHit("QVTableToDiskMetadata: Failed to read the metadata: " + std::string(e.what()));
+        QVTableToDiskCommon::close_connection_with_log(metadata_);
     }
-    QVTableToDiskCommon::close_connection_with_log(metadata_);
     return engine::Value(list);
 }
 

@@ -36,6 +36,10 @@ public:
     /// Loads the configuration and the backends. A primary backend that does not load stops with
     /// the assertion "QVTableToDisk: invalid primary module".
     QVTableToDisk();
+    /// Closes the database connections the store kept open.
+    ~QVTableToDisk();
+    QVTableToDisk(const QVTableToDisk&) = delete;
+    QVTableToDisk& operator=(const QVTableToDisk&) = delete;
 
     /// The program's facade, made on first use.
     static QVTableToDisk& shared();
@@ -93,14 +97,20 @@ private:
     std::set<std::string> unreadable_;
     bool ignoringWrites_ = false;
     StoreDatabase metadata_;
-    /// The module path each document's metadata row is known to hold, by metadata database path
-    /// and document name: learnt from reads and recorded writes, so a write whose row already
-    /// names the primary backend does not open the metadata database again. Shared by every
-    /// store of the process, so a store with another primary backend writing the same row keeps
-    /// it true.
-    static std::map<std::string, std::string>& recordedPaths();
+    /// What is known of the rows of one metadata database file: the module path each document's
+    /// row holds, learnt from reads and recorded writes, so that a write whose row already names
+    /// the primary backend does not touch the metadata database, and the file it was learnt from.
+    /// Shared by every store of the process (by database path), so a store with another primary
+    /// backend writing the same row keeps it true.
+    struct KnownRows {
+        engine::files::FileIdentity file;
+        std::map<std::string, std::string> modulePaths;
+    };
+    static std::map<std::string, KnownRows>& knownRowsByDatabase();
+    /// The known rows of the folder's metadata database, forgotten first when the file is not
+    /// the one they were learnt from; null when there is no such file.
+    std::map<std::string, std::string>* knownRows(engine::files::Folder directory);
     bool openMetadata(engine::files::Folder directory);
-    std::string metadataKey(const std::string& filename, engine::files::Folder directory) const;
 };
 
 /// Registers the two backends' module loaders (QVTableToDB, QVTableToFile) with the shared

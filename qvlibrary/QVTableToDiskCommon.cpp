@@ -12,7 +12,8 @@ std::string TableStoreBackend::documentKey(const std::string& fileName, engine::
     return engine::files::pathFor(fileName, directory);
 }
 
-engine::Value TableStoreBackend::read(const std::string& fileName, std::optional<engine::files::Folder> directory,
+engine::Value TableStoreBackend::read(const std::string& fileName,
+                                      std::optional<engine::files::Folder> directory,
                                       const std::optional<DocumentRef>& fallback) {
     const auto params = QVTableToDiskCommon::getDefaultParams(fileName, directory);
     DocumentRead got = readDocument(params.fileName, params.directory);
@@ -33,11 +34,17 @@ QVTableToDiskCommon::getDefaultParams(const std::string& fileName,
                   directory.value_or(kDefaultDirectory)};
 }
 
-bool QVTableToDiskCommon::open_connection_with_directory(const StoreDatabase& store,
+bool QVTableToDiskCommon::open_connection_with_directory(StoreDatabase& store,
                                                          engine::files::Folder directory) {
     const auto& cls = store.recordClass;
     const std::string path = engine::files::pathFor(store.dbFilename, directory);
-    if (cls->connection()) sendErrorHit(cls->name() + ": trying to re-open connection to database " + path);
+    if (store.opened && store.opened->path == path && cls->path() == path && cls->connection() != nullptr &&
+        cls->connection() == store.opened->connection &&
+        engine::files::fileIdentity(path) == store.opened->identity)
+        return true;
+    // A connection to a deleted or replaced file would read and write a file nobody else sees.
+    if (cls->connection()) cls->close_connection();
+    store.opened.reset();
     engine::data::Database* db = nullptr;
     try {
         db = &cls->establish_connection("sqlite3", path);
@@ -53,10 +60,13 @@ bool QVTableToDiskCommon::open_connection_with_directory(const StoreDatabase& st
         sendErrorHit(cls->name() + ": execute sql_create to '" + path + "' failed: " + e.what());
         return false;
     }
+    if (auto identity = engine::files::fileIdentity(path))
+        store.opened = StoreDatabase::OpenFile{path, *identity, db};
     return true;
 }
 
-void QVTableToDiskCommon::close_connection_with_log(const StoreDatabase& store) {
+void QVTableToDiskCommon::close_connection_with_log(StoreDatabase& store) {
+    store.opened.reset();
     const int code = store.recordClass->close_connection();
     if (code != 0)
         sendErrorHit(store.recordClass->name() + ": close_connection failed: " + std::to_string(code));
@@ -78,6 +88,5 @@ std::string tableToDBModulePath() {
 std::string tableToFileModulePath() {
     return configQV().libPath + "QVTableToFile";
 }
-
 
 } // namespace qv

@@ -1,10 +1,12 @@
 #pragma once
 // What the table-to-disk store's units share: the backend protocol `TableStoreBackend`, the
 // default document name and folder, and the open and close steps of the store's databases
-// ("tables.db" and "QVTableToDiskMetadata.db"), which are opened and closed around every read and
-// write.
+// ("tables.db" and "QVTableToDiskMetadata.db"). A connection stays open from the first read or
+// write until the store is destroyed or an operation on it fails; before each use the file is
+// looked at again, and a file that was deleted or replaced since is opened afresh.
 
 #include "engine/core/Value.hpp"
+#include "engine/files/FileIdentity.hpp"
 #include "engine/files/Files.hpp"
 #include "qvlibrary/ExternalLibraries/RecordStore.hpp"
 
@@ -70,6 +72,8 @@ public:
                                std::optional<engine::files::Folder> directory = {}) = 0;
     /// The file in the folder that holds the document.
     virtual std::string getFilenameInDiskFor(const std::string& fileName) const = 0;
+    /// Closes the connections the backend keeps open between operations (the store's end).
+    virtual void closeConnections() {}
 
     std::string_view typeName() const override { return unitName(); }
 
@@ -91,11 +95,19 @@ private:
     std::set<std::string> unreadable_;
 };
 
-/// A record class of the store with its database file and creation statement.
+/// A record class of the store with its database file and creation statement, and the file its
+/// connection was opened on while that connection is kept open.
 struct StoreDatabase {
     recordstore::ClassPtr recordClass;
     std::string dbFilename;
     std::string createStatement;
+
+    struct OpenFile {
+        std::string path;
+        engine::files::FileIdentity identity;
+        const engine::data::Database* connection = nullptr;
+    };
+    std::optional<OpenFile> opened;
 };
 
 struct QVTableToDiskCommon {
@@ -111,11 +123,14 @@ struct QVTableToDiskCommon {
     static Params getDefaultParams(const std::string& fileName,
                                    std::optional<engine::files::Folder> directory);
 
-    /// Opens the class's database file in the folder, sets the busy time-out (250 ms) and makes
-    /// sure its table exists. True on success, false after a reported failure.
-    static bool open_connection_with_directory(const StoreDatabase& store, engine::files::Folder directory);
+    /// Makes sure the class's connection to its database file in the folder is open. The
+    /// connection kept from an earlier call is used while it is still open on the same file;
+    /// otherwise (first use, another folder, the file deleted or replaced, the connection closed
+    /// elsewhere) the file is opened afresh, the busy time-out (250 ms) set and its table made
+    /// when missing. True on success, false after a reported failure.
+    static bool open_connection_with_directory(StoreDatabase& store, engine::files::Folder directory);
     /// Closes the class's connection; a failing close is reported.
-    static void close_connection_with_log(const StoreDatabase& store);
+    static void close_connection_with_log(StoreDatabase& store);
 
     /// The busy time-out of the store's connections.
     static constexpr int kBusyTimeoutMs = 250;

@@ -1,5 +1,7 @@
 #include "engine/files/Files.hpp"
 
+#include "engine/files/FileIdentity.hpp"
+
 #include <SDL.h>
 #include <algorithm>
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -191,6 +194,13 @@ Result removeFile(const std::string& path) {
 bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(path, ec);
+}
+
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<unsigned long long>(info.st_dev),
+                        static_cast<unsigned long long>(info.st_ino)};
 }
 
 bool isDirectory(const std::string& path) {

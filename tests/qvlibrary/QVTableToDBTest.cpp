@@ -4,6 +4,8 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "tests/qvlibrary/PersistenceFixture.hpp"
 
+#include <filesystem>
+
 namespace {
 
 using engine::Table;
@@ -30,8 +32,50 @@ TEST_F(QVTableToDBTest, StoresOneRowPerDocumentInTablesDb) {
         schema[0]->get("sql"),
         Value("CREATE TABLE tabletodb (id INTEGER PRIMARY KEY, file CHAR UNIQUE NOT NULL, content CHAR)"));
     EXPECT_EQ(db.rows("select * from tabletodb").size(), 1u);
-    // Connections live only for one operation.
+    // The connection stays open from one operation to the next, until the store closes it.
+    const engine::data::Database* kept = backend().database().recordClass->connection();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(backend().write(Value(Table::of({{"a", 3}})), "doc.json"));
+    EXPECT_EQ(backend().read("doc.json").asTable()->get("a"), Value(3));
+    EXPECT_EQ(backend().database().recordClass->connection(), kept);
+    backend().closeConnections();
     EXPECT_EQ(backend().database().recordClass->connection(), nullptr);
+}
+
+// The kept connection must follow the file that is at the path now: one deleted or replaced under
+// it would otherwise take writes that nobody reads again, and answer reads with what it replaced.
+TEST_F(QVTableToDBTest, AKeptConnectionFollowsADatabaseFileDeletedOrReplacedUnderIt) {
+    const std::string path = documentsPath("tables.db");
+    struct Case {
+        const char* what;
+        bool replace; // renamed over by another database file, else deleted
+    };
+    for (const Case& c : {Case{"deleted", false}, Case{"replaced", true}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(backend().write(Value(Table::of({{"v", 1}})), "doc.json"));
+        ASSERT_NE(backend().database().recordClass->connection(), nullptr);
+        if (c.replace) {
+            const std::string other = documentsPath("restored.db");
+            {
+                engine::data::Database db;
+                ASSERT_EQ(db.open(other), 0);
+                ASSERT_EQ(db.exec(backend().database().createStatement), 0);
+                ASSERT_EQ(db.exec("insert into tabletodb (file, content) values ('doc.json', '{\"v\":7}')"),
+                          0);
+            }
+            std::filesystem::rename(other, path);
+            EXPECT_EQ(backend().read("doc.json").asTable()->get("v"), Value(7));
+        } else {
+            std::filesystem::remove(path);
+            EXPECT_EQ(backend().read("doc.json"), Value(false));
+        }
+        ASSERT_TRUE(backend().write(Value(Table::of({{"v", 8}})), "doc.json"));
+        engine::data::Database db;
+        ASSERT_EQ(db.open(path), 0);
+        auto rows = db.rows("select content from tabletodb where file = 'doc.json'");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->get("content"), Value("{\"v\":8}"));
+    }
 }
 
 TEST_F(QVTableToDBTest, AnAbsentDocumentTakesItsDefaultFromTheSameBackend) {
@@ -87,7 +131,6 @@ TEST_F(QVTableToDBTest, WritingTogetherStoresEveryRowInOneTransactionOrNone) {
     EXPECT_EQ(backend().read("a.json").asTable()->get("v"), Value(1));
     EXPECT_EQ(backend().read("b.json").asTable()->get("v"), Value(1));
     EXPECT_EQ(backend().read("new.json"), Value(false));
-    EXPECT_EQ(backend().database().recordClass->connection(), nullptr);
 
     // A document whose last read failed is refused before anything is written.
     {

@@ -114,6 +114,45 @@ TEST_F(QVTableToDiskTest, TheMetadataRowNamesTheBackendOfTheLastWriteWhicheverSt
     EXPECT_EQ(QVTableToDisk().read("doc.json").asTable()->get("v"), Value(4));
 }
 
+// A metadata database put in place of the one the store knows (a restored backup) may name other
+// backends: what was known of the old file must not spare a write its record in the new one.
+TEST_F(QVTableToDiskTest, AMetadataDatabaseReplacedUnderTheStoreHasItsRowsRecordedAgain) {
+    const std::string metadataPath = documentsPath(QVTableToDisk::getMetadataDatabaseFilename());
+    ASSERT_TRUE(store().write(Value(Table::of({{"v", 1}})), "doc.json"));
+    const std::string restored = documentsPath("restored.db");
+    {
+        engine::data::Database db;
+        ASSERT_EQ(db.open(restored), 0);
+        ASSERT_EQ(db.exec("CREATE TABLE `qvtabletodiskmetadata` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, "
+                          "`filename` TEXT NOT NULL UNIQUE, `usedModulePath` TEXT NOT NULL);"
+                          "insert into qvtabletodiskmetadata (filename, usedModulePath) "
+                          "values ('doc.json', 'qvlibrary.QVTableToFile')"),
+                  0);
+    }
+    writeRawFile("doc.json", "{\"v\":5}");
+    std::filesystem::rename(restored, metadataPath);
+
+    ASSERT_TRUE(store().write(Value(Table::of({{"v", 2}})), "doc.json")) << allHits();
+    auto rows =
+        rawRows(metadataPath, "select usedModulePath from qvtabletodiskmetadata where filename = 'doc.json'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->get("usedModulePath"), Value("qvlibrary.QVTableToDB"));
+    EXPECT_EQ(store().read("doc.json").asTable()->get("v"), Value(2));
+}
+
+TEST_F(QVTableToDiskTest, AStoreKeepsItsConnectionsOpenUntilItIsDestroyed) {
+    const auto& documents = qv::QVTableToDB::sharedPtr()->database().recordClass;
+    {
+        QVTableToDisk store;
+        ASSERT_TRUE(store.write(Value(Table::of({{"v", 1}})), "doc.json"));
+        const engine::data::Database* kept = documents->connection();
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(store.read("doc.json").asTable()->get("v"), Value(1));
+        EXPECT_EQ(documents->connection(), kept);
+    }
+    EXPECT_EQ(documents->connection(), nullptr);
+}
+
 TEST_F(QVTableToDiskTest, SimulatorRoundTripsThroughJsonFiles) {
     setSimulator(true);
     EXPECT_EQ(store().primaryModulePath(), "qvlibrary.QVTableToFile");

@@ -135,10 +135,7 @@ void fadeOutAndPop(qv::QVContent& content, const std::weak_ptr<qv::QVContentStac
 template <class S>
 void registerScreenModule(qv::ModuleRegistry& registry, const std::string& path) {
     registry.registerModule(path, [](const std::string&) {
-        return engine::Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr& stack, const engine::Args& params) -> engine::DisplayObjectPtr {
-                return S::new_(stack, params.empty() ? nullptr : params[0].tableOr());
-            }));
+        return engine::Value(qv::QVContentStack::contentModuleOf<S>());
     });
 }
 

@@ -69,6 +69,23 @@ public:
     static engine::TablePtr contentModule(
         std::function<engine::DisplayObjectPtr(const QVContentStackPtr& stack, const engine::Args& params)>
             build);
+    /// The content module of a content class built by `Content::new_(stack, params)`, where params
+    /// is the first parameter given to `new` when it is a table (null otherwise).
+    template <class Content>
+    static engine::TablePtr contentModuleOf() {
+        return contentModule(
+            [](const QVContentStackPtr& stack, const engine::Args& params) -> engine::DisplayObjectPtr {
+                return Content::new_(stack, params.empty() ? nullptr : params[0].tableOr());
+            });
+    }
+    /// Registers contentModuleOf<Content>() under `path`, when no loader has the path yet.
+    template <class Content>
+    static void registerContentModule(const std::string& path,
+                                      ModuleRegistry& registry = ModuleRegistry::shared()) {
+        if (!registry.hasLoader(path))
+            registry.registerModule(path,
+                                    [](const std::string&) { return engine::Value(contentModuleOf<Content>()); });
+    }
 
     std::string_view typeName() const override { return "contentStack"; }
 

@@ -27,10 +27,7 @@ const Value& swallow() {
 } // namespace
 
 const TablePtr& QVTextFieldInputHighlightPopup::module() {
-    static const TablePtr m =
-        QVContentStack::contentModule([](const QVContentStackPtr& stack, const Args& params) {
-            return engine::DisplayObjectPtr(new_(stack, params.empty() ? nullptr : params[0].tableOr()));
-        });
+    static const TablePtr m = QVContentStack::contentModuleOf<QVTextFieldInputHighlightPopup>();
     return m;
 }
 

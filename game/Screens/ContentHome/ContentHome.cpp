@@ -185,10 +185,7 @@ void ContentHome::registerModule(qv::ModuleRegistry& registry) {
     // Loading the module loads the general sound group (once: the loaded module is kept).
     registry.registerModule(homeContentScriptFile(), [](const std::string&) {
         qv::QVAudio::shared().loadSoundGroup(Value(soundGroup(kGeneralSoundGroup)));
-        return Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr& stack, const Args& params) -> engine::DisplayObjectPtr {
-                return ContentHome::new_(stack, params.empty() ? nullptr : params[0].tableOr());
-            }));
+        return Value(qv::QVContentStack::contentModuleOf<ContentHome>());
     });
 }
 

@@ -130,10 +130,7 @@ bool ContentDragHandTutorial::touched(const TablePtr&) {
 
 void ContentDragHandTutorial::registerModule(qv::ModuleRegistry& registry) {
     registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr& stack, const Args& params) -> engine::DisplayObjectPtr {
-                return ContentDragHandTutorial::new_(stack, params.empty() ? nullptr : params[0].tableOr());
-            }));
+        return Value(qv::QVContentStack::contentModuleOf<ContentDragHandTutorial>());
     });
 }
 

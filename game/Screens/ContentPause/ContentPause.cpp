@@ -246,10 +246,7 @@ void ContentPause::close(std::function<void()> callback) {
 
 void ContentPause::registerModules(qv::ModuleRegistry& registry) {
     registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr& stack, const Args& params) -> engine::DisplayObjectPtr {
-                return ContentPause::new_(stack, params.empty() ? nullptr : params[0].tableOr());
-            }));
+        return Value(qv::QVContentStack::contentModuleOf<ContentPause>());
     });
     registry.registerModule(stylesheetPath(), [](const std::string&) { return Value(makeStylesheet()); });
     registry.registerModule(paths().pauseContentPath + "ContentPauseConstants", [](const std::string&) {

@@ -204,10 +204,7 @@ void ContentRecipeGame::registerModules(qv::ModuleRegistry& registry) {
     registry.registerModule(modulePath(), [](const std::string&) {
         // The game sounds the minigames play, loaded once with the run's module.
         if (TablePtr group = soundGroup(kGameSoundGroup)) qv::QVAudio::shared().loadSoundGroup(Value(group));
-        return Value(qv::QVContentStack::contentModule(
-            [](const qv::QVContentStackPtr& stack, const Args& params) -> engine::DisplayObjectPtr {
-                return ContentRecipeGame::new_(stack, params.empty() ? nullptr : params[0].tableOr());
-            }));
+        return Value(qv::QVContentStack::contentModuleOf<ContentRecipeGame>());
     });
     registry.registerModule(paths().recipeGameContentPath + "ContentMinigameConstants", [](const std::string&) {
         TablePtr record = Minigames::constantsRecord();

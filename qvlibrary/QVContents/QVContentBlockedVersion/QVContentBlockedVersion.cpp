@@ -35,15 +35,11 @@ std::string QVContentBlockedVersion::modulePath() {
 }
 
 TablePtr QVContentBlockedVersion::module() {
-    return QVContentStack::contentModule([](const QVContentStackPtr& stack, const Args& a) -> DisplayObjectPtr {
-        return new_(stack, a.empty() ? nullptr : a[0].tableOr());
-    });
+    return QVContentStack::contentModuleOf<QVContentBlockedVersion>();
 }
 
 void QVContentBlockedVersion::registerModule() {
-    ModuleRegistry& registry = ModuleRegistry::shared();
-    if (!registry.hasLoader(modulePath()))
-        registry.registerModule(modulePath(), [](const std::string&) { return Value(module()); });
+    QVContentStack::registerContentModule<QVContentBlockedVersion>(modulePath());
 }
 
 TablePtr QVContentBlockedVersion::feedbackSheetInfo() {

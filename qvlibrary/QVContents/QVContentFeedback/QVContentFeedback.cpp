@@ -3,12 +3,10 @@
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVContents/QVContentRating/QVContentRating.hpp"
 #include "qvlibrary/QVContents/QVContentScreening/QVContentScreening.hpp"
+#include "qvlibrary/QVContents/QVRemoteTableSlot.hpp"
 #include "qvlibrary/QVFeedbackDialogue.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVRate.hpp"
-#include "qvlibrary/QVTagsManager.hpp"
-
-#include <optional>
 
 namespace qv {
 
@@ -22,28 +20,20 @@ namespace {
 
 constexpr const char* kRemoteTable = "QVFeedbackConfig";
 
-std::optional<TablePtr>& remoteSlot() {
-    static std::optional<TablePtr> slot;
-    return slot;
-}
-
-TablePtr remoteConfig() {
-    auto& slot = remoteSlot();
-    if (slot) return *slot;
-    TablePtr checked = Table::make();
-    if (const TablePtr remote = QVTagsManager::shared().getTableWithoutDefault(kRemoteTable).tableOr()) {
-        auto refuse = [](const std::string& what) { sendErrorHit("QVContentFeedback: remote " + std::string(kRemoteTable) + "." + what); };
+QVRemoteTableSlot& remoteSlot() {
+    static QVRemoteTableSlot slot("QVContentFeedback", kRemoteTable,
+                                  [](const TablePtr& remote, const TablePtr& checked,
+                                     const QVRemoteTableSlot::Refusal& refuse) {
         if (Value target = remote->get("targetContent"); !target.isNil()) {
             if (target == Value("QVContentScreening") || target == Value("QVContentRating")) checked->set("targetContent", target);
-            else refuse("targetContent names no screen the chooser builds: " + target.toString());
+            else refuse("targetContent", "names no screen the chooser builds: " + target.toString());
         }
         if (Value disable = remote->get("disableCustomStylesheet"); !disable.isNil()) {
             if (disable.isBoolean()) checked->set("disableCustomStylesheet", disable);
-            else refuse("disableCustomStylesheet has another form and is ignored");
+            else refuse("disableCustomStylesheet");
         }
-    }
-    slot = checked;
-    return checked;
+    });
+    return slot;
 }
 
 } // namespace
@@ -53,25 +43,19 @@ std::string QVContentFeedback::modulePath() {
 }
 
 void QVContentFeedback::registerModules() {
-    ModuleRegistry& registry = ModuleRegistry::shared();
-    if (!registry.hasLoader(modulePath()))
-        registry.registerModule(modulePath(), [](const std::string&) {
-            return Value(QVContentStack::contentModule([](const QVContentStackPtr& stack, const Args& a) -> DisplayObjectPtr {
-                return new_(stack, a.empty() ? nullptr : a[0].tableOr());
-            }));
-        });
+    QVContentStack::registerContentModule<QVContentFeedback>(modulePath());
     QVContentScreening::registerModule();
     QVFeedbackDialogue::registerModule();
     registerRateModules();
 }
 
 void QVContentFeedback::forgetRemoteConfig() {
-    remoteSlot().reset();
+    remoteSlot().forget();
 }
 
 DisplayObjectPtr QVContentFeedback::new_(const QVContentStackPtr& stack, const TablePtr& given) {
     const TablePtr params = given ? given : Table::make();
-    const TablePtr remote = remoteConfig();
+    const TablePtr remote = remoteSlot().get();
     const bool rating = remote->get("targetContent") == Value("QVContentRating");
     const bool disable = remote->get("disableCustomStylesheet").truthy();
     if (disable) params->remove("stylesheet");

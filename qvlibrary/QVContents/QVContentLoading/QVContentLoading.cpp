@@ -45,10 +45,7 @@ DisplayObjectPtr built(const Value& builder) {
 } // namespace
 
 TablePtr QVContentLoading::module() {
-    static TablePtr record = QVContentStack::contentModule(
-        [](const QVContentStackPtr& stack, const Args& a) -> DisplayObjectPtr {
-            return new_(stack, a.empty() ? nullptr : a[0].tableOr());
-        });
+    static TablePtr record = QVContentStack::contentModuleOf<QVContentLoading>();
     return record;
 }
 

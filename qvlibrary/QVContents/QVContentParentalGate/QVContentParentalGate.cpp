@@ -58,9 +58,7 @@ std::string QVContentParentalGate::stylesheetPath() {
 
 void QVContentParentalGate::registerModule() {
     Parts::registerScreen(paths(),
-                          Value(QVContentStack::contentModule([](const QVContentStackPtr& stack, const Args& a) -> DisplayObjectPtr {
-                              return new_(stack, a.empty() ? nullptr : a[0].tableOr());
-                          })),
+                          Value(QVContentStack::contentModuleOf<QVContentParentalGate>()),
                           &defaultStylesheet, &gateSheetInfo);
 }
 

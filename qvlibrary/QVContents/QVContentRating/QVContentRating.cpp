@@ -1,17 +1,15 @@
 #include "qvlibrary/QVContents/QVContentRating/QVContentRating.hpp"
-
 #include "engine/display/Text.hpp"
 #include "engine/time/WallClock.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
+#include "qvlibrary/QVContents/QVRemoteTableSlot.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVI18n.hpp"
 #include "qvlibrary/QVInteractionManager.hpp"
 #include "qvlibrary/QVRate.hpp"
 #include "qvlibrary/QVRequire.hpp"
-#include "qvlibrary/QVTagsManager.hpp"
 
-#include <optional>
 #include <vector>
 
 namespace qv {
@@ -27,22 +25,11 @@ namespace {
 constexpr const char* kRemoteTable = "QVContentRatingConfig";
 constexpr double kBoxWidth = 320, kBoxHeight = 112, kMessageWidth = 300, kRowY = 28, kGap = 5;
 
-std::optional<TablePtr>& remoteSlot() {
-    static std::optional<TablePtr> remote;
-    return remote;
-}
-
 // The remote table with its fields checked: a field of another form is dropped with an error hit.
-TablePtr remoteConfig() {
-    auto& slot = remoteSlot();
-    if (slot) return *slot;
-    TablePtr checked = Table::make();
-    const TablePtr remote = QVTagsManager::shared().getTableWithoutDefault(kRemoteTable).tableOr();
-    if (remote) {
-        auto refuse = [](const char* field) {
-            sendErrorHit(std::string("QVContentRating: remote ") + kRemoteTable + "." + field +
-                         " has another form and is ignored");
-        };
+QVRemoteTableSlot& remoteSlot() {
+    static QVRemoteTableSlot slot("QVContentRating", kRemoteTable,
+                                  [](const TablePtr& remote, const TablePtr& checked,
+                                     const QVRemoteTableSlot::Refusal& refuse) {
         if (Value order = remote->get("buttonsOrder"); !order.isNil()) {
             bool ok = order.isTable() && order.asTable()->isList();
             if (ok)
@@ -61,9 +48,8 @@ TablePtr remoteConfig() {
             if (ok) checked->set("texts", texts);
             else refuse("texts");
         }
-    }
-    slot = checked;
-    return checked;
+    });
+    return slot;
 }
 
 TablePtr shortButton() {
@@ -81,17 +67,11 @@ std::string QVContentRating::modulePath() {
 }
 
 void QVContentRating::registerModule() {
-    ModuleRegistry& registry = ModuleRegistry::shared();
-    if (registry.hasLoader(modulePath())) return;
-    registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(QVContentStack::contentModule([](const QVContentStackPtr& stack, const Args& a) -> DisplayObjectPtr {
-            return new_(stack, a.empty() ? nullptr : a[0].tableOr());
-        }));
-    });
+    QVContentStack::registerContentModule<QVContentRating>(modulePath());
 }
 
 void QVContentRating::forgetRemoteConfig() {
-    remoteSlot().reset();
+    remoteSlot().forget();
 }
 
 TablePtr QVContentRating::defaultStylesheet() {
@@ -123,7 +103,7 @@ std::shared_ptr<QVContentRating> QVContentRating::new_(const QVContentStackPtr&,
     TablePtr stylesheet = resolveStylesheet(params->get("stylesheet"));
     if (!stylesheet) stylesheet = defaultStylesheet();
 
-    const TablePtr remote = remoteConfig();
+    const TablePtr remote = remoteSlot().get();
     const TablePtr remoteTexts = remote->get("texts").tableOr(Table::make());
     auto text = [&](const char* key) {
         Value v = remoteTexts->get(key);

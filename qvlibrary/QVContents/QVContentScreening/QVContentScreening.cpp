@@ -6,14 +6,12 @@
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
 #include "qvlibrary/QVContents/QVContentRating/QVContentRating.hpp"
+#include "qvlibrary/QVContents/QVRemoteTableSlot.hpp"
 #include "qvlibrary/QVFeedbackDialogue.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInteractionManager.hpp"
 #include "qvlibrary/QVRate.hpp"
 #include "qvlibrary/QVRequire.hpp"
-#include "qvlibrary/QVTagsManager.hpp"
-
-#include <optional>
 
 namespace qv {
 
@@ -29,7 +27,6 @@ constexpr const char* kRemoteTable = "QVContentScreeningConfig";
 constexpr double kStarSize = 40;
 
 struct Shared {
-    std::optional<TablePtr> remote;
     TablePtr rateAction, thankAction;
 };
 
@@ -38,15 +35,10 @@ Shared& shared() {
     return s;
 }
 
-TablePtr remoteConfig() {
-    auto& slot = shared().remote;
-    if (slot) return *slot;
-    TablePtr checked = Table::make();
-    if (const TablePtr remote = QVTagsManager::shared().getTableWithoutDefault(kRemoteTable).tableOr()) {
-        auto refuse = [](const char* field) {
-            sendErrorHit(std::string("QVContentScreening: remote ") + kRemoteTable + "." + field +
-                         " has another form and is ignored");
-        };
+QVRemoteTableSlot& remoteSlot() {
+    static QVRemoteTableSlot slot("QVContentScreening", kRemoteTable,
+                                  [](const TablePtr& remote, const TablePtr& checked,
+                                     const QVRemoteTableSlot::Refusal& refuse) {
         if (Value message = remote->get("message"); !message.isNil()) {
             if (message.isString()) checked->set("message", message);
             else refuse("message");
@@ -58,9 +50,8 @@ TablePtr remoteConfig() {
             if (ok) checked->set("starsConfig", list);
             else refuse("starsConfig");
         }
-    }
-    slot = checked;
-    return checked;
+    });
+    return slot;
 }
 
 void notifyRefusedFeedback() {
@@ -118,13 +109,7 @@ std::string QVContentScreening::modulePath() {
 }
 
 void QVContentScreening::registerModule() {
-    ModuleRegistry& registry = ModuleRegistry::shared();
-    if (registry.hasLoader(modulePath())) return;
-    registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(QVContentStack::contentModule([](const QVContentStackPtr& stack, const Args& a) -> DisplayObjectPtr {
-            return new_(stack, a.empty() ? nullptr : a[0].tableOr());
-        }));
-    });
+    QVContentStack::registerContentModule<QVContentScreening>(modulePath());
 }
 
 TablePtr QVContentScreening::rateAction() {
@@ -147,6 +132,7 @@ Value QVContentScreening::directRate() {
 }
 
 void QVContentScreening::forgetRemoteConfig() {
+    remoteSlot().forget();
     shared() = Shared{};
 }
 
@@ -180,7 +166,7 @@ TablePtr QVContentScreening::defaultData() {
 std::shared_ptr<QVContentScreening> QVContentScreening::new_(const QVContentStackPtr&, const TablePtr& given) {
     const TablePtr params = given ? given : Table::make();
     const TablePtr defaults = defaultData();
-    const TablePtr remote = remoteConfig();
+    const TablePtr remote = remoteSlot().get();
     TablePtr stylesheet = resolveStylesheet(params->get("stylesheet"));
     if (!stylesheet) stylesheet = defaults->get("stylesheet").tableOr();
     Value titleText = remote->get("message");

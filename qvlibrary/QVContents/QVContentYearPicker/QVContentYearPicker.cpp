@@ -90,9 +90,7 @@ std::string QVContentYearPicker::stylesheetPath() {
 
 void QVContentYearPicker::registerModule() {
     Parts::registerScreen(paths(),
-                          Value(QVContentStack::contentModule([](const QVContentStackPtr& stack, const Args& a) -> DisplayObjectPtr {
-                              return new_(stack, a.empty() ? nullptr : a[0].tableOr());
-                          })),
+                          Value(QVContentStack::contentModuleOf<QVContentYearPicker>()),
                           &defaultStylesheet, &pickerSheetInfo);
 }
 

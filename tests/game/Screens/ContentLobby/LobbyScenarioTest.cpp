@@ -8,12 +8,9 @@
 #include "game/Managers/TutorialManager.hpp"
 #include "game/Screens/ContentLobby/ContentLobby.hpp"
 #include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
-#include "game/Screens/Popups/PopupModules.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
-#include "qvlibrary/QVTimer.hpp"
-#include "tests/game/Screens/ContentLobby/LobbyFixture.hpp"
-#include "tests/game/Screens/RecipeRunFixture.hpp"
+#include "tests/game/Screens/ContentLobby/LobbyScenarioFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,27 +18,11 @@ namespace {
 
 using engine::Value;
 
-class LobbyScenarioTest : public gametest::RecipeRunFixture {
+class LobbyScenarioTest : public gametest::LobbyScenarioFixture {
 protected:
-    void TearDown() override {
-        RecipeRunFixture::TearDown();
-        qv::QVTimer::cancelAll();
-        gametest::LobbyFixture::forgetLobbyAndStandIns();
-    }
-    void onAppStart() override {
-        qv::QVTimer::installTimerFunctions();
-        auto& registry = qv::ModuleRegistry::shared();
-        game::registerPopupModules(registry);
-        gametest::LobbyFixture::registerLobbyAndStandIns();
-        const game::PathGlobals& p = game::paths();
-        if (!tutorialPending)
-            qv::QVSettingsFile::shared().write(game::kTutorialStepsKey, Value(engine::Table::make()));
-        coinsBefore = qv::QVCredits().getCredits("kCreditCoins").numberOr(0);
-        stack->pushContentAndStart(Value(p.lobbyContentScriptFile));
-    }
+    void beforeLobby() override { coinsBefore = qv::QVCredits().getCredits("kCreditCoins").numberOr(0); }
     static std::size_t pushes(const std::string& path) { return game::RecordingScreens::received(path).size(); }
 
-    bool tutorialPending = true;
     double coinsBefore = 0;
 };
 

@@ -9,7 +9,10 @@
 #include "game/QVConfig/QVCreditsConfig.hpp"
 #include "game/QVConfig/QVSettingsConfig.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVAudio/QVAudio.hpp"
 #include "qvlibrary/QVGlobals.hpp"
+
+#include <numeric>
 
 namespace gametest {
 
@@ -19,6 +22,14 @@ using engine::Value;
 
 void GameFixture::SetUp() {
     EconomyFixture::SetUp();
+    // The sound manager and the engine's audio live as long as the test program: whatever an
+    // earlier test left on a channel (the menu music, which the effects switch never stops; a
+    // loop; an effect that ends only on frames of a clock that has gone further than this test's)
+    // would hold the channel, count as playing and, once all channels are held, keep this test's
+    // sounds from starting. Each test starts with every channel stopped and owned by none.
+    std::vector<int> channels(static_cast<std::size_t>(engine::Audio::current().totalChannels()));
+    std::iota(channels.begin(), channels.end(), 1);
+    qv::QVAudio::shared().stopChannels(channels);
     auto& registry = qv::ModuleRegistry::shared();
     game::registerRecipeBookModules(registry);
     game::registerAudioConfigModule(registry);
@@ -65,6 +76,15 @@ std::vector<std::string> GameFixture::forgetOnTearDown() {
 
 double GameFixture::balance(const std::string& credit) {
     return qv::QVCredits().getCredits(credit).numberOr(0);
+}
+
+int GameFixture::sounding(const std::string& key) {
+    const TablePtr record = game::sound(key);
+    const qv::QVAudio& audio = qv::QVAudio::shared();
+    int count = 0;
+    for (int c = 1; record && c <= engine::Audio::current().totalChannels(); ++c)
+        if (audio.channelOwner(c) == record) ++count;
+    return count;
 }
 
 void GameFixture::restart() {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's managers over a temporary data folder: the economy fixture with the game's data
 // modules registered (and stand-ins for the shared item tables, the credit table and the
-// constants while the game's own are not registered), fresh managers on every restart.
+// constants while the game's own are not registered), fresh managers on every restart, and every
+// sound channel silent and owned by no sound at the start.
 
 #include "game/Managers/PacksManager.hpp"
 #include "game/Managers/RealWorldClocksManager.hpp"
@@ -20,6 +21,9 @@ protected:
     void restart();
     /// A credit's balance (0 when it has none).
     static double balance(const std::string& credit);
+    /// How many channels the sound manager gives to the sound effect of that key and has not
+    /// stopped (a sound that ended on its own counts until its channel plays another).
+    static int sounding(const std::string& key);
 
 private:
     void standIn(const std::string& name, engine::TablePtr (*make)());

@@ -92,14 +92,8 @@ protected:
             })));
         return screen;
     }
-    /// How many channels play the sound effect of that key now.
-    int playing(const std::string& key) const {
-        const engine::TablePtr record = game::sound(key);
-        int count = 0;
-        for (int c = 1; c <= 64; ++c)
-            if (record && qv::QVAudio::shared().channelOwner(c) == record) ++count;
-        return count;
-    }
+    /// How many channels play the sound effect of that key (see sounding).
+    static int playing(const std::string& key) { return sounding(key); }
     /// How often the signal is posted on the shared centre from now on (until dropPostCounters).
     std::shared_ptr<int> countPosts(const std::string& signal) {
         auto count = std::make_shared<int>(0);

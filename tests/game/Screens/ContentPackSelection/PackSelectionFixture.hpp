@@ -107,14 +107,6 @@ protected:
         const engine::Bounds b = object->contentBounds();
         return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
     }
-    /// How many channels play the sound effect of that key now.
-    static int sounding(const std::string& key) {
-        const engine::TablePtr record = game::sound(key);
-        int count = 0;
-        for (int c = 1; c <= 64; ++c)
-            if (record && qv::QVAudio::shared().channelOwner(c) == record) ++count;
-        return count;
-    }
     /// The records the screens at `path` were pushed with, in order.
     static const std::vector<engine::TablePtr>& pushed(const std::string& path) {
         return game::RecordingScreens::received(path);

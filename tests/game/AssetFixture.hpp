@@ -12,6 +12,7 @@
 #include "game/assets/AssetCatalogue.hpp"
 #include "game/assets/General/GameShapes.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVI18n.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVUnrequire.hpp"
@@ -51,8 +52,8 @@ inline engine::TablePtr withAnimations(engine::TablePtr config, const std::vecto
     return config;
 }
 
-/// The generated resources under the runtime: the screen metrics and the style factory loaded,
-/// the asset catalogue, the palette and the general stylesheet registered by module name, and
+/// The generated resources under the runtime: the localiser's texts read from them, the screen
+/// metrics and the style factory loaded, the asset catalogue, the palette and the general stylesheet registered by module name, and
 /// data kept in `dataDir`. `tearDown` forgets what `setUp` registered, so a later test's own
 /// stand-ins of these modules are loaded instead of the cached catalogue.
 class GeneratedAssets {
@@ -60,6 +61,9 @@ public:
     void setUp(engine::Runtime& runtime, const std::string& dataDir) {
         engine::files::configure({POTTLEBROOK_RESOURCE_DIR, dataDir});
         engine::TextureCache::instance().clear();
+        // The localiser reads its texts once, from the resources of the test that first uses it;
+        // it reads them again from these (an earlier test may have had none).
+        qv::QVI18n::shared().setup();
         qv::QVScreenDimensions::load(runtime);
         qv::QVStyle::load();
         auto& registry = qv::ModuleRegistry::shared();

@@ -33,13 +33,7 @@ void EndScreen::buildEndScreen(const TablePtr& given, const char* unit) {
                 recipe = RecipeManager::new_(level);
     }
 
-    const PathGlobals& p = paths();
-    background = qv::QVStyle::newImage(Value(
-        Table::of({{"name", p.generalResourcesFolder + "background.png"}, {"width", 568}, {"height", 384}})));
-    if (background) {
-        background->setPosition(qv::centerX(), qv::screenTop() + 384.0 / 2);
-        insert(background);
-    }
+    background = insertBackground(568, 384, qv::centerX(), qv::screenTop() + 384.0 / 2);
     hud = ScreenHud::new_(ScreenHud::Params{});
 }
 

@@ -13,6 +13,7 @@
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 #include "qvlibrary/RAZoz.hpp"
 
@@ -215,6 +216,16 @@ GameScreen::InterstitialCalls& GameScreen::interstitials() {
     static InterstitialCalls calls{[](const std::string& tag) { return qv::RAZoz::showInterstitialIfNoCredits(tag); },
                                    [] { qv::RAZoz::ignorePendingInterstitial(); }};
     return calls;
+}
+
+engine::DisplayObjectPtr GameScreen::insertBackground(double width, double height, double x, double y) {
+    auto picture = qv::QVStyle::newImage(Value(Table::of(
+        {{"name", paths().generalResourcesFolder + "background.png"}, {"width", width}, {"height", height}})));
+    if (picture) {
+        picture->setPosition(x, y);
+        insert(picture);
+    }
+    return picture;
 }
 
 qv::SkeletonButtonGroupPtr GameScreen::newBackButton(const Value& onRelease) {

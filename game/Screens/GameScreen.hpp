@@ -113,6 +113,9 @@ protected:
     void stopListeningForPopups();
     /// Starts the displays that exist.
     void startDisplays();
+    /// Inserts the general background picture at width x height, centred on (x, y); gives it, or
+    /// null (nothing inserted) when the picture cannot be made.
+    engine::DisplayObjectPtr insertBackground(double width, double height, double x, double y);
 
 private:
     void onStart(const qv::QVContentStackPtr& stack);

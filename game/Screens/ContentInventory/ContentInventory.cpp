@@ -45,13 +45,7 @@ std::shared_ptr<ContentInventory> ContentInventory::new_(const qv::QVContentStac
 
 void ContentInventory::build(int initialTab) {
     std::weak_ptr<ContentInventory> weak = std::static_pointer_cast<ContentInventory>(shared_from_this());
-    const PathGlobals& p = paths();
-    background = qv::QVStyle::newImage(Value(
-        Table::of({{"name", p.generalResourcesFolder + "background.png"}, {"width", 568}, {"height", 384}})));
-    if (background) {
-        background->setPosition(qv::centerX(), qv::screenTop() + 384.0 / 2);
-        insert(background);
-    }
+    background = insertBackground(568, 384, qv::centerX(), qv::screenTop() + 384.0 / 2);
     box = GeneralStyle::box("InventoryCell", 460, 250, qv::centerX(), qv::centerY());
     if (box) {
         insert(box);

@@ -55,12 +55,7 @@ std::shared_ptr<ContentPackSelection> ContentPackSelection::new_(const qv::QVCon
     addScreenLifecycle(screen);
     std::weak_ptr<ContentPackSelection> weak = screen;
 
-    if (auto backdrop = qv::QVStyle::newImage(Value(Table::of({{"name", paths().generalResourcesFolder + "background.png"},
-                                                               {"width", qv::screenWidth()},
-                                                               {"height", qv::screenHeight()}})))) {
-        backdrop->setPosition(qv::centerX(), qv::centerY());
-        screen->insert(backdrop);
-    }
+    screen->insertBackground(qv::screenWidth(), qv::screenHeight(), qv::centerX(), qv::centerY());
 
     // The arrows: the general NavigateRight picture, the left one mirrored.
     const Value arrow = GeneralStylesheet::get()->get("button")["NavigateRight"];

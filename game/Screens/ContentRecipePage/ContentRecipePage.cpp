@@ -115,13 +115,7 @@ void ContentRecipePage::build() {
     const double cx = qv::centerX(), cy = qv::centerY();
     const TablePtr recipe = recipeLevel ? recipeLevel : Table::make();
 
-    background = qv::QVStyle::newImage(Value(Table::of({{"name", paths().generalResourcesFolder + "background.png"},
-                                                        {"width", qv::screenWidth()},
-                                                        {"height", 3 * qv::screenHeight()}})));
-    if (background) {
-        background->setPosition(cx, cy);
-        insert(background);
-    }
+    background = insertBackground(qv::screenWidth(), 3 * qv::screenHeight(), cx, cy);
     if (auto box = RecipePageStylesheet::box("RoundCorners", kBoxWidth, kBoxHeight, cx, cy)) insert(box);
 
     // Whether this recipe is the pending diamond challenge.

@@ -11,11 +11,9 @@
 #include "game/Screens/Popups/PopupModules.hpp"
 #include "qvlibrary/QVAudio/QVAudio.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
-#include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVCredits.hpp"
-#include "qvlibrary/QVShop.hpp"
-#include "qvlibrary/QVShopTransaction.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "tests/game/GoogleStoreBuild.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
 
 #include <string>
@@ -37,10 +35,7 @@ protected:
         audio.isSfxEnabled = true;
         audio.temporarilyDisabled = false;
         // The unlock products are bought through the shop of the build's store.
-        savedStore_ = qv::QVStore();
-        qv::QVStore() = qv::StoreFlags{};
-        qv::QVStore().google = true;
-        qv::QVConfigSelectorByStore::reload();
+        store_.begin();
         RecipeRunFixture::SetUp();
     }
     void TearDown() override {
@@ -52,10 +47,7 @@ protected:
             registry.unregisterModule(name);
         }
         qv::setEventHitFunction(std::move(previousHits_));
-        qv::QVStore() = savedStore_;
-        qv::QVConfigSelectorByStore::reload();
-        qv::QVShopModule::resetShared();
-        qv::QVShopTransactionModule::resetShared();
+        store_.end();
         qv::QVAudio& audio = qv::QVAudio::shared();
         audio.stopSfx(true);
         audio.isSfxEnabled = savedSfx_;
@@ -128,7 +120,7 @@ protected:
 private:
     qv::EventHitFunction previousHits_;
     bool savedSfx_ = false, savedDisabled_ = false;
-    qv::StoreFlags savedStore_;
+    GoogleStoreBuild store_;
 };
 
 } // namespace gametest

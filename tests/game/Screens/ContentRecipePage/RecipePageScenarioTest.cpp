@@ -12,13 +12,11 @@
 #include "game/Screens/ContentPause/ContentPause.hpp"
 #include "game/Screens/ContentRecipePage/ContentRecipePage.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
-#include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVCredits.hpp"
-#include "qvlibrary/QVShop.hpp"
-#include "qvlibrary/QVShopTransaction.hpp"
 #include "qvlibrary/QVGameLevelsManager.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVTimer.hpp"
+#include "tests/game/GoogleStoreBuild.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -35,10 +33,7 @@ class RecipePageScenarioTest : public gametest::RecipeRunFixture {
 protected:
     void SetUp() override {
         // Book selection's unlock products are sold through the shop of the build's store.
-        savedStore_ = qv::QVStore();
-        qv::QVStore() = qv::StoreFlags{};
-        qv::QVStore().google = true;
-        qv::QVConfigSelectorByStore::reload();
+        store_.begin();
         RecipeRunFixture::SetUp();
     }
     void TearDown() override {
@@ -51,10 +46,7 @@ protected:
             qv::unrequire(name);
             qv::ModuleRegistry::shared().unregisterModule(name);
         }
-        qv::QVStore() = savedStore_;
-        qv::QVConfigSelectorByStore::reload();
-        qv::QVShopModule::resetShared();
-        qv::QVShopTransactionModule::resetShared();
+        store_.end();
     }
     void onAppStart() override {
         qv::QVTimer::installTimerFunctions();
@@ -84,7 +76,7 @@ protected:
     double eggsBefore = 0;
 
 private:
-    qv::StoreFlags savedStore_;
+    gametest::GoogleStoreBuild store_;
 };
 
 class RecipePageFromBooksScenarioTest : public RecipePageScenarioTest {

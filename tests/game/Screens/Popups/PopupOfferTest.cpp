@@ -6,12 +6,10 @@
 #include "game/QVConfig/QVProductsConfig.hpp"
 #include "game/Screens/Popups/PopupOffer.hpp"
 #include "game/Screens/Popups/PopupShop.hpp"
-#include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVFB.hpp"
 #include "qvlibrary/QVNotification.hpp"
-#include "qvlibrary/QVShop.hpp"
-#include "qvlibrary/QVShopTransaction.hpp"
+#include "tests/game/GoogleStoreBuild.hpp"
 #include "tests/game/WidgetFixture.hpp"
 #include "tests/qvlibrary/QVFBFixture.hpp"
 
@@ -47,10 +45,7 @@ protected:
         for (const char* signal : {"kUpdateCoinsAmount", "kUpdateDiamondsAmount"})
             qv::QVNotification::shared().register_(Value(signal), refreshHeard_);
         // The shop service sells through the store of the build.
-        savedStore_ = qv::QVStore();
-        qv::QVStore() = qv::StoreFlags{};
-        qv::QVStore().google = true;
-        qv::QVConfigSelectorByStore::reload();
+        store_.begin();
         pushScreen();
     }
     void TearDown() override {
@@ -60,11 +55,7 @@ protected:
         PopupVideoOffer::showVideo() = savedShow_;
         qv::QVFB::reset();
         engine::NativeDialogs::shared().reset();
-        qv::QVStore() = savedStore_;
-        qv::QVConfigSelectorByStore::reload();
-        // The shop service made over this test's store goes with it (later tests see no prices).
-        qv::QVShopModule::resetShared();
-        qv::QVShopTransactionModule::resetShared();
+        store_.end();
         WidgetFixture::TearDown();
     }
     void setAllowances(double video, double share) {
@@ -93,7 +84,7 @@ protected:
 private:
     std::function<bool()> savedReady_;
     PopupVideoOffer::ShowVideo savedShow_;
-    qv::StoreFlags savedStore_;
+    gametest::GoogleStoreBuild store_;
     Value refreshHeard_ = Value([this](const Args&) {
         ++refreshes;
         return Args{};

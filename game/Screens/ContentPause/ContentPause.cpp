@@ -245,9 +245,7 @@ void ContentPause::close(std::function<void()> callback) {
 }
 
 void ContentPause::registerModules(qv::ModuleRegistry& registry) {
-    registry.registerModule(modulePath(), [](const std::string&) {
-        return Value(qv::QVContentStack::contentModuleOf<ContentPause>());
-    });
+    registerScreenModule<ContentPause>(registry, modulePath());
     registry.registerModule(stylesheetPath(), [](const std::string&) { return Value(makeStylesheet()); });
     registry.registerModule(paths().pauseContentPath + "ContentPauseConstants", [](const std::string&) {
         const GameObjectNotifications& set = constants().kGameObjectNotifications;

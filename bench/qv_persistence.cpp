@@ -5,7 +5,8 @@
 // BM_SaveBurst: frames of the headless runtime during a burst of 100 settings writes and 10
 // writes of a 100 KiB document (one save in every other frame). Counters: the worst frame, the
 // median frame without a save, the 99th percentile of frames with a save and what a save adds
-// at that percentile (ms).
+// at that percentile (ms). Second argument: 1 when the store's writer thread stores the writes
+// (as in the program), 0 when each is stored on the frame thread.
 #include "engine/core/Json.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/files/Files.hpp"
@@ -138,6 +139,7 @@ double percentile(std::vector<double> values, double p) {
 }
 
 void BM_SaveBurst(benchmark::State& state) {
+    qv::QVTableToDisk::setWritingInBackground(state.range(1) == 1);
     BenchFolder folder(state.range(0) == 1);
     engine::Runtime runtime;
     qv::QVSettingsFile& settings = qv::QVSettingsFile::shared();
@@ -171,10 +173,13 @@ void BM_SaveBurst(benchmark::State& state) {
     state.counters["median_plain_ms"] = median;
     state.counters["p99_saving_ms"] = p99;
     state.counters["p99_save_adds_ms"] = p99 - median;
+    store.flush();
     state.counters["errorHits"] = folder.errorHits;
-    state.SetLabel(state.range(0) == 1 ? "simulator (JSON file)" : "device (tables.db)");
+    state.SetLabel(std::string(state.range(0) == 1 ? "simulator (JSON file)" : "device (tables.db)") +
+                   (state.range(1) == 1 ? ", writer thread" : ", frame thread"));
+    qv::QVTableToDisk::setWritingInBackground(false);
 }
-BENCHMARK(BM_SaveBurst)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBurst)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // What the store's figures are made of: the JSON text of the same document both ways.
 void BM_JsonEncode100KiB(benchmark::State& state) {

@@ -3,9 +3,12 @@
 #include "engine/platform/Run.hpp"
 #include "game/Start/GameStart.hpp"
 #include "game/config.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
 
 int main(int argc, char** argv) {
     // The engine settings (landscape content area, frame rate) hold before the runtime is made.
     game::loadConfig();
+    // Saves are stored by the store's writer thread, off the frame thread.
+    qv::QVTableToDisk::setWritingInBackground(true);
     return engine::platform::run(argc, argv, game::gameApp());
 }

@@ -6,17 +6,13 @@
 
 namespace qv {
 
-namespace {
-
-std::string reportText(const char* what, const std::string& path, const engine::files::Result& r,
-                       const char* tail) {
+std::string QVIO::reportText(const char* what, const std::string& path, const engine::files::Result& r,
+                             const char* tail) {
     const int code = r.errorNumber != 0 ? r.errorNumber : -1;
     const std::string reason = r.message.empty() ? std::string("Unk") : r.message;
     return std::string("QVTableToFile: ") + what + " '" + path + "'" + tail + ". Code " +
            std::to_string(code) + ", Reason: " + reason;
 }
-
-} // namespace
 
 bool QVIO::isValidName(std::string_view name) {
     if (name.empty() || name.front() == '/') return false;

@@ -27,6 +27,10 @@ struct QVIO {
     /// Whether a document or file name can form a path: not empty, relative, no "." or ".."
     /// component, no backslash and no NUL.
     static bool isValidName(std::string_view name);
+    /// The report of a failed file operation: "QVTableToFile: <what> '<path>'<tail>. Code <errno>,
+    /// Reason: <message>".
+    static std::string reportText(const char* what, const std::string& path, const engine::files::Result& r,
+                                  const char* tail);
     /// The path of a name in a folder, or nullopt when the name is not valid.
     static std::optional<std::string> pathOf(std::string_view name, engine::files::Folder directory);
 

@@ -36,7 +36,11 @@ QVSettingsFile::QVSettingsFile() {
         const auto event = args.empty() ? nullptr : args[0].tableOr();
         if (!event) return engine::Args{};
         const engine::Value type = event->get("type");
-        if (type == engine::Value("applicationSuspend") || type == engine::Value("applicationExit")) save();
+        if (type == engine::Value("applicationSuspend") || type == engine::Value("applicationExit")) {
+            save();
+            // On disk before the event is over, whichever of its listeners runs first.
+            QVTableToDisk::shared().flush();
+        }
         return engine::Args{};
     }));
     commitListener_ = engine::Value([this](const engine::Args&) {

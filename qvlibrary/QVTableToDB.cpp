@@ -122,6 +122,12 @@ bool QVTableToDB::write(const engine::Value& table, const std::string& fileName,
 bool QVTableToDB::writeTogether(const std::vector<DocumentToWrite>& documents,
                                 std::optional<Folder> directory) {
     const Folder folder = directory.value_or(QVTableToDiskCommon::kDefaultDirectory);
+    auto rows = rowsToWrite(documents, folder);
+    return rows && storeRows(*rows, folder);
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>>
+QVTableToDB::rowsToWrite(const std::vector<DocumentToWrite>& documents, Folder folder) {
     assertThat(folder != Folder::Resource, "Can't write to ResourceDirectory");
     for (const auto& document : documents)
         assertThat(document.content != nullptr, "ERROR : QVTableToDB : write - table to write is nil!");
@@ -129,10 +135,55 @@ bool QVTableToDB::writeTogether(const std::vector<DocumentToWrite>& documents,
     for (const auto& document : documents) {
         const std::string name = QVTableToDiskCommon::getDefaultParams(document.fileName, folder).fileName;
         auto text = textToWrite(engine::Value(document.content), name, folder);
-        if (!text) return false;
+        if (!text) return std::nullopt;
         rows.emplace_back(name, std::move(*text));
     }
-    return storeRows(rows, folder);
+    return rows;
+}
+
+std::optional<PreparedWrite> QVTableToDB::prepareWrite(const std::vector<DocumentToWrite>& documents,
+                                                       Folder directory) {
+    auto rows = rowsToWrite(documents, directory);
+    if (!rows) return std::nullopt;
+    PreparedWrite prepared;
+    prepared.texts = *rows;
+    const std::string path = engine::files::pathFor(database_.dbFilename, directory);
+    const std::string create = database_.createStatement;
+    prepared.store = [path, create, rows = std::move(*rows)](WriterConnections& connections) {
+        return storeRowsOn(connections, path, create, rows);
+    };
+    return prepared;
+}
+
+std::vector<std::string> QVTableToDB::storeRowsOn(WriterConnections& connections, const std::string& path,
+                                                  const std::string& createStatement,
+                                                  const std::vector<std::pair<std::string, std::string>>& rows) {
+    if (rows.empty()) return {};
+    std::string error;
+    engine::data::Database* db = connections.open(path, createStatement, error);
+    if (!db) return {"TableToDB: " + error};
+    std::string current = rows.front().first;
+    std::string message;
+    {
+        // The same rows as the record layer's lookup and insert or update, in one transaction.
+        engine::data::Transaction transaction(*db);
+        bool ok = transaction.beginCode() == 0;
+        for (std::size_t i = 0; ok && i < rows.size(); ++i) {
+            current = rows[i].first;
+            ok = db->run("INSERT INTO tabletodb (file, content) VALUES (?, ?) "
+                         "ON CONFLICT(file) DO UPDATE SET content = excluded.content",
+                         {engine::Value(rows[i].first), engine::Value(rows[i].second)}) == 0;
+        }
+        if (ok) {
+            current = rows.back().first;
+            ok = transaction.commit() == 0;
+        }
+        if (ok) return {};
+        message = db->errorMessage();
+    }
+    // After a failure the next job starts from a connection opened afresh.
+    connections.close(path);
+    return {"QVTableToDB: Failed to write to '" + current + "': " + message};
 }
 
 std::optional<std::string> QVTableToDB::textToWrite(const engine::Value& table, const std::string& fileName,

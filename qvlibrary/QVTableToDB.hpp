@@ -22,6 +22,9 @@ public:
     /// All the rows in one transaction: all are stored or none.
     bool writeTogether(const std::vector<DocumentToWrite>& documents,
                        std::optional<engine::files::Folder> directory = {}) override;
+    /// The rows' texts, stored on the writer thread in one transaction through its own connection.
+    std::optional<PreparedWrite> prepareWrite(const std::vector<DocumentToWrite>& documents,
+                                              engine::files::Folder directory) override;
     /// "tables.db"
     std::string getFilenameInDiskFor(const std::string& fileName) const override;
     void closeConnections() override;
@@ -43,6 +46,15 @@ private:
     /// or cannot be encoded.
     std::optional<std::string> textToWrite(const engine::Value& table, const std::string& fileName,
                                            engine::files::Folder directory);
+    /// The checks of a write of the documents and their rows {name, text}; nullopt (reported)
+    /// when one is refused or cannot be encoded.
+    std::optional<std::vector<std::pair<std::string, std::string>>>
+    rowsToWrite(const std::vector<DocumentToWrite>& documents, engine::files::Folder folder);
+    /// Inserts or updates the rows in one transaction through a connection of the writer thread;
+    /// the failure texts.
+    static std::vector<std::string> storeRowsOn(WriterConnections& connections, const std::string& path,
+                                                const std::string& createStatement,
+                                                const std::vector<std::pair<std::string, std::string>>& rows);
     /// Inserts or updates the rows {name, text} in one transaction.
     bool storeRows(const std::vector<std::pair<std::string, std::string>>& rows,
                    engine::files::Folder directory);

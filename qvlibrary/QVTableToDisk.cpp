@@ -10,7 +10,13 @@
 #include "qvlibrary/QVTableToDB.hpp"
 #include "qvlibrary/QVTableToFile.hpp"
 
+#include "engine/core/Json.hpp"
+
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace qv {
 
@@ -30,7 +36,91 @@ std::string key(const std::string& filename, Folder directory) {
     return engine::files::pathFor(filename, directory);
 }
 
+bool& backgroundWrites() {
+    static bool enabled = false;
+    return enabled;
+}
+
 } // namespace
+
+// The writer thread and its queue. Jobs are stored one at a time in the order they were queued;
+// what each left to report waits in `results` for the caller's thread.
+struct QVTableToDisk::Writer {
+    struct Job {
+        std::uint64_t id = 0;
+        std::vector<std::string> keys;
+        std::function<std::vector<std::string>(WriterConnections&)> store;
+    };
+    struct Result {
+        std::uint64_t id = 0;
+        std::vector<std::string> keys;
+        std::vector<std::string> failures;
+    };
+
+    Writer() : thread([this] { run(); }) {}
+    /// Stores what is still queued, then ends the thread.
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void push(Job job) {
+        {
+            std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+    void waitUntilIdle() {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [this] { return jobs.empty() && !busy; });
+    }
+    std::vector<Result> takeResults() {
+        std::lock_guard lock(mutex);
+        return std::exchange(results, {});
+    }
+
+private:
+    void run() {
+        WriterConnections connections;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (jobs.empty()) return;
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            busy = true;
+            lock.unlock();
+            std::vector<std::string> failures = job.store(connections);
+            job.store = nullptr;
+            lock.lock();
+            results.push_back({job.id, std::move(job.keys), std::move(failures)});
+            busy = false;
+            if (jobs.empty()) idle.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<Job> jobs;
+    std::vector<Result> results;
+    bool busy = false;
+    bool stopping = false;
+    std::thread thread; // last: it starts once everything above is made
+};
+
+void QVTableToDisk::setWritingInBackground(bool enabled) {
+    backgroundWrites() = enabled;
+}
+
+bool QVTableToDisk::writingInBackground() {
+    return backgroundWrites();
+}
 
 QVTableToDisk& QVTableToDisk::shared() {
     auto& slot = sharedSlot();
@@ -48,6 +138,21 @@ std::shared_ptr<TableStoreBackend> QVTableToDisk::loadBackend(const std::string&
 
 QVTableToDisk::QVTableToDisk() {
     registerTableToDiskBackends();
+    frames_.setListener(engine::Value([this](const engine::Args&) {
+        // A suspend or exit is over once a frame runs again.
+        storeAtOnce_ = false;
+        takeResults();
+        return engine::Args{};
+    }));
+    systemEvents_.setListener(engine::Value([this](const engine::Args& args) {
+        if (auto event = args.empty() ? nullptr : args[0].tableOr()) onSystemEvent(event->get("type"));
+        return engine::Args{};
+    }));
+    // Listening from the start puts the store before the listeners that save on a suspend.
+    if (backgroundWrites()) {
+        frames_.followCurrentRuntime();
+        systemEvents_.followCurrentRuntime();
+    }
     metadata_.recordClass = recordstore::persistent("QVTableToDiskMetadata");
     AttributeOptions text;
     text.isa = "string";
@@ -94,6 +199,8 @@ std::vector<std::string> QVTableToDisk::fallbackModulePaths() const {
 }
 
 QVTableToDisk::~QVTableToDisk() {
+    flush();
+    writer_.reset();
     QVTableToDiskCommon::close_connection_with_log(metadata_);
     primary_.backend->closeConnections();
     for (const auto& f : fallbacks_)
@@ -220,6 +327,17 @@ engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Fol
         sendErrorHit("QVTableToDisk: Invalid document name '" + name + "'");
         return {};
     }
+    if (folder != Folder::Resource) {
+        // A document still queued reads as its queued text; any other read waits for the queue
+        // (a read on this thread's connection while the writer commits could wait past the busy
+        // time-out, and would then refuse later writes).
+        takeResults();
+        if (auto it = queued_.find(key(name, folder)); it != queued_.end()) {
+            auto decoded = engine::json::decode(it->second.text);
+            if (decoded.ok() && decoded.value.isTable()) return decoded.value;
+        }
+        flush();
+    }
     bool failed = false;
     bool undecodable = false;
     std::shared_ptr<TableStoreBackend> last;
@@ -300,7 +418,13 @@ bool QVTableToDisk::write(const engine::Value& data, const std::string& filename
     // The metadata names the backend before the document is written; when it cannot be recorded
     // the document is not written either, so a read never looks in the wrong place.
     if (!recordMetadata({params.fileName}, params.directory)) return false;
-    return primary_.backend->write(data, params.fileName, params.directory);
+    const auto atOnce = [&] { return primary_.backend->write(data, params.fileName, params.directory); };
+    // Only a record or list is queued; anything else fails its encoding at once, as always.
+    if (!data.isTable()) {
+        flush();
+        return atOnce();
+    }
+    return store({{params.fileName, data.asTable()}}, params.directory, atOnce);
 }
 
 bool QVTableToDisk::writeTogether(const std::vector<DocumentToWrite>& documents,
@@ -328,10 +452,66 @@ bool QVTableToDisk::writeTogether(const std::vector<DocumentToWrite>& documents,
     for (const auto& name : names)
         if (!admitsWrite(name, folder)) return false;
     if (!recordMetadata(names, folder)) return false;
-    return primary_.backend->writeTogether(named, folder);
+    return store(named, folder, [&] { return primary_.backend->writeTogether(named, folder); });
+}
+
+bool QVTableToDisk::store(const std::vector<DocumentToWrite>& documents, Folder directory,
+                          const std::function<bool()>& atOnce) {
+    takeResults();
+    if (backgroundWrites() && !storeAtOnce_) {
+        frames_.followCurrentRuntime();
+        systemEvents_.followCurrentRuntime();
+        std::optional<PreparedWrite> prepared = primary_.backend->prepareWrite(documents, directory);
+        if (!prepared) return false;
+        if (prepared->store) {
+            if (!writer_) writer_ = std::make_unique<Writer>();
+            Writer::Job job{++lastJob_, {}, std::move(prepared->store)};
+            for (auto& [name, text] : prepared->texts) {
+                job.keys.push_back(key(name, directory));
+                queued_[job.keys.back()] = Queued{job.id, std::move(text)};
+            }
+            writer_->push(std::move(job));
+            return true;
+        }
+    }
+    // Stored here, after everything queued before it.
+    flush();
+    return atOnce();
+}
+
+void QVTableToDisk::takeResults() {
+    if (!writer_) return;
+    for (auto& result : writer_->takeResults()) {
+        for (const auto& document : result.keys) {
+            auto it = queued_.find(document);
+            if (it != queued_.end() && it->second.job == result.id) queued_.erase(it);
+        }
+        for (const auto& failure : result.failures)
+            sendErrorHit(failure);
+    }
+}
+
+void QVTableToDisk::flush() {
+    if (!writer_) return;
+    writer_->waitUntilIdle();
+    takeResults();
+}
+
+void QVTableToDisk::onSystemEvent(const engine::Value& type) {
+    if (type != engine::Value("applicationSuspend") && type != engine::Value("applicationExit")) return;
+    // What was queued is stored now, and what the other listeners of the event save is stored as
+    // they save it, until the next frame.
+    flush();
+    storeAtOnce_ = true;
+}
+
+void QVTableToDisk::setIgnoringWrites(bool enabled) {
+    if (enabled) flush();
+    ignoringWrites_ = enabled;
 }
 
 engine::Value QVTableToDisk::getAllMetadata(std::optional<Folder> directory) {
+    flush();
     const Folder folder = directory.value_or(QVTableToDiskCommon::kDefaultDirectory);
     if (!openMetadata(folder)) return {};
     auto list = engine::Table::make();

@@ -21,8 +21,11 @@
 //   written; the read then goes on with the `default` and gives none without one. A JSON file of
 //   the document's name is read only when the backend of the last write has no document of it.
 
+#include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVTableToDiskCommon.hpp"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -62,7 +65,8 @@ public:
                        std::optional<engine::files::Folder> directory = {});
 
     /// While true every write is suppressed (the notice "QVTableToDisk: Write for '%s' ignored").
-    void setIgnoringWrites(bool enabled) { ignoringWrites_ = enabled; }
+    /// Turning it on first waits for the queued writes.
+    void setIgnoringWrites(bool enabled);
     bool ignoringWrites() const { return ignoringWrites_; }
 
     /// "QVTableToDiskMetadata.db"
@@ -70,6 +74,13 @@ public:
     /// A list of {filename, usedModulePath}, one per metadata row of the folder, in row order;
     /// nil when the metadata database cannot be opened.
     engine::Value getAllMetadata(std::optional<engine::files::Folder> directory = {});
+
+    /// Whether writes of the stores made from now on are stored by a writer thread (the program
+    /// turns it on at its start; off by default, so a write is stored when it returns).
+    static void setWritingInBackground(bool enabled);
+    static bool writingInBackground();
+    /// Waits until every queued write is stored, then reports the failures among them.
+    void flush();
 
     const std::string& primaryModulePath() const { return primary_.path; }
     std::vector<std::string> fallbackModulePaths() const;
@@ -90,6 +101,27 @@ private:
     /// Whether a write of the name may go ahead (a valid name, not refused after a failed read);
     /// reported when not.
     bool admitsWrite(const std::string& filename, engine::files::Folder directory);
+
+    /// Stores a checked write of the primary backend: queued, or at once (no writer, or a
+    /// suspend or exit under way).
+    bool store(const std::vector<DocumentToWrite>& documents, engine::files::Folder directory,
+               const std::function<bool()>& atOnce);
+    /// Reports the failures of the writes stored since the last call and forgets their texts.
+    void takeResults();
+    void onSystemEvent(const engine::Value& type);
+
+    struct Writer;
+    struct Queued {
+        std::uint64_t job = 0;
+        std::string text;
+    };
+    std::unique_ptr<Writer> writer_;
+    /// The latest queued text of each document (by path), with the job that stores it.
+    std::map<std::string, Queued> queued_;
+    std::uint64_t lastJob_ = 0;
+    bool storeAtOnce_ = false;
+    RuntimeListener frames_{"enterFrame"};
+    RuntimeListener systemEvents_{"system"};
 
     Loaded primary_;
     std::vector<Loaded> fallbacks_;

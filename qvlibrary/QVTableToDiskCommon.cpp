@@ -72,6 +72,44 @@ void QVTableToDiskCommon::close_connection_with_log(StoreDatabase& store) {
         sendErrorHit(store.recordClass->name() + ": close_connection failed: " + std::to_string(code));
 }
 
+struct WriterConnections::Open {
+    engine::data::Database db;
+    engine::files::FileIdentity identity;
+};
+
+WriterConnections::WriterConnections() = default;
+WriterConnections::~WriterConnections() = default;
+
+engine::data::Database* WriterConnections::open(const std::string& path, const std::string& createStatement,
+                                                std::string& error) {
+    auto it = open_.find(path);
+    if (it != open_.end() && it->second->db.isOpen() && engine::files::fileIdentity(path) == it->second->identity)
+        return &it->second->db;
+    // A connection to a deleted or replaced file would write to a file nobody reads.
+    open_.erase(path);
+    auto opened = std::make_unique<Open>();
+    if (opened->db.open(path) != 0) {
+        error = "establish_connection to '" + path + "' failed: " + opened->db.errorMessage();
+        return nullptr;
+    }
+    opened->db.setBusyTimeout(QVTableToDiskCommon::kBusyTimeoutMs);
+    if (opened->db.exec(createStatement) != 0) {
+        error = "execute sql_create to '" + path + "' failed: " + opened->db.errorMessage();
+        return nullptr;
+    }
+    auto identity = engine::files::fileIdentity(path);
+    if (!identity) {
+        error = "establish_connection to '" + path + "' failed: the file is gone";
+        return nullptr;
+    }
+    opened->identity = *identity;
+    return &(open_[path] = std::move(opened))->db;
+}
+
+void WriterConnections::close(const std::string& path) {
+    open_.erase(path);
+}
+
 std::string QVTableToDiskCommon::utcStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};

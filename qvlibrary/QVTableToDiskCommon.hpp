@@ -10,6 +10,9 @@
 #include "engine/files/Files.hpp"
 #include "qvlibrary/ExternalLibraries/RecordStore.hpp"
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,6 +46,37 @@ struct DocumentToWrite {
     engine::TablePtr content;
 };
 
+/// The database connections of the store's writer thread (engine connections of its own, never
+/// the record layer's, which belong to the frame thread), one per database file, kept open
+/// between jobs. A file deleted or replaced since is opened afresh, as the frame thread's
+/// connections are.
+class WriterConnections {
+public:
+    WriterConnections();
+    ~WriterConnections();
+    WriterConnections(const WriterConnections&) = delete;
+    WriterConnections& operator=(const WriterConnections&) = delete;
+
+    /// The open connection to the database file, with the busy time-out set and `createStatement`
+    /// run; null with `error` set when it cannot be opened.
+    engine::data::Database* open(const std::string& path, const std::string& createStatement,
+                                 std::string& error);
+    /// Closes the file's connection (after a failed job: the next one starts afresh).
+    void close(const std::string& path);
+
+private:
+    struct Open;
+    std::map<std::string, std::unique_ptr<Open>> open_;
+};
+
+/// A write made ready on the caller's thread, to be stored on the writer thread: the JSON texts
+/// of the documents and the step that stores them. The step touches nothing but the files of the
+/// folder (no record, no report, no setting) and answers the texts of its failures (empty: stored).
+struct PreparedWrite {
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::function<std::vector<std::string>(WriterConnections&)> store;
+};
+
 /// The protocol of the table-to-disk backends (`QVTableToDB`, `QVTableToFile`). A backend is a
 /// module value: the facade loads it by module path.
 class TableStoreBackend : public engine::Object {
@@ -70,6 +104,15 @@ public:
     /// first that fails (those before it stay written).
     virtual bool writeTogether(const std::vector<DocumentToWrite>& documents,
                                std::optional<engine::files::Folder> directory = {}) = 0;
+    /// Every check of `writeTogether` and the encoding, on the caller's thread (a failure is
+    /// reported and answers nullopt), and the storing step to run on the writer thread. A backend
+    /// that can only store on the caller's thread answers a write without a `store` step.
+    virtual std::optional<PreparedWrite> prepareWrite(const std::vector<DocumentToWrite>& documents,
+                                                      engine::files::Folder directory) {
+        (void)documents;
+        (void)directory;
+        return PreparedWrite{};
+    }
     /// The file in the folder that holds the document.
     virtual std::string getFilenameInDiskFor(const std::string& fileName) const = 0;
     /// Closes the connections the backend keeps open between operations (the store's end).

@@ -4,6 +4,7 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 
+#include <cerrno>
 #include <filesystem>
 #include <utility>
 
@@ -108,6 +109,15 @@ bool QVTableToFile::write(const engine::Value& table, const std::string& fileNam
 bool QVTableToFile::writeTogether(const std::vector<DocumentToWrite>& documents,
                                   std::optional<Folder> directory) {
     const Folder folder = directory.value_or(QVTableToDiskCommon::kDefaultDirectory);
+    auto files = filesToWrite(documents, folder);
+    if (!files) return false;
+    for (const auto& [name, text] : *files)
+        if (!replaceFile(name, folder, text)) return false;
+    return true;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>>
+QVTableToFile::filesToWrite(const std::vector<DocumentToWrite>& documents, Folder folder) {
     assertThat(folder != Folder::Resource, "Can't write to ResourceDirectory");
     for (const auto& document : documents)
         assertThat(document.content != nullptr, "ERROR : QVTableToFile : write - table to write is nil!");
@@ -115,12 +125,30 @@ bool QVTableToFile::writeTogether(const std::vector<DocumentToWrite>& documents,
     for (const auto& document : documents) {
         const std::string name = QVTableToDiskCommon::getDefaultParams(document.fileName, folder).fileName;
         auto text = textToWrite(engine::Value(document.content), name, folder);
-        if (!text) return false;
+        if (!text) return std::nullopt;
         files.emplace_back(name, std::move(*text));
     }
-    for (const auto& [name, text] : files)
-        if (!replaceFile(name, folder, text)) return false;
-    return true;
+    return files;
+}
+
+std::optional<PreparedWrite> QVTableToFile::prepareWrite(const std::vector<DocumentToWrite>& documents,
+                                                         Folder directory) {
+    auto files = filesToWrite(documents, directory);
+    if (!files) return std::nullopt;
+    // The paths are made here: the folders are the caller's settings.
+    std::vector<ReplacedFile> replaced;
+    for (const auto& [name, text] : *files)
+        replaced.push_back({name, *QVIO::pathOf(name, directory), text});
+    PreparedWrite prepared;
+    prepared.texts = std::move(*files);
+    prepared.store = [replaced = std::move(replaced)](WriterConnections&) {
+        std::vector<std::string> failures;
+        const auto report = [&](std::string text) { failures.push_back(std::move(text)); };
+        for (const auto& file : replaced)
+            if (!replaceFileAt(file, report)) break;
+        return failures;
+    };
+    return prepared;
 }
 
 std::optional<std::string> QVTableToFile::textToWrite(const engine::Value& table, const std::string& fileName,
@@ -145,28 +173,42 @@ std::optional<std::string> QVTableToFile::textToWrite(const engine::Value& table
 }
 
 bool QVTableToFile::replaceFile(const std::string& fileName, Folder directory, const std::string& text) {
+    return replaceFileAt({fileName, *QVIO::pathOf(fileName, directory), text},
+                         [](std::string report) { sendErrorHit(report); });
+}
+
+bool QVTableToFile::replaceFileAt(const ReplacedFile& file, const std::function<void(std::string)>& report) {
+    const std::string& fileName = file.name;
+    const std::string& path = file.path;
+    const std::string& text = file.text;
     const std::string newName = fileName + "-new";
-    const std::string newPath = *QVIO::pathOf(newName, directory);
-    const std::string path = *QVIO::pathOf(fileName, directory);
+    const std::string newPath = path + "-new";
     for (int attempt = 0; attempt < kWriteTries; ++attempt) {
         // The companion file is itself replaced atomically, then checked, then renamed over the
         // document: the document is at every moment either the old text or the new one.
-        if (!QVIO::writeContentsToFile(newName, directory, text)) continue;
+        engine::files::Result written = engine::files::writeFile(newPath, text);
+        if (!written) {
+            report(QVIO::reportText("Failed to write to file", newPath, written, ""));
+            continue;
+        }
         // The check reads the companion back and compares it with the text written: the same
         // bytes decode to the document (the text is the encoder's), and comparing them costs far
         // less than decoding them again.
-        auto back = QVIO::readContentsOfFile(newName, directory);
+        engine::files::Result readError;
+        auto back = engine::files::readFile(newPath, &readError);
+        if (!back && readError.errorNumber != ENOENT)
+            report(QVIO::reportText("Failed to read", newPath, readError, ""));
         if (back && *back == text) {
             engine::files::Result renamed = engine::files::renameFile(newPath, path);
             if (!renamed) {
-                sendErrorHit("QVTableToFile: Failed to rename '" + fileName + "-new'. Code " +
-                             std::to_string(renamed.errorNumber != 0 ? renamed.errorNumber : -1) +
-                             ", Reason: " + (renamed.message.empty() ? std::string("Unk") : renamed.message));
+                report("QVTableToFile: Failed to rename '" + fileName + "-new'. Code " +
+                       std::to_string(renamed.errorNumber != 0 ? renamed.errorNumber : -1) +
+                       ", Reason: " + (renamed.message.empty() ? std::string("Unk") : renamed.message));
                 return false;
             }
             return true;
         }
-        if (back) sendErrorHit("QVTableToFile: File '" + newName + "' does not hold the text written.");
+        if (back) report("QVTableToFile: File '" + newName + "' does not hold the text written.");
         engine::files::removeFile(newPath);
     }
     return false;

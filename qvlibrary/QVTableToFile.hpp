@@ -7,6 +7,7 @@
 #include "qvlibrary/QVIO.hpp"
 #include "qvlibrary/QVTableToDiskCommon.hpp"
 
+#include <functional>
 #include <memory>
 
 namespace qv {
@@ -22,6 +23,9 @@ public:
     /// the first that fails (the files before it stay written).
     bool writeTogether(const std::vector<DocumentToWrite>& documents,
                        std::optional<engine::files::Folder> directory = {}) override;
+    /// The files' texts, each stored on the writer thread through the verified replace.
+    std::optional<PreparedWrite> prepareWrite(const std::vector<DocumentToWrite>& documents,
+                                              engine::files::Folder directory) override;
     /// The name itself.
     std::string getFilenameInDiskFor(const std::string& fileName) const override { return fileName; }
 
@@ -48,6 +52,17 @@ private:
     /// cannot be encoded or its name forms no path.
     std::optional<std::string> textToWrite(const engine::Value& table, const std::string& fileName,
                                            engine::files::Folder directory);
+    /// The checks of a write of the documents and their files {name, text}; nullopt (reported)
+    /// when one is refused, cannot be encoded or its name forms no path.
+    std::optional<std::vector<std::pair<std::string, std::string>>>
+    filesToWrite(const std::vector<DocumentToWrite>& documents, engine::files::Folder folder);
+    struct ReplacedFile {
+        std::string name;
+        std::string path;
+        std::string text;
+    };
+    /// The verified replace at a path made beforehand, on any thread: failures go to `report`.
+    static bool replaceFileAt(const ReplacedFile& file, const std::function<void(std::string)>& report);
     /// The verified replace of the file by the text.
     bool replaceFile(const std::string& fileName, engine::files::Folder directory, const std::string& text);
 };

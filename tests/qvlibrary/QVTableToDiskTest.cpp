@@ -3,6 +3,7 @@
 #include "engine/core/Json.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/data/Database.hpp"
+#include "engine/display/Runtime.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVTableToDB.hpp"
@@ -498,6 +499,156 @@ TEST_P(QVTableToDiskKillTest, AWriterKilledAfterAnyStepLeavesTheOldOrTheNewDocum
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, QVTableToDiskKillTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Simulator" : "Device"; });
+
+// Writes stored by the writer thread: the store's rules hold as when they are stored at once.
+class QVTableToDiskInTheBackgroundTest : public QVTableToDiskTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        QVTableToDiskTest::SetUp();
+        QVTableToDisk::setWritingInBackground(true);
+        setSimulator(GetParam());
+    }
+    void TearDown() override {
+        QVTableToDiskTest::TearDown();
+        QVTableToDisk::setWritingInBackground(false);
+    }
+    /// The stored text of the document, read past the store ("" when there is none).
+    std::string storedText(const std::string& name) {
+        if (GetParam())
+            return engine::files::exists(documentsPath(name)) ? testsupport::readFile(documentsPath(name)) : "";
+        for (const auto& row : rawRows(documentsPath("tables.db"), "select file, content from tabletodb"))
+            if (row->get("file") == Value(name)) return row->get("content").stringOr("");
+        return "";
+    }
+    Value storedVersion(const std::string& name) {
+        auto decoded = engine::json::decode(storedText(name));
+        return decoded.ok() && decoded.value.isTable() ? decoded.value.asTable()->get("v") : Value();
+    }
+    static engine::TablePtr doc(double v) { return Table::of({{"v", v}}); }
+    static Value version(const Value& document) {
+        return document.isTable() ? document.asTable()->get("v") : Value();
+    }
+};
+
+TEST_P(QVTableToDiskInTheBackgroundTest, WritesKeepTheirOrderAndReadBackBeforeTheyAreStored) {
+    for (int v = 1; v <= 30; ++v) {
+        ASSERT_TRUE(store().write(Value(doc(v)), "doc.json")) << allHits();
+        ASSERT_TRUE(store().writeTogether({{"a.json", doc(v)}, {"b.json", doc(-v)}})) << allHits();
+        // Each read sees the write just made, queued or stored.
+        ASSERT_EQ(version(store().read("doc.json")), Value(v));
+        ASSERT_EQ(version(store().read("b.json")), Value(-v));
+    }
+    // A read gives a record of its own: changing it changes neither the queue nor the disk.
+    store().write(Value(doc(31)), "doc.json");
+    store().read("doc.json").asTable()->set("v", 99);
+    EXPECT_EQ(version(store().read("doc.json")), Value(31));
+    store().flush();
+    EXPECT_EQ(storedVersion("doc.json"), Value(31));
+    EXPECT_EQ(storedVersion("a.json"), Value(30));
+    EXPECT_EQ(storedVersion("b.json"), Value(-30));
+    // What is refused on the caller's thread still answers false at once.
+    EXPECT_FALSE(store().write(Value(doc(1)), "../escape.json"));
+    EXPECT_FALSE(store().write(Value("not a record"), "doc.json"));
+    restart();
+    EXPECT_EQ(version(store().read("doc.json")), Value(31));
+    EXPECT_EQ(version(store().read("a.json")), Value(30));
+    EXPECT_TRUE(hit("QVTableToDisk: Invalid document name '../escape.json'")) << allHits();
+    EXPECT_EQ(hits.size(), 2u) << allHits();
+}
+
+// A write that fails on the writer thread is reported on the caller's thread, and reads give the
+// document last stored again.
+TEST_P(QVTableToDiskInTheBackgroundTest, AFailureOfTheWriterIsReportedAndReadsGiveTheStoredDocument) {
+    ASSERT_TRUE(store().write(Value(doc(1)), "b.json"));
+    store().flush();
+    if (GetParam()) {
+        // The companion file cannot be made where a folder stands.
+        std::filesystem::create_directories(documentsPath("b.json-new"));
+    } else {
+        engine::data::Database db;
+        ASSERT_EQ(db.open(documentsPath("tables.db")), 0);
+        ASSERT_EQ(db.exec("CREATE TRIGGER refuse_b BEFORE UPDATE ON tabletodb WHEN NEW.file = 'b.json' "
+                          "BEGIN SELECT RAISE(ABORT, 'b refused'); END;"),
+                  0);
+    }
+    hits.clear();
+    EXPECT_TRUE(store().write(Value(doc(2)), "b.json"));
+    store().flush();
+    EXPECT_TRUE(hitStartingWith(GetParam() ? "QVTableToFile: Failed to write to file"
+                                           : "QVTableToDB: Failed to write to 'b.json': b refused"))
+        << allHits();
+    EXPECT_EQ(version(store().read("b.json")), Value(1));
+    restart();
+    EXPECT_EQ(version(store().read("b.json")), Value(1));
+}
+
+// "applicationSuspend" and "applicationExit": what was queued, and what every listener of the
+// event saves, is on disk when the event is over, whether the store listens before or after them.
+TEST_P(QVTableToDiskInTheBackgroundTest, SuspendAndExitLeaveEveryWriteOnDisk) {
+    for (const char* event : {"applicationSuspend", "applicationExit"}) {
+        for (bool storeFirst : {true, false}) {
+            SCOPED_TRACE(std::string(event) + (storeFirst ? ", the store listening first" : ", the store last"));
+            restart();
+            engine::Runtime runtime;
+            if (storeFirst) store();
+            runtime.addEventListener("system", Value([](const engine::Args&) {
+                                         QVTableToDisk::shared().write(Value(doc(2)), "late.json");
+                                         return engine::Args{};
+                                     }));
+            ASSERT_TRUE(store().write(Value(doc(1)), "early.json"));
+            qv::QVSettings().write("kQVLastPlayTime", 7);
+            runtime.injectSystem(event);
+            EXPECT_EQ(storedVersion("early.json"), Value(1));
+            EXPECT_EQ(storedVersion("late.json"), Value(2));
+            // The settings file saves on the same events.
+            EXPECT_NE(storedText("QVSettingsFile.json").find("kQVLastPlayTime"), std::string::npos);
+            // From the next frame on, writes are queued again.
+            runtime.step();
+            ASSERT_TRUE(store().write(Value(doc(3)), "late.json"));
+            EXPECT_EQ(version(store().read("late.json")), Value(3));
+            restart();
+            EXPECT_EQ(storedVersion("late.json"), Value(3));
+        }
+    }
+    EXPECT_TRUE(hits.empty()) << allHits();
+}
+
+// The kill guarantee with the writer thread storing the document.
+TEST_P(QVTableToDiskInTheBackgroundTest, AWriterThreadKilledAfterAnyStepLeavesTheOldOrTheNewDocumentWhole) {
+    std::string versions;
+    const int steps = testsupport::sweepKills(
+        [&] {
+            ASSERT_TRUE(store().write(Value(doc(0)), "doc.json")) << allHits();
+            restart();
+        },
+        [] {
+            QVTableToDisk::shared().write(Value(Table::of({{"v", 1}, {"payload", std::string(60 * 1024, 'x')}})),
+                                          "doc.json");
+            QVTableToDisk::shared().flush();
+        },
+        [&](int, bool killed) {
+            restart();
+            Value back = store().read("doc.json");
+            ASSERT_TRUE(back.isTable()) << allHits();
+            const Value v = version(back);
+            ASSERT_TRUE(v == Value(0) || v == Value(1)) << v.toString();
+            if (v == Value(1)) {
+                EXPECT_EQ(back.asTable()->get("payload"), Value(std::string(60 * 1024, 'x')));
+            }
+            if (!killed) {
+                EXPECT_EQ(v, Value(1));
+            }
+            versions += v.toString();
+            EXPECT_TRUE(store().write(Value(doc(-1)), "doc.json")) << allHits();
+            restart();
+        });
+    EXPECT_GE(steps, 3);
+    EXPECT_EQ(versions.find("10"), std::string::npos) << versions;
+    EXPECT_EQ(versions.front(), '0') << versions;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, QVTableToDiskInTheBackgroundTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Simulator" : "Device"; });
 
 } // namespace

@@ -58,14 +58,20 @@ Point DisplayObject::anchorOffset() const {
 }
 
 Affine DisplayObject::frameTransform() const {
-    return Affine::translation(x_, y_) * Affine::rotationDegrees(rotation_) *
-           Affine::scaling(xScale_, yScale_);
+    // translation(x, y) * rotation * scaling(xScale, yScale), multiplied out.
+    const Affine r = Affine::rotationDegrees(rotation_);
+    return {r.a * xScale_, r.b * xScale_, r.c * yScale_, r.d * yScale_, x_, y_};
 }
 
 Affine DisplayObject::localTransform() const {
-    Point offset = anchorOffset();
-    if (offset.x == 0 && offset.y == 0) return frameTransform();
-    return frameTransform() * Affine::translation(offset.x, offset.y);
+    Affine t = frameTransform();
+    const Point offset = anchorOffset();
+    // frameTransform() * translation(offset), multiplied out.
+    if (offset.x != 0 || offset.y != 0) {
+        t.tx += t.a * offset.x + t.c * offset.y;
+        t.ty += t.b * offset.x + t.d * offset.y;
+    }
+    return t;
 }
 
 Affine DisplayObject::contentTransform() const {

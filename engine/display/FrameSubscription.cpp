@@ -5,9 +5,9 @@
 namespace engine {
 
 void FrameSubscription::stop() {
-    if (runtime_ && runtime_ == Runtime::currentOrNull()) runtime_->removeEventListener("enterFrame", listener_);
+    if (runtime_ && runtime_ == Runtime::currentOrNull()) runtime_->removeAnimation(key_);
     runtime_ = nullptr;
-    listener_ = Value();
+    key_ = 0;
 }
 
 Runtime* FrameSubscription::startingOn() {
@@ -17,14 +17,10 @@ Runtime* FrameSubscription::startingOn() {
     return r;
 }
 
-void FrameSubscription::subscribe(Runtime* runtime, Value listener) {
-    listener_ = std::move(listener);
+void FrameSubscription::subscribe(Runtime* runtime, std::weak_ptr<void> target,
+                                  void (*update)(void*, double)) {
     runtime_ = runtime;
-    runtime->addEventListener("enterFrame", listener_);
-}
-
-double FrameSubscription::runtimeNow(Runtime& runtime) {
-    return runtime.clock().now();
+    key_ = runtime->addAnimation(std::move(target), update);
 }
 
 } // namespace engine

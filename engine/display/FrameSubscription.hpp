@@ -1,11 +1,11 @@
 #pragma once
 // A display object's subscription to the frames of the runtime: while it is on, the object's
-// update(now) runs once a frame with the runtime's clock. Sprites and particle emitters animate
-// through it. The object is held weakly, so a subscription never keeps its owner alive.
+// update(now) runs once a frame with the runtime's clock, in the runtime's animation pass (after
+// the transitions, before "enterFrame"). Sprites and particle emitters animate through it. The
+// object is held weakly, so a subscription never keeps its owner alive.
 
+#include <cstdint>
 #include <memory>
-
-#include "engine/core/Value.hpp"
 
 namespace engine {
 
@@ -13,29 +13,30 @@ class Runtime;
 
 class FrameSubscription {
 public:
+    FrameSubscription() = default;
+    FrameSubscription(const FrameSubscription&) = delete;
+    FrameSubscription& operator=(const FrameSubscription&) = delete;
+    ~FrameSubscription() { stop(); }
+
     /// Subscribes `target` to the current runtime's frames. Nothing happens without a runtime, or
     /// when it is already subscribed to that runtime; a subscription to another runtime ends.
     template <class T>
     void start(const std::shared_ptr<T>& target) {
         Runtime* r = startingOn();
         if (!r) return;
-        std::weak_ptr<T> weak = target;
-        subscribe(r, Value([weak, r](const Args&) -> Args {
-            if (auto t = weak.lock()) t->update(runtimeNow(*r));
-            return {};
-        }));
+        subscribe(r, std::weak_ptr<void>(target),
+                  [](void* t, double nowMs) { static_cast<T*>(t)->update(nowMs); });
     }
-    /// Ends the subscription (its listener is taken off when its runtime is still the current one).
+    /// Ends the subscription (it is taken off its runtime when that is still the current one).
     void stop();
     bool active() const { return runtime_ != nullptr; }
 
 private:
     /// The current runtime when a subscription is to start on it (it ended one to another).
     Runtime* startingOn();
-    void subscribe(Runtime* runtime, Value listener);
-    static double runtimeNow(Runtime& runtime);
+    void subscribe(Runtime* runtime, std::weak_ptr<void> target, void (*update)(void*, double));
 
-    Value listener_;
+    std::uint64_t key_ = 0;
     Runtime* runtime_ = nullptr;
 };
 

@@ -6,7 +6,12 @@
 namespace engine {
 
 Affine Affine::rotationDegrees(double degrees) {
-    double turned = std::fmod(degrees, 360.0);
+    // The same as fmod(degrees, 360), without its call for the turns objects mostly have.
+    double turned = degrees;
+    if (turned >= 720.0 || turned <= -360.0)
+        turned = std::fmod(turned, 360.0);
+    else if (turned >= 360.0)
+        turned -= 360.0; // exact
     if (turned < 0) turned += 360.0;
     double c = 0, s = 0;
     // Quarter turns exactly, so a rotated box keeps whole-unit bounds.

@@ -13,7 +13,12 @@ namespace engine {
 namespace {
 
 SDL_Color toSdl(Color c) {
-    auto ch = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    // v * 255 rounded half away from zero (as lround), without its call.
+    auto ch = [](float v) -> Uint8 {
+        if (!(v > 0)) return 0;
+        if (v >= 1) return 255;
+        return Uint8(double(v * 255.0f) + 0.5);
+    };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 

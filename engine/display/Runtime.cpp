@@ -152,7 +152,54 @@ void Runtime::step() {
         nextReadingAt_ = std::max(nextReadingAt_ + 1000.0 / accelerometerRate_, now);
         dispatchAccelerometer();
     }
+    animate(now);
     dispatchGuarded(events_, makeEvent("enterFrame", {{"time", now}, {"frame", frames_}}));
+}
+
+// --- Animation pass -------------------------------------------------------------------------
+
+std::uint64_t Runtime::addAnimation(std::weak_ptr<void> target, AnimationStep step) {
+    // Keys are unique in the program, so a stale key never removes another runtime's animation.
+    static std::uint64_t lastKey = 0;
+    animations_.push_back(Animation{std::move(target), step, ++lastKey});
+    return lastKey;
+}
+
+void Runtime::removeAnimation(std::uint64_t key) {
+    auto it = std::find_if(animations_.begin(), animations_.end(),
+                           [key](const Animation& a) { return a.key == key && a.step; });
+    if (it == animations_.end()) return;
+    if (animating_ > 0) {
+        // The pass walks the list by position: the entry is erased when it ends.
+        it->step = nullptr;
+        it->target.reset();
+        ++removedAnimations_;
+    } else {
+        animations_.erase(it);
+    }
+}
+
+void Runtime::animate(double now) {
+    ++animating_;
+    const std::size_t count = animations_.size(); // those added meanwhile wait for the next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        const AnimationStep step = animations_[i].step;
+        if (!step) continue;
+        // Held while it moves: what it notifies may let go of it.
+        const std::shared_ptr<void> target = animations_[i].target.lock();
+        if (!target) continue;
+        try {
+            step(target.get(), now);
+        } catch (const std::exception& e) {
+            dispatchUnhandledError(e.what(), traceback("in an animation"));
+        } catch (...) {
+            dispatchUnhandledError("unknown error", traceback("in an animation"));
+        }
+    }
+    if (--animating_ == 0 && removedAnimations_ > 0) {
+        std::erase_if(animations_, [](const Animation& a) { return !a.step; });
+        removedAnimations_ = 0;
+    }
 }
 
 void Runtime::advance(double ms) {

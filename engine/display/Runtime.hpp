@@ -8,10 +8,11 @@
 // its Transitions with the program-wide transition functions.
 //
 // Frame step: advance the clock by one frame (1000 / fps ms), fire due timers, move transitions,
-// then dispatch "enterFrame" {time}. Exceptions (std::exception) thrown by listeners during a step
+// step the animated objects (sprites, particle emitters: the animation pass), then dispatch
+// "enterFrame" {time}. Exceptions (std::exception) thrown by listeners during a step
 // or an injected input are caught and reported as the runtime event "unhandledError"
-// {errorMessage, stackTrace, safeCall = false}; when no listener handles that, the error is logged. The step then
-// goes on.
+// {errorMessage, stackTrace, safeCall = false}; when no listener handles that, the error is logged. The step
+// then goes on.
 //
 // Touch input (content units): hit testing topmost first; a listener answering true stops the
 // event; what no object takes goes to the runtime's "touch" listeners. A focused touch goes to its
@@ -110,8 +111,8 @@ public:
     /// Dispatches to the runtime's listeners (exceptions reach the caller).
     Value dispatchEvent(const TablePtr& event) { return events_.dispatchEvent(event); }
     EventDispatcher& events() { return events_; }
-    /// Dispatches "unhandledError" {errorMessage, stackTrace, safeCall = false}; logs the error when no listener
-    /// answers true. A listener that throws is logged too. Gives the listeners' answer.
+    /// Dispatches "unhandledError" {errorMessage, stackTrace, safeCall = false}; logs the error when no
+    /// listener answers true. A listener that throws is logged too. Gives the listeners' answer.
     Value dispatchUnhandledError(const std::string& message, const std::string& stackTrace = {});
     /// Runs `body`, reporting a thrown std::exception through dispatchUnhandledError. Gives
     /// whether it ran without one.
@@ -124,6 +125,19 @@ public:
     void step();
     /// As many frames as cover `ms` (at least one for ms > 0).
     void advance(double ms);
+
+    // --- Animation pass ---------------------------------------------------------------------
+    /// Moves an animated object (the target of an animation) to the engine time `nowMs`.
+    using AnimationStep = void (*)(void* target, double nowMs);
+    /// Adds an object to the animation pass: each frame, after the transitions and before
+    /// "enterFrame", `step` runs with the clock on `target` while it is alive, in the order the
+    /// animations were added (FrameSubscription does this for sprites and particle emitters).
+    /// One added during a pass waits for the next frame. Gives the key that removes it.
+    std::uint64_t addAnimation(std::weak_ptr<void> target, AnimationStep step);
+    /// Takes an animation off the pass (at once: it is not stepped again, also later in this pass).
+    void removeAnimation(std::uint64_t key);
+    /// The animations in the pass.
+    std::size_t animationCount() const { return animations_.size() - removedAnimations_; }
 
     // --- Input ------------------------------------------------------------------------------
     /// phase "began", "moved", "ended" or "cancelled"; gives the answer of whoever took it (nil
@@ -194,6 +208,12 @@ private:
         double x = 0, y = 0;
         int count = 0;
     };
+    struct Animation {
+        std::weak_ptr<void> target;
+        AnimationStep step = nullptr; // null once removed
+        std::uint64_t key = 0;
+    };
+    void animate(double now);
     void dispatchAccelerometer();
     Value deliverTouch(const TablePtr& event, const std::vector<DisplayObjectPtr>& hits);
     void synthesizeTap(const TouchRecord& record, double x, double y, int id,
@@ -208,6 +228,9 @@ private:
     StagePtr stage_;
     EventDispatcher events_;
     std::uint64_t frames_ = 0;
+    std::vector<Animation> animations_;
+    std::size_t removedAnimations_ = 0; // entries of animations_ removed but not yet erased
+    int animating_ = 0;                 // passes running (a step may step the runtime)
     std::map<int, TouchRecord> touches_;
     std::map<int, std::weak_ptr<DisplayObject>> focus_;
     std::weak_ptr<DisplayObject> focusAll_;

@@ -4,10 +4,11 @@
 // A sequence is {name, frames = {1, 2, 3, ...} (repeats allowed) or start + count, time (ms per
 // pass over the frames; absent: one frame per app frame), loopCount (0 = for ever),
 // loopDirection "forward" (default) or "bounce"}. The sprite is driven by the runtime's frame
-// clock: while playing it listens to the current runtime's "enterFrame" and moves to the frame
-// the elapsed time calls for. It dispatches "sprite" events {phase, target}: "began" when play()
-// starts a sequence from its beginning, "next" at each new frame, "loop" each time a pass ends
-// with more to come, "ended" when loopCount passes are done (it then stops on its last frame).
+// clock: while playing it is stepped in the current runtime's animation pass (each frame, before
+// "enterFrame") and moves to the frame the elapsed time calls for. It dispatches "sprite" events {phase,
+// target}: "began" when play() starts a sequence from its beginning, "next" at each new frame, "loop" each
+// time a pass ends with more to come, "ended" when loopCount passes are done (it then stops on its last
+// frame).
 
 #include "engine/display/FrameSubscription.hpp"
 #include "engine/display/Image.hpp"
@@ -17,7 +18,6 @@
 #include <vector>
 
 namespace engine {
-
 
 struct SpriteSequence {
     std::string name;
@@ -54,7 +54,7 @@ public:
     /// The sheet frame index shown.
     int sheetFrame() const { return frameIndex_; }
 
-    /// Moves the animation to the engine time `nowMs` (the enterFrame listener calls it).
+    /// Moves the animation to the engine time `nowMs` (the runtime's animation pass calls it).
     void update(double nowMs);
 
     /// Adds "sequence", "frame", "numFrames", "isPlaying"; "frame" can be set.

@@ -31,8 +31,8 @@
 // lead to "stopped"; start() from "stopped" begins a new emission period of `duration`; start()
 // from "paused" goes back to where pause() left it (emitting the rest of the period, or dying
 // out when it had stopped already). The emitter follows the engine clock: while it has work
-// it listens to the current runtime's "enterFrame"; the state is read against the clock, so it
-// says "stopped" from the very moment the duration runs out.
+// it is stepped in the current runtime's animation pass each frame; the state is read against
+// the clock, so it says "stopped" from the very moment the duration runs out.
 //
 // Randomness comes from a small generator of its own, seeded from the key "seed" when present,
 // else from a program-wide sequence of seeds; setSeed() restarts it. The same seed, parameters
@@ -115,7 +115,7 @@ public:
 
     void setSeed(std::uint64_t seed) { random_.seed(seed); }
 
-    /// Moves the simulation to the engine time `nowMs` (the enterFrame listener calls it; tests
+    /// Moves the simulation to the engine time `nowMs` (the runtime's animation pass calls it; tests
     /// without a runtime may call it themselves).
     void update(double nowMs);
 

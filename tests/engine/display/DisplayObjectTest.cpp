@@ -97,6 +97,24 @@ TEST(DisplayObjectTest, RotationByQuarterTurnsIsExactAndOtherAnglesTurnClockwise
     EXPECT_NEAR(p.y, 10 * std::sin(M_PI / 6), 1e-9);
 }
 
+TEST(DisplayObjectTest, WholeTurnsMoreOrLessGiveTheSameRotation) {
+    struct Case {
+        double degrees, same;
+    };
+    // Quarter turns stay exact past a whole turn, either way round; other angles match the turn
+    // they are whole turns away from.
+    const Case cases[] = {{450, 90},   {630, 270}, {720, 0},      {-360, 0},      {-90, 270},  {-450, 270},
+                          {405, 45},   {-315, 45}, {719.5, 359.5}, {1e6, 1e6 - 2777 * 360}, {360, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        const Affine a = Affine::rotationDegrees(c.degrees), b = Affine::rotationDegrees(c.same);
+        EXPECT_EQ(a.a, b.a);
+        EXPECT_EQ(a.b, b.b);
+        EXPECT_EQ(a.c, b.c);
+        EXPECT_EQ(a.d, b.d);
+    }
+}
+
 TEST(DisplayObjectTest, AnchorChildrenAnchorsTheChildrenAsOneBlock) {
     struct Case {
         bool anchorChildren;

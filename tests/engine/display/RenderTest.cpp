@@ -420,8 +420,9 @@ TEST_F(RenderTest, RoundedRectMiddleCoversThePixelsOfItsTrianglesOnce) {
             // The rectangle fill rounds its blend a little differently from the triangles.
             if ((fast[i] != background) == shows && near(fast[i], reference[i])) continue;
             if (++wrong <= 5)
-                ADD_FAILURE() << "pixel " << i % std::size_t(c.pixelWidth) << "," << i / std::size_t(c.pixelWidth)
-                              << " is " << show(fast[i]) << ", with triangles " << show(reference[i]);
+                ADD_FAILURE() << "pixel " << i % std::size_t(c.pixelWidth) << ","
+                              << i / std::size_t(c.pixelWidth) << " is " << show(fast[i])
+                              << ", with triangles " << show(reference[i]);
         }
         EXPECT_EQ(wrong, 0);
         EXPECT_GT(covered, 1000);
@@ -460,7 +461,8 @@ TEST_F(RenderTest, FlatMiddleSplitsUprightRoundedRectsOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Point> outline = placed(RoundedRect(c.width, c.height, c.radius).outline(), c.transform);
+        const std::vector<Point> outline =
+            placed(RoundedRect(c.width, c.height, c.radius).outline(), c.transform);
         std::array<Bounds, 3> rects;
         std::vector<Point> corners;
         ASSERT_EQ(splitFlatMiddle(outline, rects, corners), c.splits);

@@ -1,10 +1,13 @@
 #include "engine/display/Runtime.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/display/FrameSubscription.hpp"
 #include "engine/display/Shapes.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +43,26 @@ protected:
 };
 
 using Strings = std::vector<std::string>;
+
+// An object of the runtime's animation pass that records its steps and then does what a test
+// asks of it.
+struct Animated {
+    Animated(std::string n, Strings& c) : name(std::move(n)), calls(c) {}
+    void update(double nowMs) {
+        calls.push_back(name + " at " + std::to_string(int(nowMs)));
+        if (onStep) onStep();
+    }
+    std::string name;
+    Strings& calls;
+    std::function<void()> onStep;
+    FrameSubscription frames;
+};
+
+std::shared_ptr<Animated> animated(const std::string& name, Strings& calls) {
+    auto a = std::make_shared<Animated>(name, calls);
+    a->frames.start(a);
+    return a;
+}
 
 } // namespace
 
@@ -355,8 +378,63 @@ TEST_F(RuntimeTest, TheTransitionFunctionsWorkOnTheCurrentRuntimeAndAReplacement
     runtime.advance(50);
     EXPECT_NEAR(box->x(), 20, 1e-6);
     EXPECT_EQ(transitionFunctions().cancel(handle), Value(1.0));
-    Value fade = transitionFunctions().dissolve({Value(box), Value(newRect(nullptr, 0, 0, 5, 5)), Value(100)});
+    Value fade =
+        transitionFunctions().dissolve({Value(box), Value(newRect(nullptr, 0, 0, 5, 5)), Value(100)});
     EXPECT_TRUE(fade.asObjectOf<TransitionHandle>()->isActive());
     EXPECT_EQ(transitionFunctions().cancel(Value()), Value(1.0)) << "nil cancels them all";
     transitionFunctions() = saved;
+}
+
+TEST_F(RuntimeTest, TheAnimationPassStepsEachAnimationAfterTheTransitionsAndBeforeTheFrameEvent) {
+    runtime.addEventListener("enterFrame", recordCall("enterFrame"));
+    auto first = animated("first", calls);
+    runtime.transitions().to(Value(Table::of({{"v", 0}})),
+                             Table::of({{"v", 1}, {"time", 100}, {"onStart", recordCall("transition")}}));
+    auto second = animated("second", calls);
+    first->frames.start(first); // already on: not twice
+    EXPECT_EQ(runtime.animationCount(), 2u);
+    runtime.advance(50);
+    EXPECT_EQ(calls, (Strings{"transition", "first at 16", "second at 16", "enterFrame", "first at 33",
+                              "second at 33", "enterFrame", "first at 50", "second at 50", "enterFrame"}));
+    calls.clear();
+    second->frames.stop();
+    first.reset(); // a subscription never keeps its object alive
+    runtime.step();
+    EXPECT_EQ(calls, (Strings{"enterFrame"}));
+    EXPECT_EQ(runtime.animationCount(), 0u);
+}
+
+TEST_F(RuntimeTest, AnAnimationMayEndOthersStartOthersAndLetGoOfItselfDuringThePass) {
+    auto a = animated("a", calls);
+    auto b = animated("b", calls);
+    auto c = animated("c", calls);
+    std::shared_ptr<Animated> later;
+    std::weak_ptr<Animated> watchA = a;
+    a->onStep = [&] {
+        b->frames.stop();                 // not stepped this frame any more
+        later = animated("later", calls); // waits for the next frame
+        a.reset();                        // the last reference: a stays alive until its step returns
+        EXPECT_FALSE(watchA.expired());
+    };
+    runtime.step();
+    EXPECT_EQ(calls, (Strings{"a at 16", "c at 16"}));
+    EXPECT_TRUE(watchA.expired());
+    calls.clear();
+    runtime.step();
+    EXPECT_EQ(calls, (Strings{"c at 33", "later at 33"}));
+    EXPECT_EQ(runtime.animationCount(), 2u);
+}
+
+TEST_F(RuntimeTest, AThrowingAnimationIsReportedAndTheNextOneStillMoves) {
+    std::vector<std::string> reports;
+    runtime.addEventListener("unhandledError", Value([&](const Args& args) {
+                                 reports.push_back(args[0].asTable()->get("errorMessage").asString());
+                                 return Args{Value(true)};
+                             }));
+    auto failing = animated("failing", calls);
+    failing->onStep = [] { throw std::runtime_error("sprite listener failed"); };
+    auto next = animated("next", calls);
+    runtime.step();
+    EXPECT_EQ(reports, (Strings{"sprite listener failed"}));
+    EXPECT_EQ(calls, (Strings{"failing at 16", "next at 16"}));
 }

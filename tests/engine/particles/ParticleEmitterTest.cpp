@@ -69,7 +69,10 @@ TablePtr with(TablePtr t, const char* key, Value v) {
 class ParticleEmitterTest : public graphicstest::GraphicsFixture {
 protected:
     std::string stateOf(const ParticleEmitterPtr& e) const { return e->get("state").asString(); }
-    std::size_t frameListeners() { return runtime.events().eventListeners("enterFrame").size(); }
+    // What follows the frames: the enterFrame listeners and the animations of the runtime.
+    std::size_t frameListeners() {
+        return runtime.events().eventListeners("enterFrame").size() + runtime.animationCount();
+    }
 
     // 50 frames per second: frames of exactly 20 ms.
     Runtime runtime{RuntimeOptions{320, 480, 320, 480, 50}};

@@ -8,9 +8,9 @@
 //   row) dragged by a finger 15 units a frame; beside it a raw SDL loop drawing the same rows at
 //   the same places, rasterising a row's text when it comes into view.
 //
-// Each case runs 5 repetitions of a fixed number of frames (engine and raw alternate); the ratio
-// engine / raw of every repetition and their median are printed, also with
-// --benchmark_report_aggregates_only (target: at most 1.10).
+// Each case runs 5 repetitions of a fixed number of frames, engine and raw alternating (a
+// repetition of each, one after the other); the ratio engine / raw of every repetition and their
+// median are printed after the run (target: at most 1.10).
 
 #include "bench/BenchImages.hpp"
 #include "engine/core/Log.hpp"
@@ -320,13 +320,33 @@ void RawSdlRecyclingList(benchmark::State& state) {
     SDL_FreeSurface(target);
 }
 
-// Each case: engine then raw, a fixed number of frames per repetition.
-BENCHMARK(EngineSprites)->Arg(64)->Iterations(40)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawSdlSprites)->Arg(64)->Iterations(40)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
-BENCHMARK(EngineSprites)->Arg(4)->Iterations(400)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawSdlSprites)->Arg(4)->Iterations(400)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
-BENCHMARK(EngineRecyclingList)->Iterations(600)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawSdlRecyclingList)->Iterations(600)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+// Each case: a repetition of the engine, then one of raw, kRepetitions times, a fixed number of
+// frames each. The two of a repetition run one after the other, so that a change in the load of
+// the machine falls on both of them and not on one side of the ratio only.
+void registerCases() {
+    struct Case {
+        const char* engineName;
+        void (*engine)(benchmark::State&);
+        const char* rawName;
+        void (*raw)(benchmark::State&);
+        int size; // the sprites' size; 0: no argument
+        int frames;
+    };
+    const Case cases[] = {
+        {"EngineSprites", EngineSprites, "RawSdlSprites", RawSdlSprites, 64, 40},
+        {"EngineSprites", EngineSprites, "RawSdlSprites", RawSdlSprites, 4, 400},
+        {"EngineRecyclingList", EngineRecyclingList, "RawSdlRecyclingList", RawSdlRecyclingList, 0, 600}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < kRepetitions; ++i) {
+            for (bool engine : {true, false}) {
+                auto* b = benchmark::RegisterBenchmark(engine ? c.engineName : c.rawName,
+                                                       engine ? c.engine : c.raw);
+                if (c.size > 0) b->Arg(c.size);
+                b->Iterations(c.frames)->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -337,6 +357,7 @@ double median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
+    registerCases();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     for (const char* name : {"Sprites/64", "Sprites/4", "RecyclingList"}) {
@@ -350,8 +371,8 @@ int main(int argc, char** argv) {
             ratios.push_back(engineRuns[i] / rawRuns[i]);
             std::printf(" %.3f", ratios.back());
         }
-        std::printf("; median %.3f (engine %.3f ms, raw %.3f ms a frame; target at most 1.10)\n", median(ratios),
-                    median(engineRuns) * 1e3, median(rawRuns) * 1e3);
+        std::printf("; median %.3f (engine %.3f ms, raw %.3f ms a frame; target at most 1.10)\n",
+                    median(ratios), median(engineRuns) * 1e3, median(rawRuns) * 1e3);
     }
     benchmark::Shutdown();
     return 0;

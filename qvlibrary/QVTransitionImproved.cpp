@@ -8,6 +8,7 @@
 #include "qvlibrary/QVAssert.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
@@ -334,6 +335,47 @@ inline bool writeDisplayProperty(engine::DisplayObject& display, TweenProperty p
     }
 }
 
+constexpr std::uint8_t bit(TweenProperty p) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(p));
+}
+
+// The properties a lane can hold: the display object's own fields.
+constexpr std::uint8_t kLaneProperties = bit(TweenProperty::X) | bit(TweenProperty::Y) |
+                                         bit(TweenProperty::XScale) | bit(TweenProperty::YScale) |
+                                         bit(TweenProperty::Alpha) | bit(TweenProperty::Rotation);
+
+// Writes the lanes of a record at the eased fraction, in the order of the properties.
+[[gnu::always_inline]] inline void writeLanes(const TransitionHandle::Record& rec, double eased) {
+    engine::DisplayObject& display = *rec.display;
+    const TransitionHandle::Lane* lane = rec.lanes.data();
+    const std::uint8_t mask = rec.laneMask;
+    auto next = [&] {
+        const double v = lane->start + lane->change * eased;
+        ++lane;
+        return v;
+    };
+    if (mask & bit(TweenProperty::X)) writeDisplayProperty(display, TweenProperty::X, next());
+    if (mask & bit(TweenProperty::Y)) writeDisplayProperty(display, TweenProperty::Y, next());
+    if (mask & bit(TweenProperty::XScale)) writeDisplayProperty(display, TweenProperty::XScale, next());
+    if (mask & bit(TweenProperty::YScale)) writeDisplayProperty(display, TweenProperty::YScale, next());
+    if (mask & bit(TweenProperty::Alpha)) writeDisplayProperty(display, TweenProperty::Alpha, next());
+    if (mask & bit(TweenProperty::Rotation)) writeDisplayProperty(display, TweenProperty::Rotation, next());
+}
+
+// One frame of a plain tween (see Record::kPlain), as its handle would run it. False, with
+// nothing changed, when the frame needs the handle: the leg ends (a completion or a loop) or the
+// display object has left the display.
+inline bool stepPlain(TransitionHandle::Record& rec, double frameTime) {
+    if (rec.display->isFinalized()) return false;
+    const double passed = rec.timePassed + (frameTime - rec.prevTime) * rec.timeScale;
+    const double t = passed - rec.delay;
+    if (t > 0 && t >= rec.time) return false;
+    rec.timePassed = passed;
+    rec.prevTime = frameTime;
+    if (t > 0) writeLanes(rec, rec.ease(t, 0, 1, rec.time));
+    return true;
+}
+
 void writeProperty(const Value& obj, engine::DisplayObject* display, std::size_t i, double v) {
     if (display && writeDisplayProperty(*display, static_cast<TweenProperty>(i), v)) return;
     if (obj.isTable()) {
@@ -385,35 +427,100 @@ bool curvePoint(const Value& curve, double param, double& x, double& y) {
     return true;
 }
 
+} // namespace
+
 // ---- registry ------------------------------------------------------------------------------
 
-struct Registry {
+// The running tweens: their handles and, at the same positions, their records. A tween removed
+// while a frame runs leaves a hole (a null handle over an ended record) that is closed after the
+// pass, so that positions hold while it runs.
+struct TweenRegistry {
+    std::vector<TransitionHandle::Record> records;
     std::vector<TransitionHandlePtr> stack;
     std::vector<TransitionHandlePtr> graveyard; // tweens removed while a frame runs
     int depth = 0;
     bool holes = false;
     Value listener;
     engine::Runtime* listeningOn = nullptr;
+
+    static TweenRegistry& shared() {
+        static TweenRegistry r;
+        return r;
+    }
+
+    void attach(const TransitionHandlePtr& h) {
+        records.push_back(h->own_);
+        stack.push_back(h);
+        h->slot_ = stack.size() - 1;
+    }
+
+    // Takes a tween out of the registry; its handle keeps the record's last values.
+    void detach(TransitionHandle* h) {
+        const std::size_t i = h->slot_;
+        if (i == TransitionHandle::kDetached) return;
+        h->own_ = records[i];
+        h->slot_ = TransitionHandle::kDetached;
+        if (depth > 0) {
+            records[i].setFlag(TransitionHandle::Record::kEnded, true);
+            graveyard.push_back(std::move(stack[i]));
+            stack[i] = nullptr;
+            holes = true;
+            return;
+        }
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i));
+        for (std::size_t k = i; k < stack.size(); ++k)
+            if (stack[k]) stack[k]->slot_ = k;
+    }
+
+    // Takes every tween out without ending it.
+    void detachAll() {
+        for (std::size_t i = 0; i < stack.size(); ++i) {
+            if (!stack[i]) continue;
+            stack[i]->own_ = records[i];
+            stack[i]->slot_ = TransitionHandle::kDetached;
+            records[i].setFlag(TransitionHandle::Record::kEnded, true);
+        }
+        if (depth > 0) {
+            for (auto& h : stack)
+                if (h) graveyard.push_back(std::move(h));
+            std::fill(stack.begin(), stack.end(), nullptr);
+            holes = true;
+        } else {
+            stack.clear();
+            records.clear();
+        }
+    }
+
+    // Closes the holes a pass left, keeping the order.
+    void compact() {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < stack.size(); ++i) {
+            if (!stack[i]) continue;
+            if (kept != i) {
+                records[kept] = records[i];
+                stack[kept] = std::move(stack[i]);
+                stack[kept]->slot_ = kept;
+            }
+            ++kept;
+        }
+        records.resize(kept);
+        stack.resize(kept);
+        holes = false;
+    }
+
+    // After the outermost pass (also when it ends in an exception).
+    void endPass() {
+        if (depth > 0) return;
+        if (holes) compact();
+        graveyard.clear();
+    }
 };
 
-Registry& registry() {
-    static Registry r;
-    return r;
-}
+namespace {
 
-void removeFromStack(TransitionHandle* handle) {
-    auto& r = registry();
-    for (std::size_t i = r.stack.size(); i >= 1; --i) {
-        if (r.stack[i - 1].get() != handle) continue;
-        if (r.depth > 0) {
-            r.graveyard.push_back(std::move(r.stack[i - 1]));
-            r.stack[i - 1] = nullptr;
-            r.holes = true;
-        } else {
-            r.stack.erase(r.stack.begin() + static_cast<std::ptrdiff_t>(i - 1));
-        }
-        return;
-    }
+TweenRegistry& registry() {
+    return TweenRegistry::shared();
 }
 
 void ensureFrameListener() {
@@ -460,14 +567,15 @@ Value TransitionHandle::get(std::string_view key) const {
         if (key == kEndNames[i]) return properties[i].end;
         if (key == kChangeNames[i]) return properties[i].change;
     }
+    const Record& rec = record();
     if (key == "time") return time;
     if (key == "delay") return delay;
     if (key == "loopCount") return static_cast<double>(loopCount);
     if (key == "loopDirection") return loopDirection;
-    if (key == "timeScale") return timeScale;
-    if (key == "prevTime") return prevTime;
-    if (key == "timePassed") return timePassed;
-    if (key == "isActive") return isActive;
+    if (key == "timeScale") return rec.timeScale;
+    if (key == "prevTime") return rec.prevTime;
+    if (key == "timePassed") return rec.timePassed;
+    if (key == "isActive") return rec.has(Record::kActive);
     if (key == "canceled") return canceled;
     if (key == "transitionEasing") return transitionEasing;
     if (key == "transitionEasingBounce") return transitionEasingBounce;
@@ -486,10 +594,18 @@ Value TransitionHandle::get(std::string_view key) const {
 
 bool TransitionHandle::set(std::string_view key, const Value& value) {
     if (key == "timeScale" && value.isNumber()) {
-        timeScale = value.asNumber();
+        record().timeScale = value.asNumber();
         return true;
     }
     return false;
+}
+
+TransitionHandle::Record& TransitionHandle::record() {
+    return slot_ == kDetached ? own_ : registry().records[slot_];
+}
+
+const TransitionHandle::Record& TransitionHandle::record() const {
+    return slot_ == kDetached ? own_ : registry().records[slot_];
 }
 
 void TransitionHandle::classifyObject() {
@@ -505,23 +621,31 @@ void TransitionHandle::classifyObject() {
     } else {
         kind_ = ObjectKind::Other;
     }
+    record().display = display_;
     syncLanes();
 }
 
 void TransitionHandle::syncLanes() {
-    laneCount_ = 0;
-    if (!display_) return;
-    std::uint8_t count = 0;
-    for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
-        const auto i = static_cast<std::size_t>(__builtin_ctz(mask));
-        const auto property = static_cast<TweenProperty>(i);
-        const bool direct = property == TweenProperty::X || property == TweenProperty::Y ||
-                            property == TweenProperty::XScale || property == TweenProperty::YScale ||
-                            property == TweenProperty::Alpha || property == TweenProperty::Rotation;
-        if (!direct || count == kMaxLanes) return;
-        lanes_[count++] = {properties[i].start, properties[i].change, property};
+    Record& rec = record();
+    rec.laneMask = 0;
+    lanesCoverAll_ = false;
+    if (display_ && (animatedMask_ & ~std::uint32_t{kLaneProperties}) == 0 &&
+        std::popcount(animatedMask_) <= static_cast<int>(kMaxLanes)) {
+        std::size_t count = 0;
+        for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
+            const auto i = static_cast<std::size_t>(__builtin_ctz(mask));
+            rec.lanes[count++] = {properties[i].start, properties[i].change};
+        }
+        rec.laneMask = static_cast<std::uint8_t>(animatedMask_);
+        lanesCoverAll_ = true;
     }
-    laneCount_ = count;
+    refreshPlain();
+}
+
+void TransitionHandle::refreshPlain() {
+    Record& rec = record();
+    rec.setFlag(Record::kPlain, kind_ == ObjectKind::Display && lanesCoverAll_ && !hasPaths_ &&
+                                    onFrac.empty() && onStart.isNil() && rec.ease != nullptr);
 }
 
 bool TransitionHandle::objectMissing() const {
@@ -585,13 +709,12 @@ void TransitionHandle::step(double t) {
         fireFractions(t / time);
         if (canceled) return;
     }
-    TweenEasing e = transition ? transition : linearE;
+    const Record& rec = record();
     // Every easing is start + change x (the eased fraction): ease once, then one multiply-add per
     // property.
-    const double eased = e(t, 0, 1, time);
-    if (laneCount_ > 0) {
-        for (std::size_t k = 0; k < laneCount_; ++k)
-            writeDisplayProperty(*display_, lanes_[k].property, lanes_[k].start + lanes_[k].change * eased);
+    const double eased = (rec.ease ? rec.ease : linearE)(t, 0, 1, rec.time);
+    if (rec.laneMask != 0) {
+        writeLanes(rec, eased);
         if (hasPaths_) followPaths(*this, t);
         return;
     }
@@ -624,20 +747,20 @@ void TransitionHandle::complete() {
 void TransitionHandle::loop() {
     fireFractions(1);
     if (loopDirection == "bounce") revert();
-    timePassed = delay;
+    record().timePassed = record().delay;
     for (auto& f : onFrac)
         f.used = false;
     callWithObject(onLoop, obj);
 }
 
 void TransitionHandle::revert() {
-    for (auto& p : properties) {
-        if (!p.animated) continue;
+    for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
+        auto& p = properties[static_cast<std::size_t>(__builtin_ctz(mask))];
         std::swap(p.start, p.end);
         p.change = p.end - p.start;
     }
     std::swap(transitionEasing, transitionEasingBounce);
-    transition = resolveEasing(transitionEasing);
+    record().ease = resolveEasing(transitionEasing);
     syncLanes();
     for (auto& f : onFrac)
         f.fraction = 1 - f.fraction;
@@ -645,22 +768,26 @@ void TransitionHandle::revert() {
 
 void TransitionHandle::enterFrame(double frameTime) {
     if (canceled) return;
-    if (isActive) {
-        timePassed += (frameTime - prevTime) * timeScale;
+    // The record is looked up again after every callback: a callback that starts a tween may move
+    // the registry's array.
+    if (record().has(Record::kActive)) {
+        Record& rec = record();
+        rec.timePassed += (frameTime - rec.prevTime) * rec.timeScale;
         if (objectMissing()) {
-            prevTime = frameTime;
+            rec.prevTime = frameTime;
             printWarning("Transition Warning: Object Missing. Cancelling transition.");
             QVTransitionImproved::cancel(std::static_pointer_cast<TransitionHandle>(shared_from_this()));
             return;
         }
-        if (timePassed - delay > 0) {
+        if (rec.timePassed - rec.delay > 0) {
             if (!onStart.isNil()) {
                 Value start = std::move(onStart);
                 onStart = Value();
+                refreshPlain();
                 callWithObject(start, obj);
             }
             if (!canceled) {
-                const double t = timePassed - delay;
+                const double t = record().timePassed - record().delay;
                 if (t >= time) {
                     if (loopCount == 0) {
                         complete();
@@ -674,7 +801,7 @@ void TransitionHandle::enterFrame(double frameTime) {
             }
         }
     }
-    prevTime = frameTime;
+    record().prevTime = frameTime;
 }
 
 // ---- module --------------------------------------------------------------------------------
@@ -683,17 +810,17 @@ void QVTransitionImproved::cancel(const TransitionHandlePtr& handle, bool comple
     if (!handle || handle->canceled) return;
     TransitionHandlePtr keep = handle;
     handle->canceled = true;
-    removeFromStack(handle.get());
+    registry().detach(handle.get());
     callWithObject(handle->onStop, handle->obj);
     if (!completed) callWithObject(handle->onCancel, handle->obj);
 }
 
 void QVTransitionImproved::pause(const TransitionHandlePtr& handle) {
-    if (handle) handle->isActive = false;
+    if (handle) handle->record().setFlag(TransitionHandle::Record::kActive, false);
 }
 
 void QVTransitionImproved::resume(const TransitionHandlePtr& handle) {
-    if (handle) handle->isActive = true;
+    if (handle) handle->record().setFlag(TransitionHandle::Record::kActive, true);
 }
 
 TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::TablePtr& givenParams) {
@@ -744,18 +871,19 @@ TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::
     Value bounceName = params->get("transitionBounce");
     h->transitionEasingBounce =
         bounceName.isString() ? bounceName.asString() : tweenEasing::mirrorName(h->transitionEasing);
-    h->transition = resolveEasing(h->transitionEasing);
+    TransitionHandle::Record& rec = h->own_; // the handle's own until it joins the registry
+    rec.ease = resolveEasing(h->transitionEasing);
     // 4. Timing and callbacks.
-    h->time = params->get("time").numberOr(500);
-    h->delay = params->get("delay").numberOr(0);
+    h->time = rec.time = params->get("time").numberOr(500);
+    h->delay = rec.delay = params->get("delay").numberOr(0);
     h->onStart = params->get("onStart");
     h->onComplete = params->get("onComplete");
     h->onStop = params->get("onStop");
     h->onCancel = params->get("onCancel");
     h->onLoop = params->get("onLoop");
-    h->timeScale = 1;
-    h->prevTime = clockNow();
-    h->timePassed = 0;
+    rec.timeScale = 1;
+    rec.prevTime = clockNow();
+    rec.timePassed = 0;
     h->loopCount = static_cast<long long>(params->get("loopCount").numberOr(0));
     Value direction = params->get("loopDirection");
     h->loopDirection = direction.isString() ? direction.asString() : "forward";
@@ -773,12 +901,12 @@ TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::
                 add(v);
     }
     // 6. Running.
-    h->isActive = true;
+    rec.setFlag(TransitionHandle::Record::kActive, true);
     h->obj = object;
-    h->classifyObject();
     h->hasPaths_ = !h->curve.isNil() || !h->curveTarget.isNil();
+    h->classifyObject();
     ensureFrameListener();
-    registry().stack.push_back(h);
+    registry().attach(h);
     return h;
 }
 
@@ -809,27 +937,18 @@ void QVTransitionImproved::cancelAll() {
     auto stack = registry().stack;
     for (std::size_t i = stack.size(); i >= 1; --i)
         if (stack[i - 1]) cancel(stack[i - 1]);
-    auto& r = registry();
-    if (r.depth > 0) {
-        for (auto& h : r.stack)
-            if (h) r.graveyard.push_back(std::move(h));
-        std::fill(r.stack.begin(), r.stack.end(), nullptr);
-        r.holes = true;
-    } else {
-        r.stack.clear();
-    }
+    // What the callbacks started leaves the registry too.
+    registry().detachAll();
 }
 
 void QVTransitionImproved::pauseAll() {
-    auto& stack = registry().stack;
-    for (std::size_t i = stack.size(); i >= 1; --i)
-        if (stack[i - 1]) stack[i - 1]->isActive = false;
+    for (auto& rec : registry().records)
+        if (!rec.has(TransitionHandle::Record::kEnded)) rec.setFlag(TransitionHandle::Record::kActive, false);
 }
 
 void QVTransitionImproved::resumeAll() {
-    auto& stack = registry().stack;
-    for (std::size_t i = stack.size(); i >= 1; --i)
-        if (stack[i - 1]) stack[i - 1]->isActive = true;
+    for (auto& rec : registry().records)
+        if (!rec.has(TransitionHandle::Record::kEnded)) rec.setFlag(TransitionHandle::Record::kActive, true);
 }
 
 std::vector<TransitionHandlePtr> QVTransitionImproved::transitionStack() {
@@ -844,29 +963,28 @@ void QVTransitionImproved::enterFrame(double frameTimeMs) {
     ++r.depth;
     try {
         // Tweens started during this frame get their first frame next time.
-        const std::size_t count = r.stack.size();
+        const std::size_t count = r.records.size();
         for (std::size_t i = 0; i < count; ++i) {
-            TransitionHandle* h = r.stack[i].get();
-            if (h && !h->canceled) h->enterFrame(frameTimeMs);
+            using Record = TransitionHandle::Record;
+            Record& rec = r.records[i];
+            const int state = rec.flags & (Record::kActive | Record::kEnded | Record::kPlain);
+            if (state == (Record::kActive | Record::kPlain) && stepPlain(rec, frameTimeMs)) continue;
+            if (rec.has(Record::kEnded)) continue;
+            if (!rec.has(Record::kActive)) {
+                rec.prevTime = frameTimeMs;
+                continue;
+            }
+            // Everything else goes through the handle, whose callbacks may start and end tweens.
+            r.stack[i]->enterFrame(frameTimeMs);
         }
     } catch (...) {
         rethrowFiberUnwind();
         --r.depth;
-        if (r.depth == 0 && r.holes) {
-            std::erase(r.stack, nullptr);
-            r.holes = false;
-            r.graveyard.clear();
-        }
+        r.endPass();
         throw;
     }
     --r.depth;
-    if (r.depth == 0) {
-        if (r.holes) {
-            std::erase(r.stack, nullptr);
-            r.holes = false;
-        }
-        r.graveyard.clear();
-    }
+    r.endPass();
 }
 
 } // namespace qv

@@ -44,7 +44,7 @@ const std::vector<std::string>& names();
 } // namespace tweenEasing
 
 /// The animated properties, in the order a tween visits them.
-enum class TweenProperty {
+enum class TweenProperty : std::uint8_t {
     X,
     Y,
     Width,
@@ -86,48 +86,83 @@ public:
         bool used = false;
     };
 
-    // The fields a frame reads come first, so that they share cache lines.
-    bool isActive = true;
-    bool canceled = false;
-    double timeScale = 1;
-    double prevTime = 0;
-    double timePassed = 0;
+    /// What a frame reads and writes of a tween. The registry keeps the records of the running
+    /// tweens in one array, in creation order, so that a frame moves them in one pass over
+    /// contiguous memory without visiting the handles; a handle reads these fields through its
+    /// record while it runs and keeps their last values when it ends.
+    struct Lane {
+        double start = 0, change = 0;
+    };
+    static constexpr std::size_t kMaxLanes = 4;
+    struct Record {
+        double timePassed = 0;
+        double prevTime = 0;
+        double timeScale = 1;
+        double delay = 0;
+        double time = 500;
+        TweenEasing ease = nullptr;
+        /// The target when it is a display object (its removal is checked each frame).
+        engine::DisplayObject* display = nullptr;
+        enum Flag : std::uint8_t {
+            kActive = 1,
+            /// Cancelled or completed: the pass skips it, the array drops it after the pass.
+            kEnded = 2,
+            /// A frame of this tween needs nothing but its lanes until its leg ends or its object
+            /// goes: no start callback pending, no fraction listeners, no paths, and every
+            /// animated property is a field of the display object.
+            kPlain = 4,
+        };
+        std::uint8_t flags = kActive;
+        /// The animated properties of a display object that are its own fields (x, y, xScale,
+        /// yScale, alpha, rotation), one bit each at the property's number; `lanes` holds their
+        /// start and change in that order.
+        std::uint8_t laneMask = 0;
+        std::array<Lane, kMaxLanes> lanes{};
+
+        bool has(Flag f) const { return (flags & f) != 0; }
+        void setFlag(Flag f, bool on) { flags = static_cast<std::uint8_t>(on ? flags | f : flags & ~f); }
+    };
+
+    /// The fields a frame changes, through the record.
+    bool isActive() const { return record().has(Record::kActive); }
+    double timeScale() const { return record().timeScale; }
+    double prevTime() const { return record().prevTime; }
+    double timePassed() const { return record().timePassed; }
+    TweenEasing transition() const { return record().ease; }
+    /// The duration and the start delay, fixed when the tween is made (its record has a copy).
     double time = 500;
     double delay = 0;
+
+    // The end of a leg (a loop, a bounce, a completion) goes through the handle: what it reads
+    // comes first, so that it shares few cache lines.
+    bool canceled = false;
     long long loopCount = 0;
-    TweenEasing transition = nullptr;
 
 private:
+    friend struct QVTransitionImproved;
+    friend struct TweenRegistry; // the array of records (QVTransitionImproved.cpp)
+    static constexpr std::size_t kDetached = static_cast<std::size_t>(-1);
+    std::size_t slot_ = kDetached;
     // What `obj` is, found once (obj holds it alive).
     enum class ObjectKind : std::uint8_t { Table, Display, Joint, Other, None };
     ObjectKind kind_ = ObjectKind::None;
     bool hasPaths_ = false;
+    /// Every animated property is one of the record's lanes (none animated counts too).
+    bool lanesCoverAll_ = false;
     // One bit per animated property (set when the tween is made), so a frame visits only those.
     std::uint32_t animatedMask_ = 0;
     engine::DisplayObject* display_ = nullptr;
-    // The animated properties of a display object that are its own fields, with their start and
-    // change, beside the fields a frame reads: a frame writes them without visiting `properties`.
-    // No lanes: the general path (other properties, or more than kMaxLanes).
-    struct Lane {
-        double start = 0, change = 0;
-        TweenProperty property = TweenProperty::X;
-    };
-    static constexpr std::size_t kMaxLanes = 4;
-    std::uint8_t laneCount_ = 0;
-    std::array<Lane, kMaxLanes> lanes_{};
-    /// Rebuilds the lanes from `properties` (after they are set, and after a bounce swaps them).
-    void syncLanes();
 
 public:
-    engine::Value onStart;
+    engine::Value onStart, onLoop;
     std::vector<FractionListener> onFrac;
-    std::array<Property, kTweenPropertyCount> properties{};
-    engine::Value obj;
-    engine::Value onComplete, onStop, onCancel, onLoop;
-    engine::Value startT, curve, startTTarget, curveTarget;
+    std::string loopDirection = "forward";
     std::string transitionEasing = "linear";
     std::string transitionEasingBounce = "linear";
-    std::string loopDirection = "forward";
+    std::array<Property, kTweenPropertyCount> properties{};
+    engine::Value obj;
+    engine::Value onComplete, onStop, onCancel;
+    engine::Value startT, curve, startTTarget, curveTarget;
 
     // The tween's operations (the per-frame handler is `enterFrame`).
     void complete();
@@ -139,7 +174,14 @@ public:
     const Property& property(TweenProperty p) const { return properties[static_cast<std::size_t>(p)]; }
 
 private:
-    friend struct QVTransitionImproved;
+    /// The record in the registry while the tween runs, its own copy before and after.
+    Record& record();
+    const Record& record() const;
+    Record own_;
+    /// Rebuilds the lanes from `properties` (after they are set, and after a bounce swaps them).
+    void syncLanes();
+    /// Sets the record's kPlain from what the tween has now.
+    void refreshPlain();
     void fireFractions(double upTo);
     bool objectMissing() const;
     void classifyObject();

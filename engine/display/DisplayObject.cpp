@@ -25,11 +25,6 @@ TablePtr boundsTable(const Bounds& b) {
     return Table::of({{"xMin", b.xMin}, {"yMin", b.yMin}, {"xMax", b.xMax}, {"yMax", b.yMax}});
 }
 
-void DisplayObject::setAlpha(double a) {
-    if (std::isnan(a)) return;
-    alpha_ = std::clamp(a, 0.0, 1.0);
-}
-
 void DisplayObject::setWidth(double w) {
     double own = localBounds().width();
     if (own > 0 && std::isfinite(w)) xScale_ = w / own;

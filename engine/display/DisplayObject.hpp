@@ -22,6 +22,8 @@
 #include "engine/core/Value.hpp"
 #include "engine/display/Geometry.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,7 +85,9 @@ public:
     void setRotation(double degrees) { rotation_ = degrees; }
     /// 0..1 (values outside are clamped).
     double alpha() const { return alpha_; }
-    void setAlpha(double a);
+    void setAlpha(double a) {
+        if (!std::isnan(a)) alpha_ = std::clamp(a, 0.0, 1.0);
+    }
     bool isVisible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
     /// When true the object receives touches even while invisible.

@@ -325,6 +325,115 @@ TEST_F(QVTweenTest, BounceLegsUseTheMirrorEasing) {
     EXPECT_NEAR(r->x(), 100 * 0.2 * 0.2, 1e-9);
 }
 
+TEST_F(QVTweenTest, EveryMixOfPropertiesReachesItsOwnTargets) {
+    // Up to four of the display object's own fields are written straight from the frame's pass;
+    // more of them, or another property among them, go the general way. Each property gets a
+    // target of its own, so a value written to the wrong one shows.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, double>> targets;
+    };
+    const Case cases[] = {
+        {"x and y", {{"x", 40}, {"y", -60}}},
+        {"rotation and alpha", {{"rotation", 90}, {"alpha", 0.5}}},
+        {"scales and y", {{"y", 8}, {"xScale", 3}, {"yScale", 0.5}}},
+        {"five fields", {{"x", 40}, {"y", -60}, {"xScale", 3}, {"yScale", 0.5}, {"alpha", 0.25}}},
+        {"x with width", {{"x", 40}, {"width", 30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = rect();
+        auto params = Table::of({{"time", 100}});
+        for (const auto& [key, target] : c.targets)
+            params->set(key, target);
+        QVTransitionImproved::to(Value(r), params);
+        std::vector<double> starts;
+        for (const auto& [key, target] : c.targets)
+            starts.push_back(r->get(key).asNumber());
+        advanceTo(now() + 50);
+        for (std::size_t i = 0; i < c.targets.size(); ++i) {
+            const auto& [key, target] = c.targets[i];
+            EXPECT_NEAR(r->get(key).asNumber(), (starts[i] + target) / 2, 1e-9) << key;
+        }
+        advanceTo(now() + 60);
+        for (const auto& [key, target] : c.targets)
+            EXPECT_DOUBLE_EQ(r->get(key).asNumber(), target) << key;
+    }
+}
+
+TEST_F(QVTweenTest, TweensStartedAndCancelledByACallbackDuringAFrameLeaveTheOthersOnTheirOwn) {
+    // The first tween's start callback starts fifty tweens (the running tweens' storage grows
+    // while the frame walks it) and cancels the third, which comes later in the same frame.
+    auto a = rect(), b = rect(), c = rect();
+    std::vector<std::shared_ptr<engine::Rect>> started;
+    TransitionHandlePtr third;
+    QVTransitionImproved::to(
+        Value(a),
+        Table::of(
+            {{"x", 100},
+             {"time", 100},
+             {"onStart", Value([&](const Args&) -> Args {
+                  for (int i = 0; i < 50; ++i) {
+                      started.push_back(rect());
+                      QVTransitionImproved::to(Value(started.back()), Table::of({{"x", 10}, {"time", 100}}));
+                  }
+                  QVTransitionImproved::cancel(third);
+                  return {};
+              })}}));
+    auto second = QVTransitionImproved::to(Value(b), Table::of({{"x", 100}, {"time", 100}}));
+    third = QVTransitionImproved::to(Value(c),
+                                     Table::of({{"x", 100}, {"time", 100}, {"onCancel", note("cancel")}}));
+    runtime->step();
+    EXPECT_DOUBLE_EQ(a->x(), 10);
+    EXPECT_DOUBLE_EQ(b->x(), 10);
+    EXPECT_DOUBLE_EQ(c->x(), 0) << "cancelled before its turn";
+    EXPECT_EQ(journal, (std::vector<std::string>{"cancel"}));
+    for (const auto& r : started)
+        EXPECT_DOUBLE_EQ(r->x(), 0) << "started during the frame: moves from the next one";
+    EXPECT_EQ(QVTransitionImproved::transitionStack().size(), 52u);
+
+    runtime->step();
+    EXPECT_DOUBLE_EQ(a->x(), 20);
+    EXPECT_DOUBLE_EQ(b->x(), 20);
+    EXPECT_DOUBLE_EQ(c->x(), 0);
+    for (const auto& r : started)
+        EXPECT_DOUBLE_EQ(r->x(), 1);
+    EXPECT_DOUBLE_EQ(second->get("timePassed").asNumber(), 20);
+    QVTransitionImproved::pause(second);
+    runtime->step();
+    EXPECT_DOUBLE_EQ(a->x(), 30);
+    EXPECT_DOUBLE_EQ(b->x(), 20);
+    EXPECT_DOUBLE_EQ(started.back()->x(), 2);
+}
+
+TEST_F(QVTweenTest, AnEndedTweenKeepsItsLastFieldsAndTheOthersKeepTheirOwn) {
+    auto a = rect(), b = rect(), c = rect();
+    auto first = QVTransitionImproved::to(Value(a), Table::of({{"x", 100}, {"time", 100}}));
+    auto second = QVTransitionImproved::to(Value(b), Table::of({{"x", 100}, {"time", 100}}));
+    auto last = QVTransitionImproved::to(Value(c), Table::of({{"x", 100}, {"time", 200}, {"delay", 10}}));
+    advanceTo(50);
+    QVTransitionImproved::cancel(first);
+    QVTransitionImproved::pause(last);
+    EXPECT_DOUBLE_EQ(first->get("timePassed").asNumber(), 50);
+    EXPECT_TRUE(first->get("isActive").truthy());
+    EXPECT_TRUE(first->get("canceled").truthy());
+    EXPECT_DOUBLE_EQ(last->get("delay").asNumber(), 10);
+    EXPECT_DOUBLE_EQ(last->get("time").asNumber(), 200);
+    EXPECT_FALSE(last->get("isActive").truthy());
+    advanceTo(80);
+    EXPECT_DOUBLE_EQ(a->x(), 50);
+    EXPECT_DOUBLE_EQ(b->x(), 80);
+    EXPECT_DOUBLE_EQ(c->x(), 20);
+    EXPECT_DOUBLE_EQ(first->get("timePassed").asNumber(), 50);
+    EXPECT_DOUBLE_EQ(second->get("timePassed").asNumber(), 80);
+    QVTransitionImproved::resume(last);
+    advanceTo(100);
+    EXPECT_DOUBLE_EQ(c->x(), 30);
+    EXPECT_DOUBLE_EQ(b->x(), 100);
+    EXPECT_TRUE(second->canceled);
+    EXPECT_DOUBLE_EQ(second->get("timePassed").asNumber(), 100);
+}
+
 TEST(QVTweenEasingTest, EveryNamedEasingStartsAndEndsAtItsValues) {
     for (const auto& name : qv::tweenEasing::names()) {
         SCOPED_TRACE(name);

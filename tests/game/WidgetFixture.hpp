@@ -17,6 +17,7 @@
 #include "qvlibrary/QVTimer.hpp"
 #include "tests/game/AssetFixture.hpp"
 #include "tests/game/GameFixture.hpp"
+#include "tests/support/InjectedInput.hpp"
 
 #include <string>
 #include <vector>
@@ -111,10 +112,7 @@ protected:
         postCounters_.clear();
     }
     /// The back key, pressed and released.
-    void backKey() {
-        runtime.injectKey("back", "down");
-        runtime.injectKey("back", "up");
-    }
+    void backKey() { testsupport::pressBackKey(runtime); }
     /// A touch that begins and ends at one point, then `after` ms.
     void tapAt(double x, double y, double after = 400, int id = 1) {
         runtime.injectTouch("began", x, y, id);

@@ -135,17 +135,6 @@ protected:
         return stack;
     }
 
-    void tap(const engine::DisplayObjectPtr& object) {
-        auto [x, y] = object->localToContent(0, 0);
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
-    void backKey() {
-        runtime->injectKey("back", "down");
-        runtime->injectKey("back", "up");
-    }
-    void advance(double ms) { advanceTo(now() + ms); }
-
     /// The labels of the alert on screen ({} without one).
     static std::vector<std::string> alertButtons() {
         auto alert = engine::NativeDialogs::shared().frontAlert();

@@ -1,7 +1,8 @@
 #pragma once
 // A headless runtime for the timer, transition, tween, game-object and chronometer suites: 10 ms
 // frames (100 per second), the library's timer layer installed, program-wide events dispatched on
-// the runtime, and what the library prints collected instead of shown.
+// the runtime, what the library prints collected instead of shown, and the player's taps and back
+// key injected.
 
 #include "engine/core/Log.hpp"
 #include "engine/display/Runtime.hpp"
@@ -9,6 +10,7 @@
 #include "qvlibrary/QVPausableTimer.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVTransitionImproved.hpp"
+#include "tests/support/InjectedInput.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -53,7 +55,15 @@ protected:
         while (runtime->clock().now() < ms - 1e-9)
             runtime->step();
     }
+    /// Steps frames for `ms` more.
+    void advance(double ms) { advanceTo(now() + ms); }
     double now() const { return runtime->clock().now(); }
+
+    /// A tap at the centre of a button.
+    void tap(const engine::DisplayObjectPtr& button) { testsupport::tapCentre(*runtime, *button); }
+    /// A tap at a content point.
+    void touch(double x, double y) { testsupport::touchAt(*runtime, x, y); }
+    void backKey() { testsupport::pressBackKey(*runtime); }
 
     bool printedLine(const std::string& line) const {
         for (const auto& l : printed)

@@ -50,18 +50,6 @@ protected:
         HeadlessTime::TearDown();
     }
 
-    void advance(double ms) { advanceTo(now() + ms); }
-    /// A tap at the centre of a button.
-    void tap(const engine::DisplayObjectPtr& button) {
-        auto [x, y] = button->localToContent(0, 0);
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
-    void backKey() {
-        runtime->injectKey("back", "down");
-        runtime->injectKey("back", "up");
-    }
-
     testsupport::TempDir temp;
     qv::QVContentStackPtr stack;
 

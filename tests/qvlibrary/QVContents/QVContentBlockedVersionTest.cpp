@@ -80,17 +80,6 @@ protected:
         EXPECT_TRUE(screen);
         return screen;
     }
-    /// A tap at the centre of a button of the screen.
-    void tap(const engine::DisplayObjectPtr& button) {
-        auto [x, y] = button->localToContent(0, 0);
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
-    void backKey() {
-        runtime->injectKey("back", "down");
-        runtime->injectKey("back", "up");
-    }
-    void advance(double ms) { advanceTo(now() + ms); }
     std::size_t storeRequests() const { return engine::System::shared().appStorePopups().size(); }
 
     testsupport::TempDir temp;

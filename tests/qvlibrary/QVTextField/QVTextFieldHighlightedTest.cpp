@@ -59,14 +59,6 @@ protected:
         qv::QVScreenDimensions::unload();
         HeadlessTime::TearDown();
     }
-    void touch(double x, double y) {
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
-    void backKey() {
-        runtime->injectKey("back", "down");
-        runtime->injectKey("back", "up");
-    }
     std::shared_ptr<qv::QVTextFieldInputHighlightPopup> popup() {
         return std::dynamic_pointer_cast<qv::QVTextFieldInputHighlightPopup>(stack->peekContent());
     }

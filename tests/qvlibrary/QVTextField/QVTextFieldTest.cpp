@@ -6,6 +6,7 @@
 #include "engine/services/TextInput.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVDevices.hpp"
+#include "tests/support/InjectedInput.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -132,8 +133,7 @@ TEST_F(QVTextFieldTest, ReturnAndTheBackKeyEndTheInputLikeASubmit) {
 
     touch(160, 240);
     ASSERT_TRUE(field->nativeTextField());
-    runtime->injectKey("back", "down");
-    runtime->injectKey("back", "up");
+    testsupport::pressBackKey(*runtime);
     EXPECT_EQ(submits, (std::vector<std::string>{"jam", "jam"}));
     EXPECT_FALSE(field->nativeTextField());
     EXPECT_FALSE(field->isEditing());

@@ -74,16 +74,6 @@ protected:
             return Args{Value(answer)};
         });
     }
-    void advance(double ms) { advanceTo(now() + ms); }
-    void backKey() {
-        runtime->injectKey("back", "down");
-        runtime->injectKey("back", "up");
-    }
-    void tap(const engine::DisplayObjectPtr& object) {
-        auto [x, y] = object->localToContent(0, 0);
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
     std::vector<std::string> alertTitles() const {
         std::vector<std::string> titles;
         for (const auto& alert : engine::NativeDialogs::shared().pendingAlerts()) titles.push_back(alert->title);

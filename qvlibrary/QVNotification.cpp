@@ -6,6 +6,7 @@
 #include "qvlibrary/QVWeak.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,15 +32,18 @@ bool debugOn() {
 }
 
 struct Listener {
+    // What a pass reads of every pair comes first.
     bool pair = false;
-    Value function;     // a plain function listener, held firmly
-    WeakValue callable; // a pair's function (weakly) or method name
-    Value methodName;   // a pair's method name (a text has no identity: it is simply kept)
-    WeakValue observer;
+    std::uint64_t serial = 0; // registration order over the whole tree
+    // A pair's observer when it is a table (the usual case), locked directly by a pass.
+    std::weak_ptr<Table> observerTable;
+    Value methodName; // a pair's method name (a text has no identity: it is simply kept)
     // Where the method name was last found on a table observer: a pass reads it without hashing
     // the name while the observer's keys stay as they were.
     engine::KeyLookupCache methodLookup;
-    std::uint64_t serial = 0; // registration order over the whole tree
+    WeakValue observer;
+    WeakValue callable; // a pair's function (weakly) or method name
+    Value function;     // a plain function listener, held firmly
     bool alive() const { return !callable.expired() && !observer.expired(); }
 };
 
@@ -128,6 +132,74 @@ std::string signalText(const std::vector<std::string>& crumbs) {
     return text + "}";
 }
 
+// notify gives the first result of every listener that returned one.
+void keepFirstResult(Args&& answer, Args& results) {
+    if (!answer.empty() && !answer.front().isNil()) results.push_back(std::move(answer.front()));
+}
+
+// The calls of the observer pairs of one notification, over one argument list: the observer, the
+// subject, the arguments. The observer is locked once, straight into the list, which holds it while
+// its method runs; a method name is looked up on it as it is now.
+class PairCalls {
+public:
+    PairCalls(const Value& subject, const Args& args) : subject_(subject), args_(args) {}
+
+    /// Calls the pair's method and adds its first result to `results`; false (and no call) when
+    /// the observer or the pair's function is gone.
+    bool call(Listener& listener, Args& results) {
+        if (arguments_.empty()) {
+            arguments_.reserve(args_.size() + 2);
+            arguments_.push_back(Value());
+            arguments_.push_back(subject_);
+            arguments_.insert(arguments_.end(), args_.begin(), args_.end());
+        }
+        Value& self = arguments_[0];
+        self.setTable(listener.observerTable.lock());
+        if (self.isNil()) self = listener.observer.lock();
+        if (self.isNil()) return false;
+        const Value* method = nullptr;
+        std::optional<Value> looked; // a method that is not stored in a table (made only then)
+        if (listener.methodName.isString()) {
+            if (self.isTable()) {
+                method = self.asTable()->find(listener.methodName, listener.methodLookup);
+            } else if (self.isObject()) {
+                method = &looked.emplace(self.asObject()->get(listener.methodName.asString()));
+            }
+        } else {
+            method = &looked.emplace(listener.callable.lock());
+            if (method->isNil()) {
+                self = Value();
+                return false;
+            }
+        }
+        // The method is borrowed from the observer, so it is held for its call: it may replace
+        // itself there. Consecutive pairs with one method (observers of one kind) share the hold.
+        if (method && method->isFunction()) {
+            if (method->asFunction().get() != heldFunction_) {
+                heldMethod_ = *method;
+                heldFunction_ = heldMethod_.asFunction().get();
+            }
+            keepFirstResult(safeCall(heldMethod_, arguments_), results);
+        } else {
+            keepFirstResult(safeCall(method ? *method : Value(), arguments_), results);
+        }
+        return true;
+    }
+
+    /// Lets go of the observer of the last call. The next pair's observer takes its place in the
+    /// list, so a run of pairs does this only before other listeners run and after the last pair.
+    void release() {
+        if (!arguments_.empty() && !arguments_[0].isNil()) arguments_[0] = Value();
+    }
+
+private:
+    const Value& subject_;
+    const Args& args_;
+    Args arguments_;
+    Value heldMethod_;
+    const engine::Function* heldFunction_ = nullptr;
+};
+
 } // namespace
 
 struct QVNotification::Tree {
@@ -146,6 +218,7 @@ struct QVNotification::Tree {
                     listener->callable = WeakValue(value);
                     if (value.isString()) listener->methodName = value;
                     listener->observer = WeakValue(observer);
+                    if (observer.isTable()) listener->observerTable = observer.asTable();
                 } else if (value.isFunction()) {
                     listener->function = value;
                 } else {
@@ -245,7 +318,7 @@ struct QVNotification::Tree {
         functionArgs.reserve(args.size() + 1);
         functionArgs.push_back(subject);
         functionArgs.insert(functionArgs.end(), args.begin(), args.end());
-        Args pairArgs;
+        PairCalls pairs(subject, args);
         std::shared_ptr<Node> node = root;
         for (std::size_t index = 0; index < crumbs.size(); ++index) {
             auto found = node->children.find(crumbs[index]);
@@ -290,42 +363,15 @@ struct QVNotification::Tree {
                     }
                     continue;
                 }
-                Args answer;
                 if (!listener->pair) {
+                    pairs.release();
                     std::shared_ptr<Listener> held = current->listeners[i - 1];
-                    answer = held->function.call(functionArgs);
-                } else {
-                    // The observer is locked once; a method name is looked up on it as it is now.
-                    Value observer = listener->observer.lock();
-                    Value method;
-                    if (observer.isNil()) {
-                        current->removeAt(i - 1);
-                        continue;
-                    }
-                    if (listener->methodName.isString()) {
-                        if (observer.isTable())
-                            method = observer.asTable()->get(listener->methodName, listener->methodLookup);
-                        else if (observer.isObject())
-                            method = observer.asObject()->get(listener->methodName.asString());
-                    } else {
-                        method = listener->callable.lock();
-                        if (method.isNil()) {
-                            current->removeAt(i - 1);
-                            continue;
-                        }
-                    }
-                    if (pairArgs.empty()) {
-                        pairArgs.reserve(args.size() + 2);
-                        pairArgs.push_back(Value());
-                        pairArgs.push_back(subject);
-                        pairArgs.insert(pairArgs.end(), args.begin(), args.end());
-                    }
-                    pairArgs[0] = std::move(observer);
-                    answer = safeCall(method, pairArgs);
-                    pairArgs[0] = Value();
+                    keepFirstResult(held->function.call(functionArgs), results);
+                } else if (!pairs.call(*listener, results)) {
+                    current->removeAt(i - 1);
                 }
-                if (!answer.empty() && !answer.front().isNil()) results.push_back(answer.front());
             }
+            pairs.release();
             node = std::move(current);
         }
         return results;

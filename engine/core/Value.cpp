@@ -254,18 +254,21 @@ Value Table::get(const Value& key) const {
 }
 
 Value Table::get(const Value& key, KeyLookupCache& cache) const {
-    if (cache.layout == layout_) return entries_[cache.entry].second;
-    if (listPosition(key) != 0) {
-        cache.layout = 0;
-        return get(key);
-    }
+    const Value* found = find(key, cache);
+    return found ? *found : Value();
+}
+
+const Value* Table::find(const Value& key, KeyLookupCache& cache) const {
+    if (cache.layout == layout_) return &entries_[cache.entry].second;
+    cache.layout = 0;
+    // A whole number is not cached: it may be a position of the list part, which moves without
+    // changing the layout.
+    std::size_t position = listPosition(key);
+    if (position != 0 && position <= list_.size()) return &list_[position - 1];
     auto entry = findEntry(key);
-    if (!entry) {
-        cache.layout = 0;
-        return {};
-    }
-    cache = {layout_, *entry};
-    return entries_[*entry].second;
+    if (!entry) return nullptr;
+    if (position == 0) cache = {layout_, *entry};
+    return &entries_[*entry].second;
 }
 
 void Table::setEntry(const Value& key, Value value) {

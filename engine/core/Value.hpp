@@ -134,6 +134,15 @@ public:
     /// The number as an integer when it holds a whole number.
     std::optional<long long> asInteger() const;
 
+    /// Makes this value the table (nil for a null pointer). Cheaper than assigning a new Value
+    /// when it holds a table already, which is what a loop passing tables one after another does.
+    void setTable(TablePtr t) {
+        if (auto* held = std::get_if<TablePtr>(&data_); held && t)
+            *held = std::move(t);
+        else
+            *this = Value(std::move(t));
+    }
+
     /// Calls a function value; calling anything else throws ValueError.
     Args call(const Args& args = {}) const;
     /// The first result of a call, or nil.
@@ -195,6 +204,10 @@ public:
     /// get(key), skipping the hash lookup while the table's set of keys is what it was when
     /// `cache` was filled (values assigned in place since are read as they are now).
     Value get(const Value& key, KeyLookupCache& cache) const;
+    /// The value stored under key, borrowed rather than copied (null when the key holds nothing),
+    /// found like get(key, cache). It stays valid only until the table is next changed: a caller
+    /// that runs code which may change the table first copies what it needs.
+    const Value* find(const Value& key, KeyLookupCache& cache) const;
     Value operator[](const Value& key) const { return get(key); }
     /// Sets key to value; a nil value removes the key. A nil or NaN key throws ValueError.
     void set(const Value& key, Value value);

@@ -5,6 +5,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <stdexcept>
 
 using engine::Args;
@@ -364,6 +365,45 @@ TEST_F(QVNotificationTest, RemovalsDuringAPassNeitherRepeatNorCallRemovedListene
     qv::configQV().debug = true;
     centre->notify("S");
     EXPECT_EQ(calls, (std::vector<std::string>{"c", "b"}));
+}
+
+// Observer pairs changing the pass while it runs. Registered first, second, third, fourth (the
+// pass runs fourth first). Fourth's method replaces itself on its observer, dropping the last hold
+// on itself, and still reads what it captured; third shares one method with the others and lets
+// first die and gives second a new method; second's new method deregisters its own pair.
+TEST_F(QVNotificationTest, ObserverMethodsMayReplaceThemselvesKillOthersAndDeregisterDuringAPass) {
+    std::map<std::string, TablePtr> observers;
+    for (const char* id : {"first", "second", "third", "fourth"})
+        observers[id] = Table::of({{"id", id}});
+    TablePtr second = observers["second"], fourth = observers["fourth"];
+    Value shared([&](const Args& a) {
+        std::string id = a.at(0)["id"].toString();
+        calls.push_back(id);
+        if (id == "third") {
+            observers["first"].reset();
+            second->set("onSignal", Value([&](const Args&) {
+                            calls.push_back("second's new");
+                            centre->deregister("S", second, "onSignal");
+                            return Args{};
+                        }));
+        }
+        return Args{};
+    });
+    for (const char* id : {"first", "second", "third"})
+        observers[id]->set("onSignal", shared);
+    fourth->set("onSignal", Value([&, tag = std::string("fourth replaced itself")](const Args&) {
+                    fourth->set("onSignal", shared);
+                    calls.push_back(tag);
+                    return Args{};
+                }));
+    for (const char* id : {"first", "second", "third", "fourth"})
+        centre->register_("S", observers[id], "onSignal");
+
+    centre->notify("S");
+    EXPECT_EQ(calls, (std::vector<std::string>{"fourth replaced itself", "third", "second's new"}));
+    calls.clear();
+    centre->notify("S");
+    EXPECT_EQ(calls, (std::vector<std::string>{"fourth", "third"}));
 }
 
 TEST_F(QVNotificationTest, CreateGivesFourFunctionsOverATreeOfTheirOwn) {

@@ -57,6 +57,22 @@ TEST(ValueTest, FunctionsTakeAndGiveArgumentLists) {
     EXPECT_THROW(Value(1).call(), ValueError);
 }
 
+// setTable replaces whatever the value held, lets go of a table it held, and a null pointer
+// makes it nil.
+TEST(ValueTest, SetTableHoldsTheNewTableAndLetsGoOfTheOld) {
+    auto first = Table::make();
+    auto second = Table::make();
+    Value v("text");
+    v.setTable(first);
+    EXPECT_EQ(v, Value(first));
+    v.setTable(second);
+    EXPECT_EQ(v, Value(second));
+    EXPECT_EQ(first.use_count(), 1);
+    v.setTable(nullptr);
+    EXPECT_TRUE(v.isNil());
+    EXPECT_EQ(second.use_count(), 1);
+}
+
 TEST(TableTest, IterationFollowsInsertionOrder) {
     auto t = Table::make();
     t->set("z", 1);
@@ -235,4 +251,26 @@ TEST(TableTest, CachedReadsFollowEveryChangeOfTheTable) {
     EXPECT_EQ(list->get(2, listCache), Value("y"));
     list->removeAt(1);
     EXPECT_TRUE(list->get(2, listCache).isNil());
+}
+
+// A borrowed read is the stored value itself: it sees an assignment in place without another
+// lookup, is null where nothing is stored, and finds whole-number keys in and beyond the list part.
+TEST(TableTest, BorrowedReadsPointAtTheStoredValue) {
+    auto t = Table::of({{"method", "first"}});
+    KeyLookupCache cache;
+    const Value* found = t->find("method", cache);
+    ASSERT_NE(found, nullptr);
+    t->set("method", "assigned");
+    EXPECT_EQ(*found, Value("assigned"));
+    EXPECT_EQ(t->find("method", cache), found);
+    EXPECT_EQ(t->find("missing", cache), nullptr);
+
+    t->set(1, "one");
+    t->set(3, "three");
+    KeyLookupCache numberCache;
+    ASSERT_NE(t->find(1, numberCache), nullptr);
+    EXPECT_EQ(*t->find(1, numberCache), Value("one"));
+    ASSERT_NE(t->find(3, numberCache), nullptr);
+    EXPECT_EQ(*t->find(3, numberCache), Value("three"));
+    EXPECT_EQ(t->find(2, numberCache), nullptr);
 }

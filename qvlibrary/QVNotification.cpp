@@ -179,7 +179,7 @@ public:
                 heldMethod_ = *method;
                 heldFunction_ = heldMethod_.asFunction().get();
             }
-            keepFirstResult(safeCall(heldMethod_, arguments_), results);
+            keepFirstResult(safeCallFunction(*heldFunction_, arguments_), results);
         } else {
             keepFirstResult(safeCall(method ? *method : Value(), arguments_), results);
         }

@@ -41,14 +41,32 @@ void reportUnhandledError(const std::string& message, const std::string& stackTr
         "unhandledError", {{"errorMessage", message}, {"stackTrace", stackTrace}, {"safeCall", true}}));
 }
 
+namespace {
+
+// Inside a catch (...) block: lets a fiber's unwinding pass and reports anything else.
+void reportCurrentException() {
+    rethrowFiberUnwind();
+    std::string trace;
+    std::string message = describeCurrentException(trace);
+    reportUnhandledError(message, trace);
+}
+
+} // namespace
+
 engine::Args safeCall(const engine::Value& function, const engine::Args& args) {
     try {
         return function.call(args);
     } catch (...) {
-        rethrowFiberUnwind();
-        std::string trace;
-        std::string message = describeCurrentException(trace);
-        reportUnhandledError(message, trace);
+        reportCurrentException();
+        return {};
+    }
+}
+
+engine::Args safeCallFunction(const engine::Function& function, const engine::Args& args) {
+    try {
+        return function(args);
+    } catch (...) {
+        reportCurrentException();
         return {};
     }
 }
@@ -58,10 +76,7 @@ bool safeInvoke(const std::function<void()>& function) {
         if (function) function();
         return true;
     } catch (...) {
-        rethrowFiberUnwind();
-        std::string trace;
-        std::string message = describeCurrentException(trace);
-        reportUnhandledError(message, trace);
+        reportCurrentException();
         return false;
     }
 }

@@ -14,6 +14,10 @@ namespace qv {
 /// the "unhandledError" event is dispatched and the result is empty. Never throws.
 engine::Args safeCall(const engine::Value& function, const engine::Args& args = {});
 
+/// The same for a function already taken out of its value, by a caller that holds it while it
+/// runs (a notification pass calling one method for many observers).
+engine::Args safeCallFunction(const engine::Function& function, const engine::Args& args);
+
 /// The same for a C++ callable: true when it returned, false when it threw.
 bool safeInvoke(const std::function<void()>& function);
 

@@ -263,7 +263,8 @@ TEST(TableTest, BorrowedReadsPointAtTheStoredValue) {
     t->set("method", "assigned");
     EXPECT_EQ(*found, Value("assigned"));
     EXPECT_EQ(t->find("method", cache), found);
-    EXPECT_EQ(t->find("missing", cache), nullptr);
+    KeyLookupCache missingCache; // one cache serves one key
+    EXPECT_EQ(t->find("missing", missingCache), nullptr);
 
     t->set(1, "one");
     t->set(3, "three");

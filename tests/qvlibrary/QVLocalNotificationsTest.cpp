@@ -57,12 +57,16 @@ protected:
         });
         engine::LocalNotifications::shared().reload();
         engine::LocalNotifications::shared().cancelAll();
+        // The native back end is chosen once and kept: choose it again for this test's device.
+        qv::QVNativeLocalNotifications::reload();
         QVLocalNotificationsModule::resetShared();
     }
     void TearDown() override {
         QVLocalNotificationsModule::resetShared();
-        qv::QVNativeLocalNotifications::reload();
+        // Plug-ins first: reloading while a test's plug-in is registered would keep it (and the
+        // fixture it points into) as the back end of the next test.
         engine::plugins::clear();
+        qv::QVNativeLocalNotifications::reload();
         engine::LocalNotifications::shared().cancelAll();
         qv::setLogEventFunction(previousLog_);
         qv::configQV().debug = savedDebug_;

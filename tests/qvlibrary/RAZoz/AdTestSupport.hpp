@@ -63,11 +63,14 @@ inline qv::NetworkPtr scriptedNetwork(const std::string& name, std::shared_ptr<S
 }
 
 /// Registers a module at a registry module path (below libPath) for the life of the object, and
-/// drops its record afterwards.
+/// drops its record before and afterwards. A value loaded at that path earlier (the library's start
+/// registers its own adapters there, and the record keeps what a load gave) would otherwise be what
+/// `require` answers, and the test's loader would never run.
 class RegisteredModule {
 public:
     RegisteredModule(std::string modulePath, qv::ModuleLoader loader)
         : path_(qv::configQV().libPath + std::move(modulePath)) {
+        qv::ModuleRegistry::shared().forget(path_);
         qv::ModuleRegistry::shared().registerModule(path_, std::move(loader));
     }
     /// A module that is itself the network over `adapter`.

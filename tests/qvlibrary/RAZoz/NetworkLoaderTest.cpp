@@ -35,6 +35,14 @@ std::string failureWarning(const std::string& name) {
     return "RAZoz :: Warning :: Network '" + name + "': Couldn't load module or failed to initialize.";
 }
 
+/// Leaves no loader and no loaded value at the vungle adapter's path: the library's start
+/// registers its real adapter there, and an earlier test may have run it.
+void withoutTheVungleModule() {
+    const std::string vunglePath = qv::configQV().libPath + "QVNatives.QVVungle";
+    qv::ModuleRegistry::shared().unregisterModule(vunglePath);
+    qv::ModuleRegistry::shared().forget(vunglePath);
+}
+
 struct NameCase {
     const char* name;
     bool exists, banner, interstitial, rewarded, moreGames, native;
@@ -107,11 +115,8 @@ TEST(NetworkLoaderTest, ModulesThatAreTheNetworkShareOneObjectAndInstanceModules
     EXPECT_EQ(loader.getInstance("mopub-2"), further);
     EXPECT_EQ(made.size(), 2u);
 
-    // A module that cannot be loaded gives nothing, and nothing is remembered. (The library's
-    // start registers the real adapter at that path; an earlier test may have run it.)
-    const std::string vunglePath = qv::configQV().libPath + "QVNatives.QVVungle";
-    qv::ModuleRegistry::shared().unregisterModule(vunglePath);
-    qv::ModuleRegistry::shared().forget(vunglePath);
+    // A module that cannot be loaded gives nothing, and nothing is remembered.
+    withoutTheVungleModule();
     EXPECT_EQ(loader.getInstance("vungle"), nullptr);
     EXPECT_EQ(loader.getInstance("mopub-x"), nullptr);
     RegisteredModule vungle("QVNatives.QVVungle", RegisteredModule::single(std::make_shared<ScriptedAdapter>()));
@@ -148,6 +153,7 @@ TEST(NetworkLoaderTest, InitialisingSkipsSilentlyOrWarnsAndNeverStops) {
         {"init answers false", entry("mopub", true), [](ScriptedAdapter& a) { a.initAnswer = false; }, false, true},
         {"init raises", entry("mopub", true), [](ScriptedAdapter& a) { a.initThrows = true; }, false, true},
     };
+    withoutTheVungleModule(); // "no module"
     for (const InitCase& c : cases) {
         SCOPED_TRACE(c.what);
         qvtest::LogCapture log;

@@ -17,7 +17,7 @@
 #include "qvlibrary/QVTimer.hpp"
 #include "tests/game/AssetFixture.hpp"
 #include "tests/game/GameFixture.hpp"
-#include "tests/support/InjectedInput.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <string>
 #include <vector>

@@ -12,6 +12,7 @@
 #include "qvlibrary/QVStyle.hpp"
 #include "tests/engine/display/ImageTestFiles.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <SDL.h>
@@ -102,6 +103,8 @@ protected:
     }
 
     std::string resource(const std::string& name) const { return dir.file(name); }
+    /// Steps frames until the clock reads `ms`.
+    void advanceTo(double ms) { testsupport::stepUntil(runtime, ms); }
 
     bool logged(const std::string& line) const { return log.contains(line); }
 

@@ -10,6 +10,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,7 @@ protected:
                                   }));
     }
     /// A whole touch (began, ended) at a point.
-    void touch(double x, double y) {
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
+    void touch(double x, double y) { testsupport::touchAt(*runtime, x, y); }
     bool key(const std::string& name, const std::string& phase = "up") {
         return qv::QVDebug::shared().onKey(engine::makeEvent("key", {{"keyName", name}, {"phase", phase}}));
     }

@@ -12,6 +12,7 @@
 #include "qvlibrary/QVUnrequire.hpp"
 #include "tests/qvlibrary/DisplayFixture.hpp"
 #include "tests/qvlibrary/RecordingWebview.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,7 @@ protected:
     }
 
     void touch(const char* phase, double x, double y) { runtime.injectTouch(phase, x, y); }
-    void tapAt(double x, double y) {
-        touch("began", x, y);
-        touch("ended", x, y);
-    }
+    void tapAt(double x, double y) { testsupport::touchAt(runtime, x, y); }
     static engine::Bounds boundsOf(const engine::DisplayObjectPtr& object) { return object->contentBounds(); }
 
     qvtest::RecordingWebviews webviews;

@@ -4,6 +4,7 @@
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "tests/qvlibrary/LogCapture.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -69,10 +70,7 @@ protected:
         qv::QVScreenDimensions::unload();
         runtime.reset();
     }
-    void touch(double x, double y) {
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
+    void touch(double x, double y) { testsupport::touchAt(*runtime, x, y); }
 
     std::unique_ptr<engine::Runtime> runtime;
     engine::RectPtr below;

@@ -2,6 +2,7 @@
 
 #include "qvlibrary/QVAssert.hpp"
 #include "tests/qvlibrary/DisplayFixture.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -59,8 +60,7 @@ protected:
     }
     void release(const qv::RadioButtonGroup& g, int i) {
         double x = kLeft + g.buttons[std::size_t(i) - 1]->x(), y = kTop + g.buttons[std::size_t(i) - 1]->y();
-        runtime.injectTouch("began", x, y);
-        runtime.injectTouch("ended", x, y);
+        testsupport::touchAt(runtime, x, y);
     }
 
     std::vector<std::string> calls;

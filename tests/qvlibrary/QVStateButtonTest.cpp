@@ -2,6 +2,7 @@
 
 #include "qvlibrary/QVAssert.hpp"
 #include "tests/qvlibrary/DisplayFixture.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -54,10 +55,7 @@ protected:
         return out;
     }
 
-    void tap(double x = kX, double y = kY) {
-        runtime.injectTouch("began", x, y);
-        runtime.injectTouch("ended", x, y);
-    }
+    void tap(double x = kX, double y = kY) { testsupport::touchAt(runtime, x, y); }
 
     // A handler that records its name in `calls`.
     Value recorder(const std::string& name) {

@@ -8,6 +8,7 @@
 #include "qvlibrary/QVUnrequire.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 #include "tests/qvlibrary/DisplayFixture.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -68,10 +69,7 @@ protected:
         return "no error";
     }
 
-    void tap(double x, double y) {
-        runtime.injectTouch("began", x, y);
-        runtime.injectTouch("ended", x, y);
-    }
+    void tap(double x, double y) { testsupport::touchAt(runtime, x, y); }
 };
 
 TEST_F(QVStyleButtonsTest, TwoFrameStyleTakesItsDefaultFramesSize) {

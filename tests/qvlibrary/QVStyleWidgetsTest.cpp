@@ -60,10 +60,6 @@ protected:
         DisplayFixture::TearDown();
     }
 
-    void advanceTo(double ms) {
-        while (runtime.clock().now() < ms - 1e-9)
-            runtime.step();
-    }
 
     /// A bar 100 units wide whose fill runs from minX to maxX; its sounds are recorded.
     std::shared_ptr<qv::LevelBar> makeBar(std::initializer_list<std::pair<Value, Value>> extra = {}) {

@@ -6,6 +6,7 @@
 #include "qvlibrary/QVAudio/QVAudio.hpp"
 #include "tests/engine/services/ToneWav.hpp"
 #include "tests/qvlibrary/DisplayFixture.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -111,8 +112,7 @@ protected:
     void release(const qv::TabView& view, int tab) {
         engine::Bounds b = view.buttons[std::size_t(tab) - 1]->contentBounds();
         double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
-        runtime.injectTouch("began", x, y);
-        runtime.injectTouch("ended", x, y);
+        testsupport::touchAt(runtime, x, y);
     }
     static std::string selected(const qv::TabView& view) {
         std::string out;

@@ -3,6 +3,7 @@
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Text.hpp"
 #include "engine/services/TextInput.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -46,10 +47,7 @@ protected:
         box = QVTextBox::new_(params);
         return box;
     }
-    void touch(double x, double y) {
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
+    void touch(double x, double y) { testsupport::touchAt(*runtime, x, y); }
 
     std::unique_ptr<engine::Runtime> runtime;
     std::shared_ptr<QVTextBox> box;

@@ -10,7 +10,7 @@
 #include "qvlibrary/QVPausableTimer.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVTransitionImproved.hpp"
-#include "tests/support/InjectedInput.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,10 +51,7 @@ protected:
     }
 
     /// Steps frames until the clock reads `ms`.
-    void advanceTo(double ms) {
-        while (runtime->clock().now() < ms - 1e-9)
-            runtime->step();
-    }
+    void advanceTo(double ms) { testsupport::stepUntil(*runtime, ms); }
     /// Steps frames for `ms` more.
     void advance(double ms) { advanceTo(now() + ms); }
     double now() const { return runtime->clock().now(); }

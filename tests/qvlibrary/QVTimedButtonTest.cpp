@@ -3,6 +3,7 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVTransitionImproved.hpp"
 #include "tests/qvlibrary/DisplayFixture.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -69,10 +70,7 @@ protected:
                timed->fillGroup->isVisible();
     }
 
-    void tap() {
-        runtime.injectTouch("began", kX, kY);
-        runtime.injectTouch("ended", kX, kY);
-    }
+    void tap() { testsupport::touchAt(runtime, kX, kY); }
 
     TimedButtonPtr timed;
     std::vector<std::string> calls;

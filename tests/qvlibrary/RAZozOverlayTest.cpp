@@ -10,6 +10,7 @@
 #include "qvlibrary/widget/WidgetButton.hpp"
 #include "tests/engine/display/ImageTestFiles.hpp"
 #include "tests/qvlibrary/ShopFixture.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,7 @@ protected:
     void release(const engine::DisplayObjectPtr& button) {
         const engine::Bounds b = button->contentBounds();
         const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
+        testsupport::touchAt(*runtime, x, y);
     }
 };
 

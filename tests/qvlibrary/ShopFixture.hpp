@@ -23,6 +23,7 @@
 #include "qvlibrary/QVShopTransaction.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "tests/qvlibrary/EconomyFixture.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -198,11 +199,7 @@ protected:
         restart();
     }
 
-    void advance(double ms) {
-        const double until = runtime->clock().now() + ms;
-        while (runtime->clock().now() < until - 1e-9)
-            runtime->step();
-    }
+    void advance(double ms) { testsupport::stepUntil(*runtime, runtime->clock().now() + ms); }
 
     double balance(const char* name) { return qv::QVCredits().getCredits(name).numberOr(0); }
     bool indicatorShown() const { return engine::NativeDialogs::shared().activityIndicatorVisible(); }

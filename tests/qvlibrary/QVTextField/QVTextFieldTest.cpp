@@ -6,7 +6,7 @@
 #include "engine/services/TextInput.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVDevices.hpp"
-#include "tests/support/InjectedInput.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -53,10 +53,7 @@ protected:
         field->gameObject_start();
         return field;
     }
-    void touch(double x, double y) {
-        runtime->injectTouch("began", x, y);
-        runtime->injectTouch("ended", x, y);
-    }
+    void touch(double x, double y) { testsupport::touchAt(*runtime, x, y); }
     void type(const std::string& text) {
         ASSERT_TRUE(field->nativeTextField());
         field->nativeTextField()->typeText(text);

@@ -109,10 +109,6 @@ protected:
         DisplayFixture::TearDown();
     }
 
-    void advanceTo(double ms) {
-        while (runtime.clock().now() < ms - 1e-9)
-            runtime.step();
-    }
 
     /// A bar whose fill runs from x -100 at 0 % to 0 at 100 %.
     std::shared_ptr<qv::LevelBar> makeBar(double initialPercent, double minX = -100) {

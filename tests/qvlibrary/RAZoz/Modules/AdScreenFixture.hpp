@@ -16,6 +16,7 @@
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "tests/engine/display/ImageTestFiles.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <filesystem>
@@ -66,10 +67,7 @@ public:
         qv::QVDevices::reload();
     }
 
-    void advanceBy(double ms) {
-        const double until = runtime->clock().now() + ms;
-        while (runtime->clock().now() < until - 1e-9) runtime->step();
-    }
+    void advanceBy(double ms) { testsupport::stepUntil(*runtime, runtime->clock().now() + ms); }
     double now() const { return runtime->clock().now(); }
     void tap(double x, double y) {
         runtime->injectTouch("began", x, y, 1);

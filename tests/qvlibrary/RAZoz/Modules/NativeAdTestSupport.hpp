@@ -11,6 +11,7 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/RAZoz/AdNetworkModule.hpp"
+#include "tests/support/RuntimeDriving.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,11 +93,7 @@ protected:
         runtime.reset();
         NativeAdTest::TearDown();
     }
-    void advanceBy(double ms) {
-        const double until = runtime->clock().now() + ms;
-        while (runtime->clock().now() < until - 1e-9)
-            runtime->step();
-    }
+    void advanceBy(double ms) { testsupport::stepUntil(*runtime, runtime->clock().now() + ms); }
     /// The device's advertising id, through the native-info plug-in (nil: none).
     void useAdvertisingId(engine::Value id) {
         engine::plugins::registerPlugin(qv::kNativeInfoPluginName, [id] {

@@ -1,11 +1,18 @@
 #pragma once
-// Player input put straight into a headless runtime: each gesture's events in one go, with no
-// frame stepped between them.
+// A test driving a headless runtime: the player's touches and back key put in with no frame
+// stepped between their events, and frames stepped until the clock reads a time.
 
 #include "engine/display/DisplayObject.hpp"
 #include "engine/display/Runtime.hpp"
 
 namespace testsupport {
+
+/// Steps frames until the clock reads `ms`. A clock short of it only by the rounding of the
+/// frames' sum counts as there: no extra frame is stepped for that.
+inline void stepUntil(engine::Runtime& runtime, double ms) {
+    while (runtime.clock().now() < ms - 1e-9)
+        runtime.step();
+}
 
 /// A touch that begins and ends at one content point.
 inline void touchAt(engine::Runtime& runtime, double x, double y) {

@@ -10,6 +10,7 @@
 #include "engine/services/System.hpp"
 #include "qvlibrary/ExternalLibraries/RecordStore.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVAnalytics.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
@@ -43,6 +44,10 @@ protected:
         engine::System::shared().clearRecords();
         engine::System::shared().setNativePopupsShown(true);
         engine::NativeDialogs::shared().reset();
+        // An analytics facade an earlier test left holds the library's hook functions; were it
+        // dropped during this test (the remote tags load the facades afresh), it would clear the
+        // recorders below and leave its own dead hook to be put back at the end.
+        qv::QVAnalytics::resetShared();
         qv::setGlobal(qv::kQVSendErrorHit, engine::Value([this](const engine::Args& a) {
                           errorHits.push_back(a.empty() ? "" : a[0].toString());
                           return engine::Args{};

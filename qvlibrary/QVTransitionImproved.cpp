@@ -193,6 +193,7 @@ struct NamedEasing {
     TweenEasing easing;
 };
 
+// The first seven keep their places: easedFraction calls them by them.
 const NamedEasing kEasings[] = {
     {"linear", linearE},
     {"inQuad", inQuad},
@@ -227,9 +228,34 @@ const NamedEasing kEasings[] = {
     {"inOutBounce", inOutBounce},
 };
 
-TweenEasing resolveEasing(const std::string& name) {
-    TweenEasing e = tweenEasing::find(name);
-    return e ? e : linearE;
+// The place of a named easing in the table; unknown names ease linearly (the first).
+std::uint8_t easingId(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kEasings); ++i)
+        if (name == kEasings[i].name) return static_cast<std::uint8_t>(i);
+    return 0;
+}
+
+// The eased fraction of an easing by its place in the table. The common ones are called directly,
+// so that a frame's pass inlines them instead of calling through the table.
+inline double easedFraction(std::uint8_t id, double t, double d) {
+    switch (id) {
+    case 0:
+        return linearE(t, 0, 1, d);
+    case 1:
+        return inQuad(t, 0, 1, d);
+    case 2:
+        return outQuad(t, 0, 1, d);
+    case 3:
+        return inOutQuad(t, 0, 1, d);
+    case 4:
+        return inCubic(t, 0, 1, d);
+    case 5:
+        return outCubic(t, 0, 1, d);
+    case 6:
+        return inOutCubic(t, 0, 1, d);
+    default:
+        return kEasings[id].easing(t, 0, 1, d);
+    }
 }
 
 } // namespace
@@ -350,7 +376,7 @@ constexpr std::uint8_t kLaneProperties = bit(TweenProperty::X) | bit(TweenProper
     const TransitionHandle::Lane* lane = rec.lanes.data();
     const std::uint8_t mask = rec.laneMask;
     auto next = [&] {
-        const double v = lane->start + lane->change * eased;
+        const double v = lane->start + (lane->end - lane->start) * eased;
         ++lane;
         return v;
     };
@@ -362,17 +388,35 @@ constexpr std::uint8_t kLaneProperties = bit(TweenProperty::X) | bit(TweenProper
     if (mask & bit(TweenProperty::Rotation)) writeDisplayProperty(display, TweenProperty::Rotation, next());
 }
 
-// One frame of a plain tween (see Record::kPlain), as its handle would run it. False, with
-// nothing changed, when the frame needs the handle: the leg ends (a completion or a loop) or the
-// display object has left the display.
+// The way back of a bounce in the record: each lane's start and end swap (its change becomes
+// start - end), and so do the easings.
+inline void reverseLanes(TransitionHandle::Record& rec) {
+    using Record = TransitionHandle::Record;
+    for (std::size_t i = 0, n = static_cast<std::size_t>(std::popcount(rec.laneMask)); i < n; ++i)
+        std::swap(rec.lanes[i].start, rec.lanes[i].end);
+    std::swap(rec.ease, rec.easeBack);
+    rec.setFlag(Record::kReversed, !rec.has(Record::kReversed));
+}
+
+// One frame of a plain tween (see Record::kPlain), as its handle would run it, with a loop at the
+// end of a leg when it has no loop callback. False, with nothing changed, when the frame needs the
+// handle: the last leg ends, a loop calls back, or the display object has left the display.
 inline bool stepPlain(TransitionHandle::Record& rec, double frameTime) {
+    using Record = TransitionHandle::Record;
     if (rec.display->isFinalized()) return false;
     const double passed = rec.timePassed + (frameTime - rec.prevTime) * rec.timeScale;
     const double t = passed - rec.delay;
-    if (t > 0 && t >= rec.time) return false;
+    if (t > 0 && t >= rec.time) {
+        if (!rec.has(Record::kQuietLoop) || rec.loopsLeft == 0) return false;
+        --rec.loopsLeft;
+        if (rec.has(Record::kBounce)) reverseLanes(rec);
+        rec.timePassed = rec.delay;
+        rec.prevTime = frameTime;
+        return true;
+    }
     rec.timePassed = passed;
     rec.prevTime = frameTime;
-    if (t > 0) writeLanes(rec, rec.ease(t, 0, 1, rec.time));
+    if (t > 0) writeLanes(rec, easedFraction(rec.ease, t, rec.time));
     return true;
 }
 
@@ -562,33 +606,33 @@ void callWithObject(const Value& callback, const Value& obj) {
 
 Value TransitionHandle::get(std::string_view key) const {
     for (std::size_t i = 0; i < kTweenPropertyCount; ++i) {
-        if (!properties[i].animated) continue;
-        if (key == kStartNames[i]) return properties[i].start;
-        if (key == kEndNames[i]) return properties[i].end;
-        if (key == kChangeNames[i]) return properties[i].change;
+        if (!properties_[i].animated) continue;
+        if (key == kStartNames[i]) return property(i).start;
+        if (key == kEndNames[i]) return property(i).end;
+        if (key == kChangeNames[i]) return property(i).change;
     }
     const Record& rec = record();
     if (key == "time") return time;
     if (key == "delay") return delay;
-    if (key == "loopCount") return static_cast<double>(loopCount);
-    if (key == "loopDirection") return loopDirection;
+    if (key == "loopCount") return static_cast<double>(rec.loopsLeft);
+    if (key == "loopDirection") return loopDirection_;
     if (key == "timeScale") return rec.timeScale;
     if (key == "prevTime") return rec.prevTime;
     if (key == "timePassed") return rec.timePassed;
     if (key == "isActive") return rec.has(Record::kActive);
     if (key == "canceled") return canceled;
-    if (key == "transitionEasing") return transitionEasing;
-    if (key == "transitionEasingBounce") return transitionEasingBounce;
+    if (key == "transitionEasing") return transitionEasing();
+    if (key == "transitionEasingBounce") return transitionEasingBounce();
     if (key == "obj") return obj;
     if (key == "startT") return startT;
     if (key == "curve") return curve;
     if (key == "startTTarget") return startTTarget;
     if (key == "curveTarget") return curveTarget;
-    if (key == "onStart") return onStart;
+    if (key == "onStart") return onStart_;
     if (key == "onComplete") return onComplete;
     if (key == "onStop") return onStop;
     if (key == "onCancel") return onCancel;
-    if (key == "onLoop") return onLoop;
+    if (key == "onLoop") return onLoop_;
     return {};
 }
 
@@ -606,6 +650,16 @@ TransitionHandle::Record& TransitionHandle::record() {
 
 const TransitionHandle::Record& TransitionHandle::record() const {
     return slot_ == kDetached ? own_ : registry().records[slot_];
+}
+
+TweenEasing TransitionHandle::transition() const {
+    return kEasings[record().ease].easing;
+}
+
+TransitionHandle::Property TransitionHandle::property(std::size_t i) const {
+    const Property& made = properties_[i];
+    if (!reversed()) return made;
+    return {made.animated, made.end, made.start, made.start - made.end};
 }
 
 void TransitionHandle::classifyObject() {
@@ -633,8 +687,8 @@ void TransitionHandle::syncLanes() {
         std::popcount(animatedMask_) <= static_cast<int>(kMaxLanes)) {
         std::size_t count = 0;
         for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
-            const auto i = static_cast<std::size_t>(__builtin_ctz(mask));
-            rec.lanes[count++] = {properties[i].start, properties[i].change};
+            const Property p = property(static_cast<std::size_t>(__builtin_ctz(mask)));
+            rec.lanes[count++] = {p.start, p.end};
         }
         rec.laneMask = static_cast<std::uint8_t>(animatedMask_);
         lanesCoverAll_ = true;
@@ -644,8 +698,9 @@ void TransitionHandle::syncLanes() {
 
 void TransitionHandle::refreshPlain() {
     Record& rec = record();
-    rec.setFlag(Record::kPlain, kind_ == ObjectKind::Display && lanesCoverAll_ && !hasPaths_ &&
-                                    onFrac.empty() && onStart.isNil() && rec.ease != nullptr);
+    rec.setFlag(Record::kPlain,
+                kind_ == ObjectKind::Display && lanesCoverAll_ && !hasPaths_ && onFrac.empty() && onStart_.isNil());
+    rec.setFlag(Record::kQuietLoop, onLoop_.isNil());
 }
 
 bool TransitionHandle::objectMissing() const {
@@ -674,23 +729,23 @@ void TransitionHandle::fireFractions(double upTo) {
     }
 }
 
-namespace {
-void writeAll(TransitionHandle& h, const std::function<double(const TransitionHandle::Property&)>& value) {
+void TransitionHandle::writeEnds() {
     engine::DisplayObject* display =
-        h.obj.isObject() ? dynamic_cast<engine::DisplayObject*>(h.obj.asObject().get()) : nullptr;
-    const auto& tx = h.properties[idx(TweenProperty::TargetX)];
-    const auto& ty = h.properties[idx(TweenProperty::TargetY)];
+        obj.isObject() ? dynamic_cast<engine::DisplayObject*>(obj.asObject().get()) : nullptr;
+    const Property tx = property(TweenProperty::TargetX);
+    const Property ty = property(TweenProperty::TargetY);
     for (std::size_t i = 0; i < kTweenPropertyCount; ++i) {
-        const auto& p = h.properties[i];
-        if (!p.animated) continue;
+        if (!properties_[i].animated) continue;
         if (i == idx(TweenProperty::TargetY) && tx.animated) continue; // set once with X
         if (i == idx(TweenProperty::TargetX) && ty.animated) {
-            if (auto joint = h.obj.asObjectOf<engine::TouchJoint>()) joint->setTarget(value(tx), value(ty));
+            if (auto joint = obj.asObjectOf<engine::TouchJoint>()) joint->setTarget(tx.end, ty.end);
             continue;
         }
-        writeProperty(h.obj, display, i, value(p));
+        writeProperty(obj, display, i, property(i).end);
     }
 }
+
+namespace {
 
 void followPaths(TransitionHandle& h, double t) {
     double x = 0, y = 0;
@@ -712,17 +767,17 @@ void TransitionHandle::step(double t) {
     const Record& rec = record();
     // Every easing is start + change x (the eased fraction): ease once, then one multiply-add per
     // property.
-    const double eased = (rec.ease ? rec.ease : linearE)(t, 0, 1, rec.time);
+    const double eased = easedFraction(rec.ease, t, rec.time);
     if (rec.laneMask != 0) {
         writeLanes(rec, eased);
         if (hasPaths_) followPaths(*this, t);
         return;
     }
-    const auto& tx = properties[idx(TweenProperty::TargetX)];
-    const auto& ty = properties[idx(TweenProperty::TargetY)];
+    const Property tx = property(TweenProperty::TargetX);
+    const Property ty = property(TweenProperty::TargetY);
     for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
         const auto i = static_cast<std::size_t>(__builtin_ctz(mask));
-        const auto& p = properties[i];
+        const Property p = property(i);
         if (i == idx(TweenProperty::TargetY) && tx.animated) continue;
         if (i == idx(TweenProperty::TargetX) && ty.animated) {
             if (auto joint = obj.asObjectOf<engine::TouchJoint>())
@@ -735,7 +790,7 @@ void TransitionHandle::step(double t) {
 }
 
 void TransitionHandle::complete() {
-    writeAll(*this, [](const Property& p) { return p.end; });
+    writeEnds();
     if (!curve.isNil() || !curveTarget.isNil()) followPaths(*this, time);
     fireFractions(1);
     auto self = std::static_pointer_cast<TransitionHandle>(shared_from_this());
@@ -746,21 +801,17 @@ void TransitionHandle::complete() {
 
 void TransitionHandle::loop() {
     fireFractions(1);
-    if (loopDirection == "bounce") revert();
+    if (record().has(Record::kBounce)) revert();
     record().timePassed = record().delay;
     for (auto& f : onFrac)
         f.used = false;
-    callWithObject(onLoop, obj);
+    callWithObject(onLoop_, obj);
 }
 
 void TransitionHandle::revert() {
-    for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
-        auto& p = properties[static_cast<std::size_t>(__builtin_ctz(mask))];
-        std::swap(p.start, p.end);
-        p.change = p.end - p.start;
-    }
-    std::swap(transitionEasing, transitionEasingBounce);
-    record().ease = resolveEasing(transitionEasing);
+    // The properties and easings are read through the record's direction: reversing the lanes
+    // turns them all.
+    reverseLanes(record());
     syncLanes();
     for (auto& f : onFrac)
         f.fraction = 1 - f.fraction;
@@ -780,19 +831,19 @@ void TransitionHandle::enterFrame(double frameTime) {
             return;
         }
         if (rec.timePassed - rec.delay > 0) {
-            if (!onStart.isNil()) {
-                Value start = std::move(onStart);
-                onStart = Value();
+            if (!onStart_.isNil()) {
+                Value start = std::move(onStart_);
+                onStart_ = Value();
                 refreshPlain();
                 callWithObject(start, obj);
             }
             if (!canceled) {
                 const double t = record().timePassed - record().delay;
                 if (t >= time) {
-                    if (loopCount == 0) {
+                    if (record().loopsLeft == 0) {
                         complete();
                     } else {
-                        --loopCount;
+                        --record().loopsLeft;
                         loop();
                     }
                 } else {
@@ -847,7 +898,7 @@ TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::
             start = readProperty(object, i);
         }
         if (std::isnan(start)) start = 0;
-        auto& p = h->properties[i];
+        auto& p = h->properties_[i];
         p.animated = true;
         h->animatedMask_ |= 1u << i;
         p.start = start;
@@ -867,26 +918,27 @@ TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::
     }
     // 3. Easing.
     Value easingName = params->get("transition");
-    h->transitionEasing = easingName.isString() ? easingName.asString() : "linear";
+    h->easing_ = easingName.isString() ? easingName.asString() : "linear";
     Value bounceName = params->get("transitionBounce");
-    h->transitionEasingBounce =
-        bounceName.isString() ? bounceName.asString() : tweenEasing::mirrorName(h->transitionEasing);
+    h->easingBounce_ = bounceName.isString() ? bounceName.asString() : tweenEasing::mirrorName(h->easing_);
     TransitionHandle::Record& rec = h->own_; // the handle's own until it joins the registry
-    rec.ease = resolveEasing(h->transitionEasing);
+    rec.ease = easingId(h->easing_);
+    rec.easeBack = easingId(h->easingBounce_);
     // 4. Timing and callbacks.
     h->time = rec.time = params->get("time").numberOr(500);
     h->delay = rec.delay = params->get("delay").numberOr(0);
-    h->onStart = params->get("onStart");
+    h->onStart_ = params->get("onStart");
     h->onComplete = params->get("onComplete");
     h->onStop = params->get("onStop");
     h->onCancel = params->get("onCancel");
-    h->onLoop = params->get("onLoop");
+    h->onLoop_ = params->get("onLoop");
     rec.timeScale = 1;
     rec.prevTime = clockNow();
     rec.timePassed = 0;
-    h->loopCount = static_cast<long long>(params->get("loopCount").numberOr(0));
+    rec.loopsLeft = static_cast<long long>(params->get("loopCount").numberOr(0));
     Value direction = params->get("loopDirection");
-    h->loopDirection = direction.isString() ? direction.asString() : "forward";
+    h->loopDirection_ = direction.isString() ? direction.asString() : "forward";
+    rec.setFlag(TransitionHandle::Record::kBounce, h->loopDirection_ == "bounce");
     // 5. The tween's own copy of the fraction listeners.
     if (auto frac = params->get("onFrac").tableOr()) {
         auto add = [&](const Value& v) {

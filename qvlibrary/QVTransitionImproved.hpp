@@ -91,7 +91,8 @@ public:
     /// contiguous memory without visiting the handles; a handle reads these fields through its
     /// record while it runs and keeps their last values when it ends.
     struct Lane {
-        double start = 0, change = 0;
+        /// The change of a lane is end - start, as a property's is.
+        double start = 0, end = 0;
     };
     static constexpr std::size_t kMaxLanes = 4;
     struct Record {
@@ -100,7 +101,6 @@ public:
         double timeScale = 1;
         double delay = 0;
         double time = 500;
-        TweenEasing ease = nullptr;
         /// The target when it is a display object (its removal is checked each frame).
         engine::DisplayObject* display = nullptr;
         enum Flag : std::uint8_t {
@@ -111,12 +111,22 @@ public:
             /// goes: no start callback pending, no fraction listeners, no paths, and every
             /// animated property is a field of the display object.
             kPlain = 4,
+            /// Its loops go back and forth.
+            kBounce = 8,
+            /// It runs its properties and easings the other way (after an odd number of bounces).
+            kReversed = 16,
+            /// The end of a leg that loops needs nothing but the record: no loop callback.
+            kQuietLoop = 32,
         };
         std::uint8_t flags = kActive;
         /// The animated properties of a display object that are its own fields (x, y, xScale,
         /// yScale, alpha, rotation), one bit each at the property's number; `lanes` holds their
-        /// start and change in that order.
+        /// start and end in that order.
         std::uint8_t laneMask = 0;
+        /// The easing of this leg and of the other way, by their place among the named easings.
+        std::uint8_t ease = 0, easeBack = 0;
+        /// Loops left (negative: endless, counting down all the same).
+        long long loopsLeft = 0;
         std::array<Lane, kMaxLanes> lanes{};
 
         bool has(Flag f) const { return (flags & f) != 0; }
@@ -128,15 +138,19 @@ public:
     double timeScale() const { return record().timeScale; }
     double prevTime() const { return record().prevTime; }
     double timePassed() const { return record().timePassed; }
-    TweenEasing transition() const { return record().ease; }
+    long long loopCount() const { return record().loopsLeft; }
+    TweenEasing transition() const;
+    /// The easing names of this leg and of the way back (they swap at each bounce).
+    const std::string& transitionEasing() const { return reversed() ? easingBounce_ : easing_; }
+    const std::string& transitionEasingBounce() const { return reversed() ? easing_ : easingBounce_; }
+    const std::string& loopDirection() const { return loopDirection_; }
     /// The duration and the start delay, fixed when the tween is made (its record has a copy).
     double time = 500;
     double delay = 0;
 
-    // The end of a leg (a loop, a bounce, a completion) goes through the handle: what it reads
-    // comes first, so that it shares few cache lines.
+    // The end of a leg (a completion, or a loop with a callback or fraction listeners) goes
+    // through the handle: what it reads comes first, so that it shares few cache lines.
     bool canceled = false;
-    long long loopCount = 0;
 
 private:
     friend struct QVTransitionImproved;
@@ -152,14 +166,24 @@ private:
     // One bit per animated property (set when the tween is made), so a frame visits only those.
     std::uint32_t animatedMask_ = 0;
     engine::DisplayObject* display_ = nullptr;
+    // Taken from the parameters when the tween is made; the record's flags follow from them.
+    engine::Value onStart_, onLoop_;
 
 public:
-    engine::Value onStart, onLoop;
     std::vector<FractionListener> onFrac;
-    std::string loopDirection = "forward";
-    std::string transitionEasing = "linear";
-    std::string transitionEasingBounce = "linear";
-    std::array<Property, kTweenPropertyCount> properties{};
+
+    /// A property as the current leg runs it: the start, end and change it was made with, or
+    /// their mirror (end, start, start - end) on a way back.
+    Property property(TweenProperty p) const { return property(static_cast<std::size_t>(p)); }
+
+private:
+    std::string loopDirection_ = "forward";
+    std::string easing_ = "linear";
+    std::string easingBounce_ = "linear";
+    /// The properties as the tween was made; `property` gives them as the current leg runs them.
+    std::array<Property, kTweenPropertyCount> properties_{};
+
+public:
     engine::Value obj;
     engine::Value onComplete, onStop, onCancel;
     engine::Value startT, curve, startTTarget, curveTarget;
@@ -171,20 +195,22 @@ public:
     void revert();
     void enterFrame(double frameTime);
 
-    const Property& property(TweenProperty p) const { return properties[static_cast<std::size_t>(p)]; }
-
 private:
     /// The record in the registry while the tween runs, its own copy before and after.
     Record& record();
     const Record& record() const;
     Record own_;
-    /// Rebuilds the lanes from `properties` (after they are set, and after a bounce swaps them).
+    bool reversed() const { return record().has(Record::kReversed); }
+    Property property(std::size_t i) const;
+    /// Rebuilds the lanes from the properties (after they are set, and after a bounce).
     void syncLanes();
-    /// Sets the record's kPlain from what the tween has now.
+    /// Sets the record's kPlain and kQuietLoop from what the tween has now.
     void refreshPlain();
     void fireFractions(double upTo);
     bool objectMissing() const;
     void classifyObject();
+    /// Writes every animated property's end value (a completion).
+    void writeEnds();
 };
 
 using TransitionHandlePtr = std::shared_ptr<TransitionHandle>;

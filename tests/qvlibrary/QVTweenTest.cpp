@@ -2,6 +2,7 @@
 #include "engine/display/Shapes.hpp"
 #include "qvlibrary/QVTransitionImproved.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -318,7 +319,7 @@ TEST_F(QVTweenTest, BounceLegsUseTheMirrorEasing) {
                                                                {"loopCount", 1},
                                                                {"loopDirection", "bounce"},
                                                                {"transition", "inQuad"}}));
-    EXPECT_EQ(tween->transitionEasingBounce, "outQuad");
+    EXPECT_EQ(tween->transitionEasingBounce(), "outQuad");
     advanceTo(30);
     EXPECT_NEAR(r->x(), 9, 1e-9); // inQuad at 0.3
     advanceTo(180);               // 80 ms into the way back: outQuad retraces inQuad, at 1 - 0.8 of the way
@@ -432,6 +433,85 @@ TEST_F(QVTweenTest, AnEndedTweenKeepsItsLastFieldsAndTheOthersKeepTheirOwn) {
     EXPECT_DOUBLE_EQ(b->x(), 100);
     EXPECT_TRUE(second->canceled);
     EXPECT_DOUBLE_EQ(second->get("timePassed").asNumber(), 100);
+}
+
+TEST_F(QVTweenTest, LoopsWithoutACallbackRunAsThoseWithOneOnEveryFrame) {
+    // Three tweens of the same fields: the first loops inside the frame's pass, the second has a
+    // loop callback, the third a property besides the display fields (both of those loop through
+    // their handles). They agree bit for bit on every frame, and the first follows the named
+    // easing of each leg (inlined or called through the table).
+    struct Case {
+        const char* direction;
+        int loopCount;
+        const char* easing;
+    };
+    const Case cases[] = {
+        {"bounce", 3, "inQuad"}, {"forward", 2, "outCubic"}, {"bounce", -1, "inOutQuad"}, {"bounce", 2, "inOutSine"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.direction) + " " + std::to_string(c.loopCount) + " " + c.easing);
+        std::vector<std::shared_ptr<engine::Rect>> rects;
+        std::vector<TransitionHandlePtr> tweens;
+        int loops = 0;
+        for (int k = 0; k < 3; ++k) {
+            auto r = rect();
+            r->setX(10.1);
+            r->setY(-5.3);
+            r->setAlpha(0.9);
+            auto params = Table::of({{"x", 100.7},
+                                     {"y", 7.9},
+                                     {"alpha", 0.15},
+                                     {"time", 97},
+                                     {"delay", 5},
+                                     {"transition", c.easing},
+                                     {"loopCount", c.loopCount},
+                                     {"loopDirection", c.direction}});
+            if (k == 1)
+                params->set("onLoop", Value([&loops](const Args&) -> Args {
+                                ++loops;
+                                return {};
+                            }));
+            if (k == 2) params->set("width", 30);
+            rects.push_back(r);
+            tweens.push_back(QVTransitionImproved::to(Value(r), params));
+        }
+        const TransitionHandlePtr& quiet = tweens[0];
+        const auto& moved = rects[0];
+        bool agreed = true;
+        for (int frame = 0; frame < 120 && agreed; ++frame) {
+            const double oldX = moved->x(), oldY = moved->y();
+            runtime->step();
+            for (std::size_t k = 1; k < 3; ++k) {
+                agreed = agreed && rects[k]->x() == moved->x() && rects[k]->y() == moved->y() &&
+                         rects[k]->alpha() == moved->alpha() && tweens[k]->loopCount() == quiet->loopCount() &&
+                         tweens[k]->transitionEasing() == quiet->transitionEasing() &&
+                         tweens[k]->canceled == quiet->canceled;
+                for (const char* key : {"x", "endX", "dX", "y", "endY", "dY", "alpha", "endAlpha", "dA"})
+                    agreed = agreed && tweens[k]->get(key) == quiet->get(key);
+            }
+            EXPECT_TRUE(agreed) << "frame " << frame;
+            const double t = quiet->timePassed() - quiet->delay;
+            if (quiet->canceled || t <= 0) continue;
+            const double eased = qv::tweenEasing::find(quiet->transitionEasing())(t, 0, 1, 97);
+            const double x = quiet->get("x").asNumber() + quiet->get("dX").asNumber() * eased;
+            const double y = quiet->get("y").asNumber() + quiet->get("dY").asNumber() * eased;
+            EXPECT_EQ(moved->x(), oldX + (x - oldX)) << "frame " << frame;
+            EXPECT_EQ(moved->y(), oldY + (y - oldY)) << "frame " << frame;
+            EXPECT_EQ(moved->alpha(),
+                      std::clamp(quiet->get("alpha").asNumber() + quiet->get("dA").asNumber() * eased, 0.0, 1.0))
+                << "frame " << frame;
+        }
+        if (c.loopCount >= 0) {
+            EXPECT_EQ(loops, c.loopCount);
+            EXPECT_TRUE(quiet->canceled);
+            const bool back = std::string(c.direction) == "bounce" && c.loopCount % 2 == 1;
+            EXPECT_EQ(moved->x(), back ? 10.1 : 100.7);
+        } else {
+            EXPECT_GE(loops, 10);
+            EXPECT_EQ(quiet->loopCount(), -1 - loops);
+            for (const auto& tween : tweens)
+                QVTransitionImproved::cancel(tween);
+        }
+    }
 }
 
 TEST(QVTweenEasingTest, EveryNamedEasingStartsAndEndsAtItsValues) {

@@ -6,7 +6,10 @@
 // writes of a 100 KiB document (one save in every other frame). Counters: the worst frame, the
 // median frame without a save, the 99th percentile of frames with a save and what a save adds
 // at that percentile (ms). Second argument: 1 when the store's writer thread stores the writes
-// (as in the program), 0 when each is stored on the frame thread.
+// (as in the program), 0 when each is stored on the frame thread. Third argument: 0 when every
+// save rewrites a document already stored (the settings, the large document), 1 when every save
+// is the first write of a new document (small records and, every eleventh, the large one), which
+// also records the document's metadata row.
 #include "engine/core/Json.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/files/Files.hpp"
@@ -155,14 +158,19 @@ void BM_SaveBurst(benchmark::State& state) {
         save();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
+    const bool newDocuments = state.range(2) == 1;
     double n = 0;
     for (auto _ : state) {
         for (int i = 0; i < 110; ++i) {
             saving.push_back(frame([&] {
+                n += 1;
+                const std::string fresh = "doc-" + engine::formatNumber(n) + ".json";
                 if (i % 11 == 10)
-                    store.write(Value(document), "big.json");
+                    store.write(Value(document), newDocuments ? fresh : std::string("big.json"));
+                else if (newDocuments)
+                    store.write(Value(Table::of({{"n", n}, {"name", fresh}})), fresh);
                 else
-                    settings.write("kQVLastPlayTime", n += 1);
+                    settings.write("kQVLastPlayTime", n);
             }));
             plain.push_back(frame([] {}));
         }
@@ -176,10 +184,11 @@ void BM_SaveBurst(benchmark::State& state) {
     store.flush();
     state.counters["errorHits"] = folder.errorHits;
     state.SetLabel(std::string(state.range(0) == 1 ? "simulator (JSON file)" : "device (tables.db)") +
-                   (state.range(1) == 1 ? ", writer thread" : ", frame thread"));
+                   (state.range(1) == 1 ? ", writer thread" : ", frame thread") +
+                   (newDocuments ? ", new documents" : ""));
     qv::QVTableToDisk::setWritingInBackground(false);
 }
-BENCHMARK(BM_SaveBurst)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBurst)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // What the store's figures are made of: the JSON text of the same document both ways.
 void BM_JsonEncode100KiB(benchmark::State& state) {

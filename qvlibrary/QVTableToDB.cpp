@@ -150,40 +150,13 @@ std::optional<PreparedWrite> QVTableToDB::prepareWrite(const std::vector<Documen
     const std::string path = engine::files::pathFor(database_.dbFilename, directory);
     const std::string create = database_.createStatement;
     prepared.store = [path, create, rows = std::move(*rows)](WriterConnections& connections) {
-        return storeRowsOn(connections, path, create, rows);
+        // The same rows as the record layer's lookup and insert or update.
+        return connections.storeRows(path, create, "TableToDB", "QVTableToDB",
+                                     "INSERT INTO tabletodb (file, content) VALUES (?, ?) "
+                                     "ON CONFLICT(file) DO UPDATE SET content = excluded.content",
+                                     rows);
     };
     return prepared;
-}
-
-std::vector<std::string> QVTableToDB::storeRowsOn(WriterConnections& connections, const std::string& path,
-                                                  const std::string& createStatement,
-                                                  const std::vector<std::pair<std::string, std::string>>& rows) {
-    if (rows.empty()) return {};
-    std::string error;
-    engine::data::Database* db = connections.open(path, createStatement, error);
-    if (!db) return {"TableToDB: " + error};
-    std::string current = rows.front().first;
-    std::string message;
-    {
-        // The same rows as the record layer's lookup and insert or update, in one transaction.
-        engine::data::Transaction transaction(*db);
-        bool ok = transaction.beginCode() == 0;
-        for (std::size_t i = 0; ok && i < rows.size(); ++i) {
-            current = rows[i].first;
-            ok = db->run("INSERT INTO tabletodb (file, content) VALUES (?, ?) "
-                         "ON CONFLICT(file) DO UPDATE SET content = excluded.content",
-                         {engine::Value(rows[i].first), engine::Value(rows[i].second)}) == 0;
-        }
-        if (ok) {
-            current = rows.back().first;
-            ok = transaction.commit() == 0;
-        }
-        if (ok) return {};
-        message = db->errorMessage();
-    }
-    // After a failure the next job starts from a connection opened afresh.
-    connections.close(path);
-    return {"QVTableToDB: Failed to write to '" + current + "': " + message};
 }
 
 std::optional<std::string> QVTableToDB::textToWrite(const engine::Value& table, const std::string& fileName,

@@ -50,11 +50,6 @@ private:
     /// when one is refused or cannot be encoded.
     std::optional<std::vector<std::pair<std::string, std::string>>>
     rowsToWrite(const std::vector<DocumentToWrite>& documents, engine::files::Folder folder);
-    /// Inserts or updates the rows in one transaction through a connection of the writer thread;
-    /// the failure texts.
-    static std::vector<std::string> storeRowsOn(WriterConnections& connections, const std::string& path,
-                                                const std::string& createStatement,
-                                                const std::vector<std::pair<std::string, std::string>>& rows);
     /// Inserts or updates the rows {name, text} in one transaction.
     bool storeRows(const std::vector<std::pair<std::string, std::string>>& rows,
                    engine::files::Folder directory);

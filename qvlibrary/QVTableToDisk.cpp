@@ -13,6 +13,7 @@
 #include "engine/core/Json.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -41,20 +42,32 @@ bool& backgroundWrites() {
     return enabled;
 }
 
+// The writer's form of the metadata record: the row of the name names the module path; a row
+// that names it already is left alone (nothing changes, so the commit writes nothing).
+constexpr const char* kRecordRowSql =
+    "INSERT INTO `qvtabletodiskmetadata` (`filename`, `usedModulePath`) VALUES (?, ?) "
+    "ON CONFLICT(`filename`) DO UPDATE SET `usedModulePath` = excluded.`usedModulePath` "
+    "WHERE `usedModulePath` IS NOT excluded.`usedModulePath`";
+
 } // namespace
 
 // The writer thread and its queue. Jobs are stored one at a time in the order they were queued;
-// what each left to report waits in `results` for the caller's thread.
+// what each left to report waits in `results` for the caller's thread, and `resultsWaiting` says
+// so without the lock (set after every result, under the lock; cleared only by the caller's
+// thread just before it takes them all), so a frame with nothing to take never waits for a job.
 struct QVTableToDisk::Writer {
     struct Job {
         std::uint64_t id = 0;
         std::vector<std::string> keys;
         std::function<std::vector<std::string>(WriterConnections&)> store;
+        /// Run on the caller's thread when the job stored everything.
+        std::function<void()> stored;
     };
     struct Result {
         std::uint64_t id = 0;
         std::vector<std::string> keys;
         std::vector<std::string> failures;
+        std::function<void()> stored;
     };
 
     Writer() : thread([this] { run(); }) {}
@@ -80,6 +93,7 @@ struct QVTableToDisk::Writer {
         idle.wait(lock, [this] { return jobs.empty() && !busy; });
     }
     std::vector<Result> takeResults() {
+        if (!resultsWaiting.exchange(false, std::memory_order_acquire)) return {};
         std::lock_guard lock(mutex);
         return std::exchange(results, {});
     }
@@ -98,7 +112,8 @@ private:
             std::vector<std::string> failures = job.store(connections);
             job.store = nullptr;
             lock.lock();
-            results.push_back({job.id, std::move(job.keys), std::move(failures)});
+            results.push_back({job.id, std::move(job.keys), std::move(failures), std::move(job.stored)});
+            resultsWaiting.store(true, std::memory_order_release);
             busy = false;
             if (jobs.empty()) idle.notify_all();
         }
@@ -109,6 +124,7 @@ private:
     std::condition_variable idle;
     std::deque<Job> jobs;
     std::vector<Result> results;
+    std::atomic<bool> resultsWaiting{false};
     bool busy = false;
     bool stopping = false;
     std::thread thread; // last: it starts once everything above is made
@@ -260,7 +276,7 @@ QVTableToDisk::MetadataStatus QVTableToDisk::readMetadata(const std::string& fil
     return status;
 }
 
-bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Folder directory) {
+bool QVTableToDisk::rowsToRecord(const std::vector<std::string>& filenames, Folder directory) {
     // Nothing to record when every row is known to name the primary backend already (in the
     // database file that is there now).
     if (auto* known = knownRows(directory)) {
@@ -268,10 +284,21 @@ bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Fo
                 auto it = known->find(filename);
                 return it != known->end() && it->second == primary_.path;
             }))
-            return true;
+            return false;
         for (const auto& filename : filenames)
             known->erase(filename);
     }
+    return true;
+}
+
+void QVTableToDisk::learnRows(const std::vector<std::string>& filenames, Folder directory) {
+    if (auto* known = knownRows(directory))
+        for (const auto& filename : filenames)
+            (*known)[filename] = primary_.path;
+}
+
+bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Folder directory) {
+    if (!rowsToRecord(filenames, directory)) return true;
     if (!openMetadata(directory)) return false;
     bool ok = true;
     std::string current = filenames.empty() ? std::string() : filenames.front();
@@ -299,9 +326,7 @@ bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Fo
         QVTableToDiskCommon::close_connection_with_log(metadata_);
         return false;
     }
-    if (auto* known = knownRows(directory))
-        for (const auto& filename : filenames)
-            (*known)[filename] = primary_.path;
+    learnRows(filenames, directory);
     return true;
 }
 
@@ -415,16 +440,10 @@ bool QVTableToDisk::write(const engine::Value& data, const std::string& filename
     assertThat(!data.isNil(),
                "ERROR : " + std::string(primary_.backend->unitName()) + " : write - table to write is nil!");
     if (!admitsWrite(params.fileName, params.directory)) return false;
-    // The metadata names the backend before the document is written; when it cannot be recorded
-    // the document is not written either, so a read never looks in the wrong place.
-    if (!recordMetadata({params.fileName}, params.directory)) return false;
     const auto atOnce = [&] { return primary_.backend->write(data, params.fileName, params.directory); };
     // Only a record or list is queued; anything else fails its encoding at once, as always.
-    if (!data.isTable()) {
-        flush();
-        return atOnce();
-    }
-    return store({{params.fileName, data.asTable()}}, params.directory, atOnce);
+    return store({{params.fileName, data.isTable() ? data.asTable() : nullptr}}, params.directory, atOnce,
+                 data.isTable());
 }
 
 bool QVTableToDisk::writeTogether(const std::vector<DocumentToWrite>& documents,
@@ -451,32 +470,59 @@ bool QVTableToDisk::writeTogether(const std::vector<DocumentToWrite>& documents,
     // recorded before any document is: a refusal or a failed record writes none.
     for (const auto& name : names)
         if (!admitsWrite(name, folder)) return false;
-    if (!recordMetadata(names, folder)) return false;
     return store(named, folder, [&] { return primary_.backend->writeTogether(named, folder); });
 }
 
 bool QVTableToDisk::store(const std::vector<DocumentToWrite>& documents, Folder directory,
-                          const std::function<bool()>& atOnce) {
+                          const std::function<bool()>& atOnce, bool queueable) {
     takeResults();
-    if (backgroundWrites() && !storeAtOnce_) {
+    std::vector<std::string> names;
+    for (const auto& document : documents)
+        names.push_back(document.fileName);
+    if (queueable && backgroundWrites() && !storeAtOnce_) {
         frames_.followCurrentRuntime();
         systemEvents_.followCurrentRuntime();
         std::optional<PreparedWrite> prepared = primary_.backend->prepareWrite(documents, directory);
         if (!prepared) return false;
         if (prepared->store) {
-            if (!writer_) writer_ = std::make_unique<Writer>();
-            Writer::Job job{++lastJob_, {}, std::move(prepared->store)};
-            for (auto& [name, text] : prepared->texts) {
-                job.keys.push_back(key(name, directory));
-                queued_[job.keys.back()] = Queued{job.id, std::move(text)};
-            }
-            writer_->push(std::move(job));
+            queue(names, directory, std::move(*prepared));
             return true;
         }
     }
-    // Stored here, after everything queued before it.
+    // Stored here, after everything queued before it. The metadata names the backend before the
+    // document is written; when it cannot be recorded the document is not written either, so a
+    // read never looks in the wrong place.
     flush();
-    return atOnce();
+    return recordMetadata(names, directory) && atOnce();
+}
+
+void QVTableToDisk::queue(const std::vector<std::string>& names, Folder directory, PreparedWrite prepared) {
+    if (!writer_) writer_ = std::make_unique<Writer>();
+    Writer::Job job;
+    job.id = ++lastJob_;
+    for (auto& [name, text] : prepared.texts) {
+        job.keys.push_back(key(name, directory));
+        queued_[job.keys.back()] = Queued{job.id, std::move(text)};
+    }
+    if (!rowsToRecord(names, directory)) {
+        job.store = std::move(prepared.store);
+    } else {
+        // The job records the rows first and stores the documents only once they are committed,
+        // the order of the store on this thread; a later write of the same names, queued before
+        // this one's result is known, records them again (a commit that then changes nothing).
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const auto& name : names)
+            rows.emplace_back(name, primary_.path);
+        job.store = [rows = std::move(rows), path = engine::files::pathFor(metadata_.dbFilename, directory),
+                     create = metadata_.createStatement,
+                     documents = std::move(prepared.store)](WriterConnections& connections) {
+            auto failures = connections.storeRows(path, create, "QVTableToDiskMetadata", "QVTableToDiskMetadata",
+                                                  kRecordRowSql, rows);
+            return failures.empty() ? documents(connections) : failures;
+        };
+        job.stored = [this, names, directory] { learnRows(names, directory); };
+    }
+    writer_->push(std::move(job));
 }
 
 void QVTableToDisk::takeResults() {
@@ -488,6 +534,7 @@ void QVTableToDisk::takeResults() {
         }
         for (const auto& failure : result.failures)
             sendErrorHit(failure);
+        if (result.failures.empty() && result.stored) result.stored();
     }
 }
 

@@ -20,6 +20,16 @@
 //   store (under the name followed by "-corrupt-" and a time stamp) before anything new can be
 //   written; the read then goes on with the `default` and gives none without one. A JSON file of
 //   the document's name is read only when the backend of the last write has no document of it.
+//
+// A write records the document's metadata row (when it does not name the primary backend yet)
+// before the document, and a document whose row cannot be recorded is not written. With the
+// writer thread on (`setWritingInBackground`), a write that passes the checks made on the
+// caller's thread (name, refusal after a failed read, encoding) answers true and is queued: it is
+// durable once `flush()` returns, unless a failure was reported for it. The writer keeps the
+// order of the queue and, within a job, commits the rows before it stores the documents; a job
+// whose rows fail stores nothing. Until then a read of a queued document answers its queued
+// text; every other read and the metadata list wait for the queue, so a row that picks the
+// backend of a read is looked at only once it is stored.
 
 #include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVTableToDiskCommon.hpp"
@@ -52,7 +62,8 @@ public:
     /// The document (a record) or nil. `fallback` is the read's `default` {filename, directory}.
     engine::Value read(const std::string& filename, std::optional<engine::files::Folder> directory = {},
                        const std::optional<DocumentRef>& fallback = {});
-    /// Stores the document through the primary backend; true when it was stored.
+    /// Stores the document through the primary backend; true when it was stored (or queued, with
+    /// the writer thread).
     bool write(const engine::Value& data, const std::string& filename,
                std::optional<engine::files::Folder> directory = {});
     /// Stores several documents of one folder as one step through the primary backend; true when
@@ -98,14 +109,21 @@ private:
                                 std::string& path);
     /// Names the primary backend for every name, in one transaction of the metadata database.
     bool recordMetadata(const std::vector<std::string>& filenames, engine::files::Folder directory);
+    /// Whether a write of the names must record their rows (not every row is known to name the
+    /// primary backend); what was known of them is forgotten then.
+    bool rowsToRecord(const std::vector<std::string>& filenames, engine::files::Folder directory);
+    /// Notes that the rows of the names now name the primary backend.
+    void learnRows(const std::vector<std::string>& filenames, engine::files::Folder directory);
     /// Whether a write of the name may go ahead (a valid name, not refused after a failed read);
     /// reported when not.
     bool admitsWrite(const std::string& filename, engine::files::Folder directory);
 
-    /// Stores a checked write of the primary backend: queued, or at once (no writer, or a
-    /// suspend or exit under way).
+    /// Stores a checked write of the primary backend with its metadata rows: queued, or at once
+    /// (no writer, a suspend or exit under way, or not `queueable`).
     bool store(const std::vector<DocumentToWrite>& documents, engine::files::Folder directory,
-               const std::function<bool()>& atOnce);
+               const std::function<bool()>& atOnce, bool queueable = true);
+    /// Queues the prepared write, after recording the rows of the names when they may change.
+    void queue(const std::vector<std::string>& names, engine::files::Folder directory, PreparedWrite prepared);
     /// Reports the failures of the writes stored since the last call and forgets their texts.
     void takeResults();
     void onSystemEvent(const engine::Value& type);

@@ -110,6 +110,35 @@ void WriterConnections::close(const std::string& path) {
     open_.erase(path);
 }
 
+std::vector<std::string> WriterConnections::storeRows(const std::string& path, const std::string& createStatement,
+                                                      const std::string& recordClass, const std::string& unit,
+                                                      const std::string& sql,
+                                                      const std::vector<std::pair<std::string, std::string>>& rows) {
+    if (rows.empty()) return {};
+    std::string error;
+    engine::data::Database* db = open(path, createStatement, error);
+    if (!db) return {recordClass + ": " + error};
+    std::string current = rows.front().first;
+    std::string message;
+    {
+        engine::data::Transaction transaction(*db);
+        bool ok = transaction.beginCode() == 0;
+        for (std::size_t i = 0; ok && i < rows.size(); ++i) {
+            current = rows[i].first;
+            ok = db->run(sql, {engine::Value(rows[i].first), engine::Value(rows[i].second)}) == 0;
+        }
+        if (ok) {
+            current = rows.back().first;
+            ok = transaction.commit() == 0;
+        }
+        if (ok) return {};
+        message = db->errorMessage();
+    }
+    // After a failure the next job starts from a connection opened afresh.
+    close(path);
+    return {unit + ": Failed to write to '" + current + "': " + message};
+}
+
 std::string QVTableToDiskCommon::utcStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};

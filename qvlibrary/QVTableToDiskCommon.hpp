@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -63,6 +64,16 @@ public:
                                  std::string& error);
     /// Closes the file's connection (after a failed job: the next one starts afresh).
     void close(const std::string& path);
+
+    /// Runs `sql` (two parameters: the row's name and text) once per row, in one transaction on
+    /// the file's connection: every row is stored or none. Answers the failure texts (empty:
+    /// stored): "<recordClass>: establish_connection ..." when the file cannot be opened,
+    /// "<unit>: Failed to write to '<name>': <reason>" when a row or the commit fails, which also
+    /// closes the connection.
+    std::vector<std::string> storeRows(const std::string& path, const std::string& createStatement,
+                                       const std::string& recordClass, const std::string& unit,
+                                       const std::string& sql,
+                                       const std::vector<std::pair<std::string, std::string>>& rows);
 
 private:
     struct Open;

@@ -583,6 +583,64 @@ TEST_P(QVTableToDiskInTheBackgroundTest, AFailureOfTheWriterIsReportedAndReadsGi
     EXPECT_EQ(version(store().read("b.json")), Value(1));
 }
 
+// The first write of a name in this store's backend changes its metadata row: the writer commits
+// the row before it stores the document, so the caller's thread runs no metadata statement, a
+// read before the flush sees the new document, and a row that cannot be recorded keeps the
+// document from being stored (the row still names where the old one is).
+TEST_P(QVTableToDiskInTheBackgroundTest, AFirstWriteRecordsItsRowOnTheWriterBeforeItsDocument) {
+    const std::string metadataPath = documentsPath(QVTableToDisk::getMetadataDatabaseFilename());
+    for (bool rowRefused : {false, true}) {
+        SCOPED_TRACE(rowRefused ? "the row refused" : "the row recorded");
+        const std::string name = rowRefused ? "refused.json" : "recorded.json";
+        // The old document, stored by a store of the other backend, whose path its row names.
+        setSimulator(!GetParam());
+        const std::string other = store().primaryModulePath();
+        ASSERT_TRUE(store().write(Value(doc(1)), name));
+        store().flush();
+        setSimulator(GetParam());
+        const std::string primary = store().primaryModulePath();
+        if (rowRefused) {
+            engine::data::Database db;
+            ASSERT_EQ(db.open(metadataPath), 0);
+            ASSERT_EQ(db.exec("CREATE TRIGGER refuse_row BEFORE UPDATE ON qvtabletodiskmetadata WHEN "
+                              "NEW.filename = 'refused.json' BEGIN SELECT RAISE(ABORT, 'row refused'); END;"),
+                      0);
+        }
+        hits.clear();
+        std::vector<std::string> statements;
+        qv::recordstore::PersistentClass::trace() = [&](const std::string&, const std::string& sql) {
+            statements.push_back(sql);
+        };
+        ASSERT_TRUE(store().write(Value(doc(2)), name)) << allHits();
+        qv::recordstore::PersistentClass::trace() = nullptr;
+        for (auto sql : statements) {
+            std::transform(sql.begin(), sql.end(), sql.begin(), [](unsigned char c) { return std::tolower(c); });
+            EXPECT_EQ(sql.find("qvtabletodiskmetadata"), std::string::npos) << sql;
+        }
+        // Queued or stored by now, the document read is the new one (with the refused row the
+        // failure may already be known, so only the flush below tells).
+        if (!rowRefused) {
+            EXPECT_EQ(version(store().read(name)), Value(2));
+        }
+        store().flush();
+        auto rows = rawRows(metadataPath, "select usedModulePath from qvtabletodiskmetadata where filename = '" +
+                                              name + "'");
+        ASSERT_EQ(rows.size(), 1u);
+        if (rowRefused) {
+            EXPECT_TRUE(hit("QVTableToDiskMetadata: Failed to write to 'refused.json': row refused")) << allHits();
+            EXPECT_EQ(rows[0]->get("usedModulePath"), Value(other));
+            EXPECT_EQ(storedText(name), "");
+        } else {
+            EXPECT_TRUE(hits.empty()) << allHits();
+            EXPECT_EQ(rows[0]->get("usedModulePath"), Value(primary));
+            EXPECT_EQ(storedVersion(name), Value(2));
+        }
+        EXPECT_EQ(version(store().read(name)), Value(rowRefused ? 1 : 2));
+        restart();
+        EXPECT_EQ(version(store().read(name)), Value(rowRefused ? 1 : 2));
+    }
+}
+
 // "applicationSuspend" and "applicationExit": what was queued, and what every listener of the
 // event saves, is on disk when the event is over, whether the store listens before or after them.
 TEST_P(QVTableToDiskInTheBackgroundTest, SuspendAndExitLeaveEveryWriteOnDisk) {
@@ -614,38 +672,51 @@ TEST_P(QVTableToDiskInTheBackgroundTest, SuspendAndExitLeaveEveryWriteOnDisk) {
     EXPECT_TRUE(hits.empty()) << allHits();
 }
 
-// The kill guarantee with the writer thread storing the document.
+// The kill guarantee with the writer thread doing the steps: the rewrite of a stored document,
+// and the first write of a name over a document file of an older version (no metadata row yet),
+// which also commits the row.
 TEST_P(QVTableToDiskInTheBackgroundTest, AWriterThreadKilledAfterAnyStepLeavesTheOldOrTheNewDocumentWhole) {
-    std::string versions;
-    const int steps = testsupport::sweepKills(
-        [&] {
-            ASSERT_TRUE(store().write(Value(doc(0)), "doc.json")) << allHits();
-            restart();
-        },
-        [] {
-            QVTableToDisk::shared().write(Value(Table::of({{"v", 1}, {"payload", std::string(60 * 1024, 'x')}})),
-                                          "doc.json");
-            QVTableToDisk::shared().flush();
-        },
-        [&](int, bool killed) {
-            restart();
-            Value back = store().read("doc.json");
-            ASSERT_TRUE(back.isTable()) << allHits();
-            const Value v = version(back);
-            ASSERT_TRUE(v == Value(0) || v == Value(1)) << v.toString();
-            if (v == Value(1)) {
-                EXPECT_EQ(back.asTable()->get("payload"), Value(std::string(60 * 1024, 'x')));
-            }
-            if (!killed) {
-                EXPECT_EQ(v, Value(1));
-            }
-            versions += v.toString();
-            EXPECT_TRUE(store().write(Value(doc(-1)), "doc.json")) << allHits();
-            restart();
-        });
-    EXPECT_GE(steps, 3);
-    EXPECT_EQ(versions.find("10"), std::string::npos) << versions;
-    EXPECT_EQ(versions.front(), '0') << versions;
+    for (bool firstWrite : {false, true}) {
+        SCOPED_TRACE(firstWrite ? "the first write of the name" : "a rewrite");
+        std::string versions;
+        const int steps = testsupport::sweepKills(
+            [&] {
+                if (firstWrite) {
+                    restart();
+                    const std::string folder = engine::files::folderPath(Folder::Documents);
+                    for (const auto& n : engine::files::listDirectory(folder))
+                        std::filesystem::remove_all(std::filesystem::path(folder) / n);
+                    writeRawFile("doc.json", "{\"v\":0}");
+                    return;
+                }
+                ASSERT_TRUE(store().write(Value(doc(0)), "doc.json")) << allHits();
+                restart();
+            },
+            [] {
+                QVTableToDisk::shared().write(
+                    Value(Table::of({{"v", 1}, {"payload", std::string(60 * 1024, 'x')}})), "doc.json");
+                QVTableToDisk::shared().flush();
+            },
+            [&](int, bool killed) {
+                restart();
+                Value back = store().read("doc.json");
+                ASSERT_TRUE(back.isTable()) << allHits();
+                const Value v = version(back);
+                ASSERT_TRUE(v == Value(0) || v == Value(1)) << v.toString();
+                if (v == Value(1)) {
+                    EXPECT_EQ(back.asTable()->get("payload"), Value(std::string(60 * 1024, 'x')));
+                }
+                if (!killed) {
+                    EXPECT_EQ(v, Value(1));
+                }
+                versions += v.toString();
+                EXPECT_TRUE(store().write(Value(doc(-1)), "doc.json")) << allHits();
+                restart();
+            });
+        EXPECT_GE(steps, 3);
+        EXPECT_EQ(versions.find("10"), std::string::npos) << versions;
+        EXPECT_EQ(versions.front(), '0') << versions;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, QVTableToDiskInTheBackgroundTest, ::testing::Values(false, true),

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
+#include <utility>
 
 namespace qv {
 
@@ -370,22 +371,36 @@ constexpr std::uint8_t kLaneProperties = bit(TweenProperty::X) | bit(TweenProper
                                          bit(TweenProperty::XScale) | bit(TweenProperty::YScale) |
                                          bit(TweenProperty::Alpha) | bit(TweenProperty::Rotation);
 
-// Writes the lanes of a record at the eased fraction, in the order of the properties.
-[[gnu::always_inline]] inline void writeLanes(const TransitionHandle::Record& rec, double eased) {
-    engine::DisplayObject& display = *rec.display;
-    const TransitionHandle::Lane* lane = rec.lanes.data();
-    const std::uint8_t mask = rec.laneMask;
+// Writes the lanes at the eased fraction, in the order of the properties, for one set of lanes:
+// each set has its own straight-line writer, so a frame does not test the properties one by one.
+template <std::uint8_t Mask>
+void writeLanesOf(engine::DisplayObject& display, const TransitionHandle::Lane* lane, double eased) {
     auto next = [&] {
         const double v = lane->start + (lane->end - lane->start) * eased;
         ++lane;
         return v;
     };
-    if (mask & bit(TweenProperty::X)) writeDisplayProperty(display, TweenProperty::X, next());
-    if (mask & bit(TweenProperty::Y)) writeDisplayProperty(display, TweenProperty::Y, next());
-    if (mask & bit(TweenProperty::XScale)) writeDisplayProperty(display, TweenProperty::XScale, next());
-    if (mask & bit(TweenProperty::YScale)) writeDisplayProperty(display, TweenProperty::YScale, next());
-    if (mask & bit(TweenProperty::Alpha)) writeDisplayProperty(display, TweenProperty::Alpha, next());
-    if (mask & bit(TweenProperty::Rotation)) writeDisplayProperty(display, TweenProperty::Rotation, next());
+    if constexpr ((Mask & bit(TweenProperty::X)) != 0) writeDisplayProperty(display, TweenProperty::X, next());
+    if constexpr ((Mask & bit(TweenProperty::Y)) != 0) writeDisplayProperty(display, TweenProperty::Y, next());
+    if constexpr ((Mask & bit(TweenProperty::XScale)) != 0)
+        writeDisplayProperty(display, TweenProperty::XScale, next());
+    if constexpr ((Mask & bit(TweenProperty::YScale)) != 0)
+        writeDisplayProperty(display, TweenProperty::YScale, next());
+    if constexpr ((Mask & bit(TweenProperty::Alpha)) != 0)
+        writeDisplayProperty(display, TweenProperty::Alpha, next());
+    if constexpr ((Mask & bit(TweenProperty::Rotation)) != 0)
+        writeDisplayProperty(display, TweenProperty::Rotation, next());
+}
+
+using LaneWriter = void (*)(engine::DisplayObject&, const TransitionHandle::Lane*, double);
+
+// The writer of every lane mask (bits outside kLaneProperties are never set in one).
+constexpr auto kLaneWriters = []<std::size_t... Mask>(std::index_sequence<Mask...>) {
+    return std::array<LaneWriter, sizeof...(Mask)>{&writeLanesOf<static_cast<std::uint8_t>(Mask)>...};
+}(std::make_index_sequence<256>{});
+
+inline void writeLanes(const TransitionHandle::Record& rec, double eased) {
+    kLaneWriters[rec.laneMask](*rec.display, rec.lanes.data(), eased);
 }
 
 // The way back of a bounce in the record: each lane's start and end swap (its change becomes
@@ -403,10 +418,11 @@ inline void reverseLanes(TransitionHandle::Record& rec) {
 // handle: the last leg ends, a loop calls back, or the display object has left the display.
 inline bool stepPlain(TransitionHandle::Record& rec, double frameTime) {
     using Record = TransitionHandle::Record;
-    if (rec.display->isFinalized()) return false;
+    if (rec.display->isFinalized()) [[unlikely]]
+        return false;
     const double passed = rec.timePassed + (frameTime - rec.prevTime) * rec.timeScale;
     const double t = passed - rec.delay;
-    if (t > 0 && t >= rec.time) {
+    if (t > 0 && t >= rec.time) [[unlikely]] {
         if (!rec.has(Record::kQuietLoop) || rec.loopsLeft == 0) return false;
         --rec.loopsLeft;
         if (rec.has(Record::kBounce)) reverseLanes(rec);
@@ -1020,7 +1036,8 @@ void QVTransitionImproved::enterFrame(double frameTimeMs) {
             using Record = TransitionHandle::Record;
             Record& rec = r.records[i];
             const int state = rec.flags & (Record::kActive | Record::kEnded | Record::kPlain);
-            if (state == (Record::kActive | Record::kPlain) && stepPlain(rec, frameTimeMs)) continue;
+            if (state == (Record::kActive | Record::kPlain) && stepPlain(rec, frameTimeMs)) [[likely]]
+                continue;
             if (rec.has(Record::kEnded)) continue;
             if (!rec.has(Record::kActive)) {
                 rec.prevTime = frameTimeMs;

@@ -1,5 +1,6 @@
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
 #include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVUnrequire.hpp"
 #include "tests/qvlibrary/PersistenceFixture.hpp"
 
 namespace {
@@ -8,7 +9,14 @@ using engine::Value;
 
 class QVBuildSettingsTest : public qvtest::PersistenceFixture {
 protected:
+    // The registry keeps the record a load by name gave, so an earlier load would answer with the
+    // settings of its own time: each test starts and ends without one.
+    void SetUp() override {
+        PersistenceFixture::SetUp();
+        qv::unrequire("qvlibrary.QVBuildSettingsInfo");
+    }
     void TearDown() override {
+        qv::unrequire("qvlibrary.QVBuildSettingsInfo");
         qv::QVBuildSettingsInfo::reload();
         PersistenceFixture::TearDown();
     }

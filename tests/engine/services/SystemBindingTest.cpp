@@ -19,6 +19,8 @@ protected:
     void SetUp() override {
         log::setConsoleEnabled(false);
         files::configure({dir.path().string(), dir.path().string()});
+        // The program's store keeps what was bought; this test starts from a store with nothing.
+        Store::shared() = Store();
     }
     void TearDown() override {
         TextInputFocus::shared().setKeyboardFocus(nullptr);

@@ -10,7 +10,13 @@
 //
 // Each case runs 5 repetitions of a fixed number of frames, engine and raw alternating (a
 // repetition of each, one after the other); the ratio engine / raw of every repetition and their
-// median are printed after the run (target: at most 1.10).
+// median are printed after the run (target: at most 1.10). The ratios are of the CPU time the
+// frames took on the benchmark's thread: on a shared machine the wall-clock time of a repetition
+// also holds the time other programs had the processor, which falls on one side of a ratio only.
+// The wall-clock ratios follow on a line of their own.
+//
+// Both sides of the sprite case set up their pictures (the sheet's texture, the texts' rasters)
+// before the timed frames: the engine by drawing its stage once.
 
 #include "bench/BenchImages.hpp"
 #include "engine/core/Log.hpp"
@@ -29,6 +35,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -72,7 +79,8 @@ std::string sheetPath(int size) {
             p[0] = Uint8(x * 64 / size);
             p[1] = Uint8(y * 256 / size);
             p[2] = Uint8(60 * (x / size));
-            p[3] = Uint8((lx - half) * (lx - half) + (y - half) * (y - half) < half * half * 1000 / 1024 ? 255 : 90);
+            p[3] = Uint8(
+                (lx - half) * (lx - half) + (y - half) * (y - half) < half * half * 1000 / 1024 ? 255 : 90);
         }
     IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
@@ -96,20 +104,36 @@ std::string label(int i) {
     return "Order " + std::to_string(i) + ": soup";
 }
 
-// Seconds per frame of each repetition, by case ("Sprites/64 engine", ...).
-std::map<std::string, std::vector<double>>& repetitions() {
-    static std::map<std::string, std::vector<double>> r;
+// Seconds per frame of each repetition, by case ("Sprites/64 engine", ...): CPU time of the
+// thread and wall-clock time.
+struct Repetitions {
+    std::vector<double> cpu, wall;
+};
+std::map<std::string, Repetitions>& repetitions() {
+    static std::map<std::string, Repetitions> r;
     return r;
+}
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Times the benchmark loop of `state`, `frame` being one frame, and records it.
 template <class Frame>
 void timeFrames(benchmark::State& state, const std::string& name, Frame&& frame) {
+    const double cpuStart = threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         frame();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (state.iterations() > 0) repetitions()[name].push_back(took.count() / double(state.iterations()));
+    const double cpu = threadCpuSeconds() - cpuStart;
+    if (state.iterations() > 0) {
+        Repetitions& r = repetitions()[name];
+        r.cpu.push_back(cpu / double(state.iterations()));
+        r.wall.push_back(took.count() / double(state.iterations()));
+    }
 }
 
 void EngineSprites(benchmark::State& state) {
@@ -117,7 +141,8 @@ void EngineSprites(benchmark::State& state) {
     const int size = int(state.range(0));
     const std::string path = sheetPath(size);
     Runtime runtime(RuntimeOptions{double(kWidth), double(kHeight), kWidth, kHeight, 60});
-    auto sheet = ImageSheet::load(path, Table::of({{"width", size}, {"height", size}, {"numFrames", kFrames}}));
+    auto sheet =
+        ImageSheet::load(path, Table::of({{"width", size}, {"height", size}, {"numFrames", kFrames}}));
     std::vector<SpritePtr> sprites;
     std::vector<double> speeds;
     for (int i = 0; i < kSprites; ++i) {
@@ -144,6 +169,7 @@ void EngineSprites(benchmark::State& state) {
                                  return {};
                              }));
     auto renderer = Renderer::headless(kWidth, kHeight);
+    renderer->render(runtime); // the sheet's texture and the texts' rasters, as raw makes them beforehand
     timeFrames(state, "Sprites/" + std::to_string(size) + " engine", [&] {
         runtime.step();
         renderer->render(runtime);
@@ -361,18 +387,23 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     for (const char* name : {"Sprites/64", "Sprites/4", "RecyclingList"}) {
-        const auto& engineRuns = repetitions()[std::string(name) + " engine"];
-        const auto& rawRuns = repetitions()[std::string(name) + " raw"];
-        const std::size_t n = std::min(engineRuns.size(), rawRuns.size());
+        const Repetitions& engineRuns = repetitions()[std::string(name) + " engine"];
+        const Repetitions& rawRuns = repetitions()[std::string(name) + " raw"];
+        const std::size_t n = std::min(engineRuns.cpu.size(), rawRuns.cpu.size());
         if (n == 0) continue;
-        std::vector<double> ratios;
-        std::printf("frame cost engine/raw %s:", name);
-        for (std::size_t i = 0; i < n; ++i) {
-            ratios.push_back(engineRuns[i] / rawRuns[i]);
-            std::printf(" %.3f", ratios.back());
-        }
-        std::printf("; median %.3f (engine %.3f ms, raw %.3f ms a frame; target at most 1.10)\n",
-                    median(ratios), median(engineRuns) * 1e3, median(rawRuns) * 1e3);
+        auto print = [&](const char* label, const std::vector<double>& engine, const std::vector<double>& raw,
+                         const char* what) {
+            std::vector<double> ratios;
+            std::printf("%s %s:", label, name);
+            for (std::size_t i = 0; i < n; ++i) {
+                ratios.push_back(engine[i] / raw[i]);
+                std::printf(" %.3f", ratios.back());
+            }
+            std::printf("; median %.3f (engine %.3f ms, raw %.3f ms a frame, %s)\n", median(ratios),
+                        median(engine) * 1e3, median(raw) * 1e3, what);
+        };
+        print("frame cost engine/raw", engineRuns.cpu, rawRuns.cpu, "CPU time; target at most 1.10");
+        print("  wall clock engine/raw", engineRuns.wall, rawRuns.wall, "wall clock");
     }
     benchmark::Shutdown();
     return 0;

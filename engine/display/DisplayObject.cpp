@@ -52,23 +52,6 @@ Point DisplayObject::anchorOffset() const {
     return {-(b.xMin + anchorX_ * (b.xMax - b.xMin)), -(b.yMin + anchorY_ * (b.yMax - b.yMin))};
 }
 
-Affine DisplayObject::frameTransform() const {
-    // translation(x, y) * rotation * scaling(xScale, yScale), multiplied out.
-    const Affine r = Affine::rotationDegrees(rotation_);
-    return {r.a * xScale_, r.b * xScale_, r.c * yScale_, r.d * yScale_, x_, y_};
-}
-
-Affine DisplayObject::localTransform() const {
-    Affine t = frameTransform();
-    const Point offset = anchorOffset();
-    // frameTransform() * translation(offset), multiplied out.
-    if (offset.x != 0 || offset.y != 0) {
-        t.tx += t.a * offset.x + t.c * offset.y;
-        t.ty += t.b * offset.x + t.d * offset.y;
-    }
-    return t;
-}
-
 Affine DisplayObject::contentTransform() const {
     Affine t = localTransform();
     for (GroupPtr p = parent(); p; p = p->parent())

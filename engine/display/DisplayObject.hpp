@@ -128,11 +128,15 @@ public:
     /// The translation the anchor applies to the geometry before scale and rotation.
     Point anchorOffset() const;
     /// Own geometry coordinates -> parent coordinates.
-    Affine localTransform() const;
+    Affine localTransform() const { return localTransformIn(usesAnchor() ? localBounds() : Bounds{}); }
     /// Own geometry coordinates -> content units (the stage's coordinates).
     Affine contentTransform() const;
     /// Position, rotation and scale only (the local frame -> parent coordinates).
-    Affine frameTransform() const;
+    Affine frameTransform() const {
+        // translation(x, y) * rotation * scaling(xScale, yScale), multiplied out.
+        const Affine r = Affine::rotationDegrees(rotation_);
+        return {r.a * xScale_, r.b * xScale_, r.c * yScale_, r.d * yScale_, x_, y_};
+    }
     /// The local frame -> content units (see the top of this file).
     virtual Affine localFrameToContent() const;
     Point localToContent(double x, double y) const { return localFrameToContent().apply(Point{x, y}); }
@@ -221,6 +225,23 @@ protected:
     /// Dispatches "finalize" (children first, for groups); runs once.
     virtual void finalizeTree();
     void dispatchFinalize();
+
+    /// localTransform() of an object whose anchor moves the geometry box `box` (an empty box:
+    /// the anchor moves nothing). Inline, so that a kind knowing its box skips the virtual calls.
+    Affine localTransformIn(const Bounds& box) const {
+        Affine t = frameTransform();
+        if (box.empty()) return t;
+        const double ox = -(box.xMin + anchorX_ * (box.xMax - box.xMin));
+        const double oy = -(box.yMin + anchorY_ * (box.yMax - box.yMin));
+        // frameTransform() * translation(offset), multiplied out.
+        if (ox != 0 || oy != 0) {
+            t.tx += t.a * ox + t.c * oy;
+            t.ty += t.b * ox + t.d * oy;
+        }
+        return t;
+    }
+    /// Set by images: a group draws such a child, when it has no mask, in its own loop (Group::draw).
+    bool drawnByGroup_ = false;
 
 private:
     friend class Group;

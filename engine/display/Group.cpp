@@ -1,6 +1,7 @@
 #include "engine/display/Group.hpp"
 
 #include "engine/display/Canvas.hpp"
+#include "engine/display/Image.hpp"
 #include "engine/display/Runtime.hpp"
 
 #include <algorithm>
@@ -133,9 +134,14 @@ Bounds Group::contentBounds() const {
 
 void Group::draw(Canvas& canvas, const DrawState& state) const {
     if (const Bounds* clip = clipBox()) canvas.pushClip(state.transform.apply(*clip));
-    // Drawing runs no listeners, so the list cannot change under the loop.
-    for (const auto& c : children_)
-        c->render(canvas, state);
+    // Drawing runs no listeners, so the list cannot change under the loop. Images without a mask
+    // (most children of most groups) are drawn here without render()'s virtual calls.
+    for (const auto& c : children_) {
+        if (c->drawnByGroup_ && !c->mask_)
+            static_cast<const Image&>(*c).drawAsChild(canvas, state);
+        else
+            c->render(canvas, state);
+    }
     if (clipBox()) canvas.popClip();
 }
 

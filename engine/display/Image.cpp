@@ -135,6 +135,7 @@ Value ImageSheet::get(std::string_view key) const {
 // --- Image ---------------------------------------------------------------------------------
 
 Image::Image(TexturePtr texture, double width, double height) : texture_(std::move(texture)) {
+    drawnByGroup_ = true;
     if (texture_) region_ = texture_->region();
     frame_.width = region_.width;
     frame_.height = region_.height;
@@ -143,6 +144,7 @@ Image::Image(TexturePtr texture, double width, double height) : texture_(std::mo
 }
 
 Image::Image(ImageSheetPtr sheet, int frameIndex, double width, double height) : sheet_(std::move(sheet)) {
+    drawnByGroup_ = true;
     if (sheet_) texture_ = sheet_->texture();
     if (const SheetFrame* f = sheet_ ? sheet_->frame(frameIndex) : nullptr) {
         frame_ = *f;
@@ -172,7 +174,7 @@ double Image::trimHeight() const {
     return frame_.trimmed && frame_.sourceHeight > 0 ? h_ * frame_.height / frame_.sourceHeight : h_;
 }
 
-void Image::draw(Canvas& canvas, const DrawState& state) const {
+[[gnu::always_inline]] inline void Image::drawPicture(Canvas& canvas, const DrawState& state) const {
     if (!texture_ || w_ <= 0 || h_ <= 0) return;
     double x0 = -w_ / 2, y0 = -h_ / 2, x1 = w_ / 2, y1 = h_ / 2;
     if (frame_.trimmed && frame_.sourceWidth > 0 && frame_.sourceHeight > 0) {
@@ -192,6 +194,16 @@ void Image::draw(Canvas& canvas, const DrawState& state) const {
             canvas.drawTexture(*white, region_, quad, Color{i, i, i, tint.a}, BlendMode::Add);
         }
     }
+}
+
+void Image::draw(Canvas& canvas, const DrawState& state) const {
+    drawPicture(canvas, state);
+}
+
+void Image::drawAsChild(Canvas& canvas, const DrawState& parentState) const {
+    if (!isVisible() || alpha() <= 0) return;
+    drawPicture(canvas, DrawState{parentState.transform * localTransformIn(Image::localBounds()),
+                                  parentState.alpha * alpha()});
 }
 
 bool Image::setFillEffect(const std::string& effect) {

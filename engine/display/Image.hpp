@@ -85,8 +85,11 @@ public:
     double height() const override { return h_; }
     void setWidth(double w) override { w_ = w < 0 ? 0 : w; }
     void setHeight(double h) override { h_ = h < 0 ? 0 : h; }
-    Bounds localBounds() const override { return {-w_ / 2, -h_ / 2, w_ / 2, h_ / 2}; }
-    void draw(Canvas& canvas, const DrawState& state) const override;
+    // Final, so that a group may draw an image child in its own loop, exactly as render() would
+    // (drawAsChild below).
+    Bounds localBounds() const final { return {-w_ / 2, -h_ / 2, w_ / 2, h_ / 2}; }
+    bool usesAnchor() const final { return true; }
+    void draw(Canvas& canvas, const DrawState& state) const final;
 
     /// The displayed size of the trimmed picture (the whole box when not trimmed).
     double trimWidth() const;
@@ -121,6 +124,12 @@ protected:
     int frameIndex_ = 1;
 
 private:
+    friend class Group;
+    /// render(canvas, parentState) of an image without a mask, without its virtual calls.
+    void drawAsChild(Canvas& canvas, const DrawState& parentState) const;
+    /// What draw() does.
+    void drawPicture(Canvas& canvas, const DrawState& state) const;
+
     ImageSheetPtr sheet_;
     TexturePtr texture_;
     TextureRegion region_;

@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-SDL_Color toSdl(Color c) {
+inline SDL_Color toSdl(Color c) {
     // v * 255 rounded half away from zero (as lround), without its call.
     auto ch = [](float v) -> Uint8 {
         if (!(v > 0)) return 0;
@@ -20,6 +20,12 @@ SDL_Color toSdl(Color c) {
         return Uint8(double(v * 255.0f) + 0.5);
     };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+// Whether a number is whole, as v == floor(v), without floor's call in the range of pixels.
+inline bool isWhole(double v) {
+    if (std::abs(v) < 1e15) return v == double(static_cast<long long>(v));
+    return v == std::floor(v); // beyond, every double is whole; NaN is not
 }
 
 double cross(Point o, Point a, Point b) {
@@ -194,13 +200,12 @@ void SdlCanvas::solid(const std::vector<Point>& pixels, const std::vector<Color>
         if (t) SDL_FillRect(t->surface(), nullptr, 0xffffffff);
         return t;
     }();
-    SDL_Texture* t = white ? white->textureFor(renderer_) : nullptr;
+    SDL_Texture* t = white ? white->textureFor(renderer_, blendFor(mode)) : nullptr;
     if (!t) {
         setDrawBlend(mode);
         geometry(nullptr, pixels, colors, nullptr, indices);
         return;
     }
-    SDL_SetTextureBlendMode(t, SDL_BlendMode(blendFor(mode)));
     // Texture coordinates spread over [0, 1] (the renderer's rectangle path needs a source
     // rectangle that is not empty); every one samples the same white texel.
     Bounds box;
@@ -407,23 +412,27 @@ void SdlCanvas::strokePolyline(const std::vector<Point>& points, bool closed, do
 void SdlCanvas::drawTexture(const Texture& texture, const TextureRegion& source, const Quad& corners,
                             Color tint, BlendMode mode) {
     if (tint.a <= 0 || skipping() || texture.width() <= 0 || texture.height() <= 0) return;
-    SDL_Texture* t = texture.textureFor(renderer_);
+    SDL_Texture* t = texture.textureFor(renderer_, blendFor(mode));
     if (!t) return;
-    SDL_SetTextureBlendMode(t, SDL_BlendMode(blendFor(mode)));
     const Affine& toPixels = top().contentToPixels;
     Point px[4];
-    for (int i = 0; i < 4; ++i)
-        px[i] = toPixels.apply(corners[i]);
+    if (toPixels.b == 0 && toPixels.c == 0) {
+        // The letterbox mapping only scales and moves: the same numbers without the zero terms.
+        for (int i = 0; i < 4; ++i)
+            px[i] = {toPixels.a * corners[i].x + toPixels.tx, toPixels.d * corners[i].y + toPixels.ty};
+    } else {
+        for (int i = 0; i < 4; ++i)
+            px[i] = toPixels.apply(corners[i]);
+    }
     const SDL_Color color = toSdl(tint);
     // An upright, unmirrored quad over whole source pixels is a plain copy.
-    const bool upright = px[0].y == px[1].y && px[2].y == px[3].y && px[0].x == px[3].x && px[1].x == px[2].x &&
-                         px[1].x > px[0].x && px[3].y > px[0].y;
-    const bool wholePixels = source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
-                             source.width == std::floor(source.width) &&
-                             source.height == std::floor(source.height);
-    if (upright && wholePixels) {
+    const bool upright = px[0].y == px[1].y && px[2].y == px[3].y && px[0].x == px[3].x &&
+                         px[1].x == px[2].x && px[1].x > px[0].x && px[3].y > px[0].y;
+    if (upright && isWhole(source.x) && isWhole(source.y) && isWhole(source.width) &&
+        isWhole(source.height)) {
         const SDL_Rect from{int(source.x), int(source.y), int(source.width), int(source.height)};
-        const SDL_FRect to{float(px[0].x), float(px[0].y), float(px[1].x - px[0].x), float(px[3].y - px[0].y)};
+        const SDL_FRect to{float(px[0].x), float(px[0].y), float(px[1].x - px[0].x),
+                           float(px[3].y - px[0].y)};
         SDL_SetTextureColorMod(t, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(t, color.a);
         SDL_RenderCopyF(renderer_, t, &from, &to);
@@ -445,9 +454,8 @@ void SdlCanvas::drawTexture(const Texture& texture, const TextureRegion& source,
 void SdlCanvas::drawTexturedTriangles(const Texture& texture, const std::vector<Point>& points,
                                       const std::vector<Point>& texCoords, Color tint, BlendMode mode) {
     if (points.size() < 3 || texCoords.size() != points.size() || tint.a <= 0 || skipping()) return;
-    SDL_Texture* t = texture.textureFor(renderer_);
+    SDL_Texture* t = texture.textureFor(renderer_, blendFor(mode));
     if (!t) return;
-    SDL_SetTextureBlendMode(t, SDL_BlendMode(blendFor(mode)));
     const std::size_t n = points.size() - points.size() % 3;
     std::vector<Point> px(n), uv(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -593,8 +601,7 @@ void SdlCanvas::popMask() {
     std::vector<std::uint8_t> content = readPixels(layer.width, layer.height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (SDL_Texture* m = layer.mask->textureFor(renderer_)) {
-        SDL_SetTextureBlendMode(m, SDL_BLENDMODE_BLEND);
+    if (SDL_Texture* m = layer.mask->textureFor(renderer_, SDL_BLENDMODE_BLEND)) {
         std::vector<Point> pts(layer.maskPixels.begin(), layer.maskPixels.end());
         std::vector<Point> uv{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         geometry(m, pts, {Color{1, 1, 1, 1}}, &uv, {0, 1, 2, 0, 2, 3});
@@ -609,9 +616,8 @@ void SdlCanvas::popMask() {
     bindTarget(below);
     auto result = textureOfPixels(content, layer.width, layer.height, "mask layer");
     if (!result) return;
-    SDL_Texture* t = result->textureFor(renderer_);
+    SDL_Texture* t = result->textureFor(renderer_, SDL_BLENDMODE_BLEND);
     if (!t) return;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     std::vector<Point> pts{{double(layer.originX), double(layer.originY)},
                            {double(layer.originX + layer.width), double(layer.originY)},
                            {double(layer.originX + layer.width), double(layer.originY + layer.height)},

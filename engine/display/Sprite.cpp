@@ -61,7 +61,15 @@ double untrimmed(const ImageSheetPtr& sheet, int index, bool width) {
 Sprite::Sprite(ImageSheetPtr sheet, std::vector<SpriteSequence> sequences)
     : Image(sheet, firstFrameOf(sequences), untrimmed(sheet, firstFrameOf(sequences), true),
             untrimmed(sheet, firstFrameOf(sequences), false)),
-      sequences_(std::move(sequences)) {}
+      sequences_(std::move(sequences)) {
+    if (!sequences_.empty()) choose(0);
+}
+
+void Sprite::choose(std::size_t index) {
+    sequenceIndex_ = index;
+    const SpriteSequence& s = sequences_[index];
+    frameMs_ = s.time > 0 ? s.time / double(s.frames.size()) : 0;
+}
 
 Sprite::~Sprite() {
     listen(false);
@@ -87,9 +95,7 @@ double Sprite::now() const {
     return r ? r->clock().now() : 0;
 }
 
-double Sprite::frameDuration() const {
-    const SpriteSequence* s = current();
-    if (s && s->time > 0) return s->time / double(s->frames.size());
+double Sprite::appFrameMs() {
     Runtime* r = Runtime::currentOrNull();
     return r ? r->frameMs() : 1000.0 / 60.0;
 }
@@ -136,7 +142,7 @@ bool Sprite::setSequence(const std::string& name) {
         auto it = std::find_if(sequences_.begin(), sequences_.end(),
                                [&](const SpriteSequence& s) { return s.name == name; });
         if (it == sequences_.end()) return false;
-        sequenceIndex_ = std::size_t(it - sequences_.begin());
+        choose(std::size_t(it - sequences_.begin()));
     }
     pause();
     ended_ = false;
@@ -156,10 +162,9 @@ void Sprite::setFrame(int index) {
     stepTime_ = now();
 }
 
-void Sprite::update(double nowMs) {
+void Sprite::advance(double nowMs, double duration) {
     const SpriteSequence* s = current();
     if (!playing_ || !s) return;
-    const double duration = frameDuration();
     const int n = int(s->frames.size());
     const long period = s->bounce && n > 1 ? 2 * n - 2 : n;
     int guard = 0;

@@ -55,7 +55,12 @@ public:
     int sheetFrame() const { return frameIndex_; }
 
     /// Moves the animation to the engine time `nowMs` (the runtime's animation pass calls it).
-    void update(double nowMs);
+    /// Inline, as most frames only find that the next frame is not due yet.
+    void update(double nowMs) {
+        if (!playing_ || sequenceIndex_ >= sequences_.size()) return;
+        const double duration = frameMs_ > 0 ? frameMs_ : appFrameMs();
+        if (nowMs - stepTime_ >= duration - 1e-9) advance(nowMs, duration);
+    }
 
     /// Adds "sequence", "frame", "numFrames", "isPlaying"; "frame" can be set.
     Value get(std::string_view key) const override;
@@ -66,7 +71,12 @@ protected:
 
 private:
     const SpriteSequence* current() const;
-    double frameDuration() const;
+    /// Makes sequence `index` (a valid one) the current one.
+    void choose(std::size_t index);
+    /// The current runtime's frame time (60 frames a second without one).
+    static double appFrameMs();
+    /// Steps through the frames that are due at `nowMs`, `duration` ms each, and notifies them.
+    void advance(double nowMs, double duration);
     void showPosition(int position);
     void listen(bool on);
     void emit(const char* phase);
@@ -74,6 +84,7 @@ private:
 
     std::vector<SpriteSequence> sequences_;
     std::size_t sequenceIndex_ = 0;
+    double frameMs_ = 0; // ms a frame of the current sequence shows; 0: one frame per app frame
     int position_ = 0;    // index into the current sequence's frames
     long step_ = 0;       // frames advanced since the sequence (re)started
     double stepTime_ = 0; // engine time at which step_ began

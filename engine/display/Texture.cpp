@@ -39,8 +39,8 @@ Texture::Texture(SDL_Surface* surface, std::string name)
 
 Texture::~Texture() {
     liveTextures().erase(this);
-    for (auto& [renderer, texture] : perRenderer_)
-        SDL_DestroyTexture(texture);
+    for (PerRenderer& e : perRenderer_)
+        SDL_DestroyTexture(e.texture);
     SDL_FreeSurface(surface_);
 }
 
@@ -89,9 +89,9 @@ std::size_t Texture::byteSize() const {
     return std::size_t(width_) * std::size_t(height_) * 4;
 }
 
-SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
-    for (auto& [r, t] : perRenderer_)
-        if (r == renderer) return t;
+Texture::PerRenderer* Texture::entryFor(SDL_Renderer* renderer) const {
+    for (PerRenderer& e : perRenderer_)
+        if (e.renderer == renderer) return &e;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface_);
     if (!texture) {
         log::warning("Texture: could not make a texture of \"" + name_ + "\": " + SDL_GetError());
@@ -99,13 +99,25 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    perRenderer_.emplace_back(renderer, texture);
-    return texture;
+    return &perRenderer_.emplace_back(PerRenderer{renderer, texture, int(SDL_BLENDMODE_BLEND)});
+}
+
+SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
+    PerRenderer* e = entryFor(renderer);
+    return e ? e->texture : nullptr;
+}
+
+SDL_Texture* Texture::textureInMode(SDL_Renderer* renderer, int sdlBlendMode) const {
+    PerRenderer* e = entryFor(renderer);
+    if (!e) return nullptr;
+    if (e->blendMode != sdlBlendMode && SDL_SetTextureBlendMode(e->texture, SDL_BlendMode(sdlBlendMode)) == 0)
+        e->blendMode = sdlBlendMode;
+    return e->texture;
 }
 
 void Texture::pixelsChanged() {
-    for (auto& [renderer, texture] : perRenderer_)
-        SDL_DestroyTexture(texture);
+    for (PerRenderer& e : perRenderer_)
+        SDL_DestroyTexture(e.texture);
     perRenderer_.clear();
 }
 
@@ -113,8 +125,8 @@ void Texture::releaseRenderer(SDL_Renderer* renderer) {
     for (Texture* t : liveTextures()) {
         auto& list = t->perRenderer_;
         for (auto it = list.begin(); it != list.end();) {
-            if (it->first == renderer) {
-                SDL_DestroyTexture(it->second);
+            if (it->renderer == renderer) {
+                SDL_DestroyTexture(it->texture);
                 it = list.erase(it);
             } else {
                 ++it;

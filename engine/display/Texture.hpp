@@ -45,7 +45,18 @@ public:
     std::size_t byteSize() const;
 
     /// The SDL texture of this image for a renderer, made on first use (null when SDL refuses).
+    /// It draws in SDL's blend mode until the form below asks for another; a caller that changes
+    /// the mode itself leaves the record below wrong, so drawing code uses that form.
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    /// The same, drawing in an SDL blend mode (an SDL_BlendMode value): the mode is handed to SDL
+    /// only when it differs from the one the texture last drew in, since most draws repeat it.
+    SDL_Texture* textureFor(SDL_Renderer* renderer, int sdlBlendMode) const {
+        // The first renderer's texture in the mode it last drew in: what nearly every draw asks.
+        if (!perRenderer_.empty() && perRenderer_.front().renderer == renderer &&
+            perRenderer_.front().blendMode == sdlBlendMode)
+            return perRenderer_.front().texture;
+        return textureInMode(renderer, sdlBlendMode);
+    }
     /// Call after changing the surface's pixels: renderer textures are remade on next use.
     void pixelsChanged();
     /// The image's shape in white: the same alpha, every colour 255 (made on first use). Drawn
@@ -62,7 +73,16 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::string name_;
-    mutable std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> perRenderer_;
+    struct PerRenderer {
+        SDL_Renderer* renderer;
+        SDL_Texture* texture;
+        int blendMode; // the SDL blend mode last set on the texture
+    };
+    SDL_Texture* textureInMode(SDL_Renderer* renderer, int sdlBlendMode) const;
+    /// The entry of a renderer, made on first use (null when SDL refuses).
+    PerRenderer* entryFor(SDL_Renderer* renderer) const;
+
+    mutable std::vector<PerRenderer> perRenderer_;
     mutable std::shared_ptr<Texture> silhouette_;
 };
 

@@ -478,3 +478,116 @@ TEST_F(RenderTest, FlatMiddleSplitsUprightRoundedRectsOnly) {
 }
 
 } // namespace
+
+// A group draws its image children in its own loop; the pixels are those of the image's own
+// render() under the same parent state, over places between pixels, scales, turns, alpha, tints,
+// anchors, trimmed frames, the brightness effect, blend modes and letterbox scales.
+TEST_F(RenderTest, GroupDrawsImageChildrenAsTheirOwnRenderDoes) {
+    graphicstest::writePng(resource("pattern.png"), 12, 8, [](int x, int y) -> Uint32 {
+        return Uint32(x * 20) << 24 | Uint32(y * 30) << 16 | 0x8000u | Uint32(x % 3 == 0 ? 0x60 : 0xff);
+    });
+    auto sheet = ImageSheet::load("pattern.png",
+                                  Table::of({{"frames", Table::list({Table::of({{"x", 2},
+                                                                                {"y", 1},
+                                                                                {"width", 8},
+                                                                                {"height", 6},
+                                                                                {"sourceX", 3},
+                                                                                {"sourceY", 2},
+                                                                                {"sourceWidth", 14},
+                                                                                {"sourceHeight", 11}})})}}));
+    ASSERT_NE(sheet, nullptr);
+    struct Case {
+        const char* name;
+        int pixelWidth, pixelHeight;
+        double x, y, xScale, yScale, rotation, alpha, anchorX, anchorY;
+        bool trimmed, brightness;
+        Color tint;
+        BlendMode mode;
+        double groupRotation, groupScale, groupAlpha; // the group's own transform and alpha
+        bool shows;
+    };
+    const Color plain{1, 1, 1, 1};
+    const Case cases[] = {
+        {"whole units", 320, 480, 100, 200, 1, 1, 0, 1, 0.5, 0.5, false, false, plain, BlendMode::Normal, 0,
+         1, 1, true},
+        {"between pixels, scaled", 320, 480, 100.37, 200.81, 3.3, 2.6, 0, 1, 0.5, 0.5, false, false, plain,
+         BlendMode::Normal, 0, 1, 1, true},
+        {"turned, translucent", 320, 480, 150.2, 90.6, 4, 4, 33.5, 0.6, 0.5, 0.5, false, false, plain,
+         BlendMode::Normal, 0, 1, 1, true},
+        {"anchored at a corner, mirrored", 320, 480, 60.5, 70.25, -5, 3, 0, 1, 0, 1, false, false, plain,
+         BlendMode::Normal, 0, 1, 1, true},
+        {"tinted, odd anchor, added", 320, 480, 200.1, 300.9, 6, 6, 200, 0.8, 0.3, 0.85, false, false,
+         Color{0.4f, 0.9f, 0.2f, 0.7f}, BlendMode::Add, 0, 1, 1, true},
+        {"trimmed frame, letterbox 1.5", 480, 720, 120.4, 160.7, 5, 5, 12, 1, 0.5, 0.5, true, false, plain,
+         BlendMode::Normal, 0, 1, 1, true},
+        {"brightness, odd letterbox", 437, 655, 90.3, 250.6, 4.5, 4.5, 0, 0.9, 0.5, 0.5, false, true, plain,
+         BlendMode::Normal, 0, 1, 1, true},
+        {"in a turned, scaled, translucent group", 320, 480, 40.5, -20.25, 3, 3, 17, 0.9, 0.2, 0.6, true,
+         false, plain, BlendMode::Multiply, 28, 1.7, 0.5, true},
+        {"transparent", 320, 480, 100, 200, 4, 4, 0, 0, 0.5, 0.5, false, false, plain, BlendMode::Normal, 0,
+         1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime runtime(RuntimeOptions{320, 480, c.pixelWidth, c.pixelHeight, 60});
+        auto group = newGroup(nullptr);
+        group->setPosition(160, 240);
+        if (c.groupRotation == 0 && c.groupScale == 1) group->setPosition(0, 0);
+        group->setRotation(c.groupRotation);
+        group->setXScale(c.groupScale);
+        group->setYScale(c.groupScale);
+        group->setAlpha(c.groupAlpha);
+        ImagePtr image = c.trimmed ? newImage(group.get(), sheet, 1) : newImage(group.get(), "pattern.png");
+        ASSERT_NE(image, nullptr);
+        image->setPosition(c.x, c.y);
+        image->setXScale(c.xScale);
+        image->setYScale(c.yScale);
+        image->setRotation(c.rotation);
+        image->setAlpha(c.alpha);
+        image->setAnchor(c.anchorX, c.anchorY);
+        image->setFillColor(c.tint);
+        image->setBlendMode(c.mode);
+        if (c.brightness) {
+            ASSERT_TRUE(image->setFillEffect("filter.brightness"));
+            image->setBrightness(0.45);
+        }
+        auto pixelsOf = [&](const std::function<void(Canvas&)>& body) {
+            auto r = Renderer::headless(c.pixelWidth, c.pixelHeight);
+            EXPECT_NE(r, nullptr);
+            SDL_Renderer* sdl = r->sdlRenderer();
+            SDL_SetRenderDrawColor(sdl, 30, 60, 90, 255);
+            SDL_RenderClear(sdl);
+            {
+                SdlCanvas canvas(sdl, c.pixelWidth, c.pixelHeight, contentToPixels(runtime));
+                body(canvas);
+            }
+            std::vector<Pixel> px;
+            for (int y = 0; y < c.pixelHeight; ++y)
+                for (int x = 0; x < c.pixelWidth; ++x)
+                    px.push_back(r->pixel(x, y));
+            return px;
+        };
+        const std::vector<Pixel> byGroup =
+            pixelsOf([&](Canvas& canvas) { group->render(canvas, DrawState{}); });
+        const std::vector<Pixel> byItself = pixelsOf([&](Canvas& canvas) {
+            image->render(canvas,
+                          DrawState{Affine::identity() * group->localTransform(), 1 * group->alpha()});
+        });
+        ASSERT_EQ(byGroup.size(), byItself.size());
+        const Pixel background{30, 60, 90, 255};
+        int covered = 0, wrong = 0;
+        for (std::size_t i = 0; i < byGroup.size(); ++i) {
+            covered += byItself[i] != background ? 1 : 0;
+            if (byGroup[i] == byItself[i]) continue;
+            if (++wrong <= 5)
+                ADD_FAILURE() << "pixel " << i % std::size_t(c.pixelWidth) << ","
+                              << i / std::size_t(c.pixelWidth) << " is " << show(byGroup[i])
+                              << ", drawn by itself " << show(byItself[i]);
+        }
+        EXPECT_EQ(wrong, 0);
+        if (c.shows)
+            EXPECT_GT(covered, 50);
+        else
+            EXPECT_EQ(covered, 0);
+    }
+}

@@ -136,12 +136,7 @@ public:
 
     /// Makes this value the table (nil for a null pointer). Cheaper than assigning a new Value
     /// when it holds a table already, which is what a loop passing tables one after another does.
-    void setTable(TablePtr t) {
-        if (auto* held = std::get_if<TablePtr>(&data_); held && t)
-            *held = std::move(t);
-        else
-            *this = Value(std::move(t));
-    }
+    void setTable(TablePtr t);
 
     /// Calls a function value; calling anything else throws ValueError.
     Args call(const Args& args = {}) const;
@@ -298,6 +293,15 @@ private:
     // Drawn from a process-wide counter, so no two tables (even at one address) share a layout.
     std::uint64_t layout_;
 };
+
+// Defined once Table is complete: choosing among Value's constructors needs to know that a Table
+// is not an Object.
+inline void Value::setTable(TablePtr t) {
+    if (auto* held = std::get_if<TablePtr>(&data_); held && t)
+        *held = std::move(t);
+    else
+        *this = Value(std::move(t));
+}
 
 /// Whether a table is there and is a list (see Table::isList).
 inline bool isList(const TablePtr& table) {

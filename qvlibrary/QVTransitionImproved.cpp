@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory_resource>
 #include <numbers>
 #include <unordered_map>
 #include <utility>
@@ -890,9 +891,38 @@ void QVTransitionImproved::resume(const TransitionHandlePtr& handle) {
     if (handle) handle->record().setFlag(TransitionHandle::Record::kActive, true);
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_TWEEN_HANDLES_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_TWEEN_HANDLES_FROM_HEAP 1
+#endif
+#endif
+
+// Tween handles come from a pool of their own. A program makes its display objects and their
+// tweens side by side; from the general heap, each handle (over a kilobyte) would sit between two
+// of the objects, and a frame's pass, which touches every animated object, would touch a memory
+// page for nearly every object: with thousands of tweens, looking up those pages costs more than
+// the tweens' arithmetic. The pool is never destroyed, so a handle that is released while the
+// program exits still goes back safely. Tweens are made and released on the frame thread only,
+// so the pool takes no lock. Under AddressSanitizer the handles come from the general heap, where
+// the sanitizer checks their lifetimes.
+TransitionHandlePtr makeHandle() {
+#ifdef QV_TWEEN_HANDLES_FROM_HEAP
+    return std::make_shared<TransitionHandle>();
+#else
+    static auto* const pool = new std::pmr::unsynchronized_pool_resource();
+    return std::allocate_shared<TransitionHandle>(std::pmr::polymorphic_allocator<TransitionHandle>(pool));
+#endif
+}
+
+} // namespace
+
 TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::TablePtr& givenParams) {
     engine::TablePtr params = givenParams ? givenParams : engine::Table::make();
-    auto h = std::make_shared<TransitionHandle>();
+    auto h = makeHandle();
     const bool delta = params->get("delta").truthy();
     // 1. Start, end and change of every property given, in table order.
     bool targetRead = false;

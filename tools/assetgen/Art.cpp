@@ -431,6 +431,8 @@ void panel(const Ctx& c) {
     double x0 = 0, y0 = 0, bw = big, bh = big;
     if (horizontalEdge) x0 = -big / 2;
     if (verticalEdge) y0 = -big / 2;
+    // A corner's arc ends inside its piece, so its last column and row are the edges'.
+    radius = std::min(radius, std::min(c.w, c.h) - 2);
     if (cap) {
         bh = c.h;
         radius = std::min(radius, c.h / 2);

@@ -245,18 +245,17 @@ void extrude(cairo_surface_t* surface, int x, int y, int w, int h, int n) {
     auto px = [&](int px, int py) -> std::uint32_t& {
         return *reinterpret_cast<std::uint32_t*>(data + py * stride + px * 4);
     };
-    for (int k = 1; k <= n; ++k) {
+    // The rows above and below first, then the columns beside over the grown height (corners too).
+    for (int k = 1; k <= n; ++k)
         for (int i = 0; i < w; ++i) {
             if (y - k >= 0) px(x + i, y - k) = px(x + i, y);
             if (y + h - 1 + k < sh) px(x + i, y + h - 1 + k) = px(x + i, y + h - 1);
         }
-        for (int j = -k; j < h + k; ++j) {
-            const int row = std::clamp(y + j, 0, sh - 1);
-            const int from = std::clamp(y + j, y - k + 1 > 0 ? y - k + 1 : 0, sh - 1);
-            if (x - k >= 0) px(x - k, row) = px(x, from);
-            if (x + w - 1 + k < sw) px(x + w - 1 + k, row) = px(x + w - 1, from);
+    for (int row = std::max(0, y - n); row < std::min(sh, y + h + n); ++row)
+        for (int k = 1; k <= n; ++k) {
+            if (x - k >= 0) px(x - k, row) = px(x, row);
+            if (x + w - 1 + k < sw) px(x + w - 1 + k, row) = px(x + w - 1, row);
         }
-    }
     cairo_surface_mark_dirty(surface);
 }
 
@@ -295,12 +294,17 @@ void drawImage(const Json& entry, const Json& rules, const assetgen::Fonts& font
         assetgen::paintFrame(canvas.cr, 0, 0, w, h, Json{{"kind", "greymask"}}, fonts);
     } else if (entry.contains("frames")) {
         // A sheet whose frames stand where its descriptor in the code says.
+        std::vector<std::pair<Json, SDL_Rect>> drawn;
         for (const Json& f : entry.at("frames")) {
             const Json hints = f.size() > 5 && f.at(5).is_object() ? f.at(5) : Json::object();
             const Json style = frameStyle(rules, file, f.at(0).get<std::string>(), hints);
-            assetgen::paintFrame(canvas.cr, f.at(1).get<int>(), f.at(2).get<int>(), f.at(3).get<int>(),
-                                 f.at(4).get<int>(), style, fonts);
+            const SDL_Rect r{f.at(1).get<int>(), f.at(2).get<int>(), f.at(3).get<int>(), f.at(4).get<int>()};
+            assetgen::paintFrame(canvas.cr, r.x, r.y, r.w, r.h, style, fonts);
+            drawn.emplace_back(style, r);
         }
+        // These sheets leave at least 2 pixels between frames: a stretched piece reaches 1 into them.
+        for (const auto& [style, r] : drawn)
+            if (style.value("bleed", false)) extrude(canvas.surface, r.x, r.y, r.w, r.h, 1);
     } else {
         const Json style = frameStyle(rules, file, fs::path(file).stem().string(), entry.value("style", Json::object()));
         assetgen::paintFrame(canvas.cr, 0, 0, w, h, style, fonts);

@@ -1,0 +1,311 @@
+// The generated placeholder sheets, read back from the resource folder: each frame is its art and
+// nothing else (a word only where the manifest gives one, and then that word shows), nine-part
+// panels join without a seam, the tutorial masks are a dark field with a clear hole, and the
+// recipients stand on their frame's floor with their walls at its sides.
+#include "tools/assetgen/Art.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using assetgen::Json;
+
+namespace {
+
+Json readJson(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Json::parse(text.str());
+}
+
+struct Image {
+    std::shared_ptr<cairo_surface_t> surface;
+    int width = 0, height = 0;
+    explicit Image(cairo_surface_t* s) : surface(s, cairo_surface_destroy) {
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            width = cairo_image_surface_get_width(s);
+            height = cairo_image_surface_get_height(s);
+        }
+    }
+    static Image load(const fs::path& path) { return Image(cairo_image_surface_create_from_png(path.string().c_str())); }
+    std::uint32_t at(int x, int y) const {
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface.get()) + x * 4);
+    }
+    static int alpha(std::uint32_t p) { return int(p >> 24); }
+};
+
+/// One frame of a generated sheet with the style the generator drew it by.
+struct SheetFrame {
+    std::string sheet, name;
+    int x, y, width, height;
+    Json style;
+};
+
+class AssetArtTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        manifest = readJson(POTTLEBROOK_ASSET_MANIFEST);
+        fonts = std::make_unique<assetgen::Fonts>(POTTLEBROOK_FONT_DIR);
+    }
+    static void TearDownTestSuite() { fonts.reset(); }
+
+    static Json rules() { return manifest["art"]["rules"]; }
+
+    static Json style(const std::string& module, const std::string& name, const Json& hints) {
+        Json s = assetgen::styleFor(rules(), module, name, hints);
+        if (!s.contains("seed")) s["seed"] = module + "/" + name;
+        return s;
+    }
+
+    /// Every sheet the generator drew (the catalogue's sheets and the library's sheet images),
+    /// with its image path and frames.
+    static std::vector<std::pair<fs::path, std::vector<SheetFrame>>> sheets() {
+        std::vector<std::pair<fs::path, std::vector<SheetFrame>>> out;
+        const fs::path resources = POTTLEBROOK_RESOURCE_DIR;
+        for (const Json& entry : manifest["sheets"]) {
+            const std::string module = entry["module"].get<std::string>();
+            std::string rel = module;
+            std::replace(rel.begin(), rel.end(), '.', '/');
+            std::map<std::string, Json> hints;
+            for (const Json& f : entry["frames"])
+                if (f.back().is_object()) hints[f[0].get<std::string>()] = f.back();
+            std::vector<SheetFrame> frames;
+            const Json descriptor = readJson(resources / (rel + ".json"));
+            for (const Json& f : descriptor["frames"]) {
+                const std::string name = f["name"].get<std::string>();
+                frames.push_back({module, name, f["x"], f["y"], f["width"], f["height"],
+                                  style(module, name, hints.count(name) ? hints[name] : Json::object())});
+            }
+            out.emplace_back(resources / (rel + ".png"), frames);
+        }
+        for (const Json& entry : manifest["images"]) {
+            if (!entry.contains("frames")) continue;
+            const std::string file = entry["file"].get<std::string>();
+            std::vector<SheetFrame> frames;
+            for (const Json& f : entry["frames"])
+                frames.push_back({file, f[0], f[1], f[2], f[3], f[4], style(file, f[0], Json::object())});
+            out.emplace_back(resources / file, frames);
+        }
+        return out;
+    }
+
+    /// The frame drawn alone as the generator draws it (inside a margin, as in its sheet), through
+    /// a PNG like the sheet.
+    static Image draw(const SheetFrame& f, bool words, const fs::path& scratch) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, f.width + 2 * kMargin, f.height + 2 * kMargin);
+        cairo_t* cr = cairo_create(s);
+        assetgen::paintFrame(cr, kMargin, kMargin, f.width, f.height, f.style, *fonts, words);
+        cairo_destroy(cr);
+        assetgen::writePng(s, scratch);
+        cairo_surface_destroy(s);
+        return Image::load(scratch);
+    }
+
+    /// The rectangle of the frame's pixels that differ from `other`; empty when none does.
+    struct Box {
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+        bool empty() const { return right < 0; }
+    };
+    static Box differing(const Image& sheet, const SheetFrame& f, const Image& other) {
+        Box b;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                if (sheet.at(f.x + x, f.y + y) != other.at(x + kMargin, y + kMargin)) {
+                    b.left = std::min(b.left, x);
+                    b.top = std::min(b.top, y);
+                    b.right = std::max(b.right, x);
+                    b.bottom = std::max(b.bottom, y);
+                }
+        return b;
+    }
+
+    fs::path scratch() const {
+        const fs::path dir = fs::temp_directory_path() / ("asset-art-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        return dir / "frame.png";
+    }
+
+    static constexpr int kMargin = 2;
+    static Json manifest;
+    static std::unique_ptr<assetgen::Fonts> fonts;
+};
+
+Json AssetArtTest::manifest;
+std::unique_ptr<assetgen::Fonts> AssetArtTest::fonts;
+
+// No frame shows its name: a frame without a word in the manifest is exactly its wordless
+// picture, and a frame with one shows that word (and only that one) at a readable size.
+TEST_F(AssetArtTest, AFrameShowsAWordOnlyWhereTheManifestGivesOne) {
+    const fs::path file = scratch();
+    int withWord = 0, frames = 0;
+    for (const auto& [png, list] : sheets()) {
+        const Image sheet = Image::load(png);
+        ASSERT_GT(sheet.width, 0) << png;
+        for (const SheetFrame& f : list) {
+            SCOPED_TRACE(f.sheet + " " + f.name);
+            ++frames;
+            const std::string word = assetgen::wordOf(f.style);
+            EXPECT_NE(word, f.name);
+            const Box beyondArt = differing(sheet, f, draw(f, false, file));
+            if (word.empty()) {
+                EXPECT_TRUE(beyondArt.empty()) << "the sheet holds more than the frame's picture, within " << beyondArt.left
+                                                << "," << beyondArt.top << " .. " << beyondArt.right << "," << beyondArt.bottom;
+                continue;
+            }
+            ++withWord;
+            std::vector<std::string> written;
+            assetgen::setWordObserver([&](const std::string& w) { written.push_back(w); });
+            const Image worded = draw(f, true, file);
+            assetgen::setWordObserver(nullptr);
+            EXPECT_EQ(written, std::vector<std::string>{word});
+            EXPECT_TRUE(differing(sheet, f, worded).empty());
+            ASSERT_FALSE(beyondArt.empty()) << "the word \"" << word << "\" does not show";
+            EXPECT_GE(beyondArt.bottom - beyondArt.top + 1, std::min(8, f.height / 2)) << "the word is too small to read";
+            EXPECT_GE(beyondArt.right - beyondArt.left + 1, int(word.size()) * 3) << "the word is too small to read";
+        }
+    }
+    EXPECT_GT(frames, 690);
+    EXPECT_GE(withWord, 10) << "the play button, the title, the tabs and the rank badges carry words";
+}
+
+// The pieces of a nine-part panel meet their neighbours: an edge piece is the same along its
+// length (so it stretches without change), a corner's inner column or row is the edge's, the
+// edge's inner side is the face the box fills its middle with, and the piece's edge pixels reach
+// into its padding (so the stretched piece samples no transparent gap).
+TEST_F(AssetArtTest, NinePartPanelsJoinWithoutASeam) {
+    int checked = 0;
+    for (const auto& [png, list] : sheets()) {
+        const Image sheet = Image::load(png);
+        std::map<std::string, std::map<std::string, const SheetFrame*>> panels;
+        for (const SheetFrame& f : list)
+            if (f.style.value("kind", "") == "panel") {
+                // The pieces of one panel share its colours and measures.
+                const std::string key = f.style.value("colour", "") + "|" + f.style.value("face", "") + "|" +
+                                        std::to_string(f.style.value("border", 0.0)) + "|" +
+                                        std::to_string(f.style.value("radius", 0.0));
+                panels[key][f.style.value("role", "corner")] = &f;
+            }
+        auto column = [&](const SheetFrame& f, int x) {
+            std::vector<std::uint32_t> c;
+            for (int y = 0; y < f.height; ++y) c.push_back(sheet.at(f.x + x, f.y + y));
+            return c;
+        };
+        auto row = [&](const SheetFrame& f, int y) {
+            std::vector<std::uint32_t> r;
+            for (int x = 0; x < f.width; ++x) r.push_back(sheet.at(f.x + x, f.y + y));
+            return r;
+        };
+        for (const auto& [key, pieces] : panels) {
+            if (pieces.size() < 2) continue;
+            for (const auto& [role, piece] : pieces) {
+                const SheetFrame& f = *piece;
+                SCOPED_TRACE(f.sheet + " " + f.name + " (" + role + ")");
+                const bool along = role == "top" || role == "bottom" || role == "middle";
+                const bool down = role == "left" || role == "right";
+                if (along) {
+                    for (int x = 1; x < f.width; ++x) ASSERT_EQ(column(f, x), column(f, 0)) << "column " << x;
+                }
+                if (down) {
+                    for (int y = 1; y < f.height; ++y) ASSERT_EQ(row(f, y), row(f, 0)) << "row " << y;
+                }
+                if (along || down) {
+                    ++checked;
+                    if (f.style.value("bleed", false) && f.x > 0 && f.y > 0) {
+                        EXPECT_EQ(sheet.at(f.x - 1, f.y + f.height / 2), sheet.at(f.x, f.y + f.height / 2));
+                        EXPECT_EQ(sheet.at(f.x + f.width / 2, f.y - 1), sheet.at(f.x + f.width / 2, f.y));
+                    }
+                }
+                if (role == "top" || role == "left") {
+                    // The side towards the box's middle is its face.
+                    const std::uint32_t inner = role == "top" ? sheet.at(f.x, f.y + f.height - 1) : sheet.at(f.x + f.width - 1, f.y);
+                    const std::string face = f.style.value("face", "");
+                    ASSERT_EQ(face.size(), 7u);
+                    const std::uint32_t expected = 0xff000000u | std::uint32_t(std::stoul(face.substr(1), nullptr, 16));
+                    EXPECT_EQ(inner, expected) << "the edge does not meet the box's face";
+                }
+                struct Joint {
+                    const char* corner;
+                    const char* edge;
+                    bool columnOfCorner; // compare a column (else a row)
+                    bool last;           // the corner's last column / row (else its first)
+                };
+                for (const Joint& j : {Joint{"corner", "top", true, true}, Joint{"corner", "left", false, true},
+                                       Joint{"topright", "top", true, false}, Joint{"topright", "right", false, true},
+                                       Joint{"botleft", "bottom", true, true}, Joint{"botleft", "left", false, false},
+                                       Joint{"botright", "bottom", true, false}, Joint{"botright", "right", false, false},
+                                       Joint{"end", "middle", true, true}}) {
+                    if (role != j.corner || !pieces.count(j.edge)) continue;
+                    const SheetFrame& edge = *pieces.at(j.edge);
+                    if (j.columnOfCorner && edge.height == f.height) {
+                        ++checked;
+                        EXPECT_EQ(column(f, j.last ? f.width - 1 : 0), column(edge, 0)) << "seam with " << edge.name;
+                    }
+                    if (!j.columnOfCorner && edge.width == f.width) {
+                        ++checked;
+                        EXPECT_EQ(row(f, j.last ? f.height - 1 : 0), row(edge, 0)) << "seam with " << edge.name;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(checked, 30);
+}
+
+// The four tutorial masks darken everything but a clear hole in their middle; the dark field
+// fills the whole sheet, so a mask stretched and clamped at its edges darkens the whole screen.
+TEST_F(AssetArtTest, TutorialMasksAreADarkTranslucentFieldWithAClearHole) {
+    int masks = 0;
+    for (const auto& [png, list] : sheets()) {
+        if (list.size() != 1 || list[0].style.value("kind", "") != "mask") continue;
+        ++masks;
+        const SheetFrame& f = list[0];
+        SCOPED_TRACE(f.name);
+        const Image sheet = Image::load(png);
+        EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width / 2, f.y + f.height / 2)), 0) << "the hole is clear";
+        for (int x = 0; x < sheet.width; ++x)
+            for (int y : {0, sheet.height - 1}) {
+                const std::uint32_t p = sheet.at(x, y);
+                ASSERT_GE(Image::alpha(p), 120) << "the field is dark at " << x << "," << y;
+                ASSERT_LT(Image::alpha(p), 255) << "the field is translucent";
+                ASSERT_EQ(p & 0xffffffu, 0u) << "the field is black";
+            }
+        for (int y = 0; y < sheet.height; ++y)
+            for (int x : {0, sheet.width - 1}) ASSERT_GE(Image::alpha(sheet.at(x, y)), 120) << x << "," << y;
+    }
+    EXPECT_EQ(masks, 4);
+}
+
+// A recipient or open appliance fills its frame as a side view: its walls stand at the frame's
+// left and right sides and its floor lies on the frame's bottom, as the physics walls expect.
+TEST_F(AssetArtTest, ContainersStandOnTheFloorOfTheirFrameWithWallsAtItsSides) {
+    int containers = 0;
+    for (const auto& [png, list] : sheets()) {
+        const Image sheet = Image::load(png);
+        for (const SheetFrame& f : list) {
+            if (f.style.value("kind", "") != "container" || f.style.value("view", "") == "top") continue;
+            if (f.sheet.find("MinigameRecipients") == std::string::npos) continue;
+            ++containers;
+            SCOPED_TRACE(f.sheet + " " + f.name);
+            const int rimRow = f.y + 2;
+            EXPECT_EQ(Image::alpha(sheet.at(f.x + 1, rimRow)), 255) << "left wall at the frame's side";
+            EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width - 2, rimRow)), 255) << "right wall at the frame's side";
+            EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width / 2, f.y + f.height - 2)), 255) << "floor on the bottom";
+        }
+    }
+    EXPECT_GE(containers, 10);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "engine/time/WallClock.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
+#include "qvlibrary/QVContents/QVContentBoxParts.hpp"
 #include "qvlibrary/QVContents/QVRemoteTableSlot.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVI18n.hpp"
@@ -23,7 +24,14 @@ using engine::Value;
 namespace {
 
 constexpr const char* kRemoteTable = "QVContentRatingConfig";
-constexpr double kBoxWidth = 320, kBoxHeight = 112, kMessageWidth = 300, kRowY = 28, kGap = 5;
+constexpr double kBoxWidth = 320, kMessageWidth = 300, kRowY = 28, kGap = 5;
+constexpr double kInset = 44, kEndWidth = 46, kTileHeight = 114;
+
+/// The descriptor of the rating box's tiles sheet "QVContentRatingTiles-sheet".
+TablePtr tilesSheetInfo() {
+    return QVContentBoxParts::sheetInfo(
+        {{"box_quivanesimple_center", 54, 2, 44, 114}, {"box_quivanesimple_left", 2, 2, 46, 114}}, 100, 118);
+}
 
 // The remote table with its fields checked: a field of another form is dropped with an error hit.
 QVRemoteTableSlot& remoteSlot() {
@@ -116,8 +124,16 @@ std::shared_ptr<QVContentRating> QVContentRating::new_(const QVContentStackPtr&,
     content->backKeyClosure = remote->get("backKeyClosure").stringOr(kLater);
     buildFrame(content, stylesheet, FrameStyle{true, false});
 
-    content->boxGroup->insert(sheetPicture(loadSheet(stylesheet->get("tilesImageSheet")), "box_quivanesimple_center",
-                                           kBoxWidth, kBoxHeight));
+    // The box's face from the tiles sheet: the left end, the middle strip across the box between
+    // the insets, and the left end mirrored for the right.
+    const engine::ImageSheetPtr tiles = loadSheet(stylesheet->get("tilesImageSheet"), tilesSheetInfo());
+    content->boxGroup->insert(sheetPicture(tiles, "box_quivanesimple_center", kBoxWidth - 2 * kInset, kTileHeight));
+    for (const double side : {-1.0, 1.0}) {
+        DisplayObjectPtr end = sheetPicture(tiles, "box_quivanesimple_left", kEndWidth, kTileHeight);
+        end->setPosition(side * (kBoxWidth - kEndWidth) / 2, 0);
+        end->setXScale(-side);
+        content->boxGroup->insert(end);
+    }
     const TablePtr titleStyle = stylesheet->get("text")["Title"].tableOr(Table::make());
     content->title = engine::makeText(Table::of({{"text", localizedText(text("message"))},
                                                  {"width", kMessageWidth},

@@ -925,6 +925,20 @@ void appliance(const Ctx& c) {
         cairo_new_path(cr);
         return;
     }
+    if (part == "whole") {
+        // A stand mixer: the stand and its head over a bowl.
+        auto at = [&](const char* p, double x, double y, double pw, double ph) {
+            cairo_save(cr);
+            cairo_translate(cr, x * w, y * h);
+            Json j = c.s.j;
+            j["part"] = p;
+            appliance(Ctx{cr, pw * w, ph * h, Style{j}, c.fonts, false});
+            cairo_restore(cr);
+        };
+        at("base", 0, 0.25, 1, 0.75);
+        at("head", 0.05, 0.02, 0.9, 0.5);
+        return;
+    }
     if (part == "base") {
         roundedRect(cr, 1.5, h * 0.72, w - 3, h * 0.28 - 1.5, 6);
         fillOutlined(cr, col);

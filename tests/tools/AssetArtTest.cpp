@@ -309,3 +309,40 @@ TEST_F(AssetArtTest, ContainersStandOnTheFloorOfTheirFrameWithWallsAtItsSides) {
 }
 
 } // namespace
+
+namespace {
+
+// The art rules: patterns match whole names, every matching rule applies in order (a later one
+// overriding an earlier), a rule with a sheet pattern applies in that sheet only, and the frame's
+// own style comes last.
+TEST(AssetArtRulesTest, MatchingRulesMergeInOrderAndTheFramesOwnStyleWins) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {{"*", "anything", true},           {"bt_*_pressed", "bt_close_pressed", true},
+                          {"bt_*_pressed", "bt_close_notpressed2", false}, {"*line", "dottedline", true},
+                          {"*line", "linear", false},         {"coin_0?", "coin_03", true},
+                          {"coin_0?", "coin_010", false},     {"Eyes_*", "eyes_close_left", false},
+                          {"*_top", "bar_exp_top", true},     {"*_top", "utensil_mixertop", false}};
+    for (const Case& c : cases) EXPECT_EQ(assetgen::globMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+
+    const Json rules = Json::parse(R"([
+        {"match": "*", "kind": "box"},
+        {"match": "bt_*", "kind": "button", "colour": "#111111"},
+        {"match": "*_pressed", "pressed": true},
+        {"match": "bt_red_*", "colour": "#ff0000"},
+        {"match": "bt_*", "sheet": "assets.Other-sheet", "kind": "star"}
+    ])");
+    const Json pressed = assetgen::styleFor(rules, "assets.General-sheet", "bt_red_pressed", Json::object());
+    EXPECT_EQ(pressed, Json::parse(R"({"kind": "button", "colour": "#ff0000", "pressed": true})"));
+    EXPECT_EQ(assetgen::styleFor(rules, "assets.Other-sheet", "bt_red_pressed", Json::object())["kind"], "star");
+    EXPECT_EQ(assetgen::styleFor(rules, "assets.General-sheet", "icon_egg", Json::object()), Json::parse(R"({"kind": "box"})"));
+    const Json own = assetgen::styleFor(rules, "assets.General-sheet", "bt_red_pressed", Json::parse(R"({"word": "Go", "colour": "#00ff00"})"));
+    EXPECT_EQ(own["colour"], "#00ff00");
+    EXPECT_EQ(assetgen::wordOf(own), "Go");
+    EXPECT_EQ(assetgen::wordOf(pressed), "");
+}
+
+} // namespace

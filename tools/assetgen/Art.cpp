@@ -1201,33 +1201,28 @@ void mascotPart(cairo_t* cr, const std::string& part, double w, double h) {
         ellipse(cr, w / 2, h / 2, w * 0.18, h * 0.35);
         fillOutlined(cr, rgb(180, 50, 60), 1);
         cairo_new_path(cr);
-    } else if (part == "model") {
-        // The whole figure from the same parts.
-        auto at = [&](const char* p, double x, double y, double pw, double ph) {
-            cairo_save(cr);
-            cairo_translate(cr, x * w, y * h);
-            mascotPart(cr, p, pw * w, ph * h);
-            cairo_restore(cr);
-        };
-        at("ponytail", 0.68, 0.08, 0.16, 0.22);
-        at("legs", 0.33, 0.72, 0.34, 0.27);
-        at("arm", 0.2, 0.42, 0.12, 0.28);
-        at("arm", 0.68, 0.42, 0.12, 0.28);
-        at("hand", 0.19, 0.66, 0.13, 0.08);
-        at("hand", 0.68, 0.66, 0.13, 0.08);
-        at("body", 0.3, 0.4, 0.4, 0.36);
-        at("apron", 0.33, 0.45, 0.34, 0.32);
-        at("head", 0.28, 0.08, 0.44, 0.35);
-        at("hair", 0.26, 0.04, 0.48, 0.18);
-        at("eye", 0.36, 0.2, 0.1, 0.07);
-        at("eye", 0.54, 0.2, 0.1, 0.07);
-        at("brow", 0.36, 0.16, 0.1, 0.04);
-        at("brow", 0.54, 0.16, 0.1, 0.04);
-        at("smile", 0.43, 0.3, 0.14, 0.05);
     }
 }
 
-void mascot(const Ctx& c) { mascotPart(c.cr, c.s.text("part", "body"), c.w, c.h); }
+/// The whole mascot: the parts at the places its "layout" gives ([part, centre x, centre y, width,
+/// height] in pixels about the figure's centre), the places where the mascot's skeleton puts them.
+void mascotModel(const Ctx& c) {
+    auto layout = c.s.j.find("layout");
+    if (layout == c.s.j.end() || !layout->is_array()) return;
+    for (const Json& e : *layout) {
+        if (!e.is_array() || e.size() != 5 || !e[0].is_string()) continue;
+        const double w = e[3].get<double>(), h = e[4].get<double>();
+        cairo_save(c.cr);
+        cairo_translate(c.cr, c.w / 2 + e[1].get<double>() - w / 2, c.h / 2 + e[2].get<double>() - h / 2);
+        mascotPart(c.cr, e[0].get<std::string>(), w, h);
+        cairo_restore(c.cr);
+    }
+}
+
+void mascot(const Ctx& c) {
+    if (c.s.text("part") == "model") mascotModel(c);
+    else mascotPart(c.cr, c.s.text("part", "body"), c.w, c.h);
+}
 
 /// A served dish: food heaped on a plate in its colours ("shape": "mound", "cake", "glass",
 /// "stack"), or the plate alone.

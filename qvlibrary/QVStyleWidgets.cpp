@@ -309,10 +309,9 @@ void LevelBar::stop() {
     stopAllTimers();
     cancelAllTransitions();
     stopAllSounds();
-    if (stopEndsBusy) {
-        isBusy = false;
-        actionBuffer.clear();
-    }
+    // The cancelled fill never reaches its completion, which is what would make the bar idle.
+    isBusy = false;
+    actionBuffer.clear();
 }
 
 void LevelBar::stopAllSounds() {

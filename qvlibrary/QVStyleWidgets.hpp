@@ -84,9 +84,6 @@ public:
     LevelBarSounds soundPlayer = LevelBarSounds::library();
     /// Replaces the bar's own level text when set.
     std::function<std::string(double level)> levelStringFunction;
-    /// When set, stop() also makes the bar idle and drops the waiting requests, so the bar takes
-    /// requests again afterwards (the older factory's bars).
-    bool stopEndsBusy = false;
 
     /// A number is the percent; a record gives percent, callback, sound, soundVolume, notAnimated,
     /// timeFactor (12: milliseconds a percent point) and onStart. The percent is not clamped.
@@ -104,8 +101,9 @@ public:
     /// Pauses the bar's timers, its transitions and every sound in `sounds`.
     void pause();
     void resume();
-    /// Ends everything for good: a fill under way never completes and the bar stays busy (unless
-    /// stopEndsBusy).
+    /// Ends what runs: a fill under way never completes (the fill stays where it is), its sounds
+    /// stop, and the waiting requests are dropped. The bar is idle afterwards, so a later request
+    /// runs at once.
     void stop();
     void stopAllSounds();
 

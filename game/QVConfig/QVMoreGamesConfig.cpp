@@ -24,13 +24,20 @@ TablePtr makeQVPromoConfig() {
 void registerFeatureConfigModules(qv::ModuleRegistry& registry) {
     const std::string prefix = qv::configQV().libConfigPath;
     using Builder = TablePtr (*)();
-    const std::pair<const char*, Builder> modules[] = {{"QVFBConfig", makeQVFBConfig},
-                                                       {"QVGameNetworkConfig", makeQVGameNetworkConfig},
-                                                       {"QVMailConfig", makeQVMailConfig},
-                                                       {"QVMoreGamesConfig", makeQVMoreGamesConfig},
-                                                       {"QVPromoConfig", makeQVPromoConfig}};
-    for (const auto& [name, build] : modules)
-        registry.registerModule(prefix + name, [build](const std::string&) { return Value(build()); });
+    const std::pair<const char*, Builder> modules[] = {
+        {"QVFBConfig", makeQVFBConfig},
+        {"QVGameNetworkConfig", makeQVGameNetworkConfig},
+        {"QVMailConfig", makeQVMailConfig},
+        {"QVMoreGamesConfig", makeQVMoreGamesConfig},
+        {"QVPromoConfig", makeQVPromoConfig},
+        {"QVHighScoresManagerConfig", makeQVHighScoresManagerConfig},
+        {"QVAchievementsManagerConfig", makeQVAchievementsManagerConfig}};
+    for (const auto& module : modules) {
+        const Builder build = module.second;
+        registry.registerModule(prefix + module.first, [build](const std::string&) { return Value(build()); });
+    }
+    // The game has no push configuration: the module is there and gives nothing.
+    registry.registerModule(prefix + "QVPushConfig", [](const std::string&) { return Value(); });
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/Start/GameStart.hpp"
 
+#include "engine/data/Socket.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/services/System.hpp"
@@ -36,6 +37,7 @@
 #include "game/Start/Reminders.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
+#include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVLibrary.hpp"
 #include "qvlibrary/QVRequire.hpp"
 
@@ -97,6 +99,8 @@ void startGame(engine::Runtime& runtime) {
     qv::require(kQVGameStartModule);
     // The library's default stylesheet, read by the style factory from the first screen on.
     qv::require(kQVStyleConfigModule);
+    // The engine's socket module (the sub-second clock and TCP clients) for the game's scripts.
+    qv::setGlobal("socket", Value(engine::data::SocketModule::shared()));
     // The game fills the screen, and the device neither dims nor locks it while the game runs.
     engine::System::shared().setStatusBar("hidden");
     engine::System::shared().setIdleTimer(false);

@@ -53,6 +53,7 @@ void QVContentStack::registerModules(ModuleRegistry& registry) {
     if (!registry.hasLoader(loadingContentPath()))
         registry.registerModule(loadingContentPath(),
                                 [](const std::string&) { return Value(QVContentLoading::module()); });
+    QVContentLoading::registerModules(registry);
     ContentStackSingleton::registerModule(registry);
 }
 

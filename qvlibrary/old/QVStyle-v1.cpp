@@ -467,9 +467,6 @@ ScrollListPtr QVStylev1::newTableView(TablePtr params) {
 std::shared_ptr<LevelBar> QVStylev1::newLevelBar(TablePtr params) {
     params = complete(params, defaults().levelBar);
     std::shared_ptr<LevelBar> bar = inDialect([&] { return QVStyle::newLevelBar(params); });
-    // A stopped bar takes requests again: otherwise one stopped during a movement stayed busy
-    // for good and every later request waited for ever.
-    bar->stopEndsBusy = true;
     // The first movement (of no length) runs like any other: the bar is busy until it ends at
     // the next frame, so requests made at once follow it.
     bar->setPercentComplete(Value(params->get("initialPercent").numberOr(0)));

@@ -308,15 +308,32 @@ TEST_F(QVStyleWidgetsTest, SoundsOfTheBar) {
     advanceTo(1300);
     EXPECT_DOUBLE_EQ(bar->fill->x(), -40);
     soundLog.clear();
-    // stop() stops every sound the bar ever started, and the bar then stays busy for good.
+    // stop() stops every sound the bar ever started and cancels the fill under way, which never
+    // completes; the bar is idle again and drops what waited, so a later fill runs at once.
+    int waitedCalls = 0;
     bar->setPercentComplete(90);
+    bar->setPercentComplete(Value(20), Value([&waitedCalls](const Args&) -> Args {
+                                ++waitedCalls;
+                                return {};
+                            }));
+    EXPECT_EQ(bar->actionBuffer.size(), 1u);
     bar->stop();
     EXPECT_THAT(soundLog, ElementsAre("stop jump.wav", "stop slide.wav"));
     advanceTo(2000);
-    EXPECT_TRUE(bar->isBusy);
-    bar->setPercentComplete(10);
-    EXPECT_EQ(bar->actionBuffer.size(), 1u);
-    EXPECT_DOUBLE_EQ(bar->fill->x(), -40);
+    EXPECT_FALSE(bar->isBusy);
+    EXPECT_TRUE(bar->actionBuffer.empty());
+    EXPECT_EQ(waitedCalls, 0);
+    EXPECT_DOUBLE_EQ(bar->fill->x(), -40) << "the cancelled fill stays where it was";
+    int calls = 0;
+    bar->setPercentComplete(Value(10), Value([&calls](const Args&) -> Args {
+                                ++calls;
+                                return {};
+                            }));
+    EXPECT_TRUE(bar->actionBuffer.empty());
+    advanceTo(2500);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(bar->isBusy);
+    EXPECT_DOUBLE_EQ(bar->fill->x(), -90);
 }
 
 // ---- table view ------------------------------------------------------------------------------

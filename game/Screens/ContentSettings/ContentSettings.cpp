@@ -2,6 +2,7 @@
 
 #include "game/Constants.hpp"
 #include "game/QVConfig/QVAudioConfig.hpp"
+#include "game/Screens/ContentSettings/ContentSettingsConstants.hpp"
 #include "game/Screens/ContentSettings/ContentSettingsStylesheet.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/WidgetLifecycle.hpp"
@@ -119,7 +120,7 @@ void ContentSettings::build() {
     for (const ToggleRow* row : {&bgmGroup, &sfxGroup, &notificationGroup})
         box->insert(row->group);
 
-    facebookConnector = FacebookConnector::new_(gameObjectSignals());
+    facebookConnector = FacebookConnector::new_(ContentSettingsConstants::gameObjectNotifications());
     facebookConnector->setY(35);
     box->insert(facebookConnector);
     gameObject_insert(*facebookConnector);
@@ -170,6 +171,7 @@ void ContentSettings::close() {
 
 void ContentSettings::registerModules(qv::ModuleRegistry& registry) {
     ContentSettingsStylesheet::registerModule(registry);
+    ContentSettingsConstants::registerModule(registry);
     registry.registerModule(modulePath(), [](const std::string&) {
         qv::QVAudio::shared().loadSoundGroup(Value(soundGroup(kGeneralSoundGroup)));
         return Value(qv::QVContentStack::contentModule(

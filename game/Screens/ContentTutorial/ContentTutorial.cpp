@@ -2,6 +2,7 @@
 
 #include "game/Constants.hpp"
 #include "game/GeneralStylesheet.hpp"
+#include "game/Screens/ContentTutorial/ContentTutorialConstants.hpp"
 #include "game/Screens/ContentTutorial/ContentTutorialData.hpp"
 #include "game/Screens/ContentTutorial/ContentTutorialStylesheet.hpp"
 #include "game/Utils/Sounds.hpp"
@@ -132,6 +133,7 @@ void ContentTutorial::onStop() {
 void ContentTutorial::registerModules(qv::ModuleRegistry& registry) {
     ContentTutorialStylesheet::registerModule(registry);
     ContentTutorialData::registerModule(registry);
+    ContentTutorialConstants::registerModule(registry);
     registry.registerModule(modulePath(), [](const std::string&) {
         return Value(qv::QVContentStack::contentModule(
             [](const qv::QVContentStackPtr&, const Args&) -> engine::DisplayObjectPtr { return new_(); }));

@@ -13,6 +13,7 @@
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVStyle.hpp"
@@ -65,7 +66,12 @@ std::shared_ptr<PopupDailyReward> PopupDailyReward::new_() {
         if (auto self = weak.lock()) self->onStop();
         return Args{};
     });
-    qv::QVGameObject::addFeaturesTo(*popup, callbacks, qv::GameObjectNotifications::gameObjects());
+    // The signal set of the options screen's constants, read by path (screens lie above popups).
+    qv::QVGameObject::addFeaturesTo(
+        *popup, callbacks,
+        qv::GameObjectNotifications::fromTable(
+            qv::require(paths().settingsContentPath + "ContentSettingsConstants")["kGameObjectNotifications"]
+                .tableOr()));
     popup->build();
     return popup;
 }

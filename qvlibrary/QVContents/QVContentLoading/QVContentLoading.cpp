@@ -5,6 +5,7 @@
 #include "engine/files/Files.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVNonPreemptionManager.hpp"
+#include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
@@ -20,14 +21,17 @@ using engine::Value;
 
 namespace {
 
-// The phone launch images are portrait pictures, turned to lie across a landscape screen.
-constexpr double kLandscapePhoneRotation = -90;
+// A portrait launch image turned to lie across a landscape screen: shown only when no landscape
+// launch image loads.
+constexpr double kPortraitOnLandscapeRotation = -90;
 constexpr double kLoopTime = 700;
 
 const QVContentLoading::Splash kTall{"Default-568h@2x.png", 320, 568};
 const QVContentLoading::Splash kDefault{"Default.png", 320, 480};
 const QVContentLoading::Splash kPhoneRetina{"Default@2x~iphone.png", 320, 480};
 const QVContentLoading::Splash kPhone{"Default~iphone.png", 320, 480};
+const QVContentLoading::Splash kLandscapeRetina{"Default-Landscape@2x~ipad.png", 480, 360};
+const QVContentLoading::Splash kLandscape{"Default-Landscape~ipad.png", 480, 360};
 
 std::string libraryFolder() {
     std::string folder = configQV().libPath;
@@ -49,9 +53,30 @@ TablePtr QVContentLoading::module() {
     return record;
 }
 
-TablePtr QVContentLoading::stylesheet() {
+std::string QVContentLoading::stylesheetPath() {
+    return configQV().libPath + "QVContents.QVContentLoading.QVContentLoadingStylesheet";
+}
+
+std::string QVContentLoading::sheetInfoPath() {
+    return configQV().libPath + "QVAssets.QVContentLoading.QVContentLoading-sheet";
+}
+
+TablePtr QVContentLoading::defaultStylesheet() {
     return Table::of({{"imageSheet", libraryFolder() + "QVAssets/QVContentLoading/QVContentLoading-sheet.png"},
-                      {"sheetInfo", configQV().libPath + "QVAssets.QVContentLoading.QVContentLoading-sheet"}});
+                      {"sheetInfo", sheetInfoPath()}});
+}
+
+TablePtr QVContentLoading::stylesheet() {
+    // A game that registered no stylesheet of its own at the path gets the library's.
+    const TablePtr registered = require(stylesheetPath()).tableOr();
+    return registered ? registered : defaultStylesheet();
+}
+
+void QVContentLoading::registerModules(ModuleRegistry& registry) {
+    if (!registry.hasLoader(stylesheetPath()))
+        registry.registerModule(stylesheetPath(), [](const std::string&) { return Value(defaultStylesheet()); });
+    if (!registry.hasLoader(sheetInfoPath()))
+        registry.registerModule(sheetInfoPath(), [](const std::string&) { return Value(sheetInfo()); });
 }
 
 TablePtr QVContentLoading::sheetInfo() {
@@ -65,51 +90,60 @@ TablePtr QVContentLoading::sheetInfo() {
     return Table::of({{"frames", Value(frames)}, {"sheetContentWidth", 86}, {"sheetContentHeight", 110}});
 }
 
-QVContentLoading::SplashChoice QVContentLoading::splashChoiceFor(const Platform& platform, double visibleWidth,
-                                                                 double visibleHeight, double contentScale) {
+std::vector<QVContentLoading::Splash> QVContentLoading::splashChoiceFor(const Platform& platform, double visibleWidth,
+                                                                        double visibleHeight, double contentScale) {
     const bool landscape = visibleWidth > visibleHeight;
     const double longSide = landscape ? visibleWidth : visibleHeight;
     const bool highDensity = contentScale <= 0.5;
-    const double rotation = landscape ? kLandscapePhoneRotation : 0;
+    std::vector<Splash> portrait;
     if (platform.android || platform.winphone) {
-        SplashChoice choice{{}, rotation};
-        if (longSide > 480) choice.candidates.push_back(kTall);
-        choice.candidates.insert(choice.candidates.end(), {kDefault, kPhoneRetina, kPhone});
-        return choice;
+        if (longSide > 480) portrait.push_back(kTall);
+        portrait.insert(portrait.end(), {kDefault, kPhoneRetina, kPhone});
+    } else if (platform.ios && !platform.iPad) {
+        if (std::abs(longSide - 568) < 1e-6) portrait = {kTall, kPhoneRetina};
+        else portrait = {highDensity ? kPhoneRetina : kPhone};
+    } else {
+        if (landscape) return {highDensity ? kLandscapeRetina : kLandscape};
+        if (highDensity)
+            return {{"Default-Portrait@2x~ipad.png", 360, 480},
+                    {"Default@2x~ipad.png", 360, 480},
+                    {"Default@2x~iphone.png", 360, 480}};
+        return {{"Default-Portrait~ipad.png", 360, 480}, {"Default~ipad.png", 360, 480}, {"Default~iphone.png", 360, 480}};
     }
-    if (platform.ios && !platform.iPad) {
-        if (std::abs(longSide - 568) < 1e-6) return {{kTall, kPhoneRetina}, rotation};
-        return {{highDensity ? kPhoneRetina : kPhone}, rotation};
+    if (!landscape) return portrait;
+    // A phone held sideways shows the landscape launch image upright; its portrait images follow,
+    // turned, for a build that has no landscape one.
+    std::vector<Splash> choice;
+    if (highDensity) choice.push_back(kLandscapeRetina);
+    choice.push_back(kLandscape);
+    for (Splash turned : portrait) {
+        turned.rotation = kPortraitOnLandscapeRotation;
+        choice.push_back(turned);
     }
-    if (landscape)
-        return {{{highDensity ? "Default-Landscape@2x~ipad.png" : "Default-Landscape~ipad.png", 480, 360}}, 0};
-    if (highDensity)
-        return {{{"Default-Portrait@2x~ipad.png", 360, 480},
-                 {"Default@2x~ipad.png", 360, 480},
-                 {"Default@2x~iphone.png", 360, 480}},
-                0};
-    return {{{"Default-Portrait~ipad.png", 360, 480}, {"Default~ipad.png", 360, 480}, {"Default~iphone.png", 360, 480}},
-            0};
+    return choice;
 }
 
 DisplayObjectPtr QVContentLoading::getSplash() {
     const double scale = engine::Runtime::current().metrics().contentScaleX();
-    const SplashChoice choice = splashChoiceFor(platform(), screenWidth(), screenHeight(), scale);
-    for (const Splash& candidate : choice.candidates) {
+    for (const Splash& candidate : splashChoiceFor(platform(), screenWidth(), screenHeight(), scale)) {
         // Most candidates are missing on any one device: skipped without the image's warning.
         if (!engine::files::exists(engine::resolvePath(candidate.file))) continue;
         engine::ImagePtr image = engine::newImageRect(nullptr, candidate.file, candidate.width, candidate.height);
         if (!image) continue;
-        image->setRotation(choice.rotation);
+        image->setRotation(candidate.rotation);
         return image;
     }
     return nullptr;
 }
 
 engine::SpritePtr QVContentLoading::newLoadingSprite() {
-    const std::string file = stylesheet()->get("imageSheet").asString();
-    if (!engine::files::exists(engine::resolvePath(file))) return nullptr;
-    engine::ImageSheetPtr sheet = engine::ImageSheet::load(file, sheetInfo());
+    const TablePtr styles = stylesheet();
+    const std::string file = styles->get("imageSheet").stringOr("");
+    if (file.empty() || !engine::files::exists(engine::resolvePath(file))) return nullptr;
+    const Value descriptor = styles->get("sheetInfo");
+    const TablePtr frames = descriptor.isString() ? require(descriptor.asString()).tableOr() : descriptor.tableOr();
+    if (!frames) return nullptr;
+    engine::ImageSheetPtr sheet = engine::ImageSheet::load(file, frames);
     if (!sheet) return nullptr;
     const Value sequence(Table::of({{"name", "loop"},
                                     {"frames", Value(Table::list({1, 2, 3, 4, 4}))},

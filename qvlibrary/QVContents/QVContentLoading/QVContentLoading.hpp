@@ -25,13 +25,11 @@ public:
     static constexpr double kDefaultLoadingTime = 5000;
     static constexpr double kLoadingOffsetY = 100;
 
-    /// One launch image to try: a file of the resource folder shown at a size in content units.
+    /// One launch image to try: a file of the resource folder shown at a size in content units,
+    /// turned by `rotation` degrees.
     struct Splash {
         std::string file;
         double width = 0, height = 0;
-    };
-    struct SplashChoice {
-        std::vector<Splash> candidates; // tried in order, the first that loads is shown
         double rotation = 0;
     };
 
@@ -39,18 +37,32 @@ public:
     static engine::TablePtr module();
     static std::shared_ptr<QVContentLoading> new_(const QVContentStackPtr& contentStack,
                                                   const engine::TablePtr& params);
-    /// The stylesheet {imageSheet, sheetInfo} of the loading animation.
+    /// The module of the loading animation's stylesheet {imageSheet, sheetInfo} (sheetInfo: the
+    /// module path of the sheet's descriptor, or the descriptor itself), beside the content; a
+    /// game registers its own there to replace the library's.
+    static std::string stylesheetPath();
+    /// The module of the library's loading sheet descriptor (sheetInfo()).
+    static std::string sheetInfoPath();
+    /// The library's stylesheet: its loading sheet in the library folder.
+    static engine::TablePtr defaultStylesheet();
+    /// The stylesheet module's table (the library's when the module gives none).
     static engine::TablePtr stylesheet();
+    /// Registers the library's stylesheet and sheet descriptor at their paths, unless they have
+    /// a loader already.
+    static void registerModules(ModuleRegistry& registry);
     /// The frames of the loading sheet (86 x 110: loading1 .. loading4, 86 x 26 each).
     static engine::TablePtr sheetInfo();
-    /// The launch images for a screen of that platform and visible size; `contentScale` is the
-    /// engine's content units per device pixel (high density at 0.5 or less).
-    static SplashChoice splashChoiceFor(const Platform& platform, double visibleWidth, double visibleHeight,
-                                        double contentScale);
+    /// The launch images to try, in order, for a screen of that platform and visible size
+    /// (landscape when wider than high); `contentScale` is the engine's content units per
+    /// device pixel (high density at 0.5 or less). On a landscape phone the landscape image
+    /// comes first, upright, and the portrait images follow turned by -90 degrees.
+    static std::vector<Splash> splashChoiceFor(const Platform& platform, double visibleWidth, double visibleHeight,
+                                               double contentScale);
     /// The first launch image of the choice for this screen that loads, centred; null when none.
     static engine::DisplayObjectPtr getSplash();
-    /// The default animation: a sprite with the one sequence "loop" over loading1-4, loading4
-    /// twice, 700 ms a pass, for ever. Null when the sheet cannot be loaded.
+    /// The default animation: a sprite of the stylesheet's sheet with the one sequence "loop"
+    /// over loading1-4, loading4 twice, 700 ms a pass, for ever. Null when the sheet cannot be
+    /// loaded.
     static engine::SpritePtr newLoadingSprite();
 
     void deactivate() override { active = false; }

@@ -21,7 +21,6 @@
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
 #include "game/Screens/ContentRecipeGame/ContentRecipeGame.hpp"
 #include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
-#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "game/assets/AssetCatalogue.hpp"
 #include "game/assets/General/GameShapes.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
@@ -32,6 +31,7 @@
 #include "qvlibrary/QVUnrequire.hpp"
 #include "tests/game/GameFixture.hpp"
 #include "tests/game/ScreenNameRecorder.hpp"
+#include "tests/game/Screens/RecordingScreen.hpp"
 
 #include <fstream>
 #include <functional>

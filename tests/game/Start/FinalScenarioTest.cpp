@@ -9,10 +9,12 @@
 // registered and loaded modules and the services it publishes, never reaches the tests that run
 // after it in the same test executable.
 
+#include "engine/data/Socket.hpp"
 #include "engine/platform/Run.hpp"
 #include "game/QVConfig/QVCreditsConfig.hpp"
 #include "game/Start/GameStart.hpp"
 #include "game/config.hpp"
+#include "qvlibrary/QVGlobals.hpp"
 #include "tests/game/GameFixture.hpp"
 
 #include <cstdlib>
@@ -62,6 +64,8 @@ protected:
         const int code = runProgram(game::gameApp().demoScenario, errors);
         check(code == 0, "the program's exit code is " + std::to_string(code) + "\n" + errors);
         check(std::filesystem::exists(shots() / "fried-egg-results.png"), "the results page's screenshot");
+        check(qv::getGlobal("socket").asObjectOf<engine::data::SocketModule>() == engine::data::SocketModule::shared(),
+              "the start-up published the engine's socket module as socket");
         double fresh = 0;
         for (const auto& [credit, amount] : game::creditTable())
             if (credit == "kCreditCoins") fresh = amount;

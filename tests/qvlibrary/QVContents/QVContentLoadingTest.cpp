@@ -5,8 +5,11 @@
 #include "engine/services/Device.hpp"
 #include "qvlibrary/QVContentStack/QVContentStack.hpp"
 #include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVGlobals.hpp"
+#include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVTimer.hpp"
+#include "qvlibrary/QVUnrequire.hpp"
 #include "tests/qvlibrary/DisplayFixture.hpp"
 
 #include <filesystem>
@@ -159,40 +162,67 @@ TEST_F(QVContentLoadingTest, LaunchImagesFollowPlatformOrientationAndDensity) {
     iphone.ios = true;
     ipad.ios = true;
     ipad.iPad = true;
+    // A file and its rotation: "@-90" marks a portrait image turned to lie across the screen.
     struct Case {
         const char* what;
         const qv::Platform& platform;
         double width, height, scale;
         std::vector<std::string> files;
-        double rotation;
     };
     const std::vector<Case> cases = {
-        {"android landscape 568", android, 568, 320, 1,
-         {"Default-568h@2x.png", "Default.png", "Default@2x~iphone.png", "Default~iphone.png"}, -90},
-        {"android portrait 480", android, 320, 480, 1,
-         {"Default.png", "Default@2x~iphone.png", "Default~iphone.png"}, 0},
-        {"iphone landscape 568", iphone, 568, 320, 0.5, {"Default-568h@2x.png", "Default@2x~iphone.png"}, -90},
-        {"iphone retina", iphone, 320, 480, 0.5, {"Default@2x~iphone.png"}, 0},
-        {"iphone", iphone, 480, 320, 1, {"Default~iphone.png"}, -90},
-        {"ipad landscape", ipad, 480, 360, 1, {"Default-Landscape~ipad.png"}, 0},
-        {"ipad landscape retina", ipad, 480, 360, 0.5, {"Default-Landscape@2x~ipad.png"}, 0},
-        {"ipad portrait retina", ipad, 360, 480, 0.5,
-         {"Default-Portrait@2x~ipad.png", "Default@2x~ipad.png", "Default@2x~iphone.png"}, 0},
+        {"android landscape 568",
+         android,
+         568,
+         320,
+         1,
+         {"Default-Landscape~ipad.png", "Default-568h@2x.png@-90", "Default.png@-90", "Default@2x~iphone.png@-90",
+          "Default~iphone.png@-90"}},
+        {"android landscape 480",
+         android,
+         480,
+         320,
+         1,
+         {"Default-Landscape~ipad.png", "Default.png@-90", "Default@2x~iphone.png@-90", "Default~iphone.png@-90"}},
+        {"android landscape high density",
+         android,
+         480,
+         320,
+         0.5,
+         {"Default-Landscape@2x~ipad.png", "Default-Landscape~ipad.png", "Default.png@-90",
+          "Default@2x~iphone.png@-90", "Default~iphone.png@-90"}},
+        {"android portrait 480", android, 320, 480, 1, {"Default.png", "Default@2x~iphone.png", "Default~iphone.png"}},
+        {"iphone landscape 568",
+         iphone,
+         568,
+         320,
+         0.5,
+         {"Default-Landscape@2x~ipad.png", "Default-Landscape~ipad.png", "Default-568h@2x.png@-90",
+          "Default@2x~iphone.png@-90"}},
+        {"iphone retina", iphone, 320, 480, 0.5, {"Default@2x~iphone.png"}},
+        {"iphone landscape", iphone, 480, 320, 1, {"Default-Landscape~ipad.png", "Default~iphone.png@-90"}},
+        {"ipad landscape", ipad, 480, 360, 1, {"Default-Landscape~ipad.png"}},
+        {"ipad landscape retina", ipad, 480, 360, 0.5, {"Default-Landscape@2x~ipad.png"}},
+        {"ipad portrait retina",
+         ipad,
+         360,
+         480,
+         0.5,
+         {"Default-Portrait@2x~ipad.png", "Default@2x~ipad.png", "Default@2x~iphone.png"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto choice = QVContentLoading::splashChoiceFor(c.platform, c.width, c.height, c.scale);
         std::vector<std::string> files;
-        for (const auto& candidate : choice.candidates) files.push_back(candidate.file);
+        for (const auto& candidate : QVContentLoading::splashChoiceFor(c.platform, c.width, c.height, c.scale))
+            files.push_back(candidate.file + (candidate.rotation != 0 ? "@" + engine::formatNumber(candidate.rotation) : ""));
         EXPECT_EQ(files, c.files);
-        EXPECT_DOUBLE_EQ(choice.rotation, c.rotation);
     }
 }
 
-TEST_F(QVContentLoadingTest, TheFirstLaunchImageThatLoadsIsCentredAndTurned) {
+TEST_F(QVContentLoadingTest, TheFirstLaunchImageThatLoadsIsCentredAndTurnedOnlyWhenPortrait) {
     writeImage("qvlibrary/QVAssets/QVContentLoading/QVContentLoading-sheet.png", 86, 110);
     runtime.resize(568, 320);
-    // The tall image is missing: the 320 x 480 one is shown, turned to lie across the screen.
+    // No landscape image and no tall one: the 320 x 480 one is shown, turned to lie across the
+    // screen.
     writeImage("Default.png");
     auto loading = pushLoading(Table::of({{"loadingTime", false}}));
     auto image = std::dynamic_pointer_cast<engine::Image>(loading->background);
@@ -202,6 +232,20 @@ TEST_F(QVContentLoadingTest, TheFirstLaunchImageThatLoadsIsCentredAndTurned) {
     EXPECT_DOUBLE_EQ(image->rotation(), -90);
     EXPECT_DOUBLE_EQ(image->x(), qv::centerX());
     EXPECT_DOUBLE_EQ(image->y(), qv::centerY());
+
+    // With the landscape image present the landscape screen shows it, upright.
+    writeImage("Default-Landscape~ipad.png", 48, 36);
+    auto upright = pushLoading(Table::of({{"loadingTime", false}}));
+    image = std::dynamic_pointer_cast<engine::Image>(upright->background);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->texture(),
+              engine::TextureCache::instance().find(engine::resolvePath("Default-Landscape~ipad.png")));
+    EXPECT_DOUBLE_EQ(image->width(), 480);
+    EXPECT_DOUBLE_EQ(image->height(), 360);
+    EXPECT_DOUBLE_EQ(image->rotation(), 0);
+    EXPECT_DOUBLE_EQ(image->x(), qv::centerX());
+    EXPECT_DOUBLE_EQ(image->y(), qv::centerY());
+    std::filesystem::remove(resource("Default-Landscape~ipad.png"));
 
     // A landscape tablet without its landscape image: no background, the animation still shows.
     setDevice("iphone os", "iPad");
@@ -217,6 +261,46 @@ TEST_F(QVContentLoadingTest, TheFirstLaunchImageThatLoadsIsCentredAndTurned) {
         EXPECT_EQ(bare->numChildren(), 2);
     }
     EXPECT_EQ(journal, std::vector<std::string>{"built"});
+}
+
+TEST_F(QVContentLoadingTest, AStylesheetRegisteredAtItsPathReplacesTheLibrarys) {
+    EXPECT_EQ(QVContentLoading::stylesheetPath(),
+              qv::configQV().libPath + "QVContents.QVContentLoading.QVContentLoadingStylesheet");
+    // The library's own, as registered with the content stack.
+    EXPECT_EQ(qv::require(QVContentLoading::stylesheetPath())["imageSheet"],
+              Value("qvlibrary/QVAssets/QVContentLoading/QVContentLoading-sheet.png"));
+    EXPECT_EQ(qv::require(QVContentLoading::stylesheetPath())["sheetInfo"],
+              Value(qv::configQV().libPath + "QVAssets.QVContentLoading.QVContentLoading-sheet"));
+
+    // A game's stylesheet at that path, with a sheet of its own (two rows of four 20 x 10 steps).
+    auto& registry = qv::ModuleRegistry::shared();
+    const std::string path = QVContentLoading::stylesheetPath();
+    const std::string descriptor = "assets.Loading.spinner-sheet";
+    registry.unregisterModule(path);
+    qv::unrequire(path);
+    registry.registerModule(path, [descriptor](const std::string&) {
+        return Value(Table::of({{"imageSheet", "assets/Loading/spinner-sheet.png"}, {"sheetInfo", descriptor}}));
+    });
+    registry.registerModule(descriptor, [](const std::string&) {
+        auto frames = Table::make();
+        for (int i = 0; i < 4; ++i)
+            frames->push(Value(Table::of({{"x", 20 * i}, {"y", 0}, {"width", 20}, {"height", 10}})));
+        return Value(Table::of({{"frames", Value(frames)}, {"sheetContentWidth", 80}, {"sheetContentHeight", 10}}));
+    });
+    writeImage("assets/Loading/spinner-sheet.png", 80, 10);
+    QVContentStack::registerModules(); // the library's registration keeps the game's
+    auto loading = pushLoading(Table::of({{"loadingTime", false}, {"disableBackground", true}}));
+    auto sprite = std::dynamic_pointer_cast<engine::Sprite>(loading->loadingObject);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->sequence(), "loop");
+    EXPECT_DOUBLE_EQ(sprite->sheet()->frame(4)->x, 60);
+    EXPECT_DOUBLE_EQ(sprite->width(), 20);
+
+    for (const std::string& name : {path, descriptor}) {
+        registry.unregisterModule(name);
+        qv::unrequire(name);
+    }
+    QVContentStack::registerModules();
 }
 
 TEST_F(QVContentLoadingTest, HeldExtraContentIsBuiltOnceWhenAsked) {

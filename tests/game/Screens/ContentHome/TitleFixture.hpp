@@ -31,7 +31,8 @@ protected:
         const game::PathGlobals& p = game::paths();
         for (const std::string& name :
              {p.homeContentScriptFile, p.homeContentPath + "ScreenHomeStylesheet", p.settingsContentScriptFile,
-              p.settingsContentPath + "ContentSettingsStylesheet", p.lobbyContentScriptFile,
+              p.settingsContentPath + "ContentSettingsStylesheet",
+              p.settingsContentPath + "ContentSettingsConstants", p.lobbyContentScriptFile,
               std::string(game::Character::kModulePath)}) {
             qv::unrequire(name);
             qv::ModuleRegistry::shared().unregisterModule(name);

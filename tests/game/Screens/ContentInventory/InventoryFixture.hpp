@@ -9,9 +9,9 @@
 #include "game/Managers/OrderItem.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentInventory/ContentInventory.hpp"
-#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVUnrequire.hpp"
+#include "tests/game/Screens/RecordingScreen.hpp"
 #include "tests/game/WidgetFixture.hpp"
 
 #include <functional>

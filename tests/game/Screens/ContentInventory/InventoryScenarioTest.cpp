@@ -6,7 +6,6 @@
 #include "game/Managers/OrderItem.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentInventory/ContentInventory.hpp"
-#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "qvlibrary/QVCredits.hpp"
@@ -15,6 +14,7 @@
 #include "tests/game/AssetFixture.hpp"
 #include "tests/game/GameFixture.hpp"
 #include "tests/game/ScenarioPlay.hpp"
+#include "tests/game/Screens/RecordingScreen.hpp"
 
 #include <gtest/gtest.h>
 

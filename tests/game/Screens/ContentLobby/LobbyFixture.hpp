@@ -7,9 +7,9 @@
 #include "engine/display/Text.hpp"
 #include "game/Managers/TutorialManager.hpp"
 #include "game/Screens/ContentLobby/ContentLobby.hpp"
-#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
+#include "tests/game/Screens/RecordingScreen.hpp"
 
 #include <string>
 #include <vector>

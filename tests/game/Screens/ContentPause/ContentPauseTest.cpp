@@ -5,8 +5,8 @@
 
 #include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "game/Screens/ContentPause/ContentPause.hpp"
-#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
+#include "tests/game/Screens/RecordingScreen.hpp"
 
 #include <gtest/gtest.h>
 #include <map>

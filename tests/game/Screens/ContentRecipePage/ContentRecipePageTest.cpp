@@ -9,13 +9,13 @@
 #include "game/Managers/TutorialManager.hpp"
 #include "game/RecipesData/RecipeLoader.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
-#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "game/Screens/Popups/PopupGeneric.hpp"
 #include "qvlibrary/QVGameLevelsManager.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVUnrequire.hpp"
 #include "tests/game/Screens/ContentRecipePage/RecipePageFixture.hpp"
+#include "tests/game/Screens/RecordingScreen.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,6 @@
 #include "game/Screens/ContentGameOverLevelLose/ContentGameOverLevelLose.hpp"
 #include "game/Screens/ContentGameOverLevelWin/ContentGameOverLevelWin.hpp"
 #include "game/Screens/ContentPicture/ContentPicture.hpp"
-#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
 #include "game/Screens/EndScreen.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVGameLevelsManager.hpp"
@@ -21,6 +20,7 @@
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVUnrequire.hpp"
 #include "tests/game/ScreenNameRecorder.hpp"
+#include "tests/game/Screens/RecordingScreen.hpp"
 #include "tests/game/WidgetFixture.hpp"
 
 #include <functional>

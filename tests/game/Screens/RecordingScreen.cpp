@@ -1,4 +1,4 @@
-#include "game/Screens/ContentStandIns/RecordingScreen.hpp"
+#include "tests/game/Screens/RecordingScreen.hpp"
 
 #include "game/Constants.hpp"
 #include "game/GeneralStylesheet.hpp"
@@ -31,8 +31,8 @@ void registerStandIn(qv::ModuleRegistry& registry, const std::string& path, cons
                 auto screen = std::make_shared<RecordingScreen>();
                 screen->path = path;
                 log()[path].push_back(params.empty() ? nullptr : params[0].tableOr());
-                auto text = qv::QVStyle::newText(
-                    Table::of({{"label", label}, {"style", "PopupTitle"}, {"styleSheet", GeneralStylesheet::kModule}}));
+                auto text = qv::QVStyle::newText(Table::of(
+                    {{"label", label}, {"style", "PopupTitle"}, {"styleSheet", GeneralStylesheet::kModule}}));
                 if (text) {
                     text->setPosition(qv::centerX(), qv::centerY());
                     screen->insert(text);

@@ -1,14 +1,13 @@
 // Build-time generator of the game's placeholder assets.
 //
 // From one manifest of the asset catalogue it writes, into the resource folder:
-// - every sprite sheet as a PNG (each frame a flat rectangle of the sheet's colour, outlined and
-//   labelled with its name) and its descriptor as JSON in the engine's image-sheet options form
+// - every sprite sheet as a PNG (each frame drawn as what it shows, by the manifest's "art" rules;
+//   see Art.hpp) and its descriptor as JSON in the engine's image-sheet options form
 //   ({frames = {{name, x, y, width, height [, sourceX, sourceY, sourceWidth, sourceHeight]}},
 //   sheetContentWidth, sheetContentHeight}), frames in byte-wise order of their names;
-// - the stand-alone images (masks as grey images: white shows, a black border hides); an image
-//   with "frames" [name, x, y, width, height (, "emblem" | "outline")] is a sheet whose descriptor
-//   lives in the code: each frame drawn at its place, labelled, as a neutral emblem of rings, or
-//   (an overlay) as its edge only;
+// - the stand-alone images (masks as grey images: white shows, a black border hides; pictures by
+//   the art rules matched against the file's name); an image with "frames" [name, x, y, width,
+//   height (, style)] is a sheet whose descriptor lives in the code: each frame drawn at its place;
 // - every sound as a short Ogg Vorbis tone (loops hold a whole number of cycles, so they repeat
 //   without a click; effects fade in and out);
 // - the fonts, as copies of DejaVu faces, and the bitmap fonts (NAME.fnt, text form, with its
@@ -24,6 +23,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include "tools/assetgen/Art.hpp"
 #include "tools/assetgen/OggVorbisWriter.hpp"
 #include <nlohmann/json.hpp>
 
@@ -104,6 +104,7 @@ struct Frame {
     bool trimmed = false;
     int sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
     int x = 0, y = 0;
+    Json hints; // the frame's own style, when the manifest gives one
 };
 
 struct Sheet {
@@ -124,13 +125,16 @@ Sheet readSheet(const Json& entry) {
     std::set<std::string> names;
     for (const Json& f : entry.at("frames")) {
         Frame frame;
-        if (!f.is_array() || (f.size() != 3 && f.size() != 7))
+        const bool hinted = f.is_array() && !f.empty() && f.back().is_object();
+        const std::size_t fields = f.is_array() ? f.size() - (hinted ? 1 : 0) : 0;
+        if (!f.is_array() || (fields != 3 && fields != 7))
             throw Failure(where + ": a frame is [name, width, height] or [name, width, height, sourceX, "
-                                  "sourceY, sourceWidth, sourceHeight]");
+                                  "sourceY, sourceWidth, sourceHeight], with its style as an optional last record");
+        if (hinted) frame.hints = f.back();
         frame.name = f[0].get<std::string>();
         frame.width = f[1].get<int>();
         frame.height = f[2].get<int>();
-        if (f.size() == 7) {
+        if (fields == 7) {
             frame.trimmed = true;
             frame.sourceX = f[3].get<int>();
             frame.sourceY = f[4].get<int>();
@@ -214,10 +218,94 @@ Json descriptorJson(const Sheet& sheet) {
     return d;
 }
 
-SDL_Color sheetColour(const std::string& key) {
-    const std::uint32_t h = fnv1a(key);
-    // Light, saturated-enough colours so the dark labels stay readable.
-    return SDL_Color{Uint8(110 + (h & 0x7f)), Uint8(110 + ((h >> 8) & 0x7f)), Uint8(110 + ((h >> 16) & 0x7f)), 255};
+struct Canvas {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    Canvas(int width, int height) {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) throw Failure("cairo cannot make a surface");
+        cr = cairo_create(surface);
+    }
+    ~Canvas() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+};
+
+/// Copies the outer rows and columns of a drawn frame `n` pixels outwards into its padding, so a
+/// piece that is stretched, tiled or clamped at its edges samples its own edge there, not the
+/// transparent gap.
+void extrude(cairo_surface_t* surface, int x, int y, int w, int h, int n) {
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
+    auto px = [&](int px, int py) -> std::uint32_t& {
+        return *reinterpret_cast<std::uint32_t*>(data + py * stride + px * 4);
+    };
+    for (int k = 1; k <= n; ++k) {
+        for (int i = 0; i < w; ++i) {
+            if (y - k >= 0) px(x + i, y - k) = px(x + i, y);
+            if (y + h - 1 + k < sh) px(x + i, y + h - 1 + k) = px(x + i, y + h - 1);
+        }
+        for (int j = -k; j < h + k; ++j) {
+            const int row = std::clamp(y + j, 0, sh - 1);
+            const int from = std::clamp(y + j, y - k + 1 > 0 ? y - k + 1 : 0, sh - 1);
+            if (x - k >= 0) px(x - k, row) = px(x, from);
+            if (x + w - 1 + k < sw) px(x + w - 1 + k, row) = px(x + w - 1, from);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+/// The style of a frame: the art rules for its name and sheet, its own hints, and its name as the
+/// seed of a colour where the style gives none.
+Json frameStyle(const Json& rules, const std::string& module, const std::string& name, const Json& hints) {
+    Json style = assetgen::styleFor(rules, module, name, hints);
+    if (!style.contains("seed")) style["seed"] = module + "/" + name;
+    return style;
+}
+
+void drawSheet(const Sheet& sheet, const Json& rules, const assetgen::Fonts& fonts, const fs::path& png) {
+    Canvas canvas(sheet.width, sheet.height);
+    for (const Frame& f : sheet.frames) {
+        const Json style = frameStyle(rules, sheet.module, f.name, f.hints);
+        assetgen::paintFrame(canvas.cr, f.x, f.y, f.width, f.height, style, fonts);
+    }
+    // Pieces that are stretched, tiled or clamped reach into their padding; a frame alone in its
+    // sheet fills all of it.
+    for (const Frame& f : sheet.frames) {
+        const Json style = frameStyle(rules, sheet.module, f.name, f.hints);
+        if (!style.value("bleed", false)) continue;
+        const int n = sheet.frames.size() == 1 ? sheet.padding : std::min(1, sheet.padding / 2);
+        if (n > 0) extrude(canvas.surface, f.x, f.y, f.width, f.height, n);
+    }
+    assetgen::writePng(canvas.surface, png);
+}
+
+// ---- stand-alone images -----------------------------------------------------------------------
+
+void drawImage(const Json& entry, const Json& rules, const assetgen::Fonts& fonts, const fs::path& png) {
+    const int w = entry.at("width").get<int>(), h = entry.at("height").get<int>();
+    const std::string file = entry.at("file").get<std::string>();
+    Canvas canvas(w, h);
+    if (entry.value("mask", false)) {
+        assetgen::paintFrame(canvas.cr, 0, 0, w, h, Json{{"kind", "greymask"}}, fonts);
+    } else if (entry.contains("frames")) {
+        // A sheet whose frames stand where its descriptor in the code says.
+        for (const Json& f : entry.at("frames")) {
+            const Json hints = f.size() > 5 && f.at(5).is_object() ? f.at(5) : Json::object();
+            const Json style = frameStyle(rules, file, f.at(0).get<std::string>(), hints);
+            assetgen::paintFrame(canvas.cr, f.at(1).get<int>(), f.at(2).get<int>(), f.at(3).get<int>(),
+                                 f.at(4).get<int>(), style, fonts);
+        }
+    } else {
+        const Json style = frameStyle(rules, file, fs::path(file).stem().string(), entry.value("style", Json::object()));
+        assetgen::paintFrame(canvas.cr, 0, 0, w, h, style, fonts);
+    }
+    assetgen::writePng(canvas.surface, png);
 }
 
 struct Surface {
@@ -230,91 +318,9 @@ struct Surface {
     Surface& operator=(const Surface&) = delete;
 };
 
-Uint32 mapColour(SDL_Surface* s, SDL_Color c) {
-    return SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
-}
-
-void outline(SDL_Surface* s, SDL_Rect r, Uint32 colour) {
-    SDL_Rect edges[4] = {{r.x, r.y, r.w, 1}, {r.x, r.y + r.h - 1, r.w, 1}, {r.x, r.y, 1, r.h},
-                         {r.x + r.w - 1, r.y, 1, r.h}};
-    for (SDL_Rect& e : edges) SDL_FillRect(s, &e, colour);
-}
-
-void label(SDL_Surface* target, TTF_Font* font, const std::string& text, SDL_Rect box) {
-    if (!font || box.w < 3 || box.h < 3) return;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{30, 30, 30, 255});
-    if (!rendered) return;
-    SDL_Rect clip{box.x + 1, box.y + 1, box.w - 2, box.h - 2};
-    SDL_SetClipRect(target, &clip);
-    SDL_Rect at{box.x + std::max(1, (box.w - rendered->w) / 2), box.y + (box.h - rendered->h) / 2, rendered->w,
-                rendered->h};
-    SDL_BlitSurface(rendered, nullptr, target, &at);
-    SDL_SetClipRect(target, nullptr);
-    SDL_FreeSurface(rendered);
-}
-
 void savePng(SDL_Surface* s, const fs::path& path) {
     fs::create_directories(path.parent_path());
     if (IMG_SavePNG(s, path.string().c_str()) != 0) throw Failure("cannot write " + path.string() + ": " + IMG_GetError());
-}
-
-void drawSheet(const Sheet& sheet, TTF_Font* font, const fs::path& png) {
-    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, sheet.width, sheet.height, 32, SDL_PIXELFORMAT_RGBA32));
-    SDL_FillRect(surface.s, nullptr, SDL_MapRGBA(surface.s->format, 0, 0, 0, 0));
-    const SDL_Color fill = sheetColour(sheet.module);
-    const SDL_Color edge{Uint8(fill.r / 2), Uint8(fill.g / 2), Uint8(fill.b / 2), 255};
-    for (const Frame& f : sheet.frames) {
-        SDL_Rect r{f.x, f.y, f.width, f.height};
-        SDL_FillRect(surface.s, &r, mapColour(surface.s, fill));
-        outline(surface.s, r, mapColour(surface.s, edge));
-        label(surface.s, font, f.name, r);
-    }
-    savePng(surface.s, png);
-}
-
-// ---- stand-alone images -----------------------------------------------------------------------
-
-void drawImage(const Json& entry, TTF_Font* font, const fs::path& png) {
-    const int w = entry.at("width").get<int>(), h = entry.at("height").get<int>();
-    const bool mask = entry.value("mask", false);
-    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
-    if (mask) {
-        // Grey levels are the mask's coverage: a black border of 4 pixels, white inside.
-        SDL_FillRect(surface.s, nullptr, SDL_MapRGBA(surface.s->format, 0, 0, 0, 255));
-        SDL_Rect inside{4, 4, std::max(0, w - 8), std::max(0, h - 8)};
-        SDL_FillRect(surface.s, &inside, SDL_MapRGBA(surface.s->format, 255, 255, 255, 255));
-    } else if (entry.contains("frames")) {
-        // A sheet whose frames stand where its descriptor in the code says: each frame a labelled
-        // rectangle, an "emblem" frame a neutral emblem of rings instead of a label.
-        const std::string file = entry.at("file").get<std::string>();
-        const SDL_Color fill = sheetColour(file);
-        const SDL_Color edge{Uint8(fill.r / 2), Uint8(fill.g / 2), Uint8(fill.b / 2), 255};
-        SDL_FillRect(surface.s, nullptr, SDL_MapRGBA(surface.s->format, 0, 0, 0, 0));
-        for (const Json& f : entry.at("frames")) {
-            SDL_Rect r{f.at(1).get<int>(), f.at(2).get<int>(), f.at(3).get<int>(), f.at(4).get<int>()};
-            const std::string kind = f.size() > 5 ? f.at(5).get<std::string>() : "";
-            if (kind != "outline") SDL_FillRect(surface.s, &r, mapColour(surface.s, fill));
-            outline(surface.s, r, mapColour(surface.s, edge));
-            if (kind == "outline") {
-                // An overlay: only its edge, so what lies under it stays visible.
-                outline(surface.s, SDL_Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, mapColour(surface.s, edge));
-            } else if (kind == "emblem") {
-                for (int ring = 1; 4 * ring < std::min(r.w, r.h) / 2; ++ring)
-                    outline(surface.s, SDL_Rect{r.x + 4 * ring, r.y + 4 * ring, r.w - 8 * ring, r.h - 8 * ring},
-                            mapColour(surface.s, ring % 2 ? SDL_Color{255, 255, 255, 255} : edge));
-            } else {
-                label(surface.s, font, f.at(0).get<std::string>(), r);
-            }
-        }
-    } else {
-        const std::string file = entry.at("file").get<std::string>();
-        const SDL_Color fill = sheetColour(file);
-        SDL_FillRect(surface.s, nullptr, mapColour(surface.s, fill));
-        outline(surface.s, SDL_Rect{0, 0, w, h},
-                SDL_MapRGBA(surface.s->format, fill.r / 2, fill.g / 2, fill.b / 2, 255));
-        label(surface.s, font, fs::path(file).stem().string(), SDL_Rect{0, 0, w, h});
-    }
-    savePng(surface.s, png);
 }
 
 // ---- bitmap fonts -----------------------------------------------------------------------------
@@ -426,8 +432,9 @@ public:
 
     void run() {
         const Json manifest = Json::parse(readText(o_.manifest));
-        font_ = TTF_OpenFont((o_.fonts / "DejaVuSans.ttf").string().c_str(), 9);
-        if (!font_) throw Failure("cannot open the label font in " + o_.fonts.string());
+        rules_ = manifest.value("art", Json::object()).value("rules", Json::array());
+        assetgen::Fonts fonts(o_.fonts);
+        fonts_ = &fonts;
         std::set<std::string> modules;
         for (const Json& entry : manifest.at("sheets")) {
             Sheet sheet = readSheet(entry);
@@ -435,7 +442,7 @@ public:
             makeSheet(sheet);
         }
         for (const Json& entry : manifest.value("images", Json::array())) makeFile(entry, [&](const fs::path& to) {
-            drawImage(entry, font_, to);
+            drawImage(entry, rules_, fonts, to);
         });
         for (const Json& entry : manifest.value("sounds", Json::array())) makeFile(entry, [&](const fs::path& to) {
             const std::string file = entry.at("file").get<std::string>();
@@ -451,8 +458,7 @@ public:
             for (const Json& entry : manifest.value(kind, Json::array())) makeFile(entry, [&](const fs::path& to) {
                 writeJson(entry.at("content"), to);
             });
-        TTF_CloseFont(font_);
-        font_ = nullptr;
+        fonts_ = nullptr;
     }
 
 private:
@@ -485,12 +491,13 @@ private:
             return;
         }
         pack(sheet);
-        drawSheet(sheet, font_, outPng);
+        drawSheet(sheet, rules_, *fonts_, outPng);
         writeJson(descriptorJson(sheet), outJson);
     }
 
     Options o_;
-    TTF_Font* font_ = nullptr;
+    Json rules_;
+    const assetgen::Fonts* fonts_ = nullptr;
 };
 
 Options parseArgs(int argc, char** argv) {

@@ -1,0 +1,1561 @@
+#include "tools/assetgen/Art.hpp"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <numbers>
+#include <stdexcept>
+
+namespace assetgen {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+std::function<void(const std::string&)>& wordObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// ---- colours ----------------------------------------------------------------------------------
+
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 1;
+};
+
+Rgba rgb(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+
+/// "#rrggbb" or "#rrggbbaa"; anything else gives `fallback`.
+Rgba parseColour(const Json& value, Rgba fallback) {
+    if (!value.is_string()) return fallback;
+    const std::string s = value.get<std::string>();
+    if (s.size() != 7 && s.size() != 9) return fallback;
+    if (s[0] != '#') return fallback;
+    auto hex = [&](std::size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16); };
+    try {
+        return rgb(hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) / 255.0 : 1.0);
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+/// Darker below 1 (towards black), lighter above 1 (towards white).
+Rgba shade(Rgba c, double f) {
+    if (f <= 1) return {c.r * f, c.g * f, c.b * f, c.a};
+    const double t = std::min(1.0, f - 1);
+    return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
+}
+
+Rgba withAlpha(Rgba c, double a) { return {c.r, c.g, c.b, a}; }
+
+void source(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+// ---- style access -----------------------------------------------------------------------------
+
+struct Style {
+    const Json& j;
+    Rgba colour(const char* key, Rgba fallback) const { return parseColour(j.value(key, Json()), fallback); }
+    double number(const char* key, double fallback) const {
+        auto it = j.find(key);
+        return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+    }
+    std::string text(const char* key, const std::string& fallback = "") const {
+        auto it = j.find(key);
+        return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+    }
+    bool flag(const char* key) const {
+        auto it = j.find(key);
+        return it != j.end() && it->is_boolean() && it->get<bool>();
+    }
+};
+
+// ---- paths ------------------------------------------------------------------------------------
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::max(0.0, std::min({r, w / 2, h / 2}));
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    if (rx <= 0 || ry <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+}
+
+void fillWith(cairo_t* cr, Rgba c) {
+    source(cr, c);
+    cairo_fill_preserve(cr);
+}
+
+void strokeWith(cairo_t* cr, Rgba c, double width) {
+    source(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+/// Fills the current path with `c` and outlines it in a darker shade.
+void fillOutlined(cairo_t* cr, Rgba c, double line = 1.5) {
+    fillWith(cr, c);
+    strokeWith(cr, shade(c, 0.55), line);
+}
+
+void verticalGradient(cairo_t* cr, double y0, double y1, Rgba top, Rgba bottom) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+void shine(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    ellipse(cr, cx, cy, rx, ry);
+    source(cr, rgb(255, 255, 255, 0.35));
+    cairo_fill(cr);
+}
+
+void star(cairo_t* cr, double cx, double cy, double outer, double inner) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? inner : outer;
+        const double a = -kPi / 2 + i * kPi / 5;
+        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+// ---- words ------------------------------------------------------------------------------------
+
+/// Draws `word` centred in the box, as large as fits (at most `maxSize`), white with a dark rim
+/// unless `ink` is given.
+void drawWord(cairo_t* cr, const Fonts& fonts, const std::string& word, double x, double y, double w, double h,
+              double maxSize, Rgba ink, Rgba rim) {
+    if (word.empty() || w < 4 || h < 4) return;
+    if (wordObserver()) wordObserver()(word);
+    cairo_save(cr);
+    cairo_set_font_face(cr, fonts.bold());
+    double size = std::min(maxSize, h * 0.72);
+    cairo_text_extents_t e;
+    for (;;) {
+        cairo_set_font_size(cr, size);
+        cairo_text_extents(cr, word.c_str(), &e);
+        if (e.width <= w * 0.9 || size <= 5) break;
+        size = std::max(5.0, size * 0.9);
+    }
+    const double tx = x + (w - e.width) / 2 - e.x_bearing, ty = y + (h - e.height) / 2 - e.y_bearing;
+    cairo_move_to(cr, tx, ty);
+    cairo_text_path(cr, word.c_str());
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    source(cr, rim);
+    cairo_set_line_width(cr, std::max(1.5, size / 6));
+    cairo_stroke_preserve(cr);
+    source(cr, ink);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// ---- glyph icons (drawn inside buttons and pictures) ----------------------------------------------
+
+void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s, Rgba ink) {
+    if (name.empty()) return;
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const Rgba rim = rgb(40, 40, 40, 0.8);
+    auto strokeBoth = [&](double width) {
+        source(cr, rim);
+        cairo_set_line_width(cr, width + 2);
+        cairo_stroke_preserve(cr);
+        source(cr, ink);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
+    auto fillBoth = [&]() {
+        source(cr, rim);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke_preserve(cr);
+        source(cr, ink);
+        cairo_fill(cr);
+    };
+    const double r = s / 2;
+    if (name == "cross") {
+        cairo_move_to(cr, cx - r * 0.6, cy - r * 0.6);
+        cairo_line_to(cr, cx + r * 0.6, cy + r * 0.6);
+        cairo_move_to(cr, cx + r * 0.6, cy - r * 0.6);
+        cairo_line_to(cr, cx - r * 0.6, cy + r * 0.6);
+        strokeBoth(s * 0.18);
+    } else if (name == "plus") {
+        cairo_move_to(cr, cx - r * 0.65, cy);
+        cairo_line_to(cr, cx + r * 0.65, cy);
+        cairo_move_to(cr, cx, cy - r * 0.65);
+        cairo_line_to(cr, cx, cy + r * 0.65);
+        strokeBoth(s * 0.2);
+    } else if (name == "pause") {
+        cairo_rectangle(cr, cx - r * 0.5, cy - r * 0.6, r * 0.35, r * 1.2);
+        cairo_rectangle(cr, cx + r * 0.15, cy - r * 0.6, r * 0.35, r * 1.2);
+        fillBoth();
+    } else if (name == "play" || name == "right" || name == "left") {
+        const double d = name == "left" ? -1 : 1;
+        cairo_move_to(cr, cx - d * r * 0.45, cy - r * 0.6);
+        cairo_line_to(cr, cx + d * r * 0.6, cy);
+        cairo_line_to(cr, cx - d * r * 0.45, cy + r * 0.6);
+        cairo_close_path(cr);
+        fillBoth();
+    } else if (name == "back") {
+        cairo_move_to(cr, cx + r * 0.6, cy);
+        cairo_line_to(cr, cx - r * 0.5, cy);
+        cairo_move_to(cr, cx - r * 0.1, cy - r * 0.45);
+        cairo_line_to(cr, cx - r * 0.55, cy);
+        cairo_line_to(cr, cx - r * 0.1, cy + r * 0.45);
+        strokeBoth(s * 0.16);
+    } else if (name == "gear") {
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * kPi / 4;
+            cairo_move_to(cr, cx + r * 0.3 * std::cos(a), cy + r * 0.3 * std::sin(a));
+            cairo_line_to(cr, cx + r * 0.75 * std::cos(a), cy + r * 0.75 * std::sin(a));
+        }
+        strokeBoth(s * 0.16);
+        ellipse(cr, cx, cy, r * 0.5, r * 0.5);
+        fillBoth();
+        ellipse(cr, cx, cy, r * 0.18, r * 0.18);
+        source(cr, rim);
+        cairo_fill(cr);
+    } else if (name == "question") {
+        cairo_arc(cr, cx, cy - r * 0.25, r * 0.32, -kPi, kPi * 0.4);
+        cairo_line_to(cr, cx, cy + r * 0.25);
+        strokeBoth(s * 0.15);
+        ellipse(cr, cx, cy + r * 0.6, s * 0.08, s * 0.08);
+        fillBoth();
+    } else if (name == "home") {
+        cairo_move_to(cr, cx - r * 0.7, cy);
+        cairo_line_to(cr, cx, cy - r * 0.7);
+        cairo_line_to(cr, cx + r * 0.7, cy);
+        cairo_line_to(cr, cx + r * 0.5, cy);
+        cairo_line_to(cr, cx + r * 0.5, cy + r * 0.65);
+        cairo_line_to(cr, cx - r * 0.5, cy + r * 0.65);
+        cairo_line_to(cr, cx - r * 0.5, cy);
+        cairo_close_path(cr);
+        fillBoth();
+    } else if (name == "check") {
+        cairo_move_to(cr, cx - r * 0.6, cy);
+        cairo_line_to(cr, cx - r * 0.15, cy + r * 0.5);
+        cairo_line_to(cr, cx + r * 0.65, cy - r * 0.5);
+        strokeBoth(s * 0.18);
+    } else if (name == "heart") {
+        cairo_move_to(cr, cx, cy + r * 0.65);
+        cairo_curve_to(cr, cx - r * 1.1, cy - r * 0.1, cx - r * 0.5, cy - r * 0.9, cx, cy - r * 0.35);
+        cairo_curve_to(cr, cx + r * 0.5, cy - r * 0.9, cx + r * 1.1, cy - r * 0.1, cx, cy + r * 0.65);
+        cairo_close_path(cr);
+        fillBoth();
+    } else if (name == "letter") {
+        cairo_rectangle(cr, cx - r * 0.7, cy - r * 0.45, r * 1.4, r * 0.9);
+        fillBoth();
+        cairo_move_to(cr, cx - r * 0.7, cy - r * 0.45);
+        cairo_line_to(cr, cx, cy + r * 0.1);
+        cairo_line_to(cr, cx + r * 0.7, cy - r * 0.45);
+        source(cr, rim);
+        cairo_set_line_width(cr, std::max(1.0, s * 0.05));
+        cairo_stroke(cr);
+    } else if (name == "camera" || name == "share" || name == "save") {
+        if (name == "camera") {
+            roundedRect(cr, cx - r * 0.7, cy - r * 0.4, r * 1.4, r * 0.95, r * 0.15);
+            fillBoth();
+            ellipse(cr, cx, cy + r * 0.07, r * 0.28, r * 0.28);
+            source(cr, rim);
+            cairo_fill(cr);
+        } else if (name == "share") {
+            const double p[3][2] = {{cx + r * 0.5, cy - r * 0.5}, {cx - r * 0.5, cy}, {cx + r * 0.5, cy + r * 0.5}};
+            cairo_move_to(cr, p[0][0], p[0][1]);
+            cairo_line_to(cr, p[1][0], p[1][1]);
+            cairo_line_to(cr, p[2][0], p[2][1]);
+            strokeBoth(s * 0.08);
+            for (const auto& q : p) {
+                ellipse(cr, q[0], q[1], r * 0.2, r * 0.2);
+                fillBoth();
+            }
+        } else {
+            cairo_move_to(cr, cx, cy - r * 0.6);
+            cairo_line_to(cr, cx, cy + r * 0.2);
+            cairo_move_to(cr, cx - r * 0.35, cy - r * 0.1);
+            cairo_line_to(cr, cx, cy + r * 0.25);
+            cairo_line_to(cr, cx + r * 0.35, cy - r * 0.1);
+            cairo_move_to(cr, cx - r * 0.6, cy + r * 0.6);
+            cairo_line_to(cr, cx + r * 0.6, cy + r * 0.6);
+            strokeBoth(s * 0.12);
+        }
+    } else if (name == "star") {
+        star(cr, cx, cy, r * 0.8, r * 0.35);
+        fillBoth();
+    } else if (name == "flame") {
+        cairo_move_to(cr, cx, cy - r * 0.8);
+        cairo_curve_to(cr, cx + r * 0.8, cy - r * 0.1, cx + r * 0.6, cy + r * 0.7, cx, cy + r * 0.7);
+        cairo_curve_to(cr, cx - r * 0.6, cy + r * 0.7, cx - r * 0.8, cy - r * 0.1, cx, cy - r * 0.8);
+        cairo_close_path(cr);
+        fillBoth();
+    } else if (name == "knife") {
+        cairo_move_to(cr, cx - r * 0.7, cy + r * 0.6);
+        cairo_line_to(cr, cx + r * 0.5, cy - r * 0.6);
+        cairo_line_to(cr, cx + r * 0.7, cy - r * 0.4);
+        cairo_line_to(cr, cx - r * 0.5, cy + r * 0.7);
+        cairo_close_path(cr);
+        fillBoth();
+    } else if (name == "spiral") {
+        cairo_arc(cr, cx, cy, r * 0.6, 0, 1.6 * kPi);
+        strokeBoth(s * 0.1);
+        cairo_move_to(cr, cx + r * 0.6, cy - r * 0.25);
+        cairo_line_to(cr, cx + r * 0.6, cy + r * 0.05);
+        cairo_line_to(cr, cx + r * 0.3, cy - r * 0.05);
+        strokeBoth(s * 0.1);
+    } else if (name == "down") {
+        cairo_move_to(cr, cx - r * 0.5, cy);
+        cairo_line_to(cr, cx, cy + r * 0.6);
+        cairo_line_to(cr, cx + r * 0.5, cy);
+        cairo_move_to(cr, cx, cy - r * 0.7);
+        cairo_line_to(cr, cx, cy + r * 0.55);
+        strokeBoth(s * 0.14);
+    } else if (name == "stack") {
+        for (int i = 0; i < 3; ++i) {
+            roundedRect(cr, cx - r * 0.7 + i * r * 0.1, cy - r * 0.6 + i * r * 0.45, r * 1.4 - i * r * 0.2, r * 0.3,
+                        r * 0.12);
+            fillBoth();
+        }
+    } else if (name == "video") {
+        roundedRect(cr, cx - r * 0.75, cy - r * 0.5, r * 1.5, r * 1.0, r * 0.15);
+        fillBoth();
+        cairo_move_to(cr, cx - r * 0.2, cy - r * 0.3);
+        cairo_line_to(cr, cx + r * 0.35, cy);
+        cairo_line_to(cr, cx - r * 0.2, cy + r * 0.3);
+        cairo_close_path(cr);
+        source(cr, rim);
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+// ---- the drawing kinds --------------------------------------------------------------------------
+
+struct Ctx {
+    cairo_t* cr;
+    double w, h;
+    Style s;
+    const Fonts& fonts;
+    bool words;
+};
+
+Rgba mainColour(const Ctx& c, Rgba fallback) { return c.s.colour("colour", fallback); }
+
+void word(const Ctx& c, double x, double y, double w, double h, double maxSize = 40) {
+    if (!c.words) return;
+    const std::string text = wordOf(c.s.j);
+    if (text.empty()) return;
+    drawWord(c.cr, c.fonts, text, x, y, w, h, c.s.number("wordSize", maxSize), c.s.colour("ink", rgb(255, 255, 255)),
+             c.s.colour("inkRim", rgb(60, 40, 30, 0.9)));
+}
+
+/// A rounded, shaded button; a pressed state is darker and sits lower.
+void button(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const bool pressed = c.s.flag("pressed");
+    Rgba col = mainColour(c, rgb(70, 150, 220));
+    if (pressed) col = shade(col, 0.78);
+    const bool round = c.s.text("shape") == "round";
+    const double depth = std::max(2.0, std::round(c.h * 0.08));
+    const double inset = 1;
+    const double fw = c.w - 2 * inset, fh = c.h - 2 * inset - depth;
+    const double top = inset + (pressed ? depth * 0.6 : 0);
+    const double radius = round ? std::min(fw, fh) / 2 : std::min(fw, fh) * 0.3;
+    auto face = [&](double y) {
+        if (round) ellipse(cr, c.w / 2, y + fh / 2, fw / 2, fh / 2);
+        else roundedRect(cr, inset, y, fw, fh, radius);
+    };
+    face(inset + depth);
+    source(cr, shade(col, 0.55));
+    cairo_fill(cr);
+    face(top);
+    verticalGradient(cr, top, top + fh, shade(col, 1.3), col);
+    cairo_fill_preserve(cr);
+    strokeWith(cr, shade(col, 0.5), 1.2);
+    if (!pressed) shine(cr, c.w / 2, top + fh * 0.28, fw * 0.36, fh * 0.16);
+    const std::string glyph = c.s.text("icon");
+    const double glyphSize = std::min(fw, fh) * (wordOf(c.s.j).empty() ? 0.75 : 0.55);
+    if (!glyph.empty()) {
+        const bool beside = !wordOf(c.s.j).empty();
+        icon(cr, glyph, beside ? inset + fh * 0.55 : c.w / 2, top + fh / 2, glyphSize, c.s.colour("ink", rgb(255, 255, 255)));
+        if (beside) word(c, inset + fh, top, fw - fh, fh);
+    } else {
+        word(c, inset + 2, top, fw - 4, fh);
+    }
+}
+
+/// A piece of a nine-part panel: a part of one large rounded box (rim, face and a light inner
+/// line), cut so that edge pieces are the same along their length and corners meet them.
+void panel(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const std::string role = c.s.text("role", "corner");
+    const Rgba rim = c.s.colour("colour", rgb(200, 120, 60));
+    const Rgba face = c.s.colour("face", rgb(255, 250, 240));
+    const double border = c.s.number("border", 8);
+    double radius = c.s.number("radius", 16);
+    const double big = 4096;
+    // The piece shows the top-left part of the box; other roles are the same turned over.
+    cairo_save(cr);
+    bool horizontalEdge = false, verticalEdge = false, cap = false;
+    if (role == "topright" || role == "right") {
+        cairo_translate(cr, c.w, 0);
+        cairo_scale(cr, -1, 1);
+    } else if (role == "botleft" || role == "bottom") {
+        cairo_translate(cr, 0, c.h);
+        cairo_scale(cr, 1, -1);
+    } else if (role == "botright") {
+        cairo_translate(cr, c.w, c.h);
+        cairo_scale(cr, -1, -1);
+    }
+    if (role == "top" || role == "bottom") horizontalEdge = true;
+    if (role == "left" || role == "right") verticalEdge = true;
+    if (role == "end" || role == "middle") cap = true;
+    double x0 = 0, y0 = 0, bw = big, bh = big;
+    if (horizontalEdge) x0 = -big / 2;
+    if (verticalEdge) y0 = -big / 2;
+    if (cap) {
+        bh = c.h;
+        radius = std::min(radius, c.h / 2);
+        if (role == "middle") x0 = -big / 2;
+    }
+    roundedRect(cr, x0, y0, bw, bh, radius);
+    source(cr, shade(rim, 0.6));
+    cairo_fill(cr);
+    roundedRect(cr, x0 + 1, y0 + 1, bw - 2, bh - 2, radius - 1);
+    source(cr, rim);
+    cairo_fill(cr);
+    roundedRect(cr, x0 + border, y0 + border, bw - 2 * border, bh - 2 * border, std::max(0.0, radius - border));
+    source(cr, shade(face, 1.5));
+    cairo_fill(cr);
+    roundedRect(cr, x0 + border + 1, y0 + border + 1, bw - 2 * border - 2, bh - 2 * border - 2,
+                std::max(0.0, radius - border - 1));
+    source(cr, face);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+/// A whole box, card or holder: a rounded rim around a face, with its word.
+void box(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba rim = mainColour(c, rgb(190, 130, 80));
+    const Rgba face = c.s.colour("face", shade(rim, 1.7));
+    const double radius = c.s.number("radius", std::min(c.w, c.h) * 0.18);
+    const double border = c.s.number("border", std::max(2.0, std::min(c.w, c.h) * 0.08));
+    roundedRect(cr, 0.5, 0.5, c.w - 1, c.h - 1, radius);
+    fillWith(cr, rim);
+    strokeWith(cr, shade(rim, 0.55), 1);
+    roundedRect(cr, border, border, c.w - 2 * border, c.h - 2 * border, std::max(0.0, radius - border));
+    source(cr, face);
+    cairo_fill(cr);
+    const std::string glyph = c.s.text("icon");
+    if (!glyph.empty())
+        icon(cr, glyph, c.w / 2, c.h / 2, std::min(c.w, c.h) * 0.6, c.s.colour("iconColour", rim));
+    word(c, border, border, c.w - 2 * border, c.h - 2 * border);
+}
+
+/// A speech balloon with its tail at the bottom.
+void balloon(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(255, 255, 255));
+    const double tail = std::min(c.h * 0.18, 16.0);
+    roundedRect(cr, 1, 1, c.w - 2, c.h - 2 - tail, std::min(c.w, c.h) * 0.2);
+    cairo_move_to(cr, c.w * 0.4, c.h - 2 - tail - 1);
+    cairo_line_to(cr, c.w * 0.5, c.h - 1);
+    cairo_line_to(cr, c.w * 0.6, c.h - 2 - tail - 1);
+    cairo_close_path(cr);
+    fillOutlined(cr, col, 1.5);
+    cairo_new_path(cr);
+}
+
+/// A kitchen scene: the wall, a band of tiles, a counter at the bottom, and for some a window.
+void scene(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba wall = c.s.colour("wall", rgb(246, 226, 190));
+    const Rgba tile = c.s.colour("tile", rgb(250, 250, 245));
+    const Rgba counter = c.s.colour("counter", rgb(170, 110, 60));
+    const double counterTop = c.h * (1 - c.s.number("counter", 0.28));
+    const double tilesTop = c.h * (1 - c.s.number("tiles", 0.5));
+    cairo_rectangle(cr, 0, 0, c.w, c.h);
+    verticalGradient(cr, 0, c.h, shade(wall, 1.1), shade(wall, 0.92));
+    cairo_fill(cr);
+    if (c.s.flag("window")) {
+        const double ww = c.w * 0.28, wh = c.h * 0.3, wx = c.w * 0.62, wy = c.h * 0.08;
+        roundedRect(cr, wx, wy, ww, wh, 4);
+        fillWith(cr, rgb(170, 215, 245));
+        strokeWith(cr, rgb(255, 255, 255), 5);
+        cairo_move_to(cr, wx + ww / 2, wy);
+        cairo_line_to(cr, wx + ww / 2, wy + wh);
+        strokeWith(cr, rgb(255, 255, 255), 4);
+    }
+    if (c.s.flag("shelf")) {
+        cairo_rectangle(cr, c.w * 0.08, c.h * 0.3, c.w * 0.4, 6);
+        source(cr, shade(counter, 0.9));
+        cairo_fill(cr);
+    }
+    const double step = c.s.number("tileSize", 24);
+    for (double y = tilesTop; y < counterTop; y += step)
+        for (double x = std::fmod(y / step, 2) * step / 2 - step; x < c.w; x += step) {
+            cairo_rectangle(cr, x + 1, y + 1, step - 2, step - 2);
+            source(cr, tile);
+            cairo_fill(cr);
+        }
+    cairo_rectangle(cr, 0, counterTop, c.w, c.h - counterTop);
+    verticalGradient(cr, counterTop, c.h, shade(counter, 1.15), shade(counter, 0.8));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, counterTop, c.w, std::max(3.0, c.h * 0.02));
+    source(cr, shade(counter, 1.35));
+    cairo_fill(cr);
+}
+
+/// A repeating piece: wooden planks or a table top (the same in every column, so tiles meet),
+/// or a wall tile with its grout.
+void tile(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(180, 120, 70));
+    const std::string pattern = c.s.text("pattern", "planks");
+    if (pattern == "walltile") {
+        cairo_rectangle(cr, 0, 0, c.w, c.h);
+        source(cr, shade(col, 0.85));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 1, 1, c.w - 2, c.h - 2);
+        source(cr, col);
+        cairo_fill(cr);
+        return;
+    }
+    if (pattern == "gradient") {
+        cairo_rectangle(cr, 0, 0, c.w, c.h);
+        verticalGradient(cr, 0, c.h, shade(col, 1.2), shade(col, 0.85));
+        cairo_fill(cr);
+        return;
+    }
+    cairo_rectangle(cr, 0, 0, c.w, c.h);
+    verticalGradient(cr, 0, c.h, shade(col, 1.1), shade(col, 0.85));
+    cairo_fill(cr);
+    const double plank = c.s.number("plank", std::max(6.0, c.h / 5));
+    for (double y = plank; y < c.h; y += plank) {
+        cairo_rectangle(cr, 0, std::round(y), c.w, 1);
+        source(cr, shade(col, 0.7));
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 0, 0, c.w, std::min(3.0, c.h));
+    source(cr, shade(col, 1.3));
+    cairo_fill(cr);
+}
+
+/// A round fruit or vegetable with a top (stem and leaf), or a bulb (onion, garlic).
+void fruit(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(220, 50, 40));
+    const Rgba top = c.s.colour("colour2", rgb(70, 160, 60));
+    const double topH = c.h * 0.18;
+    const double rx = c.w / 2 - 1.5, ry = (c.h - topH) / 2 - 1.5;
+    const double cx = c.w / 2, cy = topH + ry + 1;
+    if (c.s.text("shape") == "bulb") {
+        cairo_move_to(cr, cx, 1);
+        cairo_curve_to(cr, cx + rx * 0.3, topH, cx + rx * 1.05, cy - ry * 0.4, cx + rx * 0.9, cy + ry * 0.5);
+        cairo_curve_to(cr, cx + rx * 0.7, cy + ry, cx - rx * 0.7, cy + ry, cx - rx * 0.9, cy + ry * 0.5);
+        cairo_curve_to(cr, cx - rx * 1.05, cy - ry * 0.4, cx - rx * 0.3, topH, cx, 1);
+        cairo_close_path(cr);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        shine(cr, cx - rx * 0.35, cy - ry * 0.2, rx * 0.2, ry * 0.3);
+        return;
+    }
+    ellipse(cr, cx, cy, rx, ry);
+    fillOutlined(cr, col);
+    cairo_new_path(cr);
+    shine(cr, cx - rx * 0.4, cy - ry * 0.35, rx * 0.25, ry * 0.2);
+    // The top: a stem and a leaf.
+    cairo_move_to(cr, cx, topH + 3);
+    cairo_line_to(cr, cx, 1.5);
+    strokeWith(cr, shade(top, 0.6), std::max(1.5, c.w * 0.04));
+    ellipse(cr, cx + c.w * 0.1, topH * 0.6, c.w * 0.12, std::max(1.5, topH * 0.35));
+    fillOutlined(cr, top, 1);
+    cairo_new_path(cr);
+}
+
+/// An oval: an egg, a potato, a bean; with an inner colour (a yolk) when the style gives one.
+void oval(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(250, 248, 240));
+    ellipse(cr, c.w / 2, c.h / 2, c.w / 2 - 1.5, c.h / 2 - 1.5);
+    fillOutlined(cr, col);
+    cairo_new_path(cr);
+    if (c.s.j.contains("inner")) {
+        const double f = c.s.number("innerSize", 0.42);
+        ellipse(cr, c.w / 2, c.h / 2, c.w * f / 2, c.h * f / 2);
+        fillOutlined(cr, c.s.colour("inner", rgb(250, 190, 30)), 1);
+        cairo_new_path(cr);
+    }
+    if (c.s.flag("spots"))
+        for (int i = 0; i < 5; ++i) {
+            ellipse(cr, c.w * (0.25 + 0.12 * i), c.h * (0.35 + 0.1 * (i % 3)), c.w * 0.04, c.h * 0.04);
+            source(cr, shade(col, 0.7));
+            cairo_fill(cr);
+        }
+    shine(cr, c.w * 0.35, c.h * 0.3, c.w * 0.15, c.h * 0.12);
+}
+
+/// A bottle, jar, can or carton: a body, a neck or lid in the second colour, and a label.
+void bottle(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(200, 60, 40));
+    const Rgba cap = c.s.colour("colour2", rgb(240, 240, 240));
+    const std::string shape = c.s.text("shape", "bottle");
+    const double w = c.w, h = c.h;
+    if (shape == "jar" || shape == "can") {
+        roundedRect(cr, 1.5, h * 0.16, w - 3, h * 0.84 - 1.5, std::min(w, h) * (shape == "jar" ? 0.16 : 0.06));
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        roundedRect(cr, w * 0.06, 1.5, w * 0.88, h * 0.18, 3);
+        fillOutlined(cr, cap, 1);
+        cairo_new_path(cr);
+    } else if (shape == "sack") {
+        cairo_move_to(cr, w * 0.2, h * 0.2);
+        cairo_line_to(cr, w * 0.8, h * 0.2);
+        cairo_curve_to(cr, w * 1.02, h * 0.5, w, h * 0.95, w * 0.85, h - 1.5);
+        cairo_line_to(cr, w * 0.15, h - 1.5);
+        cairo_curve_to(cr, 0, h * 0.95, -w * 0.02, h * 0.5, w * 0.2, h * 0.2);
+        cairo_close_path(cr);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.3, h * 0.2);
+        cairo_line_to(cr, w * 0.4, 1.5);
+        cairo_line_to(cr, w * 0.6, 1.5);
+        cairo_line_to(cr, w * 0.7, h * 0.2);
+        cairo_close_path(cr);
+        fillOutlined(cr, shade(col, 0.9), 1);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, w * 0.28, h * 0.18, w * 0.44, h * 0.06);
+        source(cr, cap);
+        cairo_fill(cr);
+    } else if (shape == "carton") {
+        cairo_move_to(cr, w * 0.15, h * 0.25);
+        cairo_line_to(cr, w * 0.5, h * 0.05);
+        cairo_line_to(cr, w * 0.85, h * 0.25);
+        cairo_line_to(cr, w * 0.85, h - 1.5);
+        cairo_line_to(cr, w * 0.15, h - 1.5);
+        cairo_close_path(cr);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+    } else {
+        const double neck = w * 0.3;
+        cairo_move_to(cr, w / 2 - neck / 2, h * 0.12);
+        cairo_line_to(cr, w / 2 + neck / 2, h * 0.12);
+        cairo_line_to(cr, w / 2 + neck / 2, h * 0.3);
+        cairo_curve_to(cr, w - 1.5, h * 0.36, w - 1.5, h * 0.4, w - 1.5, h * 0.45);
+        cairo_line_to(cr, w - 1.5, h - 4);
+        cairo_curve_to(cr, w - 1.5, h - 1.5, w - 1.5, h - 1.5, w - 4, h - 1.5);
+        cairo_line_to(cr, 4, h - 1.5);
+        cairo_curve_to(cr, 1.5, h - 1.5, 1.5, h - 1.5, 1.5, h - 4);
+        cairo_line_to(cr, 1.5, h * 0.45);
+        cairo_curve_to(cr, 1.5, h * 0.4, 1.5, h * 0.36, w / 2 - neck / 2, h * 0.3);
+        cairo_close_path(cr);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        roundedRect(cr, w / 2 - neck * 0.6, 1.5, neck * 1.2, h * 0.13, 2);
+        fillOutlined(cr, cap, 1);
+        cairo_new_path(cr);
+    }
+    if (shape != "sack") {
+        cairo_rectangle(cr, w * 0.12, h * 0.55, w * 0.76, h * 0.22);
+        source(cr, withAlpha(c.s.colour("label", rgb(255, 250, 235)), 0.9));
+        cairo_fill(cr);
+    }
+    shine(cr, w * 0.3, h * 0.5, w * 0.07, h * 0.15);
+}
+
+/// A block (cheese, butter, chocolate, bread, meat): a rounded slab with a lighter top face.
+void block(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(250, 200, 60));
+    const double r = c.s.number("roundness", 0.2) * std::min(c.w, c.h);
+    roundedRect(cr, 1.5, 1.5, c.w - 3, c.h - 3, r);
+    fillOutlined(cr, col);
+    cairo_new_path(cr);
+    roundedRect(cr, 4, 4, c.w - 8, (c.h - 8) * 0.35, std::max(0.0, r - 3));
+    source(cr, shade(col, 1.25));
+    cairo_fill(cr);
+    if (c.s.flag("holes"))
+        for (int i = 0; i < 4; ++i) {
+            ellipse(cr, c.w * (0.2 + 0.2 * i), c.h * (0.55 + 0.15 * (i % 2)), c.w * 0.05, c.h * 0.06);
+            source(cr, shade(col, 0.8));
+            cairo_fill(cr);
+        }
+    if (c.s.flag("grid")) {
+        for (int i = 1; i < 4; ++i) {
+            cairo_move_to(cr, c.w * i / 4, 3);
+            cairo_line_to(cr, c.w * i / 4, c.h - 3);
+        }
+        cairo_move_to(cr, 3, c.h / 2);
+        cairo_line_to(cr, c.w - 3, c.h / 2);
+        strokeWith(cr, shade(col, 0.7), 1);
+    }
+    if (c.s.j.contains("colour2")) {
+        // A topping or inner layer in the second colour.
+        roundedRect(cr, c.w * 0.15, c.h * 0.15, c.w * 0.7, c.h * 0.3, r * 0.5);
+        source(cr, c.s.colour("colour2", col));
+        cairo_fill(cr);
+    }
+}
+
+/// A long piece (carrot, celery, sausage, cinnamon stick), tapered when the style says so, with
+/// a green top in the second colour.
+void stick(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(240, 130, 40));
+    const bool across = c.w >= c.h;
+    cairo_save(cr);
+    double L = c.w, T = c.h;
+    if (!across) {
+        cairo_translate(cr, c.w, 0);
+        cairo_rotate(cr, kPi / 2);
+        L = c.h;
+        T = c.w;
+    }
+    const bool taper = c.s.flag("taper");
+    const bool topped = c.s.j.contains("colour2");
+    const double start = topped ? L * 0.18 : 1.5;
+    if (taper) {
+        cairo_move_to(cr, start, 1.5);
+        cairo_line_to(cr, L - 1.5, T / 2);
+        cairo_line_to(cr, start, T - 1.5);
+        cairo_close_path(cr);
+    } else {
+        roundedRect(cr, start, 1.5, L - start - 1.5, T - 3, T / 2 - 1.5);
+    }
+    fillOutlined(cr, col);
+    cairo_new_path(cr);
+    if (topped) {
+        const Rgba top = c.s.colour("colour2", col);
+        for (int i = 0; i < 3; ++i) {
+            ellipse(cr, start * 0.55, T * (0.25 + 0.25 * i), start * 0.5, T * 0.14);
+            fillOutlined(cr, top, 1);
+            cairo_new_path(cr);
+        }
+    }
+    for (int i = 1; i < 4; ++i) {
+        const double x = start + (L - start) * i / 5;
+        cairo_move_to(cr, x, T * 0.3);
+        cairo_line_to(cr, x + 2, T * 0.45);
+    }
+    strokeWith(cr, shade(col, 0.7), 1);
+    cairo_restore(cr);
+}
+
+/// Leaves (lettuce, parsley, rosemary): overlapping rounds in greens.
+void leafy(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(110, 190, 70));
+    const double pts[6][3] = {{0.3, 0.45, 0.3}, {0.7, 0.45, 0.3}, {0.5, 0.3, 0.3},
+                              {0.35, 0.68, 0.28}, {0.65, 0.68, 0.28}, {0.5, 0.55, 0.3}};
+    for (int i = 0; i < 6; ++i) {
+        ellipse(cr, c.w * pts[i][0], c.h * pts[i][1], c.w * pts[i][2] * 0.95, c.h * pts[i][2] * 0.95);
+        fillOutlined(cr, shade(col, 0.85 + 0.06 * i), 1.2);
+        cairo_new_path(cr);
+    }
+}
+
+/// A heap of small pieces (minced meat, beans, dice, crumbs, noodles, chopped vegetables).
+void heap(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(200, 90, 80));
+    const Rgba col2 = c.s.colour("colour2", shade(col, 0.8));
+    const std::uint32_t seed = std::uint32_t(c.w * 131 + c.h * 7);
+    std::uint32_t state = seed | 1u;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return (state % 1000) / 1000.0;
+    };
+    const double piece = std::max(4.0, std::min(c.w, c.h) * c.s.number("piece", 0.22));
+    for (int i = 0; i < 22; ++i) {
+        const double a = next() * 2 * kPi, d = std::sqrt(next()) * 0.5;
+        const double x = c.w / 2 + std::cos(a) * d * (c.w - piece), y = c.h * 0.55 + std::sin(a) * d * (c.h * 0.85 - piece);
+        if (c.s.text("shape") == "dice") roundedRect(cr, x - piece / 2, y - piece / 2, piece, piece, piece * 0.2);
+        else ellipse(cr, x, y, piece / 2, piece / 2.4);
+        fillOutlined(cr, i % 3 ? col : col2, 1);
+        cairo_new_path(cr);
+    }
+}
+
+/// A ring (an onion ring, a doughnut) or a round slice (tomato, onion, sausage): a disc with a
+/// hole or with seeds.
+void ring(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(230, 180, 90));
+    const double cx = c.w / 2, cy = c.h / 2, rx = c.w / 2 - 1.5, ry = c.h / 2 - 1.5;
+    ellipse(cr, cx, cy, rx, ry);
+    if (!c.s.flag("solid")) {
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        ellipse(cr, cx, cy, rx * 0.42, ry * 0.42);
+    }
+    fillOutlined(cr, col);
+    cairo_new_path(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    if (c.s.j.contains("colour2")) {
+        ellipse(cr, cx, cy, rx * 0.75, ry * 0.75);
+        if (!c.s.flag("solid")) {
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            ellipse(cr, cx, cy, rx * 0.42, ry * 0.42);
+        }
+        source(cr, c.s.colour("colour2", col));
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+}
+
+/// An open container seen from the side: its walls reach the frame's left and right sides and
+/// its floor lies on the frame's bottom (bowls curve, pans slant, trays and fryers stand straight);
+/// "view": "top" draws a mixing bowl or pan from above instead.
+void container(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(70, 130, 210));
+    const Rgba inside = c.s.colour("inside", shade(col, 0.6));
+    const std::string shape = c.s.text("shape", "bowl");
+    const double w = c.w, h = c.h;
+    if (c.s.text("view") == "top") {
+        ellipse(cr, w / 2, h / 2, w / 2 - 1.5, h / 2 - 1.5);
+        fillOutlined(cr, col, 2);
+        cairo_new_path(cr);
+        ellipse(cr, w / 2, h / 2, w * 0.42, h * 0.42);
+        source(cr, inside);
+        cairo_fill(cr);
+        shine(cr, w * 0.3, h * 0.2, w * 0.12, h * 0.05);
+        return;
+    }
+    const double wall = std::max(3.0, std::min(w, h) * c.s.number("wall", 0.1));
+    const double rim = std::max(3.0, std::min(h * 0.12, 12.0));
+    // The outline: x of the outer wall at the top and at the floor.
+    const double slant = shape == "pan" ? std::min(w * 0.12, h * 0.22) : 0;
+    auto outline = [&](double inset, double topY) {
+        cairo_new_path(cr);
+        if (shape == "bowl") {
+            cairo_move_to(cr, inset, topY);
+            cairo_line_to(cr, w - inset, topY);
+            cairo_curve_to(cr, w - inset, h * 0.75, w * 0.8, h - inset, w * 0.65, h - inset);
+            cairo_line_to(cr, w * 0.35, h - inset);
+            cairo_curve_to(cr, w * 0.2, h - inset, inset, h * 0.75, inset, topY);
+        } else {
+            cairo_move_to(cr, inset, topY);
+            cairo_line_to(cr, w - inset, topY);
+            cairo_line_to(cr, w - slant - inset, h - inset);
+            cairo_line_to(cr, slant + inset, h - inset);
+        }
+        cairo_close_path(cr);
+    };
+    outline(0.75, 0.75);
+    verticalGradient(cr, 0, h, shade(col, 1.2), shade(col, 0.8));
+    cairo_fill_preserve(cr);
+    strokeWith(cr, shade(col, 0.5), 1.5);
+    // The inside, seen over the rim, and the walls' thickness.
+    outline(wall, rim);
+    source(cr, inside);
+    cairo_fill(cr);
+    if (c.s.j.contains("content")) {
+        const double level = c.s.number("level", 0.5);
+        cairo_save(cr);
+        outline(wall, rim);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, h - (h - rim) * level, w, h);
+        source(cr, c.s.colour("content", inside));
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    cairo_rectangle(cr, 0, 0, w, rim);
+    source(cr, shade(col, 1.25));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, rim - 1, w, 1);
+    source(cr, shade(col, 0.5));
+    cairo_fill(cr);
+    if (c.s.flag("basket")) {
+        for (double x = wall + 8; x < w - wall; x += 10) {
+            cairo_move_to(cr, x, rim);
+            cairo_line_to(cr, x, h - wall);
+        }
+        strokeWith(cr, rgb(120, 120, 120, 0.6), 1);
+    }
+}
+
+/// An appliance: a box with a window or door (oven), a stand with a head (mixer), a jar (blender).
+void appliance(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(200, 200, 205));
+    const std::string part = c.s.text("part", "box");
+    const double w = c.w, h = c.h;
+    if (part == "jar") {
+        // A glass jar: clear walls at the sides, its floor at the bottom.
+        cairo_move_to(cr, 1.5, 1.5);
+        cairo_line_to(cr, w - 1.5, 1.5);
+        cairo_line_to(cr, w * 0.85, h - 1.5);
+        cairo_line_to(cr, w * 0.15, h - 1.5);
+        cairo_close_path(cr);
+        fillWith(cr, rgb(200, 230, 245, c.s.number("glass", 0.45)));
+        strokeWith(cr, rgb(120, 150, 170), 2.5);
+        shine(cr, w * 0.25, h * 0.45, w * 0.05, h * 0.3);
+        return;
+    }
+    if (part == "head") {
+        roundedRect(cr, 1.5, 1.5, w - 3, h * 0.45, h * 0.2);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, w * 0.45, h * 0.45, w * 0.1, h * 0.5);
+        fillOutlined(cr, rgb(170, 170, 175));
+        cairo_new_path(cr);
+        return;
+    }
+    if (part == "base") {
+        roundedRect(cr, 1.5, h * 0.72, w - 3, h * 0.28 - 1.5, 6);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        roundedRect(cr, w * 0.12, h * 0.05, w * 0.2, h * 0.7, 5);
+        fillOutlined(cr, shade(col, 0.95));
+        cairo_new_path(cr);
+        return;
+    }
+    roundedRect(cr, 1.5, 1.5, w - 3, h - 3, std::min(w, h) * 0.08);
+    verticalGradient(cr, 0, h, shade(col, 1.15), shade(col, 0.85));
+    cairo_fill_preserve(cr);
+    strokeWith(cr, shade(col, 0.5), 1.5);
+    const std::string door = c.s.text("door", "window");
+    if (door == "open") {
+        cairo_rectangle(cr, w * 0.08, h * 0.12, w * 0.84, h * 0.62);
+        source(cr, rgb(40, 30, 30));
+        cairo_fill(cr);
+        cairo_rectangle(cr, w * 0.05, h * 0.8, w * 0.9, h * 0.16);
+        fillOutlined(cr, shade(col, 0.9));
+        cairo_new_path(cr);
+    } else if (door == "window" || door == "heat") {
+        roundedRect(cr, w * 0.12, h * 0.2, w * 0.76, h * 0.5, 6);
+        fillWith(cr, door == "heat" ? rgb(250, 140, 40) : rgb(60, 50, 50));
+        strokeWith(cr, shade(col, 0.6), 2);
+        cairo_rectangle(cr, w * 0.2, h * 0.08, w * 0.6, h * 0.05);
+        source(cr, shade(col, 0.6));
+        cairo_fill(cr);
+    } else if (door == "knobs") {
+        for (int i = 0; i < 3; ++i) {
+            ellipse(cr, w * (0.3 + 0.2 * i), h * 0.2, std::min(w, h) * 0.05, std::min(w, h) * 0.05);
+            fillOutlined(cr, rgb(60, 60, 60), 1);
+            cairo_new_path(cr);
+        }
+    }
+}
+
+/// A five-pointed star, gold, or greyed when empty.
+void starKind(const Ctx& c) {
+    const Rgba col = c.s.flag("empty") ? rgb(170, 160, 150) : mainColour(c, rgb(255, 205, 40));
+    const double r = std::min(c.w, c.h) / 2 - 1;
+    star(c.cr, c.w / 2, c.h / 2 + r * 0.06, r, r * 0.45);
+    fillOutlined(c.cr, col, 1.2);
+    cairo_new_path(c.cr);
+}
+
+/// A coin: gold disc with a rim; "spin" (0 to 1) narrows it as it turns.
+void coin(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(250, 200, 40));
+    const double spin = c.s.number("spin", 0);
+    const double sx = std::max(0.2, std::fabs(std::cos(spin * kPi)));
+    const double r = std::min(c.w, c.h) / 2 - 1;
+    ellipse(cr, c.w / 2, c.h / 2, r * sx, r);
+    fillOutlined(cr, col, 1.2);
+    cairo_new_path(cr);
+    ellipse(cr, c.w / 2, c.h / 2, r * 0.68 * sx, r * 0.68);
+    strokeWith(cr, shade(col, 0.7), std::max(1.0, r * 0.1));
+    shine(cr, c.w / 2 - r * 0.3 * sx, c.h / 2 - r * 0.35, r * 0.2 * sx, r * 0.15);
+}
+
+/// A diamond: a cut gem with facets.
+void diamond(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(80, 200, 240));
+    const double w = c.w, h = c.h, s = c.s.number("sparkle", 0);
+    cairo_move_to(cr, w * 0.25, h * 0.12);
+    cairo_line_to(cr, w * 0.75, h * 0.12);
+    cairo_line_to(cr, w - 1, h * 0.38);
+    cairo_line_to(cr, w / 2, h - 1);
+    cairo_line_to(cr, 1, h * 0.38);
+    cairo_close_path(cr);
+    fillOutlined(cr, col, 1.2);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 1, h * 0.38);
+    cairo_line_to(cr, w - 1, h * 0.38);
+    cairo_move_to(cr, w * 0.35, h * 0.38);
+    cairo_line_to(cr, w / 2, h - 1);
+    cairo_line_to(cr, w * 0.65, h * 0.38);
+    strokeWith(cr, shade(col, 0.6), 1);
+    cairo_move_to(cr, w * 0.25, h * 0.12);
+    cairo_line_to(cr, w * 0.35, h * 0.38);
+    cairo_line_to(cr, w * 0.5, h * 0.12);
+    cairo_line_to(cr, w * 0.65, h * 0.38);
+    cairo_line_to(cr, w * 0.75, h * 0.12);
+    cairo_line_to(cr, w - 1, h * 0.38);
+    cairo_line_to(cr, 1, h * 0.38);
+    cairo_close_path(cr);
+    source(cr, shade(col, 1.35));
+    cairo_fill(cr);
+    if (s > 0) {
+        star(cr, w * (0.3 + 0.4 * s), h * 0.25, std::min(w, h) * 0.2, std::min(w, h) * 0.05);
+        source(cr, rgb(255, 255, 255));
+        cairo_fill(cr);
+    }
+}
+
+/// A bar: "base" is its trough, "fill" a gradient along it, "top" its frame with a clear inside.
+void bar(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const std::string part = c.s.text("part", "fill");
+    const Rgba col = mainColour(c, rgb(120, 200, 80));
+    const double r = std::min(c.w, c.h) / 2 - 1;
+    if (part == "fill") {
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, c.w, 0);
+        const Rgba end = c.s.colour("colour2", shade(col, 0.7));
+        cairo_pattern_add_color_stop_rgba(p, 0, col.r, col.g, col.b, 1);
+        cairo_pattern_add_color_stop_rgba(p, 1, end.r, end.g, end.b, 1);
+        if (c.s.flag("vertical")) {
+            cairo_pattern_destroy(p);
+            p = cairo_pattern_create_linear(0, c.h, 0, 0);
+            cairo_pattern_add_color_stop_rgba(p, 0, col.r, col.g, col.b, 1);
+            cairo_pattern_add_color_stop_rgba(p, 1, end.r, end.g, end.b, 1);
+        }
+        cairo_rectangle(cr, 0, 0, c.w, c.h);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_rectangle(cr, 0, 0, c.w, c.h * 0.3);
+        source(cr, rgb(255, 255, 255, 0.25));
+        cairo_fill(cr);
+        return;
+    }
+    roundedRect(cr, 0.75, 0.75, c.w - 1.5, c.h - 1.5, r);
+    if (part == "base") {
+        fillWith(cr, rgb(70, 50, 40));
+        strokeWith(cr, rgb(40, 30, 25), 1.5);
+        return;
+    }
+    const double t = std::max(2.0, std::min(c.w, c.h) * 0.14);
+    roundedRect(cr, t, t, c.w - 2 * t, c.h - 2 * t, std::max(0.0, r - t));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    fillWith(cr, mainColour(c, rgb(150, 100, 60)));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    strokeWith(cr, rgb(60, 40, 30), 1);
+}
+
+/// A soft dot (particles): a round fading out from its centre.
+void dot(const Ctx& c) {
+    const Rgba col = mainColour(c, rgb(255, 255, 255));
+    const double r = std::min(c.w, c.h) / 2;
+    cairo_pattern_t* p = cairo_pattern_create_radial(c.w / 2, c.h / 2, 0, c.w / 2, c.h / 2, r);
+    cairo_pattern_add_color_stop_rgba(p, 0, col.r, col.g, col.b, 1);
+    cairo_pattern_add_color_stop_rgba(p, c.s.number("core", 0.45), col.r, col.g, col.b, 0.8);
+    cairo_pattern_add_color_stop_rgba(p, 1, col.r, col.g, col.b, 0);
+    cairo_rectangle(c.cr, 0, 0, c.w, c.h);
+    cairo_set_source(c.cr, p);
+    cairo_fill(c.cr);
+    cairo_pattern_destroy(p);
+}
+
+/// The guided tutorial's mask: a dark translucent field with a clear hole in the middle, a circle
+/// or a rounded rectangle, its edge soft. The field reaches every edge, so stretched and clamped
+/// at its edges it darkens the whole screen around the hole.
+void mask(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba field = c.s.colour("colour", rgb(0, 0, 0, 0.7));
+    cairo_rectangle(cr, 0, 0, c.w, c.h);
+    source(cr, field);
+    cairo_fill(cr);
+    const double margin = c.s.number("margin", 4);
+    const double feather = c.s.number("feather", 3);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    // The soft edge: rings of growing clearness towards the hole.
+    const int steps = 6;
+    for (int i = 0; i <= steps; ++i) {
+        const double grow = feather * (1 - double(i) / steps);
+        const double x = margin - grow + feather, y = margin - grow + feather;
+        const double w = c.w - 2 * x, h = c.h - 2 * y;
+        if (c.s.text("hole") == "circle") ellipse(cr, c.w / 2, c.h / 2, w / 2, h / 2);
+        else roundedRect(cr, x, y, w, h, std::min(w, h) * 0.2);
+        cairo_set_source_rgba(cr, 0, 0, 0, i == steps ? 1.0 : 1.0 / (steps + 1));
+        cairo_fill(cr);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+/// A grey mask image: white shows, black hides (a black border of 4 pixels, white inside).
+void greyMask(const Ctx& c) {
+    cairo_rectangle(c.cr, 0, 0, c.w, c.h);
+    source(c.cr, rgb(0, 0, 0));
+    cairo_fill(c.cr);
+    if (c.w > 8 && c.h > 8) {
+        cairo_rectangle(c.cr, 4, 4, c.w - 8, c.h - 8);
+        source(c.cr, rgb(255, 255, 255));
+        cairo_fill(c.cr);
+    }
+}
+
+/// A part of the mascot, or the whole figure ("part": "model").
+void mascotPart(cairo_t* cr, const std::string& part, double w, double h) {
+    const Rgba skin = rgb(250, 215, 180), hair = rgb(150, 80, 40), shirt = rgb(230, 90, 80), dark = rgb(50, 35, 30);
+    const Rgba apron = rgb(255, 255, 250), trousers = rgb(70, 90, 140);
+    auto blob = [&](double x, double y, double bw, double bh, double r, Rgba col) {
+        roundedRect(cr, x, y, bw, bh, r);
+        fillOutlined(cr, col, 1.2);
+        cairo_new_path(cr);
+    };
+    if (part == "body") blob(1.5, 1.5, w - 3, h - 3, w * 0.3, shirt);
+    else if (part == "legs") {
+        blob(w * 0.1, 1.5, w * 0.36, h - 3, w * 0.15, trousers);
+        blob(w * 0.54, 1.5, w * 0.36, h - 3, w * 0.15, trousers);
+    } else if (part == "apron") {
+        cairo_move_to(cr, w * 0.25, 1.5);
+        cairo_line_to(cr, w * 0.75, 1.5);
+        cairo_line_to(cr, w * 0.75, h * 0.3);
+        cairo_line_to(cr, w - 1.5, h * 0.35);
+        cairo_line_to(cr, w * 0.9, h - 1.5);
+        cairo_line_to(cr, w * 0.1, h - 1.5);
+        cairo_line_to(cr, 1.5, h * 0.35);
+        cairo_line_to(cr, w * 0.25, h * 0.3);
+        cairo_close_path(cr);
+        fillOutlined(cr, apron, 1.2);
+        cairo_new_path(cr);
+    } else if (part == "head") {
+        ellipse(cr, w / 2, h / 2, w / 2 - 1.5, h / 2 - 1.5);
+        fillOutlined(cr, skin, 1.2);
+        cairo_new_path(cr);
+    } else if (part == "hair") {
+        cairo_move_to(cr, 1.5, h - 1.5);
+        cairo_curve_to(cr, 1.5, -h * 0.2, w - 1.5, -h * 0.2, w - 1.5, h - 1.5);
+        cairo_curve_to(cr, w * 0.6, h * 0.5, w * 0.4, h * 0.5, 1.5, h - 1.5);
+        cairo_close_path(cr);
+        fillOutlined(cr, hair, 1.2);
+        cairo_new_path(cr);
+    } else if (part == "lock" || part == "ponytail") {
+        ellipse(cr, w / 2, h / 2, w / 2 - 1.5, h / 2 - 1.5);
+        fillOutlined(cr, hair, 1.2);
+        cairo_new_path(cr);
+    } else if (part == "arm") blob(1.5, 1.5, w - 3, h - 3, w * 0.45, shirt);
+    else if (part == "forearm" || part == "hand") blob(1.5, 1.5, w - 3, h - 3, w * 0.45, skin);
+    else if (part == "eye") {
+        ellipse(cr, w / 2, h / 2, w * 0.3, h * 0.45);
+        fillOutlined(cr, rgb(255, 255, 255), 1);
+        cairo_new_path(cr);
+        ellipse(cr, w / 2, h * 0.55, w * 0.16, h * 0.3);
+        source(cr, dark);
+        cairo_fill(cr);
+    } else if (part == "eyeclosed") {
+        cairo_arc(cr, w / 2, h * 0.3, w * 0.3, kPi * 0.2, kPi * 0.8);
+        strokeWith(cr, dark, 2);
+    } else if (part == "brow" || part == "browangry") {
+        cairo_move_to(cr, w * 0.15, part == "brow" ? h * 0.6 : h * 0.3);
+        cairo_line_to(cr, w * 0.85, part == "brow" ? h * 0.4 : h * 0.7);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        strokeWith(cr, hair, 3);
+    } else if (part == "smile" || part == "angry") {
+        if (part == "smile") cairo_arc(cr, w / 2, h * 0.1, w * 0.32, kPi * 0.2, kPi * 0.8);
+        else cairo_arc_negative(cr, w / 2, h * 0.95, w * 0.3, -kPi * 0.2, -kPi * 0.8);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        strokeWith(cr, dark, 2);
+    } else if (part == "happy") {
+        cairo_move_to(cr, w * 0.2, h * 0.25);
+        cairo_line_to(cr, w * 0.8, h * 0.25);
+        cairo_curve_to(cr, w * 0.8, h * 0.9, w * 0.2, h * 0.9, w * 0.2, h * 0.25);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(180, 50, 60), 1);
+        cairo_new_path(cr);
+    } else if (part == "surprise") {
+        ellipse(cr, w / 2, h / 2, w * 0.18, h * 0.35);
+        fillOutlined(cr, rgb(180, 50, 60), 1);
+        cairo_new_path(cr);
+    } else if (part == "model") {
+        // The whole figure from the same parts.
+        auto at = [&](const char* p, double x, double y, double pw, double ph) {
+            cairo_save(cr);
+            cairo_translate(cr, x * w, y * h);
+            mascotPart(cr, p, pw * w, ph * h);
+            cairo_restore(cr);
+        };
+        at("ponytail", 0.68, 0.08, 0.16, 0.22);
+        at("legs", 0.33, 0.72, 0.34, 0.27);
+        at("arm", 0.2, 0.42, 0.12, 0.28);
+        at("arm", 0.68, 0.42, 0.12, 0.28);
+        at("hand", 0.19, 0.66, 0.13, 0.08);
+        at("hand", 0.68, 0.66, 0.13, 0.08);
+        at("body", 0.3, 0.4, 0.4, 0.36);
+        at("apron", 0.33, 0.45, 0.34, 0.32);
+        at("head", 0.28, 0.08, 0.44, 0.35);
+        at("hair", 0.26, 0.04, 0.48, 0.18);
+        at("eye", 0.36, 0.2, 0.1, 0.07);
+        at("eye", 0.54, 0.2, 0.1, 0.07);
+        at("brow", 0.36, 0.16, 0.1, 0.04);
+        at("brow", 0.54, 0.16, 0.1, 0.04);
+        at("smile", 0.43, 0.3, 0.14, 0.05);
+    }
+}
+
+void mascot(const Ctx& c) { mascotPart(c.cr, c.s.text("part", "body"), c.w, c.h); }
+
+/// A served dish: food heaped on a plate in its colours ("shape": "mound", "cake", "glass",
+/// "stack"), or the plate alone.
+void dish(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(220, 160, 80));
+    const Rgba col2 = c.s.colour("colour2", shade(col, 0.7));
+    const std::string shape = c.s.text("shape", "mound");
+    const double w = c.w, h = c.h;
+    if (shape == "plate" || c.s.flag("plate")) {
+        const double py = shape == "plate" ? h / 2 : h * 0.82, ph = shape == "plate" ? h / 2 - 1.5 : h * 0.16;
+        ellipse(cr, w / 2, py, w / 2 - 1.5, ph);
+        fillOutlined(cr, rgb(250, 250, 250), 1.5);
+        cairo_new_path(cr);
+        ellipse(cr, w / 2, py, w * 0.34, ph * 0.62);
+        strokeWith(cr, rgb(215, 215, 220), 1.5);
+        if (shape == "plate") return;
+    }
+    const double top = h * 0.05, bottom = c.s.flag("plate") ? h * 0.85 : h - 1.5;
+    if (shape == "cake") {
+        roundedRect(cr, w * 0.12, top + (bottom - top) * 0.25, w * 0.76, (bottom - top) * 0.75, w * 0.05);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        ellipse(cr, w / 2, top + (bottom - top) * 0.27, w * 0.38, (bottom - top) * 0.13);
+        fillOutlined(cr, col2, 1.2);
+        cairo_new_path(cr);
+    } else if (shape == "glass") {
+        cairo_move_to(cr, w * 0.28, top);
+        cairo_line_to(cr, w * 0.72, top);
+        cairo_line_to(cr, w * 0.64, bottom);
+        cairo_line_to(cr, w * 0.36, bottom);
+        cairo_close_path(cr);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, w * 0.28, top, w * 0.44, (bottom - top) * 0.15);
+        source(cr, col2);
+        cairo_fill(cr);
+    } else if (shape == "stack") {
+        const double layers = 4, lh = (bottom - top) / layers;
+        for (int i = 0; i < int(layers); ++i) {
+            roundedRect(cr, w * (0.12 + 0.02 * (i % 2)), top + i * lh, w * (0.76 - 0.04 * (i % 2)), lh * 0.95, lh * 0.4);
+            fillOutlined(cr, i % 2 ? col2 : col, 1.2);
+            cairo_new_path(cr);
+        }
+    } else {
+        cairo_move_to(cr, w * 0.1, bottom);
+        cairo_curve_to(cr, w * 0.1, top, w * 0.9, top, w * 0.9, bottom);
+        cairo_close_path(cr);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        for (int i = 0; i < 6; ++i) {
+            ellipse(cr, w * (0.25 + 0.1 * i), top + (bottom - top) * (0.45 + 0.12 * (i % 3)), w * 0.05, h * 0.05);
+            source(cr, col2);
+            cairo_fill(cr);
+        }
+    }
+    shine(cr, w * 0.35, top + (bottom - top) * 0.35, w * 0.08, h * 0.05);
+}
+
+/// A book cover (the recipe books and packs): a board with a spine and a star on it.
+void book(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(200, 70, 60));
+    roundedRect(cr, 1.5, 1.5, c.w - 3, c.h - 3, std::min(c.w, c.h) * 0.08);
+    fillOutlined(cr, col);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 1.5, 1.5, std::max(3.0, c.w * 0.12), c.h - 3);
+    source(cr, shade(col, 0.7));
+    cairo_fill(cr);
+    roundedRect(cr, c.w * 0.25, c.h * 0.2, c.w * 0.6, c.h * 0.6, 4);
+    strokeWith(cr, shade(col, 1.5), 2);
+    star(cr, c.w * 0.55, c.h * 0.5, std::min(c.w, c.h) * 0.17, std::min(c.w, c.h) * 0.08);
+    source(cr, rgb(255, 215, 60));
+    cairo_fill(cr);
+    word(c, c.w * 0.2, c.h * 0.7, c.w * 0.7, c.h * 0.25);
+}
+
+/// A rank badge: a rosette with ribbons; its word is the rank.
+void badge(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(200, 150, 60));
+    const double r = std::min(c.w, c.h * 1.1) * 0.4;
+    cairo_move_to(cr, c.w / 2 - r * 0.6, c.h * 0.5);
+    cairo_line_to(cr, c.w / 2 - r * 0.9, c.h - 1.5);
+    cairo_line_to(cr, c.w / 2 - r * 0.2, c.h * 0.8);
+    cairo_line_to(cr, c.w / 2 + r * 0.2, c.h * 0.8);
+    cairo_line_to(cr, c.w / 2 + r * 0.9, c.h - 1.5);
+    cairo_line_to(cr, c.w / 2 + r * 0.6, c.h * 0.5);
+    cairo_close_path(cr);
+    fillOutlined(cr, rgb(200, 60, 60), 1.2);
+    cairo_new_path(cr);
+    star(cr, c.w / 2, c.h * 0.42, r, r * 0.82);
+    fillOutlined(cr, col, 1.5);
+    cairo_new_path(cr);
+    ellipse(cr, c.w / 2, c.h * 0.42, r * 0.66, r * 0.66);
+    source(cr, shade(col, 1.3));
+    cairo_fill(cr);
+    word(c, c.w / 2 - r * 0.6, c.h * 0.42 - r * 0.55, r * 1.2, r * 1.1);
+}
+
+/// An arrow pointing right, or left ("icon": "left").
+void arrow(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(250, 170, 40));
+    cairo_save(cr);
+    if (c.s.text("direction") == "left") {
+        cairo_translate(cr, c.w, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    cairo_move_to(cr, 1.5, c.h * 0.32);
+    cairo_line_to(cr, c.w * 0.5, c.h * 0.32);
+    cairo_line_to(cr, c.w * 0.5, 1.5);
+    cairo_line_to(cr, c.w - 1.5, c.h / 2);
+    cairo_line_to(cr, c.w * 0.5, c.h - 1.5);
+    cairo_line_to(cr, c.w * 0.5, c.h * 0.68);
+    cairo_line_to(cr, 1.5, c.h * 0.68);
+    cairo_close_path(cr);
+    fillOutlined(cr, col, 1.5);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+/// A pointing hand, the finger up.
+void hand(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba skin = mainColour(c, rgb(250, 215, 180));
+    const bool pressing = c.s.flag("pressed");
+    const double dy = pressing ? c.h * 0.06 : 0;
+    roundedRect(cr, c.w * 0.38, 1.5 + dy, c.w * 0.22, c.h * 0.55, c.w * 0.11);
+    fillOutlined(cr, skin, 1.2);
+    cairo_new_path(cr);
+    roundedRect(cr, c.w * 0.15, c.h * 0.4 + dy, c.w * 0.7, c.h * 0.42 - dy, c.w * 0.2);
+    fillOutlined(cr, skin, 1.2);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, c.w * 0.2, c.h * 0.82, c.w * 0.6, c.h * 0.18 - 1.5);
+    fillOutlined(cr, rgb(80, 140, 220), 1.2);
+    cairo_new_path(cr);
+}
+
+/// A clock or timer dial with its ticks, or a hand / needle filling the frame lengthwise.
+void dial(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(250, 250, 245));
+    if (c.s.text("part") == "needle") {
+        const bool up = c.h >= c.w;
+        cairo_save(cr);
+        double L = up ? c.h : c.w, T = up ? c.w : c.h;
+        if (!up) {
+            cairo_translate(cr, 0, c.h);
+            cairo_rotate(cr, -kPi / 2);
+        }
+        cairo_move_to(cr, T / 2, 0.5);
+        cairo_line_to(cr, T - 0.5, L - T / 2);
+        cairo_arc(cr, T / 2, L - T / 2, T / 2 - 0.5, 0, kPi);
+        cairo_close_path(cr);
+        fillOutlined(cr, c.s.colour("colour", rgb(200, 50, 40)), 1);
+        cairo_new_path(cr);
+        cairo_restore(cr);
+        return;
+    }
+    const double r = std::min(c.w, c.h) / 2 - 1.5;
+    ellipse(cr, c.w / 2, c.h / 2, r, r);
+    fillOutlined(cr, col, 2);
+    cairo_new_path(cr);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * kPi / 6;
+        cairo_move_to(cr, c.w / 2 + r * 0.78 * std::cos(a), c.h / 2 + r * 0.78 * std::sin(a));
+        cairo_line_to(cr, c.w / 2 + r * 0.92 * std::cos(a), c.h / 2 + r * 0.92 * std::sin(a));
+    }
+    strokeWith(cr, rgb(90, 80, 70), std::max(1.0, r * 0.06));
+}
+
+/// A line: solid, dotted, a dashed guide or an ornamental rule.
+void line(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(150, 100, 60));
+    const std::string style = c.s.text("pattern", "solid");
+    const double t = std::min(c.h, c.s.number("thickness", c.h));
+    if (style == "dotted") {
+        for (double x = t / 2; x < c.w; x += t * 2) {
+            ellipse(cr, x, c.h / 2, t / 2, t / 2);
+            source(cr, col);
+            cairo_fill(cr);
+        }
+    } else if (style == "ornament") {
+        cairo_move_to(cr, 2, c.h / 2);
+        cairo_line_to(cr, c.w - 2, c.h / 2);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        strokeWith(cr, col, std::max(1.5, c.h * 0.2));
+        cairo_move_to(cr, c.w / 2, 1);
+        cairo_line_to(cr, c.w / 2 + c.h / 2 - 1, c.h / 2);
+        cairo_line_to(cr, c.w / 2, c.h - 1);
+        cairo_line_to(cr, c.w / 2 - c.h / 2 + 1, c.h / 2);
+        cairo_close_path(cr);
+        source(cr, col);
+        cairo_fill(cr);
+    } else {
+        cairo_rectangle(cr, 0, (c.h - t) / 2, c.w, t);
+        source(cr, col);
+        cairo_fill(cr);
+    }
+}
+
+/// A framed picture (help pages, pause hints): a light card holding a glyph.
+void picture(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(120, 180, 230));
+    roundedRect(cr, 1.5, 1.5, c.w - 3, c.h - 3, 8);
+    fillOutlined(cr, rgb(255, 252, 240), 2);
+    cairo_new_path(cr);
+    roundedRect(cr, 6, 6, c.w - 12, c.h - 12, 6);
+    source(cr, shade(col, 1.6));
+    cairo_fill(cr);
+    icon(cr, c.s.text("icon", "star"), c.w / 2, c.h / 2, std::min(c.w, c.h) * 0.6, col);
+    word(c, 6, c.h * 0.72, c.w - 12, c.h * 0.25);
+}
+
+/// A word alone (a title logo): large letters on a ribbon.
+void logo(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(230, 90, 60));
+    roundedRect(cr, 2, c.h * 0.18, c.w - 4, c.h * 0.64, c.h * 0.2);
+    fillOutlined(cr, col, 2);
+    cairo_new_path(cr);
+    word(c, 6, c.h * 0.18, c.w - 12, c.h * 0.64, 80);
+}
+
+/// Nothing: a frame that is never seen.
+void none(const Ctx&) {}
+
+using Painter = void (*)(const Ctx&);
+
+const std::map<std::string, Painter>& painters() {
+    static const std::map<std::string, Painter> table = {
+        {"appliance", appliance}, {"arrow", arrow},     {"badge", badge},   {"balloon", balloon}, {"bar", bar},
+        {"block", block},         {"book", book},       {"bottle", bottle}, {"box", box},         {"button", button},
+        {"coin", coin},           {"container", container}, {"diamond", diamond}, {"dial", dial}, {"dish", dish},
+        {"dot", dot},             {"fruit", fruit},     {"greymask", greyMask}, {"hand", hand},   {"heap", heap},
+        {"leafy", leafy},         {"line", line},       {"logo", logo},     {"mascot", mascot},   {"mask", mask},
+        {"none", none},           {"oval", oval},       {"panel", panel},   {"picture", picture}, {"ring", ring},
+        {"scene", scene},         {"star", starKind},   {"stick", stick},   {"tile", tile},
+    };
+    return table;
+}
+
+std::uint32_t fnv1a(const std::string& text) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char ch : text) {
+        h ^= ch;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+} // namespace
+
+// ---- public -----------------------------------------------------------------------------------
+
+Fonts::Fonts(const std::filesystem::path& folder) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType does not start");
+    library_ = library;
+    FT_Face face = nullptr;
+    const std::string file = (folder / "DejaVuSans-Bold.ttf").string();
+    if (FT_New_Face(library, file.c_str(), 0, &face) != 0) throw std::runtime_error("cannot open the face " + file);
+    face_ = face;
+    bold_ = cairo_ft_font_face_create_for_ft_face(face, 0);
+}
+
+Fonts::~Fonts() {
+    if (bold_) cairo_font_face_destroy(bold_);
+    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+    if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+bool globMatch(const std::string& pattern, const std::string& text) {
+    std::size_t p = 0, t = 0, star = std::string::npos, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+Json styleFor(const Json& rules, const std::string& module, const std::string& name, const Json& hints) {
+    Json style = Json::object();
+    for (const Json& rule : rules) {
+        if (!globMatch(rule.value("match", "*"), name)) continue;
+        if (rule.contains("sheet") && !globMatch(rule.at("sheet").get<std::string>(), module)) continue;
+        for (auto it = rule.begin(); it != rule.end(); ++it)
+            if (it.key() != "match" && it.key() != "sheet") style[it.key()] = it.value();
+    }
+    if (hints.is_object())
+        for (auto it = hints.begin(); it != hints.end(); ++it) style[it.key()] = it.value();
+    return style;
+}
+
+std::string wordOf(const Json& style) {
+    auto it = style.find("word");
+    return it != style.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void setWordObserver(std::function<void(const std::string&)> observer) { wordObserver() = std::move(observer); }
+
+void paintFrame(cairo_t* cr, double x, double y, int width, int height, const Json& style, const Fonts& fonts,
+                bool words) {
+    Json effective = style;
+    const std::string kind = style.value("kind", std::string("box"));
+    auto found = painters().find(kind);
+    if (found == painters().end()) throw std::runtime_error("no drawing kind \"" + kind + "\"");
+    if (!effective.contains("colour") && kind == "box") {
+        // A box without a colour of its own takes a warm one of its name's hash.
+        const std::uint32_t h = fnv1a(style.value("seed", std::string()));
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", 150 + int(h & 0x5f), 110 + int((h >> 8) & 0x5f),
+                      90 + int((h >> 16) & 0x5f));
+        effective["colour"] = buf;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    const Ctx ctx{cr, double(width), double(height), Style{effective}, fonts, words};
+    found->second(ctx);
+    cairo_restore(cr);
+}
+
+void writePng(cairo_surface_t* surface, const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    cairo_surface_flush(surface);
+    if (cairo_surface_write_to_png(surface, path.string().c_str()) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+} // namespace assetgen

@@ -224,6 +224,24 @@ struct Extent {
     double size() const { return any ? max - min : 0; }
 };
 
+/// Sets the engine's default texture wrap modes to the named ones while it lives (a direction
+/// whose value names no mode keeps the current one) and restores those it found.
+class TextureWrapDefault {
+public:
+    TextureWrapDefault(const Value& xMode, const Value& yMode) : saved_(engine::defaultTextureWrap()) {
+        engine::TextureWrapModes modes = saved_;
+        if (auto x = engine::textureWrapNamed(xMode.stringOr(""))) modes.x = *x;
+        if (auto y = engine::textureWrapNamed(yMode.stringOr(""))) modes.y = *y;
+        engine::setDefaultTextureWrap(modes);
+    }
+    ~TextureWrapDefault() { engine::setDefaultTextureWrap(saved_); }
+    TextureWrapDefault(const TextureWrapDefault&) = delete;
+    TextureWrapDefault& operator=(const TextureWrapDefault&) = delete;
+
+private:
+    engine::TextureWrapModes saved_;
+};
+
 /// A row (horizontal) or a column of tiles, with its size along and across its direction.
 struct Line {
     engine::GroupPtr group;
@@ -749,7 +767,9 @@ engine::RectPtr QVStyle::newTiledTexturedImage(TablePtr params) {
     params = defaults(params, Table::of({{"xTextureWrapMode", "repeat"}, {"yTextureWrapMode", "repeat"}}));
     TablePtr image = params->get("image").tableOr();
     if (!image) image = Table::make();
-    // The engine's image fills always repeat the picture, so the wrap modes need no switching.
+    // The fill takes the engine's default wrap modes when it is made: set this call's modes for
+    // that time and give the program its own back however the call ends.
+    const TextureWrapDefault wrapDuringCall(params->get("xTextureWrapMode"), params->get("yTextureWrapMode"));
     std::optional<std::pair<double, double>> tileSize;
     engine::ImageFillPtr fillPaint;
     if (image->has("imageSheet") && image->has("sheetInfo")) {

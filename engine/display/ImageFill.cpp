@@ -31,7 +31,70 @@ std::vector<Point> clipAxis(const std::vector<Point>& in, bool onX, double limit
     return out;
 }
 
+// One stretch of tile space along an axis, [lo, hi], and where it takes its texture
+// coordinate from: base + slope * t at tile position t (texture pixels).
+struct Band {
+    double lo, hi;
+    double base, slope;
+};
+
+// The most cells a fill draws: a picture shrunk to dust has nothing sensible to show.
+constexpr double kMaxCells = 4096;
+
+// The band [lo, hi] taking the texture coordinates a at lo to b at hi.
+Band bandFromTo(double lo, double hi, double a, double b) {
+    const double slope = (b - a) / (hi - lo);
+    return {lo, hi, a - slope * lo, slope};
+}
+
+// The bands that cover [from, to] of tile space along one axis, where one picture spans [0, 1]
+// and the picture's pixels are [start, start + size]. Repeat: one band per repetition. Clamp to
+// edge: the picture, and beyond either end the pixel column (row) at that end, its whole width
+// spread over the band: SDL's software renderer draws a band whose texture coordinates span
+// less than a pixel as an empty source, in plain white. The band's outer end takes the pixel's
+// outer boundary, where a sample could fall on the pixel beside it; that end is the shape's own
+// edge.
+std::vector<Band> bandsOver(TextureWrap wrap, double from, double to, double start, double size) {
+    std::vector<Band> out;
+    if (wrap == TextureWrap::Repeat) {
+        const double first = std::floor(from), last = std::ceil(to);
+        if (!(last - first <= kMaxCells)) return out;
+        const int count = int(last - first);
+        for (int k = 0; k < count; ++k) {
+            const double i = first + k;
+            out.push_back({i, i + 1, start - i * size, size});
+        }
+        return out;
+    }
+    const double edge = std::min(1.0, size);
+    if (from < 0 && from < std::min(to, 0.0))
+        out.push_back(bandFromTo(from, std::min(to, 0.0), start, start + edge));
+    if (from < 1 && to > 0) out.push_back({std::max(from, 0.0), std::min(to, 1.0), start, size});
+    if (to > 1 && std::max(from, 1.0) < to)
+        out.push_back(bandFromTo(std::max(from, 1.0), to, start + size - edge, start + size));
+    return out;
+}
+
+TextureWrapModes& defaultWrap() {
+    static TextureWrapModes modes;
+    return modes;
+}
+
 } // namespace
+
+std::optional<TextureWrap> textureWrapNamed(std::string_view name) {
+    if (name == "clampToEdge") return TextureWrap::ClampToEdge;
+    if (name == "repeat") return TextureWrap::Repeat;
+    return std::nullopt;
+}
+
+std::string_view textureWrapName(TextureWrap mode) {
+    return mode == TextureWrap::Repeat ? "repeat" : "clampToEdge";
+}
+
+TextureWrapModes defaultTextureWrap() { return defaultWrap(); }
+
+void setDefaultTextureWrap(TextureWrapModes modes) { defaultWrap() = modes; }
 
 ImageFill::ImageFill(TexturePtr texture, TextureRegion region)
     : texture_(std::move(texture)), region_(region) {}
@@ -40,12 +103,11 @@ void ImageFill::fill(Canvas& canvas, const std::vector<Point>& outline, const Bo
                      const DrawState& state, BlendMode mode) const {
     if (!texture_ || outline.size() < 3 || box.empty() || box.width() <= 0 || box.height() <= 0) return;
     if (scaleX == 0 || scaleY == 0) return;
-    // Tile space: one picture spans [0, 1] x [0, 1].
+    // Tile space: one picture spans [0, 1] x [0, 1]; the offset moves the texture coordinates.
     const Point c = box.center();
-    const Affine tileToGeometry = Affine::translation(c.x + x * box.width(), c.y + y * box.height()) *
-                                  Affine::rotationDegrees(rotation) *
+    const Affine tileToGeometry = Affine::translation(c.x, c.y) * Affine::rotationDegrees(rotation) *
                                   Affine::scaling(box.width() * scaleX, box.height() * scaleY) *
-                                  Affine::translation(-0.5, -0.5);
+                                  Affine::translation(-0.5 - x, -0.5 - y);
     const Affine geometryToTile = tileToGeometry.inverted();
     std::vector<Point> tile(outline.size());
     Bounds range;
@@ -53,23 +115,22 @@ void ImageFill::fill(Canvas& canvas, const std::vector<Point>& outline, const Bo
         tile[i] = geometryToTile.apply(outline[i]);
         range.include(tile[i]);
     }
-    const long i0 = long(std::floor(range.xMin)), i1 = long(std::ceil(range.xMax));
-    const long j0 = long(std::floor(range.yMin)), j1 = long(std::ceil(range.yMax));
-    if ((i1 - i0) * (j1 - j0) > 4096) return; // a picture shrunk to dust: nothing sensible to draw
+    const std::vector<Band> columns = bandsOver(wrap.x, range.xMin, range.xMax, region_.x, region_.width);
+    const std::vector<Band> rows = bandsOver(wrap.y, range.yMin, range.yMax, region_.y, region_.height);
+    if (double(columns.size()) * double(rows.size()) > kMaxCells) return;
     std::vector<Point> points, texCoords;
     const Affine toContent = state.transform * tileToGeometry;
-    for (long j = j0; j < j1; ++j) {
-        for (long i = i0; i < i1; ++i) {
-            std::vector<Point> cellPolygon = clipAxis(tile, true, double(i), true);
-            cellPolygon = clipAxis(cellPolygon, true, double(i + 1), false);
-            cellPolygon = clipAxis(cellPolygon, false, double(j), true);
-            cellPolygon = clipAxis(cellPolygon, false, double(j + 1), false);
+    for (const Band& row : rows) {
+        for (const Band& column : columns) {
+            std::vector<Point> cellPolygon = clipAxis(tile, true, column.lo, true);
+            cellPolygon = clipAxis(cellPolygon, true, column.hi, false);
+            cellPolygon = clipAxis(cellPolygon, false, row.lo, true);
+            cellPolygon = clipAxis(cellPolygon, false, row.hi, false);
             if (cellPolygon.size() < 3) continue;
             for (int k : triangulatePolygon(cellPolygon)) {
                 const Point& p = cellPolygon[std::size_t(k)];
                 points.push_back(toContent.apply(p));
-                texCoords.push_back({region_.x + (p.x - double(i)) * region_.width,
-                                     region_.y + (p.y - double(j)) * region_.height});
+                texCoords.push_back({column.base + column.slope * p.x, row.base + row.slope * p.y});
             }
         }
     }

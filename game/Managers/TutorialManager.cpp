@@ -49,6 +49,9 @@ engine::RectPtr TutorialManager::newTouchSwallowerOverlay(double x, double y, do
     rect->setPosition(qv::centerX(), qv::centerY());
     rect->setHitTestable(false);
     const qv::ImageSheetAndInfo sheet = qv::newImageSheet(imageSheet, sheetInfo);
+    // The mask spans the lit window, centred on the target by the texture offset (in windows);
+    // beyond it the fill's wrap mode, the engine's default clamp to edge, carries the mask's dark
+    // edge out to the screen's edges.
     if (auto fill = engine::newImageFill(sheet.sheet, 1)) {
         fill->scaleX = -bgWidth / width;
         fill->scaleY = -bgHeight / height;

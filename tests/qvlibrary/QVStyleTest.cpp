@@ -433,6 +433,57 @@ TEST_F(QVStyleTest, TexturedRectangles) {
               "ERROR : QVStyle : newTiledTexturedImage - missing tileWidth or tileHeight fields");
 }
 
+TEST_F(QVStyleTest, ATexturedRectangleTakesItsWrapModesAndLeavesTheProgramDefaultAsItWas) {
+    using engine::TextureWrap;
+    using engine::TextureWrapModes;
+    constexpr auto clamp = TextureWrap::ClampToEdge;
+    constexpr auto repeat = TextureWrap::Repeat;
+    struct Case {
+        TextureWrapModes programDefault;
+        std::vector<std::pair<Value, Value>> modes; // the wrap fields given
+        TextureWrapModes expected;
+    };
+    const Case cases[] = {
+        {{clamp, clamp}, {}, {repeat, repeat}},
+        {{clamp, clamp}, {{"xTextureWrapMode", "clampToEdge"}}, {clamp, repeat}},
+        {{clamp, clamp}, {{"yTextureWrapMode", "clampToEdge"}}, {repeat, clamp}},
+        {{repeat, clamp}, {{"xTextureWrapMode", "clampToEdge"}, {"yTextureWrapMode", "repeat"}}, {clamp, repeat}},
+        // A name of no mode leaves that direction as the program has it.
+        {{clamp, repeat}, {{"xTextureWrapMode", "sideways"}, {"yTextureWrapMode", "clampToEdge"}}, {clamp, clamp}},
+    };
+    struct Restore {
+        TextureWrapModes found = engine::defaultTextureWrap();
+        ~Restore() { engine::setDefaultTextureWrap(found); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(engine::textureWrapName(c.expected.x)) + " x " +
+                     std::string(engine::textureWrapName(c.expected.y)));
+        engine::setDefaultTextureWrap(c.programDefault);
+        TablePtr params = Table::of({{"image", record({{"name", "tile30.png"}})},
+                                     {"width", 90},
+                                     {"height", 60},
+                                     {"tileWidth", 30},
+                                     {"tileHeight", 30}});
+        for (const auto& [key, value] : c.modes)
+            params->set(key, value);
+        auto textured = qv::QVStyle::newTiledTexturedImage(params);
+        ASSERT_NE(textured, nullptr);
+        auto fill = std::dynamic_pointer_cast<engine::ImageFill>(textured->fill().custom);
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->wrap, c.expected);
+        EXPECT_EQ(engine::defaultTextureWrap(), c.programDefault);
+        textured->removeSelf();
+    }
+    // A call stopped by a programming error gives the default back too.
+    engine::setDefaultTextureWrap({clamp, clamp});
+    EXPECT_EQ(assertionOf([] {
+                  qv::QVStyle::newTiledTexturedImage(
+                      Table::of({{"image", record({{"name", "tile30.png"}})}, {"width", 10}, {"height", 10}}));
+              }),
+              "ERROR : QVStyle : newTiledTexturedImage - missing tileWidth or tileHeight fields");
+    EXPECT_EQ(engine::defaultTextureWrap(), (TextureWrapModes{clamp, clamp}));
+}
+
 // ---- gradients, backgrounds, borders, boxes --------------------------------------------------
 
 TEST_F(QVStyleTest, DefaultGradientCoversTheScreen) {

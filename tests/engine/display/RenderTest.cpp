@@ -11,6 +11,7 @@
 
 #include <SDL_image.h>
 #include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -123,25 +124,38 @@ TEST_F(RenderTest, TrimmedFrameDrawsAtItsOffsetInsideTheUntrimmedBox) {
     expectPixels(*r, {{85, 85, kRed}, {100, 100, kBlack}, {95, 85, kBlack}});
 }
 
-TEST_F(RenderTest, ImageFillCoversTheShapeAndRepeatsWhenScaledDown) {
+TEST_F(RenderTest, ImageFillCoversTheShapeAndRepeatsOnRequest) {
     graphicstest::writePng(resource("halves.png"), 8, 8,
                            [](int x, int) -> Uint32 { return x < 4 ? 0x00ff00ffu : 0x0000ffffu; });
     Runtime runtime;
+    auto repeating = [](const char* file) {
+        ImageFillPtr fill = newImageFill(file);
+        if (fill) fill->wrap = {TextureWrap::Repeat, TextureWrap::Repeat};
+        return fill;
+    };
     auto once = newRect(nullptr, 100, 100, 40, 40); // 80..120
-    once->setFillPaint(newImageFill("halves.png"));
+    once->setFillPaint(repeating("halves.png"));
     // 180..220: the picture 20 wide, centred (190..210), repeating on both sides.
     auto tiled = newRect(nullptr, 200, 100, 40, 40);
-    auto fill = newImageFill("halves.png");
+    auto fill = repeating("halves.png");
     ASSERT_NE(fill, nullptr);
     tiled->setFillPaint(fill);
     EXPECT_TRUE(tiled->set("fill.scaleX", 0.5));
     EXPECT_EQ(tiled->get("fill.scaleX"), Value(0.5));
     auto mirrored = newRect(nullptr, 100, 200, 40, 40);
-    mirrored->setFillPaint(newImageFill("halves.png"));
+    mirrored->setFillPaint(repeating("halves.png"));
     EXPECT_TRUE(mirrored->set("fill.scaleX", -1));
-    auto shifted = newRect(nullptr, 200, 200, 40, 40); // moved a quarter: blue wraps in at the left
-    shifted->setFillPaint(newImageFill("halves.png"));
+    // The texture offset a quarter on: the picture moves a quarter left (170..210) and its green
+    // half wraps in at the right.
+    auto shifted = newRect(nullptr, 200, 200, 40, 40);
+    shifted->setFillPaint(repeating("halves.png"));
     EXPECT_TRUE(shifted->set("fill.x", 0.25));
+    // Mirrored (blue left, green right), the same offset moves the picture a quarter right
+    // (290..330): the green half of the copy before it wraps in at the left.
+    auto mirroredShifted = newRect(nullptr, 300, 200, 40, 40);
+    mirroredShifted->setFillPaint(repeating("halves.png"));
+    EXPECT_TRUE(mirroredShifted->set("fill.scaleX", -1));
+    EXPECT_TRUE(mirroredShifted->set("fill.x", 0.25));
     auto r = draw(runtime);
     expectPixels(*r, {{85, 100, kGreen},
                       {115, 100, kBlue},
@@ -152,11 +166,113 @@ TEST_F(RenderTest, ImageFillCoversTheShapeAndRepeatsWhenScaledDown) {
                       {215, 100, kGreen},
                       {85, 200, kBlue},
                       {115, 200, kGreen},
-                      {185, 200, kBlue},
-                      {195, 200, kGreen},
-                      {215, 200, kBlue}});
+                      {185, 200, kGreen},
+                      {195, 200, kBlue},
+                      {215, 200, kGreen},
+                      {285, 200, kGreen},
+                      {295, 200, kBlue},
+                      {315, 200, kGreen}});
     EXPECT_EQ(newImageFill("nofill.png"), nullptr);
     EXPECT_TRUE(warned("nofill.png"));
+}
+
+// A picture of four coloured quarters shrunk to half of a 40 x 40 rectangle (90..110 each way),
+// probed left, right, above and below it and beyond its top-left corner.
+class ImageFillWrapTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        programDefault = defaultTextureWrap();
+        graphicstest::writePng(resource("quarters.png"), 8, 8, [](int x, int y) -> Uint32 {
+            if (y < 4) return x < 4 ? 0xff0000ffu : 0x00ff00ffu;
+            return x < 4 ? 0x0000ffffu : 0xffffffffu;
+        });
+    }
+    void TearDown() override {
+        setDefaultTextureWrap(programDefault);
+        RenderTest::TearDown();
+    }
+    /// The shrunk picture in a rectangle at 100, 100, with the fill made under `modes` as the
+    /// program's default (the default left as it was found).
+    RectPtr shrunkQuarters(std::optional<TextureWrapModes> modes) {
+        const TextureWrapModes before = defaultTextureWrap();
+        if (modes) setDefaultTextureWrap(*modes);
+        ImageFillPtr fill = newImageFill("quarters.png");
+        setDefaultTextureWrap(before);
+        if (!fill) return nullptr;
+        fill->scaleX = fill->scaleY = 0.5;
+        auto rect = newRect(nullptr, 100, 100, 40, 40);
+        rect->setFillPaint(fill);
+        return rect;
+    }
+
+    TextureWrapModes programDefault;
+};
+
+TEST_F(ImageFillWrapTest, EachDirectionClampsToTheEdgeOrRepeatsAsItsModeSays) {
+    constexpr auto clamp = TextureWrap::ClampToEdge;
+    constexpr auto repeat = TextureWrap::Repeat;
+    struct Case {
+        const char* name;
+        std::optional<TextureWrapModes> modes; // none: the program's default
+        Pixel left, right, above, below, beyondCorner;
+    };
+    const Case cases[] = {
+        {"the default", std::nullopt, kRed, kGreen, kRed, kBlue, kRed},
+        {"clamped both ways", TextureWrapModes{clamp, clamp}, kRed, kGreen, kRed, kBlue, kRed},
+        {"repeated both ways", TextureWrapModes{repeat, repeat}, kGreen, kRed, kBlue, kRed, kWhite},
+        {"repeated across only", TextureWrapModes{repeat, clamp}, kGreen, kRed, kRed, kBlue, kGreen},
+        {"repeated down only", TextureWrapModes{clamp, repeat}, kRed, kGreen, kBlue, kRed, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime runtime;
+        auto rect = shrunkQuarters(c.modes);
+        ASSERT_NE(rect, nullptr);
+        auto r = draw(runtime);
+        expectPixels(*r, {{95, 95, kRed},
+                          {105, 105, kWhite},
+                          {85, 95, c.left},
+                          {115, 95, c.right},
+                          {95, 85, c.above},
+                          {95, 115, c.below},
+                          {85, 85, c.beyondCorner},
+                          {125, 100, kBlack}});
+    }
+}
+
+TEST_F(ImageFillWrapTest, AFillKeepsTheModesItWasMadeWith) {
+    EXPECT_EQ(defaultTextureWrap(), (TextureWrapModes{TextureWrap::ClampToEdge, TextureWrap::ClampToEdge}))
+        << "clamp to edge until the program sets another default";
+    setDefaultTextureWrap({TextureWrap::Repeat, TextureWrap::ClampToEdge});
+    ImageFillPtr made = newImageFill("quarters.png");
+    ASSERT_NE(made, nullptr);
+    setDefaultTextureWrap({TextureWrap::ClampToEdge, TextureWrap::Repeat});
+    EXPECT_EQ(made->wrap, (TextureWrapModes{TextureWrap::Repeat, TextureWrap::ClampToEdge}));
+    EXPECT_EQ(newImageFill("quarters.png")->wrap, (TextureWrapModes{TextureWrap::ClampToEdge, TextureWrap::Repeat}));
+
+    for (TextureWrap mode : {TextureWrap::ClampToEdge, TextureWrap::Repeat})
+        EXPECT_EQ(textureWrapNamed(textureWrapName(mode)), mode);
+    EXPECT_EQ(textureWrapName(TextureWrap::Repeat), "repeat");
+    EXPECT_EQ(textureWrapName(TextureWrap::ClampToEdge), "clampToEdge");
+    EXPECT_EQ(textureWrapNamed("mirroredRepeat"), std::nullopt);
+}
+
+TEST_F(ImageFillWrapTest, AClampedSheetFrameGoesOnWithItsOwnEdgeNotItsNeighbour) {
+    // Frame 1 red (0..7), frame 2 blue (8..15), side by side in one sheet.
+    graphicstest::writePng(resource("pair.png"), 16, 8,
+                           [](int x, int) -> Uint32 { return x < 8 ? 0xff0000ffu : 0x0000ffffu; });
+    auto frame = [](int x) { return Table::of({{"x", x}, {"y", 0}, {"width", 8}, {"height", 8}}); };
+    auto sheet = ImageSheet::load("pair.png", Table::of({{"frames", Table::list({frame(0), frame(8)})}}));
+    ASSERT_NE(sheet, nullptr);
+    Runtime runtime;
+    auto rect = newRect(nullptr, 100, 100, 40, 40);
+    ImageFillPtr fill = newImageFill(sheet, 1);
+    ASSERT_NE(fill, nullptr);
+    fill->scaleX = fill->scaleY = 0.25; // 95..105
+    rect->setFillPaint(fill);
+    auto r = draw(runtime);
+    expectPixels(*r, {{100, 100, kRed}, {118, 100, kRed}, {82, 100, kRed}, {100, 118, kRed}, {118, 118, kRed}});
 }
 
 TEST_F(RenderTest, BlendModesAddAndMultiply) {

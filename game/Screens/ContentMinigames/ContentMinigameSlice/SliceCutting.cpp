@@ -178,13 +178,13 @@ Piece Ingredient::makePiece(const std::array<Point, 4>& vertexes) const {
     piece.polygon = std::make_shared<engine::Polygon>(flat);
     piece.polygon->setPosition(c.x, c.y);
     // The picture at its own size with its centre on the ingredient's centre point: the fill
-    // spans the piece's box scaled by the picture's share of it and is shifted, in box widths and
-    // heights, from the box's centre to the centre point.
+    // spans the piece's box scaled by the picture's share of it, and its texture is offset, in
+    // picture widths and heights, by how far the box's centre lies from the centre point.
     if (auto fill = engine::newImageFill(sheet_, 1); fill && box.width() > 0 && box.height() > 0) {
         fill->scaleX = imageWidth / box.width();
         fill->scaleY = imageHeight / box.height();
-        fill->x = (centerPoint.x - c.x) / box.width();
-        fill->y = (centerPoint.y - c.y) / box.height();
+        fill->x = imageWidth > 0 ? (c.x - centerPoint.x) / imageWidth : 0;
+        fill->y = imageHeight > 0 ? (c.y - centerPoint.y) / imageHeight : 0;
         piece.polygon->setFillPaint(fill);
     }
     return piece;

@@ -299,8 +299,10 @@ TEST_F(SliceCuttingTest, TwoVerticalAndTwoHorizontalFullCutsLeaveNinePiecesShowi
         auto* fill = dynamic_cast<const engine::ImageFill*>(piece.polygon->fill().custom.get());
         ASSERT_TRUE(fill);
         const Point c = box.center();
-        EXPECT_NEAR(c.x + fill->x * box.width(), 240, 1e-9);
-        EXPECT_NEAR(c.y + fill->y * box.height(), 220, 1e-9);
+        // The texture offset is in pictures: the picture's centre lies that many of its own
+        // sizes before the box's centre.
+        EXPECT_NEAR(c.x - fill->x * fill->scaleX * box.width(), 240, 1e-9);
+        EXPECT_NEAR(c.y - fill->y * fill->scaleY * box.height(), 220, 1e-9);
         EXPECT_NEAR(fill->scaleX * box.width(), 174, 1e-9);
         EXPECT_NEAR(fill->scaleY * box.height(), 179, 1e-9);
         EXPECT_EQ(piece.polygon->parent().get(), a.get());

@@ -10,6 +10,8 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::Args;
@@ -35,7 +37,10 @@ LatchableIngredientPtr LatchableIngredient::new_(const TablePtr& given, DidLatch
     ingredient->params = given ? given : Table::make();
     ingredient->didLatch_ = std::move(onDidLatch);
     const std::string name = ingredient->params->get("name").stringOr("");
-    const TablePtr shapes = GameShapes::physicsData(0.25);
+    // The body is the size of the picture the player sees: a picture shown scaled moves with its
+    // outline scaled alike.
+    const double scale = ingredient->params->get("scale").numberOr(1);
+    const TablePtr shapes = GameShapes::physicsData(0.25 * scale);
     ingredient->bodyName = GameShapes::ingredientBodyName(shapes, name);
 
     const PathGlobals& p = paths();
@@ -88,6 +93,8 @@ LatchableIngredientPtr LatchableIngredient::new_(const TablePtr& given, DidLatch
          })},
     });
     ingredient->latchable = qv::QVLatchable::create(config);
+    ingredient->latchable->setXScale(scale);
+    ingredient->latchable->setYScale(scale);
     if (ingredient->img) {
         anchorOnUntrimmedCentre(*ingredient->img);
         ingredient->latchable->insert(ingredient->img);
@@ -122,6 +129,12 @@ void LatchableIngredient::letGo() {
     if (!latchable->isFocused) return;
     const engine::Point at = latchable->truePosition();
     latchable->touch(Table::of({{"phase", "ended"}, {"id", double(*latchable->isFocused)}, {"x", at.x}, {"y", at.y}}));
+}
+
+engine::Point LatchableIngredient::grabPoint(engine::Point spot) const {
+    const double scale = latchable->yScale();
+    const double below = img ? std::min(30.0, 0.4 * img->height()) : 30.0;
+    return {spot.x, spot.y + below * scale};
 }
 
 void LatchableIngredient::onLatch(const Value& latch) {

@@ -47,10 +47,10 @@ LatchableIngredientPtr LatchableIngredient::new_(const TablePtr& given, DidLatch
     if (auto picture = ingredient->params->get("picture").asObjectOf<engine::DisplayObject>())
         ingredient->img = picture;
     else
-        ingredient->img = qv::QVStyle::newImage(
-            Value(Table::of({{"name", name},
-                             {"imageSheet", p.minigameIngredientsResourcesFolder + name + "-sheet.png"},
-                             {"sheetInfo", p.minigameIngredientsResourcesPath + name + "-sheet"}})));
+        // Its untrimmed centre on the body's origin.
+        ingredient->img = newUntrimmedImage(Table::of({{"name", name},
+                                                       {"imageSheet", p.minigameIngredientsResourcesFolder + name + "-sheet.png"},
+                                                       {"sheetInfo", p.minigameIngredientsResourcesPath + name + "-sheet"}}));
     const double width = ingredient->img ? ingredient->img->width() : 0;
     const double height = ingredient->img ? ingredient->img->height() : 0;
 
@@ -95,10 +95,7 @@ LatchableIngredientPtr LatchableIngredient::new_(const TablePtr& given, DidLatch
     ingredient->latchable = qv::QVLatchable::create(config);
     ingredient->latchable->setXScale(scale);
     ingredient->latchable->setYScale(scale);
-    if (ingredient->img) {
-        anchorOnUntrimmedCentre(*ingredient->img);
-        ingredient->latchable->insert(ingredient->img);
-    }
+    if (ingredient->img) ingredient->latchable->insert(ingredient->img);
     ingredient->latchable->setPosition(qv::centerX(), qv::screenTop() - 200);
 
     TablePtr positions = ingredient->params->get("positions").tableOr();

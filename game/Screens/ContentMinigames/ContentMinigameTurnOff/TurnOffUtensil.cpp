@@ -33,6 +33,13 @@ engine::DisplayObjectPtr turnOffFrame(const std::string& sheet, const std::strin
     return sheetFrame(p.minigameTurnOffContentResourcesFolder, p.minigameTurnOffContentResourcesPath, sheet, frame);
 }
 
+engine::DisplayObjectPtr turnOffUntrimmedFrame(const std::string& sheet, const std::string& frame) {
+    const PathGlobals& p = paths();
+    return newUntrimmedImage(Table::of({{"name", frame},
+                                        {"imageSheet", p.minigameTurnOffContentResourcesFolder + sheet + ".png"},
+                                        {"sheetInfo", p.minigameTurnOffContentResourcesPath + sheet}}));
+}
+
 void place(engine::Group& into, const engine::DisplayObjectPtr& object, double x, double y) {
     if (!object) return;
     object->setPosition(x, y);
@@ -219,10 +226,8 @@ std::shared_ptr<Blender> Blender::new_(const std::string& blenderType) {
         blender->contents->pause();
         blender->contents->setVisible(false);
     }
-    if (auto front = turnOffFrame("blender-sheet", "blender3")) {
-        anchorOnUntrimmedCentre(*front);
-        place(*blender, front, 10, -5 - lift);
-    }
+    // The front is trimmed from the canvas of the contents' frames, which keep their place in it.
+    place(*blender, turnOffUntrimmedFrame("blender-sheet", "blender3"), 10, -5 - lift);
     blender->addBody("mixer");
     return blender;
 }

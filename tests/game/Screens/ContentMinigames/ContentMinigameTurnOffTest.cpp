@@ -225,4 +225,25 @@ TEST_F(ContentMinigameTurnOffLoadingTest, BlenderItemsDraggedAlongTheHintLatchAn
     ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 3000));
 }
 
+TEST_F(ContentMinigameTurnOffLoadingTest, EveryAppliancesHintPathLoadsIt) {
+    struct Case {
+        const char* action;
+        std::vector<std::string> element;
+    };
+    const Case cases[] = {{"fry", {"drag_egg"}},          {"cook", {"drag_egg"}},  {"deep-fry", {"drag_mushroom03"}},
+                          {"mixer", {"drag_butter"}},     {"bake", {"bakingTray"}}, {"blender", {"drag_milk", "drag_egg"}}};
+    for (const Case& c : cases) {
+        auto game = pushKind<ContentMinigameTurnOff>(turnOffStep(c.action, c.element));
+        ASSERT_TRUE(waitUntil([&] { return game->ingredientLatchable != nullptr; }, 1500)) << c.action;
+        const auto [from, to] = loadAlongTheHint(*game, c.element.size());
+        EXPECT_NEAR(to.x, game->utensil->localToContent(game->utensil->loadPoint.x, game->utensil->loadPoint.y).x, 1e-9);
+        ASSERT_TRUE(switchedOn(*game)) << c.action << ": loaded, the bar switches on";
+        driver->tap(kX, kY);
+        ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 3000)) << c.action;
+        ended.clear();
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
 } // namespace

@@ -35,17 +35,15 @@ std::shared_ptr<Clock> Clock::new_(const TablePtr& given) {
     clock->totalTime = params->get("totalTime").numberOr(60000);
     clock->currentPart = int(params->get("startAngle").numberOr(1));
 
-    clock->base = qv::QVStyle::newImage(Value(minigameHudFrame("timer_base")));
+    clock->base = newUntrimmedImage(minigameHudFrame("timer_base"));
     if (clock->base) {
-        anchorOnUntrimmedCentre(*clock->base);
         clock->base->setX(0.3);
         clock->insert(clock->base);
     }
     clock->parts.reserve(kWedges);
     for (int i = 1; i <= kWedges; ++i) {
-        auto wedge = std::dynamic_pointer_cast<engine::Image>(qv::QVStyle::newImage(Value(minigameHudFrame("timer_pointer"))));
+        auto wedge = newUntrimmedImage(minigameHudFrame("timer_pointer"));
         if (!wedge) break;
-        anchorOnUntrimmedCentre(*wedge);
         wedge->setRotation(i);
         clock->insert(wedge);
         clock->parts.push_back(std::move(wedge));

@@ -1,17 +1,23 @@
 #include "game/Utils/FrameAnchor.hpp"
 
 #include "game/Constants.hpp"
+#include "engine/display/Group.hpp"
+#include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVUtilDisplay.hpp"
 
 namespace game {
 
-void anchorOnUntrimmedCentre(engine::DisplayObject& picture) {
-    const engine::Value sx = picture.get("sourceX"), sy = picture.get("sourceY");
-    const engine::Value sw = picture.get("sourceWidth"), sh = picture.get("sourceHeight");
-    const engine::Value tw = picture.get("trimWidth"), th = picture.get("trimHeight");
-    if (!sx.isNumber() || !sy.isNumber() || !sw.isNumber() || !sh.isNumber() || !tw.isNumber() || !th.isNumber())
-        return;
-    if (tw.asNumber() > 0) picture.setAnchorX((sw.asNumber() / 2 - sx.asNumber()) / tw.asNumber());
-    if (th.asNumber() > 0) picture.setAnchorY((sh.asNumber() / 2 - sy.asNumber()) / th.asNumber());
+engine::ImagePtr newUntrimmedImage(const engine::TablePtr& record) {
+    const std::string name = record ? record->get("name").stringOr("") : std::string();
+    if (!record) qv::raiseAssertion("ERROR : QVStyle : newImage - cant find image " + name);
+    const qv::ImageSheetAndInfo sheet = qv::newImageSheet(record->get("imageSheet"), record->get("sheetInfo"));
+    const std::optional<int> index = qv::frameIndexOf(sheet.sheetInfo, name);
+    const engine::SheetFrame* frame = index ? sheet.sheet->frame(*index) : nullptr;
+    if (!frame) qv::raiseAssertion("ERROR : QVStyle : newImage - cant find image " + name);
+    // The engine's image of a trimmed frame draws it inside its untrimmed box.
+    auto image = std::make_shared<engine::Image>(sheet.sheet, *index, frame->untrimmedWidth(), frame->untrimmedHeight());
+    engine::insertIntoParentOrStage(nullptr, image);
+    return image;
 }
 
 engine::TablePtr minigameHudFrame(const std::string& name) {

@@ -10,6 +10,8 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::Args;
@@ -35,17 +37,20 @@ LatchableIngredientPtr LatchableIngredient::new_(const TablePtr& given, DidLatch
     ingredient->params = given ? given : Table::make();
     ingredient->didLatch_ = std::move(onDidLatch);
     const std::string name = ingredient->params->get("name").stringOr("");
-    const TablePtr shapes = GameShapes::physicsData(0.25);
+    // The body is the size of the picture the player sees: a picture shown scaled moves with its
+    // outline scaled alike.
+    const double scale = ingredient->params->get("scale").numberOr(1);
+    const TablePtr shapes = GameShapes::physicsData(0.25 * scale);
     ingredient->bodyName = GameShapes::ingredientBodyName(shapes, name);
 
     const PathGlobals& p = paths();
     if (auto picture = ingredient->params->get("picture").asObjectOf<engine::DisplayObject>())
         ingredient->img = picture;
     else
-        ingredient->img = qv::QVStyle::newImage(
-            Value(Table::of({{"name", name},
-                             {"imageSheet", p.minigameIngredientsResourcesFolder + name + "-sheet.png"},
-                             {"sheetInfo", p.minigameIngredientsResourcesPath + name + "-sheet"}})));
+        // Its untrimmed centre on the body's origin.
+        ingredient->img = newUntrimmedImage(Table::of({{"name", name},
+                                                       {"imageSheet", p.minigameIngredientsResourcesFolder + name + "-sheet.png"},
+                                                       {"sheetInfo", p.minigameIngredientsResourcesPath + name + "-sheet"}}));
     const double width = ingredient->img ? ingredient->img->width() : 0;
     const double height = ingredient->img ? ingredient->img->height() : 0;
 
@@ -88,10 +93,9 @@ LatchableIngredientPtr LatchableIngredient::new_(const TablePtr& given, DidLatch
          })},
     });
     ingredient->latchable = qv::QVLatchable::create(config);
-    if (ingredient->img) {
-        anchorOnUntrimmedCentre(*ingredient->img);
-        ingredient->latchable->insert(ingredient->img);
-    }
+    ingredient->latchable->setXScale(scale);
+    ingredient->latchable->setYScale(scale);
+    if (ingredient->img) ingredient->latchable->insert(ingredient->img);
     ingredient->latchable->setPosition(qv::centerX(), qv::screenTop() - 200);
 
     TablePtr positions = ingredient->params->get("positions").tableOr();
@@ -122,6 +126,12 @@ void LatchableIngredient::letGo() {
     if (!latchable->isFocused) return;
     const engine::Point at = latchable->truePosition();
     latchable->touch(Table::of({{"phase", "ended"}, {"id", double(*latchable->isFocused)}, {"x", at.x}, {"y", at.y}}));
+}
+
+engine::Point LatchableIngredient::grabPoint(engine::Point spot) const {
+    const double scale = latchable->yScale();
+    const double below = img ? std::min(30.0, 0.4 * img->height()) : 30.0;
+    return {spot.x, spot.y + below * scale};
 }
 
 void LatchableIngredient::onLatch(const Value& latch) {

@@ -25,7 +25,8 @@ public:
 
     /// params: `name` (the picture and shape), `positions` (a list of wall spots {x, y,
     /// latchType}, at least one), `picture` (a display object shown instead of the named
-    /// picture: the turn-off kind's baking tray). Built above the screen, not started; the wall spot is drawn
+    /// picture: the turn-off kind's baking tray), `scale` (the size it is shown at, 1 when absent;
+    /// its body is scaled alike). Built above the screen, not started; the wall spot is drawn
     /// from the shared generator.
     static LatchableIngredientPtr new_(const engine::TablePtr& params, DidLatch onDidLatch);
 
@@ -36,6 +37,9 @@ public:
     void stop();
     /// Lets go of a held touch as a release would.
     void letGo();
+    /// Where the drag hint presses on it once it waits at `spot`: 30 units below the spot (scaled
+    /// with its picture), or less for a flat picture, so that the press lands on the picture.
+    engine::Point grabPoint(engine::Point spot) const;
 
     engine::TablePtr params;
     qv::LatchablePtr latchable;

@@ -249,7 +249,7 @@ void CountdownMinigame::showDragHint(const LatchableIngredient& draggable, engin
     const TablePtr spot = draggable.latchPosition;
     const double x = spot ? spot->get("x").numberOr(qv::centerX()) : qv::centerX();
     const double y = spot ? spot->get("y").numberOr(qv::centerY()) : qv::centerY();
-    handTutorialContent = pushDragHint({x, y + 30}, finalPoint);
+    handTutorialContent = pushDragHint(draggable.grabPoint({x, y}), finalPoint);
 }
 
 void CountdownMinigame::kindStop() {

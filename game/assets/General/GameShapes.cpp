@@ -47,9 +47,11 @@ TablePtr quad(Role role, double left, double top, double right, double bottom, d
 }
 
 /// Walls of our own outlines, in stored units: left wall, right wall and floor around an inside
-/// from `left` to `right` whose floor lies at `floor`, the walls rising to `top`; the top stays open.
-std::vector<TablePtr> openBox(double left, double right, double top, double floor, double thickness = 40) {
-    return {quad(Role::Walls, left - thickness, top, left, floor + thickness),
+/// from `left` to `right` whose floor lies at `floor`, the right wall rising to `top` and the left
+/// one to `leftTop` (lower where a waiting ingredient sits over it); the top stays open.
+std::vector<TablePtr> openBox(double left, double right, double top, double floor, std::optional<double> leftTop = {},
+                              double thickness = 40) {
+    return {quad(Role::Walls, left - thickness, leftTop.value_or(top), left, floor + thickness),
             quad(Role::Walls, right, top, right + thickness, floor + thickness),
             quad(Role::Walls, left, floor, right, floor + thickness)};
 }
@@ -62,12 +64,15 @@ TablePtr list(const std::vector<TablePtr>& fixtures) {
 
 /// A recipient of the Add and Dip minigames: its picture (w by h content units) stands with its
 /// bottom 20 units below the walls' anchor and is shifted `shift` units right (the pans); the
-/// sensor's anchor lies 50 units below the walls' anchor. The walls reach 60 units above the rim.
+/// sensor's anchor lies 50 units below the walls' anchor. The walls rise to the rim and no higher,
+/// so that an ingredient waiting on a wall spot beside the recipient (the outer spots lie 60 above
+/// the walls' anchor, 135 to either side) touches none of them; the sensor reaches 20 units above
+/// the rim, where a dragged ingredient is let go, and stays clear of the spots too.
 void addRecipient(const TablePtr& data, const std::string& name, double w, double h, double shift) {
     const double left = (shift - w / 2 + 6) * 4, right = (shift + w / 2 - 6) * 4;
-    const double floor = (20 - 8) * 4, top = (20 - h - 60) * 4;
-    data->set(name + "out", Value(list(openBox(left, right, top, floor))));
-    data->set(name, Value(list({quad(Role::Sensor, left, top - 50 * 4, right, floor - 50 * 4)})));
+    const double floor = (20 - 8) * 4, rim = (20 - h) * 4;
+    data->set(name + "out", Value(list(openBox(left, right, rim, floor))));
+    data->set(name, Value(list({quad(Role::Sensor, left, rim - 20 * 4 - 50 * 4, right, floor - 50 * 4)})));
 }
 
 TablePtr storedBodies() {
@@ -93,8 +98,16 @@ TablePtr storedBodies() {
     data->set("fryer", Value(list({quad(Role::Sensor, -560, -640, 440, 160)})));
     data->set("fryerout", Value(list(openBox(-600, 480, -720, 240))));
     data->set("mixer", Value(list({quad(Role::Sensor, -240, -600, 240, 0)})));
-    data->set("mixerout", Value(list(openBox(-470, 470, -800, 160))));
-    data->set("mixerout2", Value(list(openBox(-280, 280, -600, 240))));
+    // The stand mixer's bowl, around the mixer at (centerX, centerY + 80). Its left wall rises only
+    // to y 130 on screen, below the ingredient waiting at (centerX - 90, centerY - 80).
+    data->set("mixerout", Value(list(openBox(-470, 470, -800, 160, -440))));
+    // The blender's jar, drawn 0.9 times the base's height (136) above the base and scaled by
+    // 1.05 with the blender at (centerX, centerY + 130): on screen its inside runs from x 168 to
+    // 310 and down to y 222, its rim at y 75. The walls' anchor lies at 0.53 times the blender's y
+    // plus 20 (y 173.7), so in stored units the inside runs from -288 to 280 with its floor at 193.
+    // The left wall rises only to y 140: the ingredient waiting at (centerX - 90, centerY - 80),
+    // shown at half size, sits over it and is dragged across it into the jar.
+    data->set("mixerout2", Value(list(openBox(-288, 280, -395, 193, -135))));
     data->set("oven", Value(list({quad(Role::Sensor, -560, -320, 560, 240)})));
 
     // The recipients of the Add and Dip minigames, at their pictures' sizes.

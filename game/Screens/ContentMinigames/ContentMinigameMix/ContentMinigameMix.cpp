@@ -100,10 +100,9 @@ std::shared_ptr<ContentMinigameMix> ContentMinigameMix::new_(const qv::QVContent
     const std::string typeName = game->entries_.empty() ? "" : game->entries_.front().typeName.value_or("");
     const PathGlobals& p = paths();
     auto picture = [&](const std::string& frame) {
-        auto image = qv::QVStyle::newImage(Value(Table::of({{"name", frame},
-                                                            {"imageSheet", p.minigameMixContentResourcesFolder + typeName + "-sheet.png"},
-                                                            {"sheetInfo", p.minigameMixContentResourcesPath + typeName + "-sheet"}})));
-        anchorOnUntrimmedCentre(*image);
+        auto image = newUntrimmedImage(Table::of({{"name", frame},
+                                                  {"imageSheet", p.minigameMixContentResourcesFolder + typeName + "-sheet.png"},
+                                                  {"sheetInfo", p.minigameMixContentResourcesPath + typeName + "-sheet"}}));
         game->rotationGroup->insert(image);
         return image;
     };
@@ -119,12 +118,10 @@ std::shared_ptr<ContentMinigameMix> ContentMinigameMix::new_(const qv::QVContent
 
     game->guideGroup = std::make_shared<engine::Group>();
     game->guideGroup->setPosition(qv::centerX(), qv::centerY());
-    game->guide = qv::QVStyle::newImage(Value(minigameHudFrame("mixguide")));
-    anchorOnUntrimmedCentre(*game->guide);
+    game->guide = newUntrimmedImage(minigameHudFrame("mixguide"));
     game->guide->setAlpha(0);
     game->guideGroup->insert(game->guide);
-    game->hand = qv::QVStyle::newImage(Value(minigameHudFrame("hand")));
-    anchorOnUntrimmedCentre(*game->hand);
+    game->hand = newUntrimmedImage(minigameHudFrame("hand"));
     // The hand's top edge on the guide's: both untrimmed frames centred on their positions.
     const double guideHeight = game->guide->get("sourceHeight").numberOr(game->guide->height());
     const double handHeight = game->hand->get("sourceHeight").numberOr(game->hand->height());

@@ -64,8 +64,7 @@ std::shared_ptr<ContentMinigameSlice> ContentMinigameSlice::new_(const qv::QVCon
     }
     game->makeChronometer();
 
-    game->cuttingBoard = qv::QVStyle::newImage(Value(Slice::sliceSheetFrame("utensil_cuttingboard")));
-    anchorOnUntrimmedCentre(*game->cuttingBoard);
+    game->cuttingBoard = newUntrimmedImage(Slice::sliceSheetFrame("utensil_cuttingboard"));
     game->cuttingBoard->setPosition(qv::centerX(), qv::centerY() + 60);
     game->insert(game->cuttingBoard);
 

@@ -75,9 +75,8 @@ std::shared_ptr<GuideLine> GuideLine::new_(const RecipesData::SliceGuide& guide)
     line->tiles = std::make_shared<engine::Group>();
     const int count = std::max(1, int(std::ceil(line->size / kTileWidth)));
     for (int i = 0; i < count; ++i) {
-        auto tile = qv::QVStyle::newImage(Value(sliceSheetFrame("draw_line")));
+        auto tile = newUntrimmedImage(sliceSheetFrame("draw_line"));
         if (!tile) continue;
-        anchorOnUntrimmedCentre(*tile);
         tile->setPosition(kTileWidth / 2 + i * kTileWidth, 0);
         line->tiles->insert(tile);
     }

@@ -193,7 +193,9 @@ void ContentMinigameTurnOff::loadName(const std::vector<std::string>& element, s
     }
     const std::string name = element[k];
     const bool tray = name == kTray;
-    TablePtr thingParams = Table::of({{"name", name}, {"positions", Value(latchPositions)}});
+    // The blender's ingredients are shown at half size.
+    const double scale = action == "blender" ? 0.5 : 1;
+    TablePtr thingParams = Table::of({{"name", name}, {"positions", Value(latchPositions)}, {"scale", scale}});
     if (tray)
         thingParams->set("picture", Value(MinigameRecipient::new_(
                                         Table::of({{"name", "utensil_bakingsheet"}, {"x", 0}, {"y", 28}}))));
@@ -207,10 +209,6 @@ void ContentMinigameTurnOff::loadName(const std::vector<std::string>& element, s
     });
     if (tray) ingredientsGroup->insert(ingredientLatchable->latchable);
     else behindCounterGroup->insert(ingredientLatchable->latchable);
-    if (action == "blender") {
-        ingredientLatchable->latchable->setXScale(0.5);
-        ingredientLatchable->latchable->setYScale(0.5);
-    }
     if (action == "deep-fry") {
         if (background->bottomWall) insert(background->bottomWall);
         insert(utensil);
@@ -219,7 +217,9 @@ void ContentMinigameTurnOff::loadName(const std::vector<std::string>& element, s
     ingredientLatchable->start();
     if (k == 0) {
         const TablePtr spot = latchPositions->get(1.0).tableOr();
-        pushDragHint({spot->get("x").asNumber(), spot->get("y").asNumber() + 30}, {utensil->x(), utensil->y() - 30});
+        // From the thing waiting there into the appliance's opening.
+        const engine::Point into = utensil->localToContent(utensil->loadPoint.x, utensil->loadPoint.y);
+        pushDragHint(ingredientLatchable->grabPoint({spot->get("x").asNumber(), spot->get("y").asNumber()}), into);
     }
 }
 
@@ -228,13 +228,8 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
     if (tray) {
         engine::DisplayObjectPtr picture = thing.img;
         ingredientLatchable = nullptr;
-        const engine::Point at = picture ? thing.latchable->localToContent(picture->x(), picture->y()) : engine::Point{};
         held->stop();
-        if (picture && utensil->insideGroup) {
-            const engine::Point local = utensil->insideGroup->contentToLocal(at.x, at.y);
-            utensil->insideGroup->insert(picture);
-            picture->setPosition(local.x, local.y);
-        }
+        showInside(picture, *held, false);
         held->latchable->removeSelf();
         if (!picture) {
             next();
@@ -249,12 +244,26 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
     held->stop();
     if (action == "deep-fry" || action == "blender") {
         if (action == "deep-fry") playSoundEffect("kSFXMinigameTurnOffFry");
+        // The blender's jar shows what is in it, beneath the mix that covers it once blending.
+        if (action == "blender") showInside(thing.img, *held, true);
         loaded.push_back(held);
     } else {
         ingredientLatchable = nullptr;
         held->latchable->removeSelf();
     }
     next();
+}
+
+void ContentMinigameTurnOff::showInside(const engine::DisplayObjectPtr& picture, LatchableIngredient& thing, bool beneath) {
+    if (!picture || !utensil->insideGroup) return;
+    const engine::Point at = thing.latchable->localToContent(picture->x(), picture->y());
+    const engine::Point local = utensil->insideGroup->contentToLocal(at.x, at.y);
+    const double xScale = thing.latchable->xScale() / utensil->xScale(), yScale = thing.latchable->yScale() / utensil->yScale();
+    if (beneath) utensil->insideGroup->insert(1, picture);
+    else utensil->insideGroup->insert(picture);
+    picture->setPosition(local.x, local.y);
+    picture->setXScale(picture->xScale() * xScale);
+    picture->setYScale(picture->yScale() * yScale);
 }
 
 void ContentMinigameTurnOff::kindStop() {

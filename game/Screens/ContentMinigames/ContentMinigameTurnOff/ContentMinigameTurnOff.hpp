@@ -65,6 +65,9 @@ private:
     void playElement(std::size_t index);
     void loadName(const std::vector<std::string>& element, std::size_t k, std::function<void(double)> onPoints);
     void settledIn(LatchableIngredient& thing, bool tray, std::function<void()> next);
+    /// Moves a loaded thing's picture into the appliance's inside layer, where it shows on screen
+    /// at the same place and size (beneath what the layer already holds, or over it).
+    void showInside(const engine::DisplayObjectPtr& picture, LatchableIngredient& thing, bool beneath);
 };
 
 } // namespace game

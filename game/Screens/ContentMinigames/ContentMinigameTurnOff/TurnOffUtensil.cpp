@@ -3,6 +3,7 @@
 #include "engine/display/Mask.hpp"
 #include "engine/services/Physics.hpp"
 #include "game/Constants.hpp"
+#include "game/Utils/FrameAnchor.hpp"
 #include "game/assets/General/GameShapes.hpp"
 #include "game/assets/SkeletonSheets.hpp"
 #include "qvlibrary/QVStyle.hpp"
@@ -30,6 +31,13 @@ engine::DisplayObjectPtr recipientsFrame(const std::string& sheet, const std::st
 engine::DisplayObjectPtr turnOffFrame(const std::string& sheet, const std::string& frame) {
     const PathGlobals& p = paths();
     return sheetFrame(p.minigameTurnOffContentResourcesFolder, p.minigameTurnOffContentResourcesPath, sheet, frame);
+}
+
+engine::DisplayObjectPtr turnOffUntrimmedFrame(const std::string& sheet, const std::string& frame) {
+    const PathGlobals& p = paths();
+    return newUntrimmedImage(Table::of({{"name", frame},
+                                        {"imageSheet", p.minigameTurnOffContentResourcesFolder + sheet + ".png"},
+                                        {"sheetInfo", p.minigameTurnOffContentResourcesPath + sheet}}));
 }
 
 void place(engine::Group& into, const engine::DisplayObjectPtr& object, double x, double y) {
@@ -176,12 +184,17 @@ std::shared_ptr<Blender> Blender::new_(const std::string& blenderType) {
     auto blender = std::make_shared<Blender>();
     blender->blenderType = blenderType;
     blender->ingredientInitialXOffset = -90;
+    // The base stands 10 above the origin; the cup (its back, the contents and its front) stands
+    // 0.9 times the base's height above that.
     blender->base = turnOffFrame("blender-sheet", "blender1");
-    place(*blender, blender->base, 0, 0);
+    const double lift = 0.9 * (blender->base ? blender->base->height() : 0);
+    place(*blender, blender->base, 0, -10);
     if (auto back = turnOffFrame("blender-sheet", "blender2")) {
         back->setXScale(0.97);
         back->setYScale(0.97);
-        place(*blender, back, 0, 0);
+        place(*blender, back, -2, -10 - lift);
+        // A thing let go in the lower part of the jar falls to its floor.
+        blender->loadPoint = {0, -10 - lift + 0.1 * 0.97 * back->height()};
     }
     blender->insideGroup = std::make_shared<engine::Group>();
     blender->insert(blender->insideGroup);
@@ -203,6 +216,7 @@ std::shared_ptr<Blender> Blender::new_(const std::string& blenderType) {
     blender->contents = qv::newSprite(sheet.sheet, sequences);
     if (blender->contents) {
         blender->insideGroup->insert(blender->contents);
+        blender->contents->setPosition(10, -7 - lift);
         if (auto mask = engine::newMask(p.minigameTurnOffContentResourcesFolder + "blender_mask.png")) {
             mask->maskScaleX = 0.86;
             mask->maskScaleY = 0.5;
@@ -212,7 +226,8 @@ std::shared_ptr<Blender> Blender::new_(const std::string& blenderType) {
         blender->contents->pause();
         blender->contents->setVisible(false);
     }
-    place(*blender, turnOffFrame("blender-sheet", "blender3"), 0, 0);
+    // The front is trimmed from the canvas of the contents' frames, which keep their place in it.
+    place(*blender, turnOffUntrimmedFrame("blender-sheet", "blender3"), 10, -5 - lift);
     blender->addBody("mixer");
     return blender;
 }

@@ -38,6 +38,9 @@ public:
     /// The waiting point's offsets from the screen's centre (the minigame uses 0 and -80 when
     /// absent).
     std::optional<double> ingredientInitialXOffset, ingredientInitialYOffset;
+    /// Where in the appliance (its own coordinates) a dragged thing is let go to load it, the end
+    /// of the drag hint: 30 units above its origin unless the appliance's opening lies elsewhere.
+    engine::Point loadPoint{0, -30};
     /// Where a loaded thing shows (the oven), the back picture moved behind the counter (the
     /// fryer), the base picture (the blender).
     engine::GroupPtr insideGroup;

@@ -120,4 +120,33 @@ TEST_F(ContentMGDipTest, TheTimeRunningOutWhileOneRisesStopsItAndFails) {
     EXPECT_EQ(ended[0], -1);
 }
 
+TEST_F(ContentMGDipTest, APieceOnEveryWallSpotSettlesThereClearOfTheRecipientsWalls) {
+    // The add and dip kinds share the wall spots and the recipients' bodies; the apple's is the
+    // body of every picture without one of its own, and the largest.
+    for (const char* recipient : {"utensil_bowlgreen", "utensil_bowlblue", "utensil_bowlorange", "utensil_bakingsheet",
+                                  "utensil_fryingpan", "utensil_pangray", "utensil_panred"}) {
+        auto step = dipStep(1);
+        std::get<game::RecipesData::DipStep>(step->params).recipientName = recipient;
+        auto dip = pushKind<ContentMGDip>(step);
+        ASSERT_TRUE(waitUntil([&] { return dip->dipIngredient != nullptr; }, 1500)) << recipient;
+        for (std::size_t i = 1; i <= dip->positions->length(); ++i) {
+            const engine::TablePtr spot = dip->positions->get(double(i)).asTable();
+            auto piece = game::LatchableIngredient::new_(
+                engine::Table::of({{"name", "drag_apple"}, {"positions", engine::Value(engine::Table::list({engine::Value(spot)}))}}),
+                nullptr);
+            dip->behindCounterGroup->insert(piece->latchable);
+            piece->start();
+            auto rest = settled([&] { return piece; });
+            ASSERT_TRUE(rest) << recipient << " spot " << i;
+            EXPECT_NEAR(rest->x, spot->get("x").asNumber(), 1) << recipient << " spot " << i;
+            EXPECT_NEAR(rest->y, spot->get("y").asNumber(), 1) << recipient << " spot " << i;
+            EXPECT_LE(piece->latchable->latches().size(), 1u) << recipient << " spot " << i << ": it overlaps nothing but its spot";
+            piece->stop();
+            piece->latchable->removeSelf();
+        }
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // and every action's scene with its appliance.
 
 #include "game/Screens/ContentMinigames/ContentMinigameTurnOff/ContentMinigameTurnOff.hpp"
+#include "game/Screens/ContentMinigames/ContentDragHandTutorial.hpp"
 #include "game/Utils/Utils.hpp"
 #include "tests/game/Screens/ContentMinigames/MinigameKindsFixture.hpp"
 
@@ -141,6 +142,107 @@ TEST_F(ContentMinigameTurnOffTest, EveryActionBuildsItsAppliance) {
         ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 3000)) << c.action;
         ended.clear();
         driver->wait(300);
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// The drag hint standing on the stack.
+std::shared_ptr<game::ContentDragHandTutorial> hintOn(qv::QVContentStack& stack) {
+    for (int i = stack.getAmountContents(); i >= 1; --i)
+        if (auto hint = std::dynamic_pointer_cast<game::ContentDragHandTutorial>(stack.peekContent(engine::Value(i))))
+            return hint;
+    return nullptr;
+}
+
+class ContentMinigameTurnOffLoadingTest : public ContentMinigameTurnOffTest {
+protected:
+    /// Plays an element: the first name is dragged along the hint's path, every later one from
+    /// where it waits to the hint's end; gives the hint's ends.
+    std::pair<engine::Point, engine::Point> loadAlongTheHint(ContentMinigameTurnOff& game, std::size_t count) {
+        std::optional<std::pair<engine::Point, engine::Point>> path;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto current = [&] { return game.ingredientLatchable; };
+            auto rest = settled(current);
+            if (!rest) {
+                ADD_FAILURE() << "item " << i << " never rests at the waiting point";
+                break;
+            }
+            EXPECT_NEAR(rest->x, game.latchPositions->get(1.0).asTable()->get("x").asNumber(), 1) << "item " << i;
+            EXPECT_NEAR(rest->y, game.latchPositions->get(1.0).asTable()->get("y").asNumber(), 1) << "item " << i;
+            if (!path) {
+                auto hint = hintOn(*stack);
+                if (!hint) {
+                    ADD_FAILURE() << "no drag hint";
+                    break;
+                }
+                path = std::make_pair(hint->initialPoint, hint->finalPoint);
+            }
+            auto dragged = game.ingredientLatchable;
+            const engine::Point from = i == 0 ? path->first : *rest;
+            driver->drag(from.x, from.y, path->second.x, path->second.y, 300);
+            EXPECT_TRUE(waitUntil([&] { return game.loaded.size() == i + 1 || !game.ingredientLatchable ||
+                                               game.ingredientLatchable != dragged; },
+                                  2000))
+                << "item " << i << " latched";
+        }
+        return path.value_or(std::make_pair(engine::Point{}, engine::Point{}));
+    }
+};
+
+TEST_F(ContentMinigameTurnOffLoadingTest, BlenderItemsDraggedAlongTheHintLatchAndRestInTheDrawnJar) {
+    auto step = turnOffStep("blender", {"drag_apple", "drag_carrot", "drag_milk"});
+    auto game = pushKind<ContentMinigameTurnOff>(step);
+    ASSERT_TRUE(waitUntil([&] { return game->ingredientLatchable != nullptr; }, 1500));
+    auto first = game->ingredientLatchable;
+    EXPECT_DOUBLE_EQ(first->latchable->xScale(), 0.5) << "shown at half size";
+    auto fullSize = game::LatchableIngredient::new_(engine::Table::of({{"name", "drag_apple"}}), nullptr);
+    EXPECT_NEAR(engine::Physics::current().body(first->latchable.get())->mass(),
+                0.25 * engine::Physics::current().body(fullSize->latchable.get())->mass(), 1e-6)
+        << "its body is the size of the half-size picture";
+    fullSize->latchable->removeSelf();
+    loadAlongTheHint(*game, 3);
+    ASSERT_EQ(game->loaded.size(), 3u);
+    ASSERT_TRUE(switchedOn(*game)) << "the bar switches on";
+    // The drawn jar: the cup's back picture, on screen.
+    auto blender = std::dynamic_pointer_cast<game::Blender>(game->utensil);
+    ASSERT_TRUE(blender);
+    engine::Bounds jar = blender->child(2)->contentBounds();
+    EXPECT_GT(jar.yMin, 0);
+    EXPECT_LT(jar.yMax, 320) << "the jar stands on screen";
+    for (const auto& item : game->loaded) {
+        ASSERT_TRUE(item->img);
+        EXPECT_EQ(item->img->parent(), blender->insideGroup) << "shown inside the jar";
+        const engine::Bounds b = item->img->contentBounds();
+        EXPECT_GE(b.xMin, jar.xMin);
+        EXPECT_LE(b.xMax, jar.xMax);
+        EXPECT_GE(b.yMin, jar.yMin);
+        EXPECT_LE(b.yMax, jar.yMax + 1);
+    }
+    driver->tap(kX, kY);
+    ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 3000));
+}
+
+TEST_F(ContentMinigameTurnOffLoadingTest, EveryAppliancesHintPathLoadsIt) {
+    struct Case {
+        const char* action;
+        std::vector<std::string> element;
+    };
+    const Case cases[] = {{"fry", {"drag_egg"}},          {"cook", {"drag_egg"}},  {"deep-fry", {"drag_mushroom03"}},
+                          {"mixer", {"drag_butter"}},     {"bake", {"bakingTray"}}, {"blender", {"drag_milk", "drag_egg"}}};
+    for (const Case& c : cases) {
+        auto game = pushKind<ContentMinigameTurnOff>(turnOffStep(c.action, c.element));
+        ASSERT_TRUE(waitUntil([&] { return game->ingredientLatchable != nullptr; }, 1500)) << c.action;
+        const auto [from, to] = loadAlongTheHint(*game, c.element.size());
+        EXPECT_NEAR(to.x, game->utensil->localToContent(game->utensil->loadPoint.x, game->utensil->loadPoint.y).x, 1e-9);
+        ASSERT_TRUE(switchedOn(*game)) << c.action << ": loaded, the bar switches on";
+        driver->tap(kX, kY);
+        ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 3000)) << c.action;
+        ended.clear();
+        stack->popAllContents();
+        driver->wait(20);
     }
 }
 

@@ -6,6 +6,9 @@
 #include "qvlibrary/QVTable.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qv {
 
 using engine::Args;
@@ -267,6 +270,77 @@ UpdatableTextPtr QVText::newUpdatableText(TablePtr params) {
 UpdatableTextPtr QVText::newUpdatableShadowText(TablePtr params) {
     if (!params) params = Table::make();
     return makeUpdatable(params, true);
+}
+
+// ---- fitting ----------------------------------------------------------------------------------
+
+namespace {
+
+/// Whether the label fits at one size.
+bool fitsAt(const std::string& label, const std::string& font, double size, double width, double height,
+            double wrapWidth) {
+    const engine::TextLayout layout = engine::measureText(label, font, size, wrapWidth);
+    if (wrapWidth <= 0) return layout.width <= width && (height <= 0 || layout.height <= height);
+    // A boxed text breaks a word wider than its box between characters: such a size does not fit.
+    std::string word;
+    auto wordFits = [&]() {
+        const bool fits = word.empty() || engine::measureText(word, font, size).width <= std::min(width, wrapWidth);
+        word.clear();
+        return fits;
+    };
+    for (char c : label) {
+        if (c == ' ' || c == '\n' || c == '\t') {
+            if (!wordFits()) return false;
+        } else {
+            word += c;
+        }
+    }
+    if (!wordFits()) return false;
+    double widest = 0;
+    for (double w : layout.lineWidths) widest = std::max(widest, w);
+    return widest <= width && (height <= 0 || layout.height <= height);
+}
+
+engine::Text* mainTextOf(engine::DisplayObject& object) {
+    if (auto* text = dynamic_cast<engine::Text*>(&object)) return text;
+    if (auto* shadow = dynamic_cast<ShadowText*>(&object))
+        return dynamic_cast<engine::Text*>(shadow->main().get());
+    return nullptr;
+}
+
+} // namespace
+
+double QVText::fittingFontSize(const std::string& label, const std::string& font, double size, double width,
+                               double height, double wrapWidth) {
+    if (!(size > kSmallestFontSize)) return size;
+    if (fitsAt(label, font, size, width, height, wrapWidth)) return size;
+    // Text grows about in proportion to its size: start near the answer, then step down half a
+    // unit at a time (glyph hinting makes widths only roughly proportional).
+    double candidate = size;
+    if (wrapWidth <= 0) {
+        const double measured = engine::measureText(label, font, size).width;
+        if (measured > 0 && width > 0) candidate = std::floor(size * width / measured * 2) / 2;
+        candidate = std::clamp(candidate, kSmallestFontSize, size);
+        while (candidate < size && fitsAt(label, font, candidate + 0.5, width, height, wrapWidth)) candidate += 0.5;
+    }
+    while (candidate > kSmallestFontSize && !fitsAt(label, font, candidate, width, height, wrapWidth))
+        candidate -= 0.5;
+    return std::max(candidate, kSmallestFontSize);
+}
+
+double QVText::shrinkToFit(engine::DisplayObject& object, double width, double height) {
+    engine::Text* main = mainTextOf(object);
+    if (!main) return 0;
+    const double size =
+        fittingFontSize(main->text(), main->font(), main->fontSize(), width, height, main->boxWidth());
+    if (size == main->fontSize()) return size;
+    const double ratio = size / main->fontSize();
+    main->setFontSize(size);
+    // Shadows keep their own proportion to the main text.
+    if (auto* shadow = dynamic_cast<ShadowText*>(&object))
+        for (const auto& copy : shadow->textShadows())
+            if (auto* text = dynamic_cast<engine::Text*>(copy.get())) text->setFontSize(text->fontSize() * ratio);
+    return size;
 }
 
 } // namespace qv

@@ -141,6 +141,21 @@ struct QVText {
     static UpdatableTextPtr newUpdatableText(engine::TablePtr params);
     /// As newUpdatableText on a ShadowText; shadowOffset defaults to {x = 0, y = 0}.
     static UpdatableTextPtr newUpdatableShadowText(engine::TablePtr params);
+
+    // ---- fitting a text into its place -------------------------------------------------------
+    /// The smallest font size fitting ever chooses.
+    static constexpr double kSmallestFontSize = 6;
+    /// The largest font size, not above `size` (and not below kSmallestFontSize), at which
+    /// `label` in `font` is at most `width` wide. With `wrapWidth` above 0 the label is laid out
+    /// in lines of that width, as a boxed text is: it then fits when no word is wider than the
+    /// box (no word is broken) and, with `height` above 0, the lines are at most `height` high.
+    static double fittingFontSize(const std::string& label, const std::string& font, double size, double width,
+                                  double height = 0, double wrapWidth = 0);
+    /// Shrinks a text so that it fits `width` (and `height` when above 0): an engine text, or a
+    /// ShadowText (its main text and every shadow take the same size). A text with a box keeps
+    /// its box and wraps in it. The font size only ever goes down; scale is left alone. Gives the
+    /// font size now used (0 for an object that is no text).
+    static double shrinkToFit(engine::DisplayObject& text, double width, double height = 0);
 };
 
 } // namespace qv

@@ -73,6 +73,8 @@ public:
     void setFont(std::string font);
     TextAlign align() const { return options_.align; }
     void setAlign(TextAlign align);
+    /// The box width the text wraps at (0: no box, one line per "\n").
+    double boxWidth() const { return options_.width; }
 
     bool setFillColor(const std::vector<double>& components);
     void setFillColor(Color c) { color_ = c; }

@@ -1,5 +1,6 @@
 #include "game/Utils/CurrencyHolder.hpp"
 
+#include "engine/display/Text.hpp"
 #include "game/Constants.hpp"
 #include "game/Managers/OrderItem.hpp"
 #include "game/Utils/GeneralStyle.hpp"
@@ -10,6 +11,7 @@
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVShop.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 
 #include <algorithm>
 
@@ -20,13 +22,19 @@ using engine::Table;
 using engine::TablePtr;
 using engine::Value;
 
+namespace {
+// The balance ends this far left of the frame's right end: clear of the "+" button (29 wide,
+// centred 10 units inside the end).
+constexpr double kTextRight = 10 + 29.0 / 2 + 2;
+} // namespace
+
 const CurrencyHolder::Kind& CurrencyHolder::coins() {
-    static const Kind kind{kCreditCoins, "icon_coin", "kUpdateCoinsAmount"};
+    static const Kind kind{kCreditCoins, "icon_coin", "kUpdateCoinsAmount", "coinButton"};
     return kind;
 }
 
 const CurrencyHolder::Kind& CurrencyHolder::diamonds() {
-    static const Kind kind{kCreditDiamonds, "icon_diamond", "kUpdateDiamondsAmount"};
+    static const Kind kind{kCreditDiamonds, "icon_diamond", "kUpdateDiamondsAmount", "diamondButton"};
     return kind;
 }
 
@@ -44,10 +52,14 @@ CurrencyHolder::new_(const Kind& kind, const std::optional<qv::GameObjectNotific
         Table::of({{"style", GeneralStyle::textStyle("CurrencyHolderLabel")},
                    {"stringFormat", "%d"},
                    {"value", qv::QVCredits().getCredits(kind.credit).numberOr(0)},
-                   {"x", half - 22},
+                   {"x", half - kTextRight},
                    {"y", 0},
                    {"align", "right"},
                    {"anchorX", 1}}));
+    // Sized once for six digits, so that a growing balance keeps between the icon and the "+".
+    if (auto number = std::dynamic_pointer_cast<engine::Text>(holder->text->display()))
+        number->setFontSize(qv::QVText::fittingFontSize("000000", number->font(), number->fontSize(),
+                                                        2 * half - kTextRight - holder->icon->width() / 2 - 2));
     holder->insert(holder->text->display());
 
     std::weak_ptr<CurrencyHolder> weak = holder;
@@ -59,7 +71,7 @@ CurrencyHolder::new_(const Kind& kind, const std::optional<qv::GameObjectNotific
                                                  if (auto self = weak.lock()) self->onPlus();
                                                  return Args{};
                                              })}}));
-    holder->coinButton->setName("coinButton");
+    holder->coinButton->setName(kind.buttonName);
     holder->coinButton->setPosition(half - 10, 0);
     holder->insert(holder->coinButton);
 

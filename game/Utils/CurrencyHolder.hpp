@@ -31,6 +31,7 @@ public:
         std::string credit;        ///< the credit shown and the shop type sent by "+"
         std::string icon;          ///< frame of the ScreenHud sheet
         std::string refreshSignal; ///< the counter's own refresh signal
+        std::string buttonName;    ///< the name of its "+" button ("coinButton", "diamondButton")
     };
     static const Kind& coins();
     static const Kind& diamonds();

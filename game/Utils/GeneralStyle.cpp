@@ -26,7 +26,10 @@ Value textStyle(const std::string& style) {
 }
 
 engine::DisplayObjectPtr text(const std::string& style, const std::string& label, const TextPlacement& at) {
-    TablePtr params = Table::of({{"style", textStyle(style)},
+    // Some entries are text parameter records that carry their style: the text takes that style.
+    Value entry = textStyle(style);
+    if (const TablePtr record = entry.tableOr(); record && record->get("style").isTable()) entry = record->get("style");
+    TablePtr params = Table::of({{"style", entry},
                                  {"label", label},
                                  {"x", at.x},
                                  {"y", at.y},

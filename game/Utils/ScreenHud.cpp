@@ -24,6 +24,7 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 
 #include <cstdio>
@@ -39,6 +40,11 @@ using engine::Value;
 namespace {
 
 constexpr double kRowHeight = 40;
+// Places on the level holder (frame "icon_lvl"), from its left edge: the centre of its star, and
+// where the cook title starts; the title keeps this margin to the holder's right edge.
+constexpr double kStarCentre = 15;
+constexpr double kTitleLeft = 32;
+constexpr double kTitleMargin = 4;
 constexpr const char* kRankTransition = "rankTextTransition";
 
 Value displayValue(const engine::DisplayObjectPtr& object) {
@@ -124,12 +130,21 @@ void ScreenHud::build(const Params& params) {
         qv::QVStyle::newUpdatableText(Table::of({{"style", GeneralStyle::textStyle("LevelRankHolderStars")},
                                                  {"stringFormat", "%d"},
                                                  {"value", stars}}));
+    // The total sits on the holder's star, the cook title on the rest of the holder: to the right
+    // of the total there is no room before the diamond counter.
+    starsAmount->display()->setX(-lvl->width() / 2 + kStarCentre);
+    // Sized once for three digits, so that the total keeps to its star while it counts.
+    if (auto number = std::dynamic_pointer_cast<engine::Text>(starsAmount->display()))
+        number->setFontSize(qv::QVText::fittingFontSize("000", number->font(), number->fontSize(),
+                                                        2 * kStarCentre - kTitleMargin));
     levelRankHolder->insert(starsAmount->display());
+    titleRoom_ = {lvl->width() - kTitleLeft - kTitleMargin, lvl->height() - 2};
     rankText = std::dynamic_pointer_cast<engine::Text>(
         GeneralStyle::text("LevelRankHolderTitle", Utils::getRankForStars(stars),
-                           {lvl->width() / 2 + 4, 0, std::nullopt, "left", 0, 0.5}));
+                           {-lvl->width() / 2 + kTitleLeft, 0, titleRoom_.width, "left", 0, 0.5}));
     if (rankText) {
         rankText->setAlpha(0.8);
+        fitRankText();
         levelRankHolder->insert(rankText);
     }
     levelRankHolder->setPosition(qv::screenLeft() + 115, qv::screenTop() + lvl->height() / 2 + 3);
@@ -313,6 +328,13 @@ void ScreenHud::claimGift() {
     qv::QVNotification::shared().notify(Value("kBoxBought"), {Value(kIngredientSpecialGift)});
 }
 
+void ScreenHud::fitRankText() {
+    if (!rankText) return;
+    if (const TablePtr style = GeneralStyle::textStyle("LevelRankHolderTitle").tableOr())
+        rankText->setFontSize(style->get("size").numberOr(rankText->fontSize()));
+    qv::QVText::shrinkToFit(*rankText, titleRoom_.width, titleRoom_.height);
+}
+
 void ScreenHud::updateLevelRank() {
     const double total = PacksManager().totalStars.value_or(0);
     std::weak_ptr<ScreenHud> weak = std::static_pointer_cast<ScreenHud>(shared_from_this());
@@ -332,6 +354,7 @@ void ScreenHud::updateLevelRank() {
                                            auto text = weakText.lock();
                                            if (!me || !text) return Args{};
                                            text->setText(title);
+                                           me->fitRankText();
                                            me->transitionTo(
                                                Value(std::static_pointer_cast<engine::DisplayObject>(text)),
                                                Table::of({{"xScale", 1},

@@ -53,6 +53,8 @@ public:
 
     /// Counts the star total to PacksManager's and, when the cook title changed, swaps it.
     void updateLevelRank();
+    /// Sets the cook title at its style's size, shrunk (and wrapped) to fit the holder.
+    void fitRankText();
     /// Where the results page's star and diamond marks fly, in the display's coordinates.
     std::pair<double, double> getStarPosition() const;
     std::pair<double, double> getDiamondPosition() const;
@@ -88,6 +90,9 @@ private:
 
     qv::GameObjectNotifications notifications_;
     engine::Value rankListener_;
+    struct {
+        double width = 0, height = 0;
+    } titleRoom_; ///< the cook title's place on the level holder
 };
 
 } // namespace game

@@ -198,4 +198,78 @@ TEST_F(QVTextTest, UpdatableShadowTextDefaultsToOneShadowUnderTheMainText) {
     EXPECT_EQ(shadowText->shadow()->get("text"), Value("9"));
 }
 
+// ---- fitting a text into its place ---------------------------------------------------------
+
+engine::TextPtr textOf(const std::string& label, double size, double boxWidth = 0) {
+    engine::TextOptions options;
+    options.text = label;
+    options.fontSize = size;
+    options.width = boxWidth;
+    return engine::newText(nullptr, options);
+}
+
+double widthOf(const std::string& label, double size) {
+    return engine::measureText(label, engine::kSystemFont, size).width;
+}
+
+TEST_F(QVTextTest, ShrinkToFitTakesTheLargestSizeThatFitsAndNeverGrows) {
+    struct Case {
+        const char* label;
+        double size, width;
+    };
+    for (const Case& c : {Case{"Alerts/Notifications:", 15, 120}, Case{"Chef in Training", 22, 60},
+                          Case{"Collect your Daily Reward and improve your cooking skills !", 18, 384}}) {
+        SCOPED_TRACE(c.label);
+        auto text = textOf(c.label, c.size);
+        ASSERT_GT(text->width(), c.width) << "the case must start too wide";
+        const double size = qv::QVText::shrinkToFit(*text, c.width);
+        EXPECT_DOUBLE_EQ(text->fontSize(), size);
+        EXPECT_LT(size, c.size);
+        EXPECT_LE(text->width(), c.width);
+        EXPECT_GT(widthOf(c.label, size + 0.5), c.width) << "half a unit more would not fit";
+        EXPECT_DOUBLE_EQ(text->xScale(), 1) << "the size shrinks, not the scale";
+    }
+    auto small = textOf("Ok", 14);
+    EXPECT_DOUBLE_EQ(qv::QVText::shrinkToFit(*small, 200), 14) << "a text that fits keeps its size";
+    EXPECT_DOUBLE_EQ(small->fontSize(), 14);
+    auto tiny = textOf("A very long line of words", 14);
+    EXPECT_DOUBLE_EQ(qv::QVText::shrinkToFit(*tiny, 1), qv::QVText::kSmallestFontSize)
+        << "no room at all: the smallest size, not zero";
+    engine::Group notAText;
+    EXPECT_DOUBLE_EQ(qv::QVText::shrinkToFit(notAText, 10), 0);
+}
+
+TEST_F(QVTextTest, ABoxedTextShrinksUntilItsLinesFitWithNoWordBroken) {
+    // "Professional" alone is wider than the box at 22: wrapping would break it between letters.
+    auto text = textOf("Professional Chef", 22, 80);
+    ASSERT_GT(widthOf("Professional", 22), 80);
+    const double size = qv::QVText::shrinkToFit(*text, 80, 34);
+    EXPECT_LE(widthOf("Professional", size), 80);
+    EXPECT_EQ(text->layout().lines, (std::vector<std::string>{"Professional", "Chef"}))
+        << "two whole words on two lines";
+    EXPECT_LE(text->height(), 34);
+    EXPECT_DOUBLE_EQ(text->boxWidth(), 80) << "the box stays";
+    // Two lines are taller than one: a box one line high takes the one-line size.
+    auto oneLine = textOf("Professional Chef", 22, 80);
+    const double flat = qv::QVText::shrinkToFit(*oneLine, 80, 1.3 * size);
+    EXPECT_LT(flat, size);
+    EXPECT_EQ(oneLine->layout().lines.size(), 1u);
+}
+
+TEST_F(QVTextTest, AShadowTextShrinksWithItsShadows) {
+    auto shadow = qv::QVText::newShadowText(Table::of({{"label", "Get diamonds?"},
+                                                         {"size", 20},
+                                                         {"shadowSize", 20},
+                                                         {"shadowOffset", Value(Table::of({{"x", 1}, {"y", 1}}))}}));
+    ASSERT_EQ(shadow->textShadows().size(), 1u);
+    const double size = qv::QVText::shrinkToFit(*shadow, 60);
+    EXPECT_LT(size, 20);
+    auto main = std::dynamic_pointer_cast<engine::Text>(shadow->main());
+    auto copy = std::dynamic_pointer_cast<engine::Text>(shadow->textShadows().front());
+    EXPECT_DOUBLE_EQ(main->fontSize(), size);
+    EXPECT_DOUBLE_EQ(copy->fontSize(), size);
+    EXPECT_LE(main->width(), 60);
+}
+
 } // namespace
+

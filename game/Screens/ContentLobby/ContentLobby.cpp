@@ -14,8 +14,10 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
+#include <cmath>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -87,7 +89,18 @@ void ContentLobby::build() {
                                           return Args{};
                                       })}});
         if (label) {
-            params->set("text", Value(LobbyStylesheet::textStyle("Buttons")));
+            // The label keeps inside the button's picture (drawn 10 units right of the button's
+            // point): a long one is set smaller.
+            const TablePtr given = LobbyStylesheet::textStyle("Buttons");
+            TablePtr text = given ? given->shallowCopy() : Table::make();
+            if (TablePtr style = text->get("style").tableOr()) {
+                style = style->shallowCopy();
+                const std::string font = style->get("font").stringOr("");
+                const double size = style->get("size").numberOr(14);
+                style->set("size", qv::QVText::fittingFontSize(label, font, size, width - 2 * std::abs(textX - 10) - 6));
+                text->set("style", Value(style));
+            }
+            params->set("text", Value(text));
             params->set("label", label);
             params->set("textX", textX);
         }

@@ -11,6 +11,7 @@
 #include "qvlibrary/QVLocalNotifications.hpp"
 #include "qvlibrary/QVShop.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 
 namespace game {
 
@@ -23,6 +24,8 @@ namespace {
 
 constexpr double kRowX = 45;
 constexpr double kRowGap = 15;
+// How far a text keeps from the box's edges (inside its frame).
+constexpr double kBoxMargin = 18;
 
 } // namespace
 
@@ -58,6 +61,8 @@ ContentSettings::ToggleRow ContentSettings::toggleRow(const std::string& label, 
                                                  {"x", -kRowGap},
                                                  {"align", "right"},
                                                  {"anchorX", 1}}));
+    // The label ends at the row's point and may run left only as far as the box's inner edge.
+    qv::QVText::shrinkToFit(*title, kBoxSize / 2 + kRowX - kRowGap - kBoxMargin);
     row.group->insert(title);
     auto released = std::make_shared<std::function<void()>>();
     auto onRelease = Value([released](const Args&) {
@@ -147,6 +152,13 @@ void ContentSettings::build() {
                                                                            {"size", 11},
                                                                            {"color", Value(Table::list({0.29, 0, 0, 1}))}}))}}))}}))}}));
         if (links) {
+            // Longer link texts (another language) shrink the line to the box's inner width.
+            const double room = kBoxSize - 2 * kBoxMargin;
+            const double width = links->contentBounds().width();
+            if (width > room) {
+                links->setXScale(room / width);
+                links->setYScale(room / width);
+            }
             links->setY(110);
             box->insert(links);
         }

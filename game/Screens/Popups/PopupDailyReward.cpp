@@ -17,9 +17,11 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace game {
 
@@ -32,6 +34,9 @@ namespace {
 
 constexpr double kHiddenScale = 0.001;
 constexpr double kCellsHiddenScale = 0.1;
+// How far texts keep from the edges of the cell, header or box they stand on.
+constexpr double kTextMargin = 4;
+constexpr double kBoxMargin = 24;
 
 engine::DisplayObjectPtr rewardImage(const std::string& frame) {
     const PathGlobals& p = paths();
@@ -96,6 +101,9 @@ void PopupDailyReward::build() {
     insert(cellGroup);
     const int today = todayCell(qv::QVSettingsFile::shared().read(kConsecutiveDays));
     const double bottom = cy + 50;
+    // The texts go over every cell (a cell overlaps its right neighbour's edge), once the cells
+    // are in.
+    std::vector<engine::DisplayObjectPtr> texts;
     for (int i = 1; i <= static_cast<int>(kDailyCoins.size()); ++i) {
         const char* frame = i < today ? "cell_yesterday" : i == today ? "cell_today" : "cell_tomorrow";
         auto cell = rewardImage(frame);
@@ -110,20 +118,24 @@ void PopupDailyReward::build() {
         cellGroup->insert(icon);
         const double labelY = bottom - 55 + 35;
         const double coins = kDailyCoins[static_cast<std::size_t>(i - 1)];
-        cellGroup->insert(
+        texts.push_back(
             GeneralStyle::text("RewardPrice", std::to_string(static_cast<int>(coins)), {x - 5, labelY}));
         auto coin = GeneralStyle::image("icon_coin");
         coin->setPosition(x - 5 - 23, labelY + 2);
         cellGroup->insert(coin);
         auto title = i == today ? GeneralStyle::text("RewardPrice", "Today", {x, cy - 45})
                                 : GeneralStyle::text("RewardDays", "Day " + std::to_string(i), {x, cy - 45});
-        cellGroup->insert(title);
+        // A day title keeps within its cell's width.
+        qv::QVText::shrinkToFit(*title, cell->width() * cell->xScale() - 2 * kTextMargin);
+        texts.push_back(title);
         dayTitles[static_cast<std::size_t>(i - 1)] = title;
         if (i == today) {
             qv::QVCredits().addCredits(kCreditCoins, Value(coins));
             qv::QVNotification::shared().notify(Value("kUpdateCoinsAmount"));
         }
     }
+
+    for (const auto& text : texts) cellGroup->insert(text);
 
     std::weak_ptr<PopupDailyReward> weak = std::static_pointer_cast<PopupDailyReward>(shared_from_this());
     claimClosure = Value([weak](const Args&) {
@@ -140,12 +152,17 @@ void PopupDailyReward::build() {
     cellGroup->setXScale(kCellsHiddenScale);
     cellGroup->setYScale(kCellsHiddenScale);
     cellGroup->setX(cellGroup->x() + width / 8 - 35);
-    cellGroup->insert(GeneralStyle::text(
-        "RewardText", "Collect your Daily Reward and improve your cooking skills !", {cx - 15, cy - 79}));
+    // The description is one line across the box, inside its frame.
+    auto description = GeneralStyle::text("RewardText", "Collect your Daily Reward and improve your cooking skills !",
+                                          {cx - 15, cy - 79});
+    qv::QVText::shrinkToFit(*description, qv::screenWidth() * 0.9 - 2 * kBoxMargin);
+    cellGroup->insert(description);
     auto header = GeneralStyle::image("header");
     header->setPosition(cx, qv::screenTop() + 0.6 * header->height());
     cellGroup->insert(header);
-    cellGroup->insert(GeneralStyle::text("RewardTittle", "Daily Reward", {header->x(), header->y()}));
+    auto heading = GeneralStyle::text("RewardTittle", "Daily Reward", {header->x(), header->y()});
+    qv::QVText::shrinkToFit(*heading, header->width() - 2 * kBoxMargin);
+    cellGroup->insert(heading);
 }
 
 void PopupDailyReward::finalizeTree() {

@@ -9,6 +9,7 @@
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVShop.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,12 @@ namespace {
 
 constexpr const char* kCoins = "kCreditCoins";
 constexpr const char* kDiamonds = "kCreditDiamonds";
+// A row's buy button, and the right edge of its frame (180 wide, centred 40 left of the row).
+constexpr double kButtonWidth = 81;
+constexpr double kCellRight = 50;
+// How far texts keep from the edges of the frame or button they stand on, and from the box's.
+constexpr double kTextMargin = 4;
+constexpr double kBoxMargin = 14;
 
 std::string shopTypeOf(const TablePtr& params) {
     const Value type = params->get("shopType");
@@ -101,7 +108,10 @@ engine::GroupPtr PopupShop::newCell(const ShopRow& row) {
         image->setPosition(-110, 0);
         cell->insert(image);
     }
-    cell->insert(GeneralStyle::text("PopupPriceText", amountText(product, shopType), {-70, 0, std::nullopt, "left", 0}));
+    // The amount runs from 70 units left of the row's centre to the frame's right edge.
+    auto amount = GeneralStyle::text("PopupPriceText", amountText(product, shopType), {-70, 0, std::nullopt, "left", 0});
+    qv::QVText::shrinkToFit(*amount, kCellRight - kTextMargin + 70);
+    cell->insert(amount);
 
     if (&row == &shopParams(shopType).front()) {
         freeButton = FreeOffer::newButton(std::static_pointer_cast<Popup>(shared_from_this()), shopType, allowances);
@@ -111,7 +121,7 @@ engine::GroupPtr PopupShop::newCell(const ShopRow& row) {
     }
     std::weak_ptr<PopupShop> weak = std::static_pointer_cast<PopupShop>(shared_from_this());
     auto button = Utils::createSkellButton(Table::of({{"image", Value(blueButtonImage())},
-                                                      {"buttonWidth", 81},
+                                                      {"buttonWidth", kButtonWidth},
                                                       {"buttonHeight", 33},
                                                       {"onRelease", Value([weak, product](const Args&) {
                                                            if (auto self = weak.lock()) self->buyButtonEvent(product);
@@ -121,10 +131,17 @@ engine::GroupPtr PopupShop::newCell(const ShopRow& row) {
     cell->insert(button);
     gameObject_insert(*button);
     const Value price = localizedPrice(product);
-    if (price.isString() && !price.asString().empty())
-        cell->insert(GeneralStyle::text("PopupRealPriceText", price.asString(), {107, 0}));
-    else
-        cell->insert(GeneralStyle::text("PopupBuyText", "Buy", {95, 0}));
+    // The store's price stands right of the button's icon, 12 units off its centre; "Buy" is
+    // centred. Either stays inside the button, whatever the store's price text.
+    engine::DisplayObjectPtr label;
+    if (price.isString() && !price.asString().empty()) {
+        label = GeneralStyle::text("PopupRealPriceText", price.asString(), {107, 0});
+        qv::QVText::shrinkToFit(*label, 2 * (kButtonWidth / 2 - 12 - kTextMargin));
+    } else {
+        label = GeneralStyle::text("PopupBuyText", "Buy", {95, 0});
+        qv::QVText::shrinkToFit(*label, kButtonWidth - 2 * kTextMargin);
+    }
+    cell->insert(label);
     return cell;
 }
 
@@ -163,9 +180,11 @@ std::shared_ptr<PopupShop> PopupShop::new_(const TablePtr& given) {
     const bool coins = popup->shopType == kCoins;
     popup->title = GeneralStyle::text("PopupTitle", coins ? "Get coins?" : "Get diamonds?",
                                       {coins ? -35.0 : -50.0, top + 8, std::nullopt, "left", 0});
+    qv::QVText::shrinkToFit(*popup->title, header->width() / 2 - kTextMargin - (coins ? -35.0 : -50.0));
     popup->contentGroup->insert(popup->title);
-    popup->contentGroup->insert(
-        GeneralStyle::text("PopupTitle", "All purchases remove ads", {-80, top + 255, std::nullopt, "left", 0}));
+    auto removeAds = GeneralStyle::text("PopupTitle", "All purchases remove ads", {-80, top + 255, std::nullopt, "left", 0});
+    qv::QVText::shrinkToFit(*removeAds, kBoxWidth / 2 - kBoxMargin + 80);
+    popup->contentGroup->insert(removeAds);
 
     double y = top + 58;
     for (const ShopRow& row : table) {
@@ -202,6 +221,9 @@ std::shared_ptr<PopupNoCurrency> PopupNoCurrency::new_(const TablePtr& given) {
     popup->title = GeneralStyle::text("PopupTitle", coins ? "Not enough coins!" : "Not enough diamonds!",
                                       {0, -half + 15});
     popup->contentGroup->insert(popup->title);
+    auto close = newCloseButton(popup->closeButtonEventClosure, half - 5, -half + 5);
+    // The centred title keeps clear of the close button in the corner.
+    qv::QVText::shrinkToFit(*popup->title, 2 * (close->x() - close->contentWidth() / 2 - kTextMargin));
     auto image = GeneralStyle::image(coins ? "icon_nocoins" : "icon_nogems");
     image->setPosition(0, -30);
     popup->contentGroup->insert(image);
@@ -210,7 +232,7 @@ std::shared_ptr<PopupNoCurrency> PopupNoCurrency::new_(const TablePtr& given) {
         coins ? "You will need more coins for this purchase. Get more?"
               : "You will need more diamonds for this purchase. Get more?",
         {0, 30, 200}));
-    popup->contentGroup->insert(newCloseButton(popup->closeButtonEventClosure, half - 5, -half + 5));
+    popup->contentGroup->insert(close);
 
     popup->freeButton = FreeOffer::newButton(popup, popup->shopType, popup->allowances);
     popup->freeButton->setPosition(-60, half - 30);

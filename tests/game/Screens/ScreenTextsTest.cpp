@@ -1,0 +1,214 @@
+// The words of the menu screens and popups as a player sees them, once each has opened: no text is
+// a raw localisation key, an identifier or a file name; every text lies on the visible screen,
+// inside the frame it stands on, clear of the other texts and not covered by a picture drawn
+// after it. The library's strings that its alerts show have words too.
+#include "engine/display/Group.hpp"
+#include "engine/display/Image.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/display/Text.hpp"
+#include "game/Constants.hpp"
+#include "game/Managers/DailyRewardManager.hpp"
+#include "game/Managers/PacksManager.hpp"
+#include "game/QVConfig/QVProductsConfig.hpp"
+#include "game/Screens/ContentSettings/ContentSettings.hpp"
+#include "game/Screens/Popups/PopupDailyReward.hpp"
+#include "game/Utils/GeneralStyle.hpp"
+#include "game/Utils/ScreenHud.hpp"
+#include "game/Utils/Utils.hpp"
+#include "qvlibrary/QVI18n.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVText.hpp"
+#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/game/WidgetFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::DisplayObjectPtr;
+using engine::Table;
+using gametest::Drawn;
+using gametest::joined;
+using gametest::looksRaw;
+using gametest::textFaults;
+using gametest::collect;
+using engine::Value;
+
+class ScreenTextsTest : public gametest::WidgetFixture {
+protected:
+    void SetUp() override {
+        WidgetFixture::SetUp();
+        game::registerQVProductsConfigModule(qv::ModuleRegistry::shared());
+        game::ContentSettings::registerModules(qv::ModuleRegistry::shared());
+        game::PacksManager().canDoUnlockedRecipe = true;
+        screen = pushScreen();
+    }
+    void TearDown() override {
+        if (hud) {
+            hud->gameObject_stop();
+            hud->removeSelf();
+        }
+        WidgetFixture::TearDown();
+    }
+    /// Pushes a popup by path and lets it open.
+    DisplayObjectPtr open(const std::string& path, const Value& params = Value()) {
+        auto popup = stack->pushContentAndStart(Value(path), {params.isNil() ? Value(Table::make()) : params});
+        runtime.advance(1200);
+        return popup;
+    }
+
+    std::shared_ptr<qv::QVContent> screen;
+    std::shared_ptr<game::ScreenHud> hud;
+};
+
+TEST_F(ScreenTextsTest, EveryPopupShowsWordsThatFitTheirPlaces) {
+    const std::string popups = game::paths().screensPath + "Popups.";
+    struct Case {
+        std::string name, path;
+        Value params;
+    };
+    const Case cases[] = {
+        {"options", game::ContentSettings::modulePath(), Value()},
+        {"coin shop", popups + "PopupShop", Value(Table::of({{"shopType", "kCreditCoins"}}))},
+        {"diamond shop", popups + "PopupShop", Value(Table::of({{"shopType", "kCreditDiamonds"}}))},
+        {"no coins", popups + "PopupNoCurrency", Value(Table::of({{"shopType", "kCreditCoins"}}))},
+        {"no diamonds", popups + "PopupNoCurrency", Value(Table::of({{"shopType", "kCreditDiamonds"}}))},
+        {"video offer", popups + "PopupVideoOffer", Value(Table::of({{"offerCreditType", "kCreditCoins"}}))},
+        {"share offer", popups + "PopupFacebookShareOffer",
+         Value(Table::of({{"offerCreditType", "kCreditDiamonds"}}))},
+        {"notice", popups + "PopupGeneric",
+         Value(Table::of({{"title", "No offers available"},
+                          {"description", "No offers available right now. Please check back later!"}}))},
+        {"rank info", popups + "PopupRankInfo",
+         Value(Table::of({{"rank", "AA"}, {"badgeParams", Value(game::GeneralStyle::imageSpec("icon_star_on"))}}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayObjectPtr popup = open(c.path, c.params);
+        ASSERT_TRUE(popup);
+        const auto faults = textFaults(popup);
+        EXPECT_TRUE(faults.empty()) << joined(faults);
+        stack->popContent();
+        runtime.advance(100);
+    }
+}
+
+TEST_F(ScreenTextsTest, TheDailyRewardsTitlesStandOverTheirCellsOnEveryDay) {
+    for (int day : {1, 3, 5}) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        qv::QVSettingsFile::shared().write(game::kConsecutiveDays, Value(day));
+        auto popup = std::dynamic_pointer_cast<game::PopupDailyReward>(open(game::PopupDailyReward::modulePath()));
+        ASSERT_TRUE(popup);
+        const auto faults = textFaults(popup);
+        EXPECT_TRUE(faults.empty()) << joined(faults);
+        for (int i = 1; i <= 5; ++i) {
+            const auto title = std::dynamic_pointer_cast<engine::Text>(popup->dayTitles[static_cast<std::size_t>(i - 1)]);
+            ASSERT_TRUE(title);
+            EXPECT_EQ(title->text(), i == day ? "Today" : "Day " + std::to_string(i));
+        }
+        stack->popContent();
+        runtime.advance(100);
+    }
+}
+
+TEST_F(ScreenTextsTest, TheHudsCookTitleFitsBesideTheCountersForEveryTitle) {
+    // The shortest and the longest titles, and one that changes while shown.
+    for (double stars : {0.0, 10.0, 100.0}) {
+        SCOPED_TRACE(stars);
+        game::PacksManager().totalStars = stars;
+        game::ScreenHud::Params params;
+        params.content = screen;
+        params.showExtraButtons = true;
+        hud = game::ScreenHud::new_(params);
+        screen->insert(hud);
+        hud->gameObject_start();
+        runtime.advance(100);
+        // The top bar is the backdrop of the whole row.
+        auto faults = textFaults(hud, {hud->topBar});
+        EXPECT_TRUE(faults.empty()) << joined(faults);
+        EXPECT_EQ(hud->rankText->text(), game::Utils::getRankForStars(stars));
+        hud->gameObject_stop();
+        hud->removeSelf();
+        hud.reset();
+    }
+    game::PacksManager().totalStars = 0;
+    game::ScreenHud::Params params;
+    params.content = screen;
+    hud = game::ScreenHud::new_(params);
+    screen->insert(hud);
+    hud->gameObject_start();
+    game::PacksManager().totalStars = 100;
+    qv::QVNotification::shared().notify(Value("kUpdateLevelRank"));
+    runtime.advance(1500);
+    EXPECT_EQ(hud->rankText->text(), "Professional Chef");
+    const auto faults = textFaults(hud, {hud->topBar});
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+TEST_F(ScreenTextsTest, TheTwoPlusButtonsOfTheHudHaveTheirOwnNames) {
+    game::ScreenHud::Params params;
+    hud = game::ScreenHud::new_(params);
+    screen->insert(hud);
+    EXPECT_EQ(hud->coinsHolder->coinButton->name(), "coinButton");
+    EXPECT_EQ(hud->diamondsHolder->coinButton->name(), "diamondButton");
+}
+
+TEST_F(ScreenTextsTest, TheLibrarysAlertsAndLinksHaveWords) {
+    // Every key the library shows on a screen or in an alert, with its strings loaded as the
+    // program loads them.
+    const char* keys[] = {
+        "QVLegalLinks Privacy Policy", "QVLegalLinks Terms of Service", "QVLegalLinks and",
+        "QVMoreGames Title", "QV Generic Request Error Description", "QV Generic Confirm",
+        "QV Internet Error Title", "QV Internet Error Description", "QVBackKeyListenerExitTitle",
+        "QVBackKeyListenerExitDescription", "QVBackKeyListenerConfirmExit", "QVBackKeyListenerCancelExit",
+        "QVShop Error", "QVShop Not Available", "QVShop Confirm", "QVShop Already Bougth Title",
+        "QVShop Already Bougth Description", "QVShop Alert Title", "QVShop No Credits Description",
+        "QVShop Offer iAP Description", "QVShop Offer Credits Title", "QVShop Offer Credits Description",
+        "QVShop Offer Later", "QVShop Offer Confirm", "QVShopTransaction Alert Title",
+        "QVShopTransaction Unavailable Purchase Description", "QVShopTransaction Unavailable Restore Description",
+        "QVShopTransaction AlreadyOwned Title", "QVShopTransaction AlreadyOwned Description",
+        "QVShopTransaction Failed", "QVShopTransaction Confirm", "QVCloudSave Title", "QVCloudSave Restore Failure",
+        "QVCloudSave Incompatible Save", "QVCloudSave Restart Request Description",
+        "QVCloudSave Restart Request Confirm", "QVCloudSave Restart Request Reject",
+        "QVRating Default Rate Error Title", "QVRating Default Rate Error Message",
+        "QVRating Default Rate Error Confirm", "QVFeedback Default Title", "QVFeedback Star1 Label",
+        "QVFeedback Star5 Label", "QVFeedback Later", "QVFeedback Vote", "QVFeedback Default Thanks Dialogue Title",
+        "QVFeedback Default Thanks Dialogue Message", "QVFeedback Default Thanks Dialogue Confirm",
+        "QVContentParentalGate Title", "QVContentYearPicker Title", "QVContentYearPicker Subtitle",
+        "QVContentYearPicker Confirm", "QVFB Store Default", "QVFB Device Default"};
+    for (const char* key : keys) {
+        const std::string words = qv::t(key);
+        EXPECT_FALSE(words.empty()) << key;
+        EXPECT_FALSE(looksRaw(words)) << key << " shows \"" << words << "\"";
+    }
+    // The options' legal line reads as words.
+    auto options = open(game::ContentSettings::modulePath());
+    std::vector<Drawn> drawn;
+    collect(options, drawn);
+    std::vector<const Drawn*> parts;
+    for (const Drawn& d : drawn)
+        if (d.text && (d.label == "Privacy Policy" || d.label == " and " || d.label == "Terms of Service"))
+            parts.push_back(&d);
+    std::sort(parts.begin(), parts.end(), [](const Drawn* a, const Drawn* b) { return a->bounds.xMin < b->bounds.xMin; });
+    std::string line;
+    for (const Drawn* d : parts) line += d->label;
+    EXPECT_EQ(line, "Privacy Policy and Terms of Service");
+}
+
+TEST(ScreenTextsRawTest, RawTextsAreToldFromWords) {
+    for (const char* raw : {"QVLegalLinks Privacy Policy", "QVMoreGames Title", "QV Generic Confirm",
+                            "kCreditCoins", "icon_coin.png", "ContentShop-sheet"})
+        EXPECT_TRUE(looksRaw(raw)) << raw;
+    for (const char* words : {"Privacy Policy", "Get coins?", "Day 2", "OK", "Kitchen Prodigy", "kiwi"})
+        EXPECT_FALSE(looksRaw(words)) << words;
+}
+
+} // namespace

@@ -74,7 +74,43 @@ void QVSettingsFile::write(const std::string& key, const engine::Value& value, b
 }
 
 void QVSettingsFile::save() {
+    if (holds_ > 0) {
+        heldSave_ = true;
+        return;
+    }
     QVTableToDisk::shared().write(engine::Value(map_), fileName(), engine::files::Folder::Documents);
+}
+
+bool QVSettingsFile::saveTogether(const std::vector<DocumentToWrite>& others) {
+    heldSave_ = false;
+    std::vector<DocumentToWrite> documents{{fileName(), map_}};
+    documents.insert(documents.end(), others.begin(), others.end());
+    return QVTableToDisk::shared().writeTogether(documents, engine::files::Folder::Documents);
+}
+
+void QVSettingsFile::endHold(bool saveHeld) {
+    if (--holds_ > 0) return;
+    if (saveHeld && heldSave_) {
+        heldSave_ = false;
+        save();
+    }
+}
+
+QVSettingsFile::HeldSaves::HeldSaves() {
+    ++QVSettingsFile::shared().holds_;
+}
+
+QVSettingsFile::HeldSaves::~HeldSaves() {
+    if (!ended_ && sharedSlot()) sharedSlot()->endHold(true);
+}
+
+bool QVSettingsFile::HeldSaves::commit(const std::vector<DocumentToWrite>& others) {
+    if (ended_) return false;
+    ended_ = true;
+    QVSettingsFile& settings = QVSettingsFile::shared();
+    settings.endHold(false);
+    // Written at once, held or not: an outer hold keeps holding what is saved after this.
+    return settings.saveTogether(others);
 }
 
 } // namespace qv

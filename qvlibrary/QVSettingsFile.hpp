@@ -11,8 +11,10 @@
 #include "engine/core/Value.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVRuntimeListener.hpp"
+#include "qvlibrary/QVTableToDiskCommon.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Runtime;
@@ -47,8 +49,30 @@ public:
     engine::Value read(const std::string& key, const engine::Value& defaultValue = {}) const;
     /// Sets (nil removes) the key; unless `dontSave`, saves the whole map at once.
     void write(const std::string& key, const engine::Value& value = {}, bool dontSave = false);
-    /// Writes the whole map through the table-to-disk store.
+    /// Writes the whole map through the table-to-disk store (or, while saves are held, marks it
+    /// to be written when the hold ends).
     void save();
+    /// Writes the whole map together with `others` as one change of the table-to-disk store
+    /// (`writeTogether`: all or none); true when all were stored. The map no longer waits for a
+    /// held save then.
+    bool saveTogether(const std::vector<DocumentToWrite>& others);
+
+    /// Holds the settings' saves while it lives: a change that spans several keys and other
+    /// documents is written as one with `commit`. A hold that ends without `commit` saves what
+    /// was held. Holds nest: the outermost one saves what is held when it ends; a `commit` writes
+    /// at once.
+    class HeldSaves {
+    public:
+        HeldSaves();
+        ~HeldSaves();
+        HeldSaves(const HeldSaves&) = delete;
+        HeldSaves& operator=(const HeldSaves&) = delete;
+        /// Ends the hold by saving the map with `others` in one write (`saveTogether`).
+        bool commit(const std::vector<DocumentToWrite>& others);
+
+    private:
+        bool ended_ = false;
+    };
     /// The settings map itself.
     const engine::TablePtr& get() const { return map_; }
 
@@ -57,7 +81,11 @@ public:
     void listenTo(engine::Runtime& runtime);
 
 private:
+    void endHold(bool save);
+
     engine::TablePtr map_ = engine::Table::make();
+    int holds_ = 0;
+    bool heldSave_ = false;
     RuntimeListener systemEvents_{"system"};
     engine::Value commitListener_;
     // Held so that the centre outlives this unit at program exit, when it deregisters.

@@ -367,6 +367,11 @@ engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Fol
     bool undecodable = false;
     std::shared_ptr<TableStoreBackend> last;
     std::string lastPath;
+    // Without a metadata row the primary backend is read before the fallbacks: a metadata
+    // database lost or made afresh (an empty file left by a crash during its creation) must not
+    // hide the documents the primary backend holds, or the next write would replace them with
+    // defaults.
+    std::shared_ptr<TableStoreBackend> unrecorded;
     if (folder == Folder::Resource) {
         lastPath = tableToFileModulePath();
         last = loadBackend(lastPath);
@@ -376,6 +381,7 @@ engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Fol
             failed = true;
             break;
         case MetadataStatus::Absent:
+            unrecorded = primary_.backend;
             break;
         case MetadataStatus::Found:
             if (known_.count(lastPath)) last = loadBackend(lastPath);
@@ -401,8 +407,20 @@ engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Fol
             break;
         }
     }
+    if (!failed && unrecorded) {
+        DocumentRead got = unrecorded->readDocument(name, folder);
+        if (got.status == DocumentStatus::Found) {
+            sendErrorHit("QVTableToDisk: '" + name + "' has no metadata row; read with module '" +
+                         primary_.path + "'");
+            unreadable_.erase(key(name, folder));
+            return engine::Value(got.document);
+        }
+        if (got.status == DocumentStatus::Failed) failed = true;
+        if (got.status == DocumentStatus::Undecodable) undecodable = true;
+    }
     // The fallbacks are read only when the backend of the last write has no document of the name.
     for (std::size_t i = 0; !failed && !undecodable && i < fallbacks_.size(); ++i) {
+        if (unrecorded && fallbacks_[i].backend == unrecorded) continue;
         DocumentRead got = fallbacks_[i].backend->readDocument(name, folder);
         if (got.status == DocumentStatus::Found) {
             unreadable_.erase(key(name, folder));

@@ -12,7 +12,9 @@
 // backend.
 //
 // A read tells three failures apart:
-// - the document is absent: the fallbacks, then the read's `default`, then none;
+// - the document is absent: the fallbacks, then the read's `default`, then none (a name without a
+//   metadata row is looked for in the primary backend first, reported when found there: a lost
+//   or empty metadata database must not hide what the primary backend holds);
 // - it could not be read (a database busy past its time-out, an I/O error, a metadata lookup that
 //   failed): reported, none, and writes of that document are refused until a read succeeds, so
 //   the stored document is never replaced by one made from nothing;
@@ -68,10 +70,9 @@ public:
                std::optional<engine::files::Folder> directory = {});
     /// Stores several documents of one folder as one step through the primary backend; true when
     /// all were stored. Each document is held to the rules of `write` (name, refusal after a
-    /// failed read, metadata before the document), and one that breaks them writes none. The
-    /// database backend stores all the documents in one transaction, all or none; the file
-    /// backend writes them in the order given, each atomically, and stops at the first that
-    /// fails.
+    /// failed read, metadata before the document), and one that breaks them writes none. Both
+    /// backends store all the documents or none: the database backend in one transaction, the
+    /// file backend through its journal.
     bool writeTogether(const std::vector<DocumentToWrite>& documents,
                        std::optional<engine::files::Folder> directory = {});
 

@@ -110,9 +110,8 @@ public:
                        std::optional<engine::files::Folder> directory = {}) = 0;
     /// Stores several documents of one folder as one step; true when all were stored. Every
     /// document is checked (content, encoding, refusal after a failed read) before any is
-    /// written, and one that fails the check writes none. A backend with transactions stores all
-    /// or none; one without writes them in the order given, each atomically, and stops at the
-    /// first that fails (those before it stay written).
+    /// written, and one that fails the check writes none. All are stored or none (a transaction,
+    /// or the file backend's journal).
     virtual bool writeTogether(const std::vector<DocumentToWrite>& documents,
                                std::optional<engine::files::Folder> directory = {}) = 0;
     /// Every check of `writeTogether` and the encoding, on the caller's thread (a failure is

@@ -44,6 +44,8 @@ const std::shared_ptr<QVTableToFile>& QVTableToFile::sharedPtr() {
 DocumentRead QVTableToFile::readDocument(const std::string& fileName, Folder directory) {
     DocumentRead result;
     const std::string key = documentKey(fileName, directory);
+    if (directory != Folder::Resource)
+        completeJointWrite(engine::files::folderPath(directory), [](std::string text) { sendErrorHit(text); });
     FileReadResult file = QVIO::readFile(fileName, directory);
     if (file.status == FileReadStatus::Absent) {
         markReadable(key);
@@ -103,17 +105,14 @@ bool QVTableToFile::write(const engine::Value& table, const std::string& fileNam
     const auto params = QVTableToDiskCommon::getDefaultParams(fileName, directory);
     assertThat(params.directory != Folder::Resource, "Can't write to ResourceDirectory");
     auto text = textToWrite(table, params.fileName, params.directory);
-    return text && replaceFile(params.fileName, params.directory, *text);
+    return text && storeFiles(params.directory, {{params.fileName, *text}});
 }
 
 bool QVTableToFile::writeTogether(const std::vector<DocumentToWrite>& documents,
                                   std::optional<Folder> directory) {
     const Folder folder = directory.value_or(QVTableToDiskCommon::kDefaultDirectory);
     auto files = filesToWrite(documents, folder);
-    if (!files) return false;
-    for (const auto& [name, text] : *files)
-        if (!replaceFile(name, folder, text)) return false;
-    return true;
+    return files && storeFiles(folder, *files);
 }
 
 std::optional<std::vector<std::pair<std::string, std::string>>>
@@ -141,11 +140,10 @@ std::optional<PreparedWrite> QVTableToFile::prepareWrite(const std::vector<Docum
         replaced.push_back({name, *QVIO::pathOf(name, directory), text});
     PreparedWrite prepared;
     prepared.texts = std::move(*files);
-    prepared.store = [replaced = std::move(replaced)](WriterConnections&) {
+    prepared.store = [folder = engine::files::folderPath(directory),
+                      replaced = std::move(replaced)](WriterConnections&) {
         std::vector<std::string> failures;
-        const auto report = [&](std::string text) { failures.push_back(std::move(text)); };
-        for (const auto& file : replaced)
-            if (!replaceFileAt(file, report)) break;
+        storeFilesAt(folder, replaced, [&](std::string text) { failures.push_back(std::move(text)); });
         return failures;
     };
     return prepared;
@@ -172,12 +170,78 @@ std::optional<std::string> QVTableToFile::textToWrite(const engine::Value& table
     return text;
 }
 
-bool QVTableToFile::replaceFile(const std::string& fileName, Folder directory, const std::string& text) {
-    return replaceFileAt({fileName, *QVIO::pathOf(fileName, directory), text},
-                         [](std::string report) { sendErrorHit(report); });
+bool QVTableToFile::storeFiles(Folder directory, const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<ReplacedFile> replaced;
+    for (const auto& [name, text] : files)
+        replaced.push_back({name, *QVIO::pathOf(name, directory), text});
+    return storeFilesAt(engine::files::folderPath(directory), replaced,
+                        [](std::string report) { sendErrorHit(report); });
 }
 
-bool QVTableToFile::replaceFileAt(const ReplacedFile& file, const std::function<void(std::string)>& report) {
+bool QVTableToFile::storeFilesAt(const std::string& folderPath, const std::vector<ReplacedFile>& files,
+                                 const Report& report) {
+    // A joint write a crash interrupted is completed before anything else is written.
+    completeJointWrite(folderPath, report);
+    if (files.empty()) return true;
+    if (files.size() == 1) return replaceFileAt(files.front(), report);
+    for (const auto& file : files)
+        if (!stageFileAt(file, report)) return false;
+    // The journal decides the write: from the moment it stands, every file is the new one or
+    // becomes it at the next start.
+    auto names = engine::Table::make();
+    for (const auto& file : files)
+        names->push(engine::Value(file.name));
+    const std::string journal = (std::filesystem::path(folderPath) / journalFileName()).string();
+    engine::files::Result written = engine::files::writeFile(journal, *engine::json::encode(engine::Value(names)));
+    if (!written) {
+        report(QVIO::reportText("Failed to write to file", journal, written, ""));
+        return false;
+    }
+    bool ok = true;
+    for (const auto& file : files)
+        ok = renameIntoPlace(file, report) && ok;
+    // A rename that failed leaves the journal, so the next start completes it.
+    if (ok) engine::files::removeFile(journal);
+    return ok;
+}
+
+void QVTableToFile::completeJointWrite(const std::string& folderPath, const Report& report) {
+    const std::filesystem::path folder(folderPath);
+    const std::string journal = (folder / journalFileName()).string();
+    if (!engine::files::exists(journal)) return;
+    engine::files::Result readError;
+    auto text = engine::files::readFile(journal, &readError);
+    if (!text) {
+        report(QVIO::reportText("Failed to read", journal, readError, ""));
+        return;
+    }
+    // The journal is written whole or not at all; one that does not decode names nothing.
+    auto decoded = engine::json::decode(*text);
+    bool ok = true;
+    if (decoded.ok() && decoded.value.isTable()) {
+        for (const auto& entry : decoded.value.asTable()->listValues()) {
+            if (!entry.isString() || !QVIO::isValidName(entry.asString())) continue;
+            const ReplacedFile file{entry.asString(), (folder / entry.asString()).string(), ""};
+            if (engine::files::exists(file.path + "-new")) ok = renameIntoPlace(file, report) && ok;
+        }
+    }
+    if (ok) engine::files::removeFile(journal);
+}
+
+bool QVTableToFile::renameIntoPlace(const ReplacedFile& file, const Report& report) {
+    engine::files::Result renamed = engine::files::renameFile(file.path + "-new", file.path);
+    if (renamed) return true;
+    report("QVTableToFile: Failed to rename '" + file.name + "-new'. Code " +
+           std::to_string(renamed.errorNumber != 0 ? renamed.errorNumber : -1) +
+           ", Reason: " + (renamed.message.empty() ? std::string("Unk") : renamed.message));
+    return false;
+}
+
+bool QVTableToFile::replaceFileAt(const ReplacedFile& file, const Report& report) {
+    return stageFileAt(file, report) && renameIntoPlace(file, report);
+}
+
+bool QVTableToFile::stageFileAt(const ReplacedFile& file, const Report& report) {
     const std::string& fileName = file.name;
     const std::string& path = file.path;
     const std::string& text = file.text;
@@ -198,16 +262,7 @@ bool QVTableToFile::replaceFileAt(const ReplacedFile& file, const std::function<
         auto back = engine::files::readFile(newPath, &readError);
         if (!back && readError.errorNumber != ENOENT)
             report(QVIO::reportText("Failed to read", newPath, readError, ""));
-        if (back && *back == text) {
-            engine::files::Result renamed = engine::files::renameFile(newPath, path);
-            if (!renamed) {
-                report("QVTableToFile: Failed to rename '" + fileName + "-new'. Code " +
-                       std::to_string(renamed.errorNumber != 0 ? renamed.errorNumber : -1) +
-                       ", Reason: " + (renamed.message.empty() ? std::string("Unk") : renamed.message));
-                return false;
-            }
-            return true;
-        }
+        if (back && *back == text) return true;
         if (back) report("QVTableToFile: File '" + newName + "' does not hold the text written.");
         engine::files::removeFile(newPath);
     }

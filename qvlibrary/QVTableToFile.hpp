@@ -3,6 +3,13 @@
 // replace (the text goes to "<name>-new", is read back and compared with the text written, then
 // renamed over the file). The primary backend in the simulator and the fallback everywhere; it also reads
 // JSON resources shipped with the app.
+//
+// A joint write of several documents is all or nothing: every "<name>-new" is written and checked
+// first, then the journal "QVTableToFile-journal.json" (the list of the names) is put in place, which
+// decides the write; the companions are renamed over their files and the journal is removed. A
+// journal found later (a crash after it was put in place) is completed before the folder is read
+// or written again: every companion it names that is still there is renamed over its file. Without
+// a journal, companions left by a crash are ignored and replaced by the next write.
 
 #include "qvlibrary/QVIO.hpp"
 #include "qvlibrary/QVTableToDiskCommon.hpp"
@@ -19,11 +26,11 @@ public:
     DocumentRead readDocument(const std::string& fileName, engine::files::Folder directory) override;
     bool write(const engine::Value& table, const std::string& fileName,
                std::optional<engine::files::Folder> directory = {}) override;
-    /// One file after the other in the given order, each through the verified replace; stops at
-    /// the first that fails (the files before it stay written).
+    /// All the files or none: see the joint write above (one document is a plain verified
+    /// replace).
     bool writeTogether(const std::vector<DocumentToWrite>& documents,
                        std::optional<engine::files::Folder> directory = {}) override;
-    /// The files' texts, each stored on the writer thread through the verified replace.
+    /// The files' texts, stored on the writer thread as `writeTogether` stores them.
     std::optional<PreparedWrite> prepareWrite(const std::vector<DocumentToWrite>& documents,
                                               engine::files::Folder directory) override;
     /// The name itself.
@@ -37,6 +44,8 @@ public:
 
     /// Tries of the verified replace.
     static constexpr int kWriteTries = 3;
+    /// "QVTableToFile-journal.json", in the folder of a joint write while it is under way.
+    static const char* journalFileName() { return "QVTableToFile-journal.json"; }
 
     /// The module value of "qvlibrary.QVTableToFile".
     static const std::shared_ptr<QVTableToFile>& sharedPtr();
@@ -61,10 +70,21 @@ private:
         std::string path;
         std::string text;
     };
+    using Report = std::function<void(std::string)>;
     /// The verified replace at a path made beforehand, on any thread: failures go to `report`.
-    static bool replaceFileAt(const ReplacedFile& file, const std::function<void(std::string)>& report);
-    /// The verified replace of the file by the text.
-    bool replaceFile(const std::string& fileName, engine::files::Folder directory, const std::string& text);
+    static bool replaceFileAt(const ReplacedFile& file, const Report& report);
+    /// Writes and checks the companion "-new" of the file (the tries of the verified replace).
+    static bool stageFileAt(const ReplacedFile& file, const Report& report);
+    /// Renames the checked companion over the file.
+    static bool renameIntoPlace(const ReplacedFile& file, const Report& report);
+    /// The files of one write in the folder at `folderPath`, on any thread: a plain verified
+    /// replace for one file, the journalled joint write for several.
+    static bool storeFilesAt(const std::string& folderPath, const std::vector<ReplacedFile>& files,
+                             const Report& report);
+    /// Completes a joint write of the folder whose journal is still there, then removes it.
+    static void completeJointWrite(const std::string& folderPath, const Report& report);
+    /// The files of one write {name, text} in the folder, at once.
+    bool storeFiles(engine::files::Folder directory, const std::vector<std::pair<std::string, std::string>>& files);
 };
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include "tests/support/KillSweep.hpp"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -97,6 +98,40 @@ TEST_F(QVSettingsTest, ADeferredWriteReachesTheDiskAtTheNextCommitMoment) {
         EXPECT_TRUE(onDisk("deferred").isNil()) << name;
         moment(settings);
         EXPECT_EQ(onDisk("deferred"), Value(name)) << name;
+    }
+}
+
+// A change of several keys and another document is one write: the settings' saves are held until
+// the commit writes them with the other document; a hold that ends without one saves what it held.
+TEST_F(QVSettingsTest, HeldSavesAreWrittenWithTheOtherDocumentsOfTheChange) {
+    QVSettingsFile& settings = QVSettingsFile::shared();
+    settings.write("a", 1);
+    {
+        QVSettingsFile::HeldSaves held;
+        settings.write("a", 2);
+        settings.write("b", 3);
+        settings.save();
+        EXPECT_EQ(onDisk("a"), Value(1));
+        EXPECT_TRUE(onDisk("b").isNil());
+        EXPECT_TRUE(held.commit({{"other.json", engine::Table::of({{"x", 1}})}}));
+        EXPECT_EQ(onDisk("a"), Value(2));
+        EXPECT_EQ(onDisk("b"), Value(3));
+        EXPECT_EQ(qv::QVTableToDisk::shared().read("other.json")["x"], Value(1));
+        settings.write("c", 4); // the hold is over
+        EXPECT_EQ(onDisk("c"), Value(4));
+    }
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested holds" : "one hold");
+        {
+            QVSettingsFile::HeldSaves outer;
+            {
+                std::optional<QVSettingsFile::HeldSaves> inner;
+                if (nested) inner.emplace();
+                settings.write("d", nested ? 6 : 5);
+            }
+            EXPECT_EQ(onDisk("d"), nested ? Value(5) : Value());
+        }
+        EXPECT_EQ(onDisk("d"), Value(nested ? 6 : 5));
     }
 }
 

@@ -7,10 +7,12 @@
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVTableToDB.hpp"
+#include "qvlibrary/QVTableToFile.hpp"
 #include "tests/qvlibrary/PersistenceFixture.hpp"
 #include "tests/support/KillSweep.hpp"
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -83,6 +85,43 @@ TEST_F(QVTableToDiskTest, DeviceWriteStoresARowAndMetadataAndReadsBackAfterARest
                            [](const std::string& sql) { return sql.rfind("update tabletodb set", 0) == 0; }),
               statements.end());
     EXPECT_EQ(rawRows(documentsPath("tables.db"), "select * from tabletodb").size(), 1u);
+}
+
+// A metadata database that is lost, or left empty (0 bytes) by a crash while it was made, hides
+// nothing: the documents of the primary backend are read, so no default replaces them, and the
+// missing row is reported.
+TEST_F(QVTableToDiskTest, AnEmptyOrMissingMetadataDatabaseKeepsEveryStoredDocument) {
+    for (bool simulator : {false, true}) {
+        for (bool emptyFile : {true, false}) {
+            SCOPED_TRACE(std::string(simulator ? "simulator" : "device") + (emptyFile ? ", 0 bytes" : ", removed"));
+            setSimulator(simulator);
+            const std::string metadata = documentsPath(QVTableToDisk::getMetadataDatabaseFilename());
+            ASSERT_TRUE(store().writeTogether({{"QVCreditsFile.json", Table::of({{"kCreditCoins", 111}})},
+                                               {"QVSettingsFile.json", Table::of({{"stars", 1}})}}));
+            restart();
+            std::filesystem::remove(metadata);
+            if (emptyFile) testsupport::writeFile(metadata, "");
+            hits.clear();
+            // What a start does: read with the defaults, then write back.
+            Value credits = store().read("QVCreditsFile.json", Folder::Documents);
+            Value settings = store().read("QVSettingsFile.json", Folder::Documents);
+            ASSERT_TRUE(credits.isTable());
+            ASSERT_TRUE(settings.isTable());
+            EXPECT_EQ(credits.asTable()->get("kCreditCoins"), Value(111));
+            EXPECT_EQ(settings.asTable()->get("stars"), Value(1));
+            EXPECT_TRUE(hit("QVTableToDisk: 'QVCreditsFile.json' has no metadata row; read with module '" +
+                            store().primaryModulePath() + "'"))
+                << allHits();
+            ASSERT_TRUE(store().write(settings, "QVSettingsFile.json"));
+            restart();
+            EXPECT_EQ(store().read("QVCreditsFile.json").asTable()->get("kCreditCoins"), Value(111));
+            EXPECT_EQ(store().read("QVSettingsFile.json").asTable()->get("stars"), Value(1));
+            const std::string folder = engine::files::folderPath(Folder::Documents);
+            restart();
+            for (const auto& n : engine::files::listDirectory(folder))
+                std::filesystem::remove_all(std::filesystem::path(folder) / n);
+        }
+    }
 }
 
 // A write skips the metadata database when the row is known to name the primary backend; what is
@@ -346,37 +385,39 @@ TEST_F(QVTableToDiskTest, WritingTogetherOnADeviceWritesNoneWhenOneIsRefused) {
     EXPECT_THROW(store().writeTogether(creditsAndCounts(1, 1), Folder::Resource), qv::AssertionError);
 }
 
-TEST_F(QVTableToDiskTest, WritingTogetherInTheSimulatorGoesInOrderAndStopsAtTheFirstFailure) {
+// In the simulator a joint write is all or nothing: a failure before the journal stands leaves
+// every file old; a failure after it (a rename) is completed by the next read once it can be.
+TEST_F(QVTableToDiskTest, WritingTogetherInTheSimulatorIsAllOrNothing) {
     setSimulator(true);
-    ASSERT_TRUE(store().writeTogether(creditsAndCounts(500, 0)));
-    EXPECT_TRUE(engine::files::exists(documentsPath("QVCreditsFile.json")));
-    EXPECT_TRUE(engine::files::exists(documentsPath("QVProductsFile.json")));
-    EXPECT_FALSE(engine::files::exists(documentsPath("QVProductsFile.json-new")));
-
-    // A folder where a file should go makes that file's replace fail.
     struct Case {
-        const char* blocked;
-        double coins, count;           // written together
-        double coinsAfter, countAfter; // on disk after the failure
+        const char* blocked;           // a folder stands where this file should go
+        double coinsAfter, countAfter; // what reads back once the folder is gone
+        const char* report;
     };
     const std::vector<Case> cases = {
-        {"QVProductsFile.json", 100, 1, 100, 0}, // the credits were written first, the counts failed
-        {"QVCreditsFile.json", 200, 2, 100, 0},  // the credits failed: the counts were not tried
+        {"QVProductsFile.json-new", 500, 0, "QVTableToFile: Failed to write to file"},
+        {"QVCreditsFile.json-new", 500, 0, "QVTableToFile: Failed to write to file"},
+        {"QVProductsFile.json", 100, 1, "QVTableToFile: Failed to rename 'QVProductsFile.json-new'"},
+        {"QVCreditsFile.json", 100, 1, "QVTableToFile: Failed to rename 'QVCreditsFile.json-new'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.blocked);
+        ASSERT_TRUE(store().writeTogether(creditsAndCounts(500, 0)));
+        EXPECT_FALSE(engine::files::exists(documentsPath("QVProductsFile.json-new")));
+        EXPECT_FALSE(engine::files::exists(documentsPath(qv::QVTableToFile::journalFileName())));
         const std::string blocked = documentsPath(c.blocked);
-        const std::string saved = testsupport::readFile(blocked);
+        const std::optional<std::string> saved =
+            engine::files::exists(blocked) ? std::optional(testsupport::readFile(blocked)) : std::nullopt;
         std::filesystem::remove(blocked);
         std::filesystem::create_directory(blocked);
         hits.clear();
-        EXPECT_FALSE(store().writeTogether(creditsAndCounts(c.coins, c.count)));
-        EXPECT_TRUE(hitStartingWith("QVTableToFile: Failed to rename '" + std::string(c.blocked) + "-new'"))
-            << allHits();
+        EXPECT_FALSE(store().writeTogether(creditsAndCounts(100, 1)));
+        EXPECT_TRUE(hitStartingWith(c.report)) << allHits();
         std::filesystem::remove(blocked);
-        testsupport::writeFile(blocked, saved);
+        if (saved) testsupport::writeFile(blocked, *saved);
         restart();
         EXPECT_EQ(storedCoinsAndCount(store()), std::make_pair(Value(c.coinsAfter), Value(c.countAfter)));
+        EXPECT_FALSE(engine::files::exists(documentsPath(qv::QVTableToFile::journalFileName())));
     }
 }
 
@@ -494,6 +535,49 @@ TEST_P(QVTableToDiskKillTest, AWriterKilledAfterAnyStepLeavesTheOldOrTheNewDocum
         });
     EXPECT_GE(steps, 3);
     // The old document up to one step, the new one from there on.
+    EXPECT_EQ(versions.find("10"), std::string::npos) << versions;
+    EXPECT_EQ(versions.front(), '0') << versions;
+}
+
+// A joint write killed after any step leaves every document old or every one new, in both modes:
+// in the simulator the journal decides it, and a read after the crash completes what it decided.
+TEST_P(QVTableToDiskKillTest, AJointWriteKilledAfterAnyStepLeavesAllTheDocumentsOldOrAllNew) {
+    setSimulator(GetParam());
+    const std::vector<std::string> names{"QVCreditsFile.json", "deliveryclocks.json", "QVSettingsFile.json"};
+    const auto together = [&](double version) {
+        std::vector<qv::DocumentToWrite> documents;
+        for (const auto& name : names)
+            documents.push_back({name, versionDocument(version)});
+        return documents;
+    };
+    std::string versions;
+    const int steps = testsupport::sweepKills(
+        [&] {
+            ASSERT_TRUE(store().writeTogether(together(0))) << allHits();
+            restart();
+        },
+        [&] { QVTableToDisk::shared().writeTogether(together(1)); },
+        [&](int, bool killed) {
+            restart();
+            std::string read;
+            for (const auto& name : names) {
+                Value back = store().read(name);
+                ASSERT_TRUE(back.isTable()) << name << "\n" << allHits();
+                const double version = back.asTable()->get("version").asNumber();
+                EXPECT_EQ(back.asTable()->get("payload"), Value(payloadFor(version))) << name;
+                read += engine::formatNumber(version);
+            }
+            EXPECT_TRUE(read == "000" || read == "111") << read;
+            if (!killed) {
+                EXPECT_EQ(read, "111");
+            }
+            versions += read.substr(0, 1);
+            EXPECT_FALSE(engine::files::exists(documentsPath(qv::QVTableToFile::journalFileName())));
+            // What the kill left behind does not hinder the next joint write.
+            EXPECT_TRUE(store().writeTogether(together(0))) << allHits();
+            restart();
+        });
+    EXPECT_GE(steps, 6);
     EXPECT_EQ(versions.find("10"), std::string::npos) << versions;
     EXPECT_EQ(versions.front(), '0') << versions;
 }

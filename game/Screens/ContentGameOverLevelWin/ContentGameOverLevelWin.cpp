@@ -12,9 +12,11 @@
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVStyle.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace game {
 
@@ -137,6 +139,11 @@ void ContentGameOverLevelWin::calculateResults() {
     }
     average = sum / n;
     const std::string name = recipeName();
+    // The star, the diamond challenge and the reward's credits are one change: the settings are
+    // held and the balances staged until they are written together at the end.
+    qv::QVSettingsFile::HeldSaves held;
+    qv::QVCreditsModule& credits = qv::QVCredits();
+    std::vector<qv::QVCreditsModule::PendingChange> rewards;
 
     starBonus = RecipeManager::getStarCoinBonus(recipe);
     if (!std::isfinite(starBonus)) starBonus = 0;
@@ -166,13 +173,16 @@ void ContentGameOverLevelWin::calculateResults() {
         diamondGoal = challenge.diamondGoal;
         diamondReward = DiamondChallengeManager::getDiamondReward();
         if (diamondGoal && *diamondGoal <= average) {
-            qv::QVCredits().addCredits("kCreditDiamonds", *diamondReward);
+            rewards.push_back(credits.stageAdd("kCreditDiamonds", *diamondReward));
             qv::sendEventHit("End Game", "CompletedDiamondChallenge", name);
         }
     }
     if (!TutorialManager::isTutorialActive()) DiamondChallengeManager::drawNewDiamondChallenge();
 
-    qv::QVCredits().addCredits("kCreditCoins", recipeValue + (goalReached ? starBonus : 0));
+    rewards.push_back(credits.stageAdd("kCreditCoins", recipeValue + (goalReached ? starBonus : 0)));
+    const bool stored = held.commit({{qv::kQVCreditsFileName, credits.balances()}});
+    for (const auto& change : rewards)
+        credits.announce(change, stored);
     qv::sendEventHit("End Game", "FinishedRecipe", name, Value(average));
 }
 

@@ -280,8 +280,10 @@ void ContentLobby::giveDailyReward() {
     const std::optional<double> streak =
         nextConsecutiveDays(DailyRewardManager::checkDaysDiff(), settings.read(kConsecutiveDays));
     if (!streak) return;
-    settings.write(kLastDailyRewardInSeconds, DailyRewardManager::todayMidnight());
-    settings.write(kConsecutiveDays, *streak);
+    // Marked in memory only: the popup pays the day's coins and saves the mark with them, in one
+    // write, so a crash never keeps one without the other.
+    settings.write(kLastDailyRewardInSeconds, DailyRewardManager::todayMidnight(), true);
+    settings.write(kConsecutiveDays, *streak, true);
     if (auto held = stack()) held->pushContentAndStart(Value(paths().dailyRewardContentScriptFile));
 }
 

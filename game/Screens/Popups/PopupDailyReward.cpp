@@ -130,7 +130,11 @@ void PopupDailyReward::build() {
         texts.push_back(title);
         dayTitles[static_cast<std::size_t>(i - 1)] = title;
         if (i == today) {
-            qv::QVCredits().addCredits(kCreditCoins, Value(coins));
+            // The coins and the settings (the lobby's mark of the reward given) in one write.
+            qv::QVCreditsModule& credits = qv::QVCredits();
+            const auto paid = credits.stageAdd(kCreditCoins, coins);
+            credits.announce(paid, qv::QVSettingsFile::shared().saveTogether(
+                                       {{qv::kQVCreditsFileName, credits.balances()}}));
             qv::QVNotification::shared().notify(Value("kUpdateCoinsAmount"));
         }
     }

@@ -29,8 +29,10 @@ void registerFeatureConfigModules(qv::ModuleRegistry& registry) {
                                                        {"QVMailConfig", makeQVMailConfig},
                                                        {"QVMoreGamesConfig", makeQVMoreGamesConfig},
                                                        {"QVPromoConfig", makeQVPromoConfig}};
-    for (const auto& [name, build] : modules)
-        registry.registerModule(prefix + name, [build](const std::string&) { return Value(build()); });
+    for (const auto& module : modules) {
+        const Builder build = module.second;
+        registry.registerModule(prefix + module.first, [build](const std::string&) { return Value(build()); });
+    }
 }
 
 } // namespace game

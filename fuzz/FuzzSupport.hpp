@@ -34,7 +34,14 @@ inline void quietConsole() {
 inline std::string useTemporaryFolders() {
     // Held for the whole run (never freed), so the removal at exit can still read it.
     static const std::string* root = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pottlebrook-fuzz-XXXXXX").string();
+        // In memory where the system has a tmpfs: the stores sync every write to disk, which on
+        // a disk costs milliseconds an input and would make the syncs the whole campaign.
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                ? std::filesystem::path("/dev/shm")
+                : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "pottlebrook-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) fail("cannot make a temporary folder");
         auto* made = new std::string(pattern);
         std::atexit([] {

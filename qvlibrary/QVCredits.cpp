@@ -1,14 +1,24 @@
 #include "qvlibrary/QVCredits.hpp"
 
+#include "engine/core/Json.hpp"
 #include "engine/display/Runtime.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVRepairedDocument.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVTable.hpp"
 #include "qvlibrary/QVTableToDisk.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -69,9 +79,69 @@ const TablePtr& QVCreditsModule::balances() {
         // Read once; an absent or unreadable document is an empty table.
         const Value stored =
             QVTableToDisk::shared().read(kQVCreditsFileName, engine::files::Folder::Documents);
-        balances_ = stored.isTable() ? stored.asTable() : Table::make();
+        balances_ = stored.isTable() ? stored.asTable()->deepCopy() : Table::make();
+        if (repairBalances(balances_))
+            QVRepairedDocument::keepAside(stored, kQVCreditsFileName, engine::files::Folder::Documents);
     }
     return balances_;
+}
+
+namespace {
+
+/// The largest whole number a balance holds exactly (2^53): beyond it adding 1 changes nothing.
+constexpr double kLargestBalance = 9007199254740992.0;
+
+/// A stored number held to the range of balances; NaN has no nearest balance.
+std::optional<double> nearestBalance(double number) {
+    if (std::isnan(number)) return std::nullopt;
+    return std::clamp(number, -kLargestBalance, kLargestBalance);
+}
+
+/// The number a stored text spells out whole ("250", " 1e3"), if any.
+std::optional<double> numberInText(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double number = std::strtod(begin, &end);
+    if (end == begin) return std::nullopt;
+    while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0' || errno == ERANGE) return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+bool QVCreditsModule::repairBalances(const TablePtr& table) {
+    std::vector<std::pair<Value, std::optional<double>>> repairs;
+    for (const auto& entry : *table) {
+        const Value& value = entry.second;
+        std::optional<double> number;
+        if (value.isNumber()) number = value.asNumber();
+        else if (value.isString()) number = numberInText(value.asString());
+        std::optional<double> repaired = number ? nearestBalance(*number) : std::nullopt;
+        if (value.isNumber() && repaired && *repaired == value.asNumber()) continue;
+        repairs.emplace_back(entry.first, repaired);
+    }
+    for (const auto& [name, repaired] : repairs) {
+        const std::string shown = name.isString() ? name.asString() : name.toString();
+        const std::string was = engine::json::encode(table->get(name)).value_or("?");
+        if (!name.isString()) {
+            printWarning("QVCredits", "load", "dropped the balance stored under the key " + shown);
+            table->remove(name);
+        } else if (repaired) {
+            table->set(name, Value(*repaired));
+            printWarning("QVCredits", "load",
+                         "the balance of '" + shown + "' was " + was + ", not a number in range: repaired to " +
+                             engine::json::encode(Value(*repaired)).value_or("0"));
+        } else {
+            // Removed, the credit reads as its starting balance (filled in by init) or as 0.
+            table->remove(name);
+            printWarning("QVCredits", "load",
+                         "the balance of '" + shown + "' was " + was + ", not a number: repaired to its starting balance");
+        }
+    }
+    return !repairs.empty();
 }
 
 void QVCreditsModule::init() {

@@ -95,6 +95,13 @@ public:
     void listenTo(engine::Runtime& runtime);
 
 private:
+    /// Repairs the balances of a loaded document in place: a balance is a number of at most
+    /// 2^53 either way (beyond, adding to it changes nothing); a larger number or a text that
+    /// spells a number becomes the nearest such number, anything else (a record, a word, a truth
+    /// value) is removed so the credit starts again at its starting balance. Negative and
+    /// fractional balances are kept. Each repair is warned of. True when any was made (the
+    /// caller keeps the document as stored aside).
+    static bool repairBalances(const engine::TablePtr& table);
     bool writeDocument();
     void postSignal(const std::string& name, const engine::Value& previous, const engine::Value& next,
                     bool saved);

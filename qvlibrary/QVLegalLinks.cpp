@@ -36,7 +36,7 @@ std::string bundleId() {
 
 std::string pageUrl(const std::optional<std::string>& base) {
     return base.value_or("") + "?app=" + QVLegacyNetwork::percentEncode(bundleId()) +
-           "&locale=" + QVI18n::shared().getLocale();
+           "&locale=" + QVLegacyNetwork::percentEncode(QVI18n::shared().getLocale());
 }
 
 Value signal(const char* phase) {

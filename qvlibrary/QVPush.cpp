@@ -118,6 +118,12 @@ std::optional<std::string> QVPush::linkFor(const std::string& alert) const {
 }
 
 void QVPush::open(const std::string& url) {
+    // The text of a push message comes from outside: only a web address with a host is handed
+    // to the system, never another scheme or an address without a host.
+    if (!engine::System::isWebUrl(url)) {
+        printWarning("QVPush", "open", "refused to open '" + url + "': not an http or https address with a host");
+        return;
+    }
     engine::System& system = services_.system ? *services_.system : engine::System::shared();
     system.openURL(url);
 }

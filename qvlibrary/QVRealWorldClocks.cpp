@@ -1,8 +1,12 @@
 #include "qvlibrary/QVRealWorldClocks.hpp"
 
 #include "engine/time/WallClock.hpp"
+#include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/QVRepairedDocument.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace qv {
@@ -64,7 +68,46 @@ std::shared_ptr<QVRealWorldClocks> QVRealWorldClocks::new_(const TablePtr& confi
 void QVRealWorldClocks::load() {
     if (loaded_) return;
     loaded_ = true;
+    repairStored();
     asyncData_->restoreLocalData();
+}
+
+std::string QVRealWorldClocks::problemOf(const Value& key, const Value& entry) const {
+    if (!key.isString()) return "its key is not a text";
+    if (keyCheck_ && !keyCheck_(key.asString())) return "its key is unknown";
+    const TablePtr clock = entry.tableOr();
+    if (!clock) return "it is not a record";
+    auto finite = [&](const char* name) {
+        const Value v = clock->get(name);
+        return v.isNumber() && std::isfinite(v.asNumber());
+    };
+    if (!finite("startTime") || !finite("endTime")) return "its startTime or endTime is not a finite number";
+    if (clock->get("endTime").asNumber() < clock->get("startTime").asNumber()) return "it ends before it starts";
+    if (!clock->get("pauseTime").isNil() && !finite("pauseTime")) return "its pauseTime is not a finite number";
+    return {};
+}
+
+void QVRealWorldClocks::repairStored() {
+    const std::string name = fileName();
+    QVTableToDisk& disk = QVTableToDisk::shared();
+    const Value stored = disk.read(name, engine::files::Folder::Documents);
+    const TablePtr clocks = stored.tableOr();
+    if (!clocks) return;
+    const TablePtr kept = Table::make();
+    bool dropped = false;
+    for (const auto& entry : *clocks) {
+        const std::string problem = problemOf(entry.first, entry.second);
+        if (problem.empty()) {
+            kept->set(entry.first, entry.second);
+            continue;
+        }
+        dropped = true;
+        const std::string shown = entry.first.isString() ? entry.first.asString() : entry.first.toString();
+        printWarning("QVRealWorldClocks", "load", "dropped the stored clock '" + shown + "': " + problem);
+    }
+    if (!dropped) return;
+    QVRepairedDocument::keepAside(stored, name, engine::files::Folder::Documents);
+    disk.write(Value(kept), name, engine::files::Folder::Documents);
 }
 
 void QVRealWorldClocks::onStart() {

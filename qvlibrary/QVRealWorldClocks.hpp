@@ -12,6 +12,12 @@
 // the start writes the stored clocks back instead of replacing them with nothing. Stopping the
 // instance saves the document and empties the memory; the next use reads it again.
 //
+// The stored document is outside input: when it is read, a clock that is not a record, whose
+// startTime or endTime is not a finite number, whose end lies before its start, whose pauseTime
+// is there but no finite number, or whose key the instance's key check refuses, is dropped with
+// a warning; the document as it was is kept aside and the repaired one saved. A dropped clock is
+// never announced.
+//
 // Config (deep-copied; a value of the wrong type is replaced by its default): filename
 // "qvrealworldclocks.json", tickDelay 1000, gameObjectNotifications {} (pause, resume and stop
 // signals of the game-object features), notificationsPrefix (a string or a list of crumbs), and
@@ -21,6 +27,7 @@
 #include "qvlibrary/QVAsyncData.hpp"
 #include "qvlibrary/QVGameObject.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +88,12 @@ public:
     void startUpdateTask(double tickMs);
 
     static RealWorldClockValues getValuesOf(const engine::TablePtr& clock);
+    /// Why a stored entry is no clock of this instance (empty when it is one): the checks
+    /// described at the top, the key check included.
+    std::string problemOf(const engine::Value& key, const engine::Value& entry) const;
+    /// The check of the keys of stored clocks (all keys that are texts pass without one). Set it
+    /// before the first use, when the stored document is read.
+    void setKeyCheck(std::function<bool(const std::string&)> check) { keyCheck_ = std::move(check); }
     static double clampElapsedFraction(double x);
 
     /// The clocks by key as they are saved (the live map, for a caller that saves it together
@@ -95,6 +108,7 @@ public:
 
 private:
     void load();
+    void repairStored();
     void onStart();
     void onStop();
     void store(const std::string& key, const engine::TablePtr& clock, bool dontSave);
@@ -103,6 +117,7 @@ private:
     engine::TablePtr config_;
     std::shared_ptr<AsyncDataStore> asyncData_;
     bool loaded_ = false;
+    std::function<bool(const std::string&)> keyCheck_;
 };
 
 } // namespace qv

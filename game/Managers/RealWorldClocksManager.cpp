@@ -18,6 +18,9 @@ std::shared_ptr<RealWorldClocksManager> RealWorldClocksManager::new_(const std::
         Table::of({{"filename", fileName},
                    {"notificationsPrefix", notificationPrefix.value_or(kDefaultClocksPrefix)},
                    {"tickDelay", tick.value_or(kDefaultClocksTick)}}));
+    // A clock is kept only for an item of the data tables: one of another id could never be
+    // delivered and would fill the order line for ever.
+    manager->clocks_->setKeyCheck([](const std::string& id) { return OrderItem::forId(id).has_value(); });
     return manager;
 }
 
@@ -27,24 +30,23 @@ std::shared_ptr<RealWorldClocksManager>& RealWorldClocksManager::shared() {
 }
 
 TablePtr RealWorldClocksManager::getActiveClocks() {
-    TablePtr stored =
+    const TablePtr active = Table::make();
+    const TablePtr stored =
         qv::QVTableToDisk::shared().read(clocks_->fileName(), engine::files::Folder::Documents).tableOr();
-    return stored ? stored : Table::make();
+    if (!stored) return active;
+    // Only real clocks: the stored map is dropped of the others when the clocks load, and until
+    // then (or when that repair could not be saved) they count for nothing here.
+    for (const auto& entry : *stored)
+        if (clocks_->problemOf(entry.first, entry.second).empty()) active->set(entry.first, entry.second);
+    return active;
 }
 
 template <class Visit>
 void RealWorldClocksManager::walk(Visit visit) {
     const TablePtr active = getActiveClocks();
-    for (const auto& [key, value] : *active) {
-        const TablePtr clock = value.tableOr();
-        const std::string id = key.isString() ? key.asString() : key.toString();
-        std::optional<OrderItem> item = key.isString() ? OrderItem::forId(id) : std::nullopt;
-        if (!item || !clock || !clock->get("startTime").isNumber() || !clock->get("endTime").isNumber()) {
-            qv::printWarning("WARNING : RealWorldClocksManager : skipped the delivery clock '" + id +
-                             "': no such item or no valid times");
-            continue;
-        }
-        const qv::RealWorldClockValues values = qv::QVRealWorldClocks::getValuesOf(clock);
+    for (const auto& entry : *active) {
+        const std::optional<OrderItem> item = OrderItem::forId(entry.first.asString());
+        const qv::RealWorldClockValues values = qv::QVRealWorldClocks::getValuesOf(entry.second.asTable());
         if (!visit(*item, values.endTime - values.now)) return;
     }
 }

@@ -5,9 +5,9 @@
 // 100 ms), starts it and publishes it; while it runs every clock is posted every tick on
 // {"kDeliveryClocks", item id}.
 //
-// Restored clocks are outside input: a clock whose id names no item of the data tables, or
-// whose startTime or endTime is not a number, is skipped by the walks below with a warning, and
-// kept in the file (a later version may know it).
+// Restored clocks are outside input: a clock whose id names no item of the data tables, or that
+// is malformed or impossible (see QVRealWorldClocks), is dropped with a warning when the clocks
+// load (the document as it was is kept aside), and never counts as active, running or delivered.
 
 #include "engine/core/Value.hpp"
 #include "qvlibrary/QVRealWorldClocks.hpp"
@@ -42,7 +42,8 @@ public:
     /// The game's published instance (null until the start-up publishes one).
     static std::shared_ptr<RealWorldClocksManager>& shared();
 
-    /// The clock map as saved, read afresh from storage; an empty map when there is none.
+    /// The valid clocks of the map as saved, read afresh from storage; an empty map when there is
+    /// none.
     engine::TablePtr getActiveClocks();
     /// The orders whose end lies ahead, in the saved map's order.
     std::vector<IncompletedCraft> getIncompletedCraftsNames();

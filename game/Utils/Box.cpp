@@ -105,7 +105,7 @@ void Box::build(const qv::GameObjectNotifications& signals) {
     }
     const double amount = boxContent ? boxContent->packAmount() : 1;
     amountText = textOf(GeneralStyle::text(
-        "BalloonHurryAmount", "x" + std::to_string(static_cast<long long>(amount > 0 ? amount : 1)),
+        "BalloonHurryAmount", "x" + Utils::wholeText(amount > 0 ? amount : 1),
         {16, top + 24}));
     balloon->insert(amountText);
     timeText = textOf(GeneralStyle::text("BalloonClockTimer", "99:99", {0, top + 50}));
@@ -204,7 +204,7 @@ void Box::onTick(const TablePtr& clockRecord) {
 void Box::updateBalloon(double secondsLeft) {
     if (timeText) timeText->setText(Utils::minutesSecondsText(secondsLeft));
     hurryPrice = Utils::getHurryPriceForTimeLeft(secondsLeft);
-    if (priceText) priceText->setText(std::to_string(static_cast<long long>(hurryPrice)));
+    if (priceText) priceText->setText(Utils::wholeText(hurryPrice));
 }
 
 void Box::setState(const std::string& next, bool animated) {

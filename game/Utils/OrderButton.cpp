@@ -50,10 +50,6 @@ engine::TablePtr inventoryImage(const char* frame) {
                       {"sheetInfo", p.inventoryContentResourcesPath + "ContentInventory-sheet"}});
 }
 
-std::string whole(double number) {
-    return std::to_string(static_cast<long long>(number));
-}
-
 void notify(const char* signal, const Args& args = {}) {
     qv::QVNotification::shared().notify(Value(signal), args);
 }
@@ -183,12 +179,12 @@ void OrderButton::redraw(double t) {
     timeHolder->setVisible(false);
     const Value current = look();
     if (current == orderLook()) {
-        if (priceText && item) priceText->setText(whole(item->getPackPrice().first));
+        if (priceText && item) priceText->setText(Utils::wholeText(item->getPackPrice().first));
     } else if (current == hurryLook()) {
         hurryPrice = Utils::getHurryPriceForTimeLeft(t);
         clockString->setText(Utils::minutesSecondsText(t));
         timeHolder->setVisible(true);
-        if (priceText) priceText->setText(whole(hurryPrice));
+        if (priceText) priceText->setText(Utils::wholeText(hurryPrice));
     }
 }
 

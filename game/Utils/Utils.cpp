@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace game {
@@ -55,15 +56,28 @@ std::string Utils::getRankForStars(std::optional<double> stars) {
     return rows->get(1)["rank"].stringOr("");
 }
 
+long long Utils::wholeNumber(double number) {
+    // 2^63 is exactly representable; every double below it converts without overflow.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (std::isnan(number)) return 0;
+    if (number >= kLimit) return std::numeric_limits<long long>::max();
+    if (number < -kLimit) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(number);
+}
+
+std::string Utils::wholeText(double number) {
+    return std::to_string(wholeNumber(number));
+}
+
 std::string Utils::minutesSecondsText(double seconds) {
-    const long long whole = static_cast<long long>(std::max(0.0, std::floor(seconds)));
+    const long long whole = wholeNumber(std::max(0.0, std::floor(seconds)));
     char text[32];
     std::snprintf(text, sizeof text, "%2.2lld:%2.2lld", whole / 60, whole % 60);
     return text;
 }
 
 std::string Utils::newTimeLabel(double seconds) {
-    const long long total = std::max(0LL, static_cast<long long>(seconds));
+    const long long total = std::max(0LL, wholeNumber(seconds));
     const long long s = total % 60, m = total / 60 % 60, h = total / 3600 % 24, d = total / 86400;
     struct Field {
         long long value;

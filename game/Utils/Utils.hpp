@@ -34,6 +34,11 @@ public:
     /// The time left of a delivery as minutes and seconds of at least two digits each, both cut
     /// down ("01:29" for 89.9 s; three hours are "180:00"); a negative time shows "00:00".
     static std::string minutesSecondsText(double seconds);
+    /// The number cut down to a whole one, held to the range of long long: a number beyond it
+    /// gives the nearest end, NaN gives 0 (times and prices may come from a damaged save).
+    static long long wholeNumber(double number);
+    /// wholeNumber as decimal text.
+    static std::string wholeText(double number);
 
     /// The skeleton file of the game's buttons: the four button animations and a slot showing
     /// the custom group attachment "_group/button".

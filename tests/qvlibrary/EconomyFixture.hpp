@@ -18,6 +18,7 @@
 #include "tests/qvlibrary/LogCapture.hpp"
 #include "tests/support/TempDir.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -90,6 +91,18 @@ protected:
         engine::Value document = store.read(name, engine::files::Folder::Documents);
         qv::recordstore::closeAllConnections();
         return document;
+    }
+
+    /// The copies of the document `name` kept aside as damaged, in the simulator's documents
+    /// folder (where each is a file of its own).
+    std::vector<std::filesystem::path> keptAsideFiles(const std::string& name) const {
+        std::vector<std::filesystem::path> found;
+        const std::string prefix = name + "-corrupt-";
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 engine::files::folderPath(engine::files::Folder::Documents), ec))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+        return found;
     }
 
     void writeDocument(const std::string& name, const engine::TablePtr& content) {

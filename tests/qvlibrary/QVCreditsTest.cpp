@@ -1,5 +1,6 @@
 #include "qvlibrary/QVCredits.hpp"
 
+#include "engine/core/Json.hpp"
 #include "engine/display/Runtime.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
 #include "qvlibrary/QVAssert.hpp"
@@ -242,6 +243,66 @@ TEST_F(QVCreditsTest, AnUndecodableDocumentIsKeptAsideAndTheDefaultsApply) {
         keptAside =
             keptAside || entry.path().filename().string().rfind("QVCreditsFile.json-corrupt-", 0) == 0;
     EXPECT_TRUE(keptAside);
+}
+
+// A stored balance is a number of at most 2^53 either way (negative and fractional ones are
+// kept). Anything else read from the document is repaired once, with a warning, and the
+// document as it was is kept aside.
+TEST_F(QVCreditsTest, DamagedBalancesAreRepairedOnLoadAndTheDocumentIsKeptAside) {
+    struct Case {
+        const char* what;
+        Value stored;
+        Value loaded; // kCreditCoins starts at 100
+        bool repaired;
+    };
+    const Case cases[] = {
+        {"a word", Value("abc"), Value(100), true},
+        {"a record", Value(Table::make()), Value(100), true},
+        {"a truth value", Value(true), Value(100), true},
+        {"a text with a number and more", Value("12abc"), Value(100), true},
+        {"a text number", Value("250"), Value(250), true},
+        {"a spaced text number", Value(" 1e3 "), Value(1000), true},
+        {"a text fraction", Value("2.5"), Value(2.5), true},
+        {"a fraction", Value(2.5), Value(2.5), false},
+        {"a huge number", Value(1e308), Value(9007199254740992.0), true},
+        {"a huge negative number", Value(-1e308), Value(-9007199254740992.0), true},
+        {"a whole number", Value(7), Value(7), false},
+        {"a negative number", Value(-5), Value(-5), false},
+    };
+    setSimulator(true);
+    auto keptAside = [this] { return keptAsideFiles(qv::kQVCreditsFileName); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& path : keptAside()) std::filesystem::remove(path);
+        const TablePtr stored = Table::of({{"kCreditCoins", c.stored}, {"kCreditDiamonds", 9}, {"kCreditOld", "x"}});
+        if (!c.repaired) stored->remove("kCreditOld");
+        writeDocument(qv::kQVCreditsFileName, stored);
+        log.lines.clear();
+        restart();
+        EXPECT_EQ(QVCredits().getCredits("kCreditCoins"), c.loaded);
+        EXPECT_EQ(QVCredits().getCredits("kCreditDiamonds"), Value(9));
+        EXPECT_EQ(QVCredits().getCredits("kCreditOld"), Value(0)); // no starting balance: reads as 0
+        EXPECT_EQ(storedBalance("kCreditCoins"), c.loaded) << "the repaired table is saved";
+        const auto aside = keptAside();
+        ASSERT_EQ(aside.size(), c.repaired ? 1u : 0u);
+        bool warned = false;
+        for (const auto& line : log.lines) warned = warned || line.rfind("WARNING : QVCredits : load - ", 0) == 0;
+        EXPECT_EQ(warned, c.repaired);
+        if (c.repaired) {
+            const auto copy = engine::json::decode(testsupport::readFile(aside[0]));
+            ASSERT_TRUE(copy.ok() && copy.value.isTable());
+            const Value coins = copy.value.asTable()->get("kCreditCoins");
+            if (c.stored.isTable())
+                EXPECT_TRUE(coins.isTable());
+            else
+                EXPECT_EQ(coins, c.stored) << "the copy holds the document as it was";
+        }
+        // The balance counts again, and the next start finds nothing to repair.
+        EXPECT_EQ(QVCredits().addCredits("kCreditCoins", 1), c.loaded.asNumber() + 1);
+        restart();
+        EXPECT_EQ(QVCredits().getCredits("kCreditCoins"), Value(c.loaded.asNumber() + 1));
+        EXPECT_EQ(keptAside().size(), c.repaired ? 1u : 0u);
+    }
 }
 
 TEST_F(QVCreditsTest, AddAndRemoveLogTheChangeWhileTheSwitchIsOn) {

@@ -82,9 +82,10 @@ TEST_F(QVLegalLinksTest, PageAddressesCarryTheEscapedBundleIdAndTheLocaleOfTheMo
     EXPECT_EQ(QVLegalLinks::getTermsOfServiceUrl(),
               "https://terms.example.com/?app=com.example.pot%20brook%2Fx&locale=en");
 
-    // A locale changed at run time reaches the next address; it goes in unescaped.
+    // A locale changed at run time reaches the next address, percent-encoded like the bundle id:
+    // a stored locale cannot add keys to the query or cut it short.
     const std::string config = qv::configQV().libConfigPath + "QVI18nConfig";
-    auto locales = Table::of({{"en", true}, {"pt-BR", true}});
+    auto locales = Table::of({{"en", true}, {"pt-BR", true}, {"es&app=evil#x y", true}});
     qv::ModuleRegistry::shared().registerModule(config, [locales](const std::string&) {
         return Value(Table::of({{"supportedLocales", Value(locales)}}));
     });
@@ -92,6 +93,10 @@ TEST_F(QVLegalLinksTest, PageAddressesCarryTheEscapedBundleIdAndTheLocaleOfTheMo
     qv::QVI18n::shared().setLocale("pt-BR");
     EXPECT_EQ(QVLegalLinks::getTermsOfServiceUrl(),
               "https://terms.example.com/?app=com.example.pot%20brook%2Fx&locale=pt-BR");
+    qv::QVI18n::shared().setLocale("es&app=evil#x y");
+    EXPECT_EQ(QVLegalLinks::getTermsOfServiceUrl(),
+              "https://terms.example.com/?app=com.example.pot%20brook%2Fx&locale=es%26app%3Devil%23x%20y");
+    qv::QVI18n::shared().setLocale("pt-BR");
 
     // Without a build-settings file the game's bundle setting stands in.
     std::remove(resource("QVBuildSettings.json").c_str());

@@ -138,6 +138,29 @@ TEST_F(QVPushTest, WhileActiveTheAlertsViewOpensTheLinkAndFromTheNotificationItO
     EXPECT_FALSE(dialogs.frontAlert());
 }
 
+// The message text comes from outside: a link that is no web address with a host is refused
+// with a warning and nothing reaches the system, from the notification and from the alert alike.
+TEST_F(QVPushTest, OnlyAWebLinkWithAHostIsOpened) {
+    struct Case {
+        const char* alert;
+        bool active;
+    };
+    const Case cases[] = {{"See http:///etc/passwd", false}, {"See http://?q=1", false},
+                          {"See http://#top now", true},    {"Try new soup!", false}};
+    load(Table::of({{"linkBaseURL", "javascript:alert('"}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alert);
+        log.lines.clear();
+        push.deliverRemote(c.alert, c.active);
+        deliver();
+        if (c.active) {
+            ASSERT_TRUE(dialogs.answerByLabel("View"));
+        }
+        EXPECT_TRUE(opened().empty());
+        EXPECT_TRUE(logMentions("WARNING : QVPush : open - refused to open '"));
+    }
+}
+
 TEST_F(QVPushTest, TheLinkOfATextIsItsFirstHttpAddressElseTheLinkPattern) {
     auto& push = load();
     struct Case {

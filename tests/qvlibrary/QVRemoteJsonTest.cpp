@@ -93,8 +93,10 @@ TEST_F(QVRemoteJsonTest, BadAddressesAreProgrammingErrors) {
         {Value(42), "QVRemoteJson :: Error :: URL is not a string."},
         {Value("http://example.com/c.json"), "QVRemoteJson :: Error :: URL is not https."},
     };
-    for (const auto& [url, text] : cases)
-        EXPECT_EQ(qvtest::assertionOf([&] { QVRemoteJson::download(Table::of({{"url", url}}), &network); }), text);
+    for (const auto& c : cases) {
+        const Value& url = c.first;
+        EXPECT_EQ(qvtest::assertionOf([&] { QVRemoteJson::download(Table::of({{"url", url}}), &network); }), c.second);
+    }
 }
 
 } // namespace

@@ -145,8 +145,9 @@ void ContentFade::registerModules(qv::ModuleRegistry& registry) {
     const std::pair<std::string, Preset> modules[] = {{fadeContentScriptFile(), nullptr},
                                                       {fadeToBlackContentScriptFile(), toBlackParams},
                                                       {fadeFromBlackContentScriptFile(), fromBlackParams}};
-    for (const auto& [path, preset] : modules) {
-        registry.registerModule(path, [preset](const std::string&) {
+    for (const auto& module : modules) {
+        const Preset preset = module.second;
+        registry.registerModule(module.first, [preset](const std::string&) {
             return Value(qv::QVContentStack::contentModule(
                 [preset](const qv::QVContentStackPtr& stack, const Args& params) -> engine::DisplayObjectPtr {
                     TablePtr record = params.empty() ? nullptr : params[0].tableOr();

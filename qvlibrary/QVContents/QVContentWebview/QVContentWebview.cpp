@@ -52,10 +52,21 @@ bool WebviewScreen::urlRequest(const TablePtr& event) {
         startTimer(QVContentWebview::kErrorCloseDelay, finishClosure);
         return false;
     }
+    // The caller's listener hears every address (it may act on a store link or a close link by
+    // itself), but only an http or https address with a host ever loads in the view: a
+    // javascript:, file: or data: address would run or show what the page may not reach.
     const Value listener = config->get("urlRequestListener");
-    if (!listener.isFunction()) return true;
-    const Args answer = listener.call({Value(shared_from_this()), Value(event)});
-    return !answer.empty() && answer[0].truthy();
+    if (listener.isFunction()) {
+        const Args answer = listener.call({Value(shared_from_this()), Value(event)});
+        if (answer.empty() || !answer[0].truthy()) return false;
+    }
+    const std::string url = event ? event->get("url").stringOr("") : "";
+    if (!engine::System::isWebUrl(url)) {
+        printWarning("QVContentWebview", "urlRequest",
+                     "refused to load '" + url + "': only http and https addresses load in the view");
+        return false;
+    }
+    return true;
 }
 
 std::string QVContentWebview::modulePath() {

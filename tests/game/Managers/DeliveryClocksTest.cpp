@@ -1,3 +1,4 @@
+#include "engine/core/Json.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/time/WallClock.hpp"
 #include "game/Managers/OrderCycle.hpp"
@@ -104,24 +105,73 @@ TEST_F(DeliveryClocksTest, AHurryPaysDiamondsAndDeliversAtOnce) {
     EXPECT_TRUE(deliveries()->getActiveClocks()->empty());
 }
 
-TEST_F(DeliveryClocksTest, ASavedClockOfAnUnknownItemOrWithoutTimesIsSkippedAndKept) {
-    writeDocument(game::kDeliveryClocksFileName,
-                  Table::of({{"kIngredientTruffle", Value(Table::of({{"startTime", kNow}, {"endTime", kNow + 600}}))},
-                             {"kIngredientEgg", Value(Table::of({{"startTime", "soon"}, {"endTime", kNow + 60}}))},
-                             {"kUtensilOven", Value(Table::of({{"startTime", kNow}, {"endTime", kNow + 3600}}))}}));
+// Saved clocks are outside input: one of an unknown item, one that is no record and one with
+// times that are no finite numbers, run backwards or pause at no time is dropped with a warning
+// when the clocks load (the document as it was is kept aside). Before that it already counts for
+// nothing: it is never running, never delivered, never in the order limit.
+TEST_F(DeliveryClocksTest, SavedClocksOfUnknownItemsOrImpossibleTimesAreDroppedAndKeptAside) {
+    setSimulator(true);
     restart();
+    auto clock = [](const Value& start, const Value& end) {
+        return Value(Table::of({{"startTime", start}, {"endTime", end}}));
+    };
+    const TablePtr stored = Table::of({
+        {"kIngredientTruffle", clock(Value(kNow), Value(kNow + 600))},        // no such item
+        {"kIngredientEgg", clock(Value("soon"), Value(kNow + 60))},            // a text
+        {"kIngredientMilk", Value(5)},                                          // no record
+        {"kIngredientBread", clock(Value(kNow), Value(kNow - 3600))},          // backwards
+        {"kIngredientSausage", clock(Value(kNow - 60), Value("later"))},       // a text
+        {"kIngredientOnion", Value(Table::of({{"startTime", kNow}, {"endTime", kNow + 60}, {"pauseTime", "x"}}))},
+        {"kUtensilOven", clock(Value(kNow), Value(kNow + 3600))},               // the one real clock
+    });
+    for (int i = 0; i < 100; ++i)
+        stored->set("kUnknown" + std::to_string(i), clock(Value(kNow), Value(kNow + 600)));
+    writeDocument(game::kDeliveryClocksFileName, stored);
+    restart();
+    qv::QVCredits().setCredits("kCreditCoins", 100000);
     auto clocks = deliveries();
-    auto crafts = clocks->getIncompletedCraftsNames();
-    ASSERT_EQ(crafts.size(), 1u);
-    EXPECT_EQ(crafts[0].name, "oven");
+
+    // Before the clocks load, reading the saved map already leaves the others out.
+    EXPECT_EQ(clocks->getActiveClocks()->size(), 1u);
+    ASSERT_EQ(clocks->getIncompletedCraftsNames().size(), 1u);
+    EXPECT_EQ(clocks->getIncompletedCraftsNames()[0].name, "oven");
     EXPECT_FALSE(clocks->haveCompletedCrafts());
-    bool warned = false;
-    for (const auto& line : log.lines)
-        warned = warned || line.find("kIngredientTruffle") != std::string::npos;
-    EXPECT_TRUE(warned);
-    EXPECT_EQ(clocks->getActiveClocks()->size(), 3u);
-    clocks->clocks().setClock("kIngredientMilk", 1000);
-    EXPECT_TRUE(clocks->getActiveClocks()->has("kIngredientTruffle"));
+    EXPECT_TRUE(keptAsideFiles(game::kDeliveryClocksFileName).empty());
+
+    // Loading drops them with a warning, saves the repaired map and keeps the old one aside.
+    log.lines.clear();
+    OrderCycle cycle(*clocks);
+    const double sausages = balance("kCreditIngredientSausage");
+    EXPECT_EQ(cycle.claim("kIngredientSausage").outcome, OrderOutcome::NoClock) << "never delivered";
+    EXPECT_EQ(balance("kCreditIngredientSausage"), sausages);
+    for (const char* id : {"kIngredientTruffle", "kIngredientEgg", "kIngredientMilk", "kIngredientBread",
+                           "kIngredientSausage", "kIngredientOnion", "kUnknown7"}) {
+        bool warned = false;
+        for (const auto& line : log.lines)
+            warned = warned || line.rfind("WARNING : QVRealWorldClocks : load - dropped the stored clock '" +
+                                              std::string(id) + "': ",
+                                          0) == 0;
+        EXPECT_TRUE(warned) << id;
+    }
+    const TablePtr saved = storedDocument(game::kDeliveryClocksFileName).tableOr();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), 1u);
+    EXPECT_TRUE(saved->has("kUtensilOven"));
+    const auto aside = keptAsideFiles(game::kDeliveryClocksFileName);
+    ASSERT_EQ(aside.size(), 1u);
+    const auto copy = engine::json::decode(testsupport::readFile(aside[0]));
+    ASSERT_TRUE(copy.ok() && copy.value.isTable());
+    EXPECT_EQ(copy.value.asTable()->size(), stored->size());
+
+    // The dropped items can be ordered, and the line holds six more besides the oven.
+    for (const char* id : {"kIngredientEgg", "kIngredientMilk", "kIngredientBread", "kIngredientOnion",
+                           "kIngredientSausage", "kIngredientTomato"})
+        EXPECT_EQ(cycle.order(id).outcome, OrderOutcome::Done) << id;
+    EXPECT_EQ(cycle.order("kIngredientCheese").outcome, OrderOutcome::NoRoom);
+    EXPECT_EQ(cycle.claim("kIngredientSausage").outcome, OrderOutcome::NotReady);
+    restart();
+    EXPECT_EQ(deliveries()->getActiveClocks()->size(), 7u);
+    EXPECT_EQ(keptAsideFiles(game::kDeliveryClocksFileName).size(), 1u);
 }
 
 TEST_F(DeliveryClocksTest, AnInstanceWithoutPrefixOrTickPostsUnderClocksEveryTenthOfASecond) {

@@ -96,6 +96,18 @@ TEST_F(BoxesHudTest, TheHurryPriceIsOneDiamondPerNineHundredSecondsBegunAndIsWha
     EXPECT_EQ(eventHits.back(), "inGame/HurriedWithHardCurrency/kIngredientApple");
 }
 
+TEST_F(BoxesHudTest, ACrateOverAClockEndingBeyondTheWholeRangeShowsTheLargestWholePrice) {
+    deliver("kIngredientApple", 1e308); // a damaged save
+    auto box = Box::new_("kIngredientApple");
+    runtime.stage().insert(box);
+    box->gameObject_start();
+    EXPECT_EQ(box->state, Box::kStateHurry);
+    EXPECT_EQ(box->priceText->text(), "9223372036854775807");
+    EXPECT_EQ(box->timeText->text(), "153722867280912930:07");
+    box->gameObject_stop();
+    box->removeSelf();
+}
+
 TEST_F(BoxesHudTest, AHurryWithoutEnoughDiamondsAsksForTheNoCurrencyPopupAndChangesNothing) {
     answerPopups = false;
     qv::QVCredits().setCredits(game::kCreditDiamonds, Value(2));

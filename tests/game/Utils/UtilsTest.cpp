@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using engine::Table;
 using engine::TablePtr;
 using engine::Value;
@@ -47,6 +49,26 @@ TEST_F(UtilsTest, TimeLabels) {
                                                     {90060, "1d 01:01"}, {90061, "1d 01 01"}};
     for (const auto& [seconds, label] : cases)
         EXPECT_EQ(Utils::newTimeLabel(seconds), label) << seconds;
+}
+
+// Times and prices can come from a damaged save (a clock ending at 1e308): they are held to the
+// range of whole numbers instead of overflowing the conversion.
+TEST_F(UtilsTest, NumbersBeyondTheWholeRangeAreHeldToItsEnds) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, const char*> whole[] = {{12.9, "12"},
+                                                    {-3.5, "-3"},
+                                                    {1e308, "9223372036854775807"},
+                                                    {inf, "9223372036854775807"},
+                                                    {-1e308, "-9223372036854775808"},
+                                                    {-inf, "-9223372036854775808"},
+                                                    {nan, "0"}};
+    for (const auto& [number, text] : whole)
+        EXPECT_EQ(Utils::wholeText(number), text) << number;
+    EXPECT_EQ(Utils::minutesSecondsText(1e308), "153722867280912930:07");
+    EXPECT_EQ(Utils::minutesSecondsText(nan), "00:00");
+    EXPECT_EQ(Utils::newTimeLabel(1e308), "106751991167300d 15 30");
+    EXPECT_EQ(Utils::newTimeLabel(-1e308), "00:00");
 }
 
 TEST_F(UtilsTest, TheTutorialStepsStartAsTheTwoDefaultsAndGoOneByOne) {

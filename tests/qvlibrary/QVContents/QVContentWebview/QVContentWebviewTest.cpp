@@ -1,5 +1,6 @@
 #include "qvlibrary/QVContents/QVContentWebview/QVContentWebview.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/services/NativeDialogs.hpp"
 #include "engine/services/System.hpp"
@@ -126,21 +127,48 @@ TEST_F(QVContentWebviewTest, EachRequestOfThePageIsAnsweredByTheListenerUnlessIt
     }
 }
 
-TEST_F(QVContentWebviewTest, TheDefaultListenerLoadsEveryAddressButOnlyWebPagesGoToTheBrowser) {
-    WebviewScreenPtr view = open(Table::make());
-    EXPECT_TRUE(view->urlRequest(Table::of({{"url", "javascript:x"}, {"errorCode", -999}})));
-    engine::System::shared().navigateWebView("javascript:x");
-    engine::System::shared().navigateWebView("file:///etc/passwd");
+// Only http and https addresses with a host load in the view, whatever the listener answers; the
+// listener still hears every address (the more-games page acts on store links by itself).
+TEST_F(QVContentWebviewTest, OnlyWebAddressesLoadInTheViewAndTheOthersAreRefusedWithAWarning) {
+    struct Case {
+        const char* url;
+        bool loads;
+    };
+    const Case cases[] = {{"https://example.com/terms", true}, {"HTTP://example.com/a", true},
+                          {"javascript:alert(1)", false},      {"file:///etc/passwd", false},
+                          {"data:text/html,<b>x</b>", false},  {"https://", false},
+                          {"about:blank", false},              {"", false}};
+    for (const bool withListener : {false, true}) {
+        WebviewScreenPtr view =
+            open(withListener ? Table::of({{"urlRequestListener", listener(true)}}) : Table::make());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.url) + (withListener ? " (listener)" : ""));
+            std::vector<std::string> lines;
+            auto previous = engine::log::setSink([&](engine::log::Level level, std::string_view l) {
+                if (level == engine::log::Level::Warning) lines.emplace_back(l);
+            });
+            asked.clear();
+            const std::size_t before = engine::System::shared().openedUrls().size();
+            ASSERT_TRUE(engine::System::shared().navigateWebView(c.url));
+            advance(10);
+            engine::log::setSink(previous);
+            EXPECT_EQ(asked.size(), withListener ? 1u : 0u);
+            EXPECT_EQ(engine::System::shared().openedUrls().size() - before, c.loads ? 1u : 0u);
+            const std::vector<std::string> warning = {
+                "WARNING : QVContentWebview : urlRequest - refused to load '" + std::string(c.url) +
+                "': only http and https addresses load in the view"};
+            EXPECT_EQ(lines, c.loads ? std::vector<std::string>{} : warning);
+        }
+        view->finish();
+    }
+}
+
+TEST_F(QVContentWebviewTest, AListenerThatDeclinesAWebAddressKeepsItOut) {
+    WebviewScreenPtr view = open(Table::of({{"urlRequestListener", listener(false)}}));
+    ASSERT_TRUE(engine::System::shared().navigateWebView("https://example.com/terms"));
     advance(10);
-    const auto& opened = engine::System::shared().openedUrls();
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[0].url, "https://example.com/privacy");
-    EXPECT_TRUE(opened[0].accepted);
-    EXPECT_EQ(opened[1].url, "javascript:x");
-    EXPECT_FALSE(opened[1].accepted);
-    EXPECT_EQ(opened[2].url, "file:///etc/passwd");
-    EXPECT_FALSE(opened[2].accepted);
-    for (const auto& entry : opened) EXPECT_FALSE(entry.launched);
+    EXPECT_TRUE(engine::System::shared().openedUrls().empty()) << "not even the first page";
+    EXPECT_FALSE(view->urlRequest(Table::of({{"url", "https://example.com/b"}})));
 }
 
 TEST_F(QVContentWebviewTest, FailuresBeforeTheCloseEachShowAnAlertAndTheViewClosesOnce) {

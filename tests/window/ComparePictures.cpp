@@ -1,6 +1,7 @@
 // Compares the picture read back from the game's window with the headless screenshot of the same
-// moment, and checks the window's picture on its own: it is not blank, and where the window's
-// shape differs from the content area's, the bands outside the content are letterbox black.
+// moment, and checks that the window's picture is not blank. Where the window's shape differs from
+// the content area's, the content is letterboxed (scaled uniformly and centred) in both pictures,
+// so the whole-picture comparison also checks where the content went.
 //
 //   pottlebrook_compare_pictures WINDOW.png HEADLESS.png CONTENT_WIDTH CONTENT_HEIGHT
 //
@@ -21,9 +22,9 @@
 
 namespace {
 
-constexpr double kMaxMeanDifference = 8.0; // of 255, over every channel of every pixel
+constexpr double kMaxMeanDifference = 4.0; // of 255, over every channel of every pixel
 constexpr double kFarApart = 64.0;         // a channel this far apart makes a pixel "far apart"
-constexpr double kMaxShareFarApart = 0.03; // of the pixels
+constexpr double kMaxShareFarApart = 0.02; // of the pixels
 constexpr int kBandBlack = 8;              // a letterbox pixel's channels are at most this
 constexpr std::size_t kMinColours = 64;    // distinct colours of a picture that is not blank
 
@@ -104,16 +105,14 @@ int main(int argc, char** argv) {
                     colours.size());
         ok = false;
     }
-    if (bandPixels > 0) {
-        std::printf("compare: letterbox bands of %ld pixels, %ld of them not black\n", bandPixels,
+    // The game fills the visible area beyond its content (its backgrounds reach into the bands),
+    // so the bands are not black: that they hold what the headless picture holds there, at the
+    // same letterbox placement, is checked with the whole picture below.
+    if (bandPixels > 0)
+        std::printf("compare: letterbox bands of %ld pixels, %ld of them drawn (not black)\n", bandPixels,
                     bandNotBlack);
-        if (bandNotBlack > 0) {
-            std::printf("compare: FAIL the letterbox bands are not black\n");
-            ok = false;
-        }
-    } else {
+    else
         std::printf("compare: the content fills the window (no letterbox bands)\n");
-    }
     std::printf("compare: mean difference %.2f (at most %.2f), pixels far apart %.2f%% (at most %.2f%%)\n",
                 mean, kMaxMeanDifference, share * 100, kMaxShareFarApart * 100);
     if (mean > kMaxMeanDifference || share > kMaxShareFarApart) {

@@ -2,8 +2,8 @@
 # The game's window, for real: under a virtual X display (xvfb-run) the program opens its window
 # at WIDTHxHEIGHT, plays its start up to the title screen and saves the window's last frame (read
 # back from the window's renderer); the headless program plays the same frames and takes its
-# screenshot. The window's picture must not be blank, must be letterboxed as the window's shape
-# asks, and must show what the headless screenshot shows, within a tolerance.
+# screenshot. The window's picture must not be blank and must show what the headless screenshot
+# shows, letterboxed the same way for the window's shape, within a tolerance.
 #   WindowTitle.sh PROGRAM COMPARE WORK WIDTHxHEIGHT
 # Exits 77 (the test is skipped) where xvfb-run is not installed.
 set -euo pipefail
@@ -22,7 +22,7 @@ mkdir -p "$work"
 printf 'wait 5500\nexpect "Play"\nscreenshot headless\n' >"$work/title.txt"
 
 echo "== headless, $size"
-"$program" --headless --script "$work/title.txt" --size "$size" --screenshots "$work" \
+SDL_VIDEODRIVER=dummy "$program" --headless --script "$work/title.txt" --size "$size" --screenshots "$work" \
   --data-dir "$work/headless-data"
 
 echo "== window under xvfb-run, $size"

@@ -5,6 +5,7 @@
 #include "qvlibrary/QVSafeCall.hpp"
 #include "qvlibrary/QVWeak.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -31,6 +32,8 @@ bool debugOn() {
     return configQV().debug;
 }
 
+struct IndexEntry;
+
 struct Listener {
     // What a pass reads of every pair comes first.
     bool pair = false;
@@ -45,35 +48,127 @@ struct Listener {
     WeakValue callable; // a pair's function (weakly) or method name
     Value function;     // a plain function listener, held firmly
     bool alive() const { return !callable.expired() && !observer.expired(); }
+
+    // The node's bookkeeping: the position in its list, and the chain of the node's listeners of
+    // the same identity (see IndexKey), through which a deregistration finds them directly.
+    std::size_t position = 0;
+    IndexEntry* entry = nullptr;
+    Listener* previousSame = nullptr;
+    Listener* nextSame = nullptr;
+};
+
+// What a deregistration looks a listener up by: a plain function by the function itself, an
+// observer pair by its observer (a reference by its address, a plain value by its type and
+// contents). The address of a reference that has gone may be taken by a new one; the entries found
+// under a key are therefore still compared with what is deregistered.
+struct IndexKey {
+    bool pair = false;
+    const void* address = nullptr;
+    std::string contents;
+    bool operator==(const IndexKey&) const = default;
+};
+
+struct IndexKeyHash {
+    std::size_t operator()(const IndexKey& k) const {
+        std::size_t h = std::hash<const void*>()(k.address) ^ (k.pair ? 0x9e3779b97f4a7c15ull : 0);
+        return k.contents.empty() ? h : h ^ (std::hash<std::string>()(k.contents) * 31);
+    }
+};
+
+IndexKey functionKey(const Value& function) {
+    return {false, function.asFunction().get(), {}};
+}
+
+IndexKey observerKey(const Value& observer) {
+    IndexKey key{true, nullptr, {}};
+    switch (observer.type()) {
+    case engine::ValueType::Table:
+        key.address = observer.asTable().get();
+        break;
+    case engine::ValueType::Function:
+        key.address = observer.asFunction().get();
+        break;
+    case engine::ValueType::Object:
+        key.address = observer.asObject().get();
+        break;
+    case engine::ValueType::String:
+        key.contents = "s" + observer.asString();
+        break;
+    case engine::ValueType::Number: {
+        const double n = observer.asNumber();
+        key.contents = "n" + std::string(reinterpret_cast<const char*>(&n), sizeof n);
+        break;
+    }
+    case engine::ValueType::Boolean:
+        key.contents = observer.truthy() ? "b1" : "b0";
+        break;
+    case engine::ValueType::Nil:
+        break;
+    }
+    return key;
+}
+
+// The node's listeners of one key, chained through the listeners themselves.
+struct IndexEntry {
+    const IndexKey* key = nullptr; // the index's own key of the entry
+    Listener* first = nullptr;
+    std::size_t count = 0;
 };
 
 struct Node {
     std::vector<std::shared_ptr<Listener>> listeners;
     std::unordered_map<std::string, std::shared_ptr<Node>> children;
     std::uint64_t removals = 0; // tells a running pass that listeners may have moved
-    // How often each plain function is stored here, and how many are stored more than once: one
-    // function stored twice is still one listener, called once per pass.
-    std::unordered_map<const engine::Function*, int> functionCounts;
+    std::unordered_map<IndexKey, IndexEntry, IndexKeyHash> index;
+    // How many plain functions are stored here more than once: one function stored twice is still
+    // one listener, called once per pass.
     std::size_t repeatedFunctions = 0;
 
     bool empty() const { return listeners.empty() && children.empty(); }
-    void add(std::shared_ptr<Listener> listener) {
-        if (!listener->pair && ++functionCounts[listener->function.asFunction().get()] == 2)
-            ++repeatedFunctions;
+
+    void add(std::shared_ptr<Listener> listener, const Value& observer) {
+        Listener& l = *listener;
+        auto& stored = *index.try_emplace(l.pair ? observerKey(observer) : functionKey(l.function)).first;
+        IndexEntry& entry = stored.second;
+        entry.key = &stored.first;
+        l.entry = &entry;
+        l.nextSame = entry.first;
+        if (entry.first) entry.first->previousSame = &l;
+        entry.first = &l;
+        if (++entry.count == 2 && !l.pair) ++repeatedFunctions;
+        l.position = listeners.size();
         listeners.push_back(std::move(listener));
     }
-    void removeAt(std::size_t index) {
+
+    /// Removes the listener at `position`: the list's last listener moves into its place.
+    void removeAt(std::size_t position) {
         ++removals;
-        const Listener& removed = *listeners[index];
-        if (!removed.pair) {
-            auto it = functionCounts.find(removed.function.asFunction().get());
-            if (it != functionCounts.end()) {
-                if (it->second-- == 2) --repeatedFunctions;
-                if (it->second == 0) functionCounts.erase(it);
-            }
+        Listener& removed = *listeners[position];
+        IndexEntry& entry = *removed.entry;
+        if (removed.previousSame)
+            removed.previousSame->nextSame = removed.nextSame;
+        else
+            entry.first = removed.nextSame;
+        if (removed.nextSame) removed.nextSame->previousSame = removed.previousSame;
+        if (entry.count-- == 2 && !removed.pair) --repeatedFunctions;
+        if (entry.count == 0) eraseEntry(entry);
+        if (position + 1 != listeners.size()) {
+            listeners[position] = std::move(listeners.back());
+            listeners[position]->position = position;
         }
-        listeners[index] = std::move(listeners.back());
         listeners.pop_back();
+    }
+
+    /// The listeners registered under `key`.
+    const IndexEntry* find(const IndexKey& key) const {
+        auto it = index.find(key);
+        return it == index.end() ? nullptr : &it->second;
+    }
+
+private:
+    void eraseEntry(const IndexEntry& entry) {
+        const IndexKey key = *entry.key; // a copy: erasing destroys the entry and its key
+        index.erase(key);
     }
 };
 
@@ -230,13 +325,38 @@ struct QVNotification::Tree {
                     return;
                 }
                 listener->serial = nextSerial++;
-                child->add(std::move(listener));
+                child->add(std::move(listener), observer);
             } else if (value.isTable()) {
                 registerDefinition(*child, value.asTable(), observer);
             } else {
                 printWarning("QVNotification :: register :: Warning :: Invalid listener definition table.");
             }
         }
+    }
+
+    // Removes from the node every plain function listener that is `value`, and every pair of
+    // `value` and `observer` (and the dead pairs met among the observer's). They are found through
+    // the node's index, not by a walk of its list, and removed from the highest position down, each
+    // one's place taken by the list's last listener: the order a walk of the list from its end
+    // would leave.
+    static void removeMatches(Node& node, const Value& value, const Value& observer) {
+        std::vector<Listener*> matches;
+        if (value.isFunction()) {
+            if (const IndexEntry* entry = node.find(functionKey(value)))
+                for (Listener* l = entry->first; l; l = l->nextSame)
+                    if (l->function == value) matches.push_back(l);
+        }
+        if (!observer.isNil()) {
+            if (const IndexEntry* entry = node.find(observerKey(observer)))
+                for (Listener* l = entry->first; l; l = l->nextSame)
+                    if (!l->alive() || (l->callable.refersTo(value) && l->observer.refersTo(observer)))
+                        matches.push_back(l);
+        }
+        if (matches.size() > 1)
+            std::sort(matches.begin(), matches.end(),
+                      [](const Listener* a, const Listener* b) { return a->position > b->position; });
+        for (Listener* l : matches)
+            node.removeAt(l->position);
     }
 
     void deregisterDefinition(Node& node, const TablePtr& definition, const Value& observer) {
@@ -246,20 +366,7 @@ struct QVNotification::Tree {
             if (found == node.children.end()) continue;
             std::shared_ptr<Node> child = found->second;
             if (value.isFunction() || value.isString()) {
-                for (std::size_t i = child->listeners.size(); i-- > 0;) {
-                    const Listener& l = *child->listeners[i];
-                    bool remove;
-                    if (!l.pair) {
-                        remove = l.function == value;
-                    } else if (!l.alive()) {
-                        remove = true;
-                    } else {
-                        bool sameObserver =
-                            observer.isNil() ? l.observer.expired() : l.observer.refersTo(observer);
-                        remove = l.callable.refersTo(value) && sameObserver;
-                    }
-                    if (remove) child->removeAt(i);
-                }
+                removeMatches(*child, value, observer);
             } else if (value.isTable()) {
                 deregisterDefinition(*child, value.asTable(), observer);
             } else {

@@ -7,7 +7,7 @@ namespace engine {
 void FrameSubscription::stop() {
     if (runtime_ && runtime_ == Runtime::currentOrNull()) runtime_->removeAnimation(key_);
     runtime_ = nullptr;
-    key_ = 0;
+    key_ = {};
 }
 
 Runtime* FrameSubscription::startingOn() {

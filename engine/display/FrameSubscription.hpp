@@ -11,6 +11,13 @@ namespace engine {
 
 class Runtime;
 
+/// An animation of a runtime's animation pass: its place in the runtime's records, and a serial
+/// unique in the program (0: none), so that a stale key never removes another animation.
+struct AnimationKey {
+    std::uint64_t serial = 0;
+    std::uint32_t slot = 0;
+};
+
 class FrameSubscription {
 public:
     FrameSubscription() = default;
@@ -36,7 +43,7 @@ private:
     Runtime* startingOn();
     void subscribe(Runtime* runtime, std::weak_ptr<void> target, void (*update)(void*, double));
 
-    std::uint64_t key_ = 0;
+    AnimationKey key_;
     Runtime* runtime_ = nullptr;
 };
 

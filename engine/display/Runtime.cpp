@@ -158,25 +158,48 @@ void Runtime::step() {
 
 // --- Animation pass -------------------------------------------------------------------------
 
-std::uint64_t Runtime::addAnimation(std::weak_ptr<void> target, AnimationStep step) {
-    // Keys are unique in the program, so a stale key never removes another runtime's animation.
-    static std::uint64_t lastKey = 0;
-    animations_.push_back(Animation{std::move(target), step, ++lastKey});
-    return lastKey;
+AnimationKey Runtime::addAnimation(std::weak_ptr<void> target, AnimationStep step) {
+    // Serials are unique in the program, so a stale key never removes another runtime's animation.
+    static std::uint64_t lastSerial = 0;
+    std::uint32_t slot;
+    if (freeAnimationSlots_.empty()) {
+        slot = static_cast<std::uint32_t>(animationSlots_.size());
+        animationSlots_.emplace_back();
+    } else {
+        slot = freeAnimationSlots_.back();
+        freeAnimationSlots_.pop_back();
+    }
+    animationSlots_[slot] = {++lastSerial, animations_.size()};
+    animations_.push_back(Animation{std::move(target), step, slot});
+    return {lastSerial, slot};
 }
 
-void Runtime::removeAnimation(std::uint64_t key) {
-    auto it = std::find_if(animations_.begin(), animations_.end(),
-                           [key](const Animation& a) { return a.key == key && a.step; });
-    if (it == animations_.end()) return;
-    if (animating_ > 0) {
-        // The pass walks the list by position: the entry is erased when it ends.
-        it->step = nullptr;
-        it->target.reset();
-        ++removedAnimations_;
-    } else {
-        animations_.erase(it);
+void Runtime::removeAnimation(AnimationKey key) {
+    if (key.serial == 0 || key.slot >= animationSlots_.size()) return;
+    AnimationSlot& slot = animationSlots_[key.slot];
+    if (slot.serial != key.serial) return;
+    Animation& removed = animations_[slot.position];
+    // The pass walks the list by position, so the entry stays, marked, until it is erased.
+    removed.step = nullptr;
+    removed.target.reset();
+    slot.serial = 0;
+    freeAnimationSlots_.push_back(key.slot);
+    ++removedAnimations_;
+    // Outside a pass, the marked entries are erased once they are half of the list: removals
+    // cost a constant time each, and a list whose frames do not run stays small.
+    if (animating_ == 0 && 2 * removedAnimations_ >= animations_.size()) compactAnimations();
+}
+
+void Runtime::compactAnimations() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < animations_.size(); ++i) {
+        if (!animations_[i].step) continue;
+        if (kept != i) animations_[kept] = std::move(animations_[i]);
+        animationSlots_[animations_[kept].slot].position = kept;
+        ++kept;
     }
+    animations_.resize(kept);
+    removedAnimations_ = 0;
 }
 
 void Runtime::animate(double now) {
@@ -196,10 +219,7 @@ void Runtime::animate(double now) {
             dispatchUnhandledError("unknown error", traceback("in an animation"));
         }
     }
-    if (--animating_ == 0 && removedAnimations_ > 0) {
-        std::erase_if(animations_, [](const Animation& a) { return !a.step; });
-        removedAnimations_ = 0;
-    }
+    if (--animating_ == 0 && removedAnimations_ > 0) compactAnimations();
 }
 
 void Runtime::advance(double ms) {

@@ -32,6 +32,7 @@
 
 #include "engine/core/Events.hpp"
 #include "engine/display/DisplayObject.hpp"
+#include "engine/display/FrameSubscription.hpp"
 #include "engine/display/ScreenMetrics.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/time/Clock.hpp"
@@ -133,9 +134,10 @@ public:
     /// "enterFrame", `step` runs with the clock on `target` while it is alive, in the order the
     /// animations were added (FrameSubscription does this for sprites and particle emitters).
     /// One added during a pass waits for the next frame. Gives the key that removes it.
-    std::uint64_t addAnimation(std::weak_ptr<void> target, AnimationStep step);
-    /// Takes an animation off the pass (at once: it is not stepped again, also later in this pass).
-    void removeAnimation(std::uint64_t key);
+    AnimationKey addAnimation(std::weak_ptr<void> target, AnimationStep step);
+    /// Takes an animation off the pass (at once: it is not stepped again, also later in this
+    /// pass), in constant time; the others keep their order. A key already used does nothing.
+    void removeAnimation(AnimationKey key);
     /// The animations in the pass.
     std::size_t animationCount() const { return animations_.size() - removedAnimations_; }
 
@@ -211,9 +213,16 @@ private:
     struct Animation {
         std::weak_ptr<void> target;
         AnimationStep step = nullptr; // null once removed
-        std::uint64_t key = 0;
+        std::uint32_t slot = 0;       // its record in animationSlots_ (while not removed)
+    };
+    // Where a live animation is in animations_, found from its key's slot; a free slot has serial 0.
+    struct AnimationSlot {
+        std::uint64_t serial = 0;
+        std::size_t position = 0;
     };
     void animate(double now);
+    /// Erases the removed entries of animations_, keeping the order of the others.
+    void compactAnimations();
     void dispatchAccelerometer();
     Value deliverTouch(const TablePtr& event, const std::vector<DisplayObjectPtr>& hits);
     void synthesizeTap(const TouchRecord& record, double x, double y, int id,
@@ -228,7 +237,11 @@ private:
     StagePtr stage_;
     EventDispatcher events_;
     std::uint64_t frames_ = 0;
+    // The pass in call order. A removal only marks its entry; the marked entries are erased at the
+    // end of the pass, or when they make up half of the list.
     std::vector<Animation> animations_;
+    std::vector<AnimationSlot> animationSlots_;
+    std::vector<std::uint32_t> freeAnimationSlots_;
     std::size_t removedAnimations_ = 0; // entries of animations_ removed but not yet erased
     int animating_ = 0;                 // passes running (a step may step the runtime)
     std::map<int, TouchRecord> touches_;

@@ -60,8 +60,19 @@ void setOperationHook(OperationHook hook) {
     detail::operationHook = hook;
 }
 
+std::string absolutePath(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    fs::path full = fs::absolute(path, ec);
+    if (ec) return path;
+    std::string out = full.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return out;
+}
+
 void configure(const FolderSettings& s) {
-    settings() = s;
+    settings() = {absolutePath(s.resourceDir), absolutePath(s.dataDir)};
     for (Folder f : {Folder::Documents, Folder::Temporary, Folder::Caches})
         makeDirectories(folderPath(f));
 }

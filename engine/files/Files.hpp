@@ -21,8 +21,13 @@ struct FolderSettings {
 };
 
 /// Sets the folders (creating Documents, Caches and tmp under dataDir). Called once at start-up,
-/// and by tests with a temporary data folder.
+/// and by tests with a temporary data folder. Relative folders are made absolute here, against
+/// the current folder, so every path handed out is absolute: a path given back to pathFor (a
+/// picture written to Temporary and then shown from it) is then not joined to its folder twice.
 void configure(const FolderSettings& settings);
+/// `path` made absolute against the current folder and normalised ("a/./b/" gives "<cwd>/a/b");
+/// an empty path stays empty, and a path that cannot be made absolute is given back as it is.
+std::string absolutePath(const std::string& path);
 /// The data folder SDL gives this program, or "./pottlebrook-data" when it gives none.
 std::string defaultDataDir();
 /// The folder of the running executable ("" when unknown).

@@ -85,6 +85,7 @@ std::string usageText() {
            "  --simulator        behave as the simulator\n"
            "  --size WxH         window size in pixels (headless: picture size)\n"
            "  --frames N         with a window: quit after N frames (for checks in scripts)\n"
+           "  --capture FILE     with a window and --frames: save the last frame drawn as a PNG\n"
            "  --help             show this text\n"
            "\n"
            "Scenario commands, one a line (# starts a comment line):\n"
@@ -138,7 +139,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         }
         if (option == "--script" || option == "--screenshots" || option == "--data-dir" ||
             option == "--resources" || option == "--platform" || option == "--store" || option == "--size" ||
-            option == "--frames") {
+            option == "--frames" || option == "--capture") {
             auto v = value();
             if (!v) return failure("option " + option + " needs a value");
             if (v->empty()) return failure("option " + option + " needs a non-empty value");
@@ -150,6 +151,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 s.dataDir = *v;
             } else if (option == "--resources") {
                 s.resourcesDir = *v;
+            } else if (option == "--capture") {
+                s.capturePath = *v;
             } else if (option == "--platform") {
                 const auto& names = platformNames();
                 if (std::find(names.begin(), names.end(), *v) == names.end())
@@ -181,6 +184,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     if (!s.scriptPath.empty()) s.headless = true;
     if (s.headless && s.scriptPath.empty() && !s.demo)
         return failure("--headless needs --script FILE or --demo");
+    if (!s.capturePath.empty() && s.headless)
+        return failure(
+            "--capture is for the window (headless, a script's screenshot command saves pictures)");
+    if (!s.capturePath.empty() && s.frames == 0) return failure("--capture needs --frames N");
     return result;
 }
 

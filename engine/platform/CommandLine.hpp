@@ -3,7 +3,7 @@
 //
 //   pottlebrook [--headless] [--script FILE] [--demo] [--screenshots DIR] [--data-dir DIR]
 //               [--resources DIR] [--platform NAME] [--store NAME] [--simulator] [--size WxH]
-//               [--frames N] [--help]
+//               [--frames N] [--capture FILE] [--help]
 //
 // The settings are kept program-wide (launchSettings()) so that services started later (device
 // facts, the store) read which platform and store the program acts as.
@@ -25,7 +25,8 @@ struct LaunchSettings {
     bool simulator = false;           // --simulator: simulator behaviour
     int width = 0; // --size WxH: window (or headless picture) size in pixels; 0 = the backend's default
     int height = 0;
-    long frames = 0; // --frames N: quit after N frames (0 = run until asked to quit)
+    long frames = 0;         // --frames N: quit after N frames (0 = run until asked to quit)
+    std::string capturePath; // --capture FILE: with --frames, the window's last frame saved as a PNG
 };
 
 /// The outcome of parsing: settings, or an error message (exit code 2), or a request for help.

@@ -6,7 +6,6 @@
 #include "engine/services/Device.hpp"
 
 #include <exception>
-#include <filesystem>
 #include <iostream>
 
 namespace engine::platform {
@@ -29,7 +28,11 @@ int run(const std::vector<std::string>& args, const AppDefinition& app, std::ost
         err << "pottlebrook: " << parsed.error << "\nTry 'pottlebrook --help' for the options.\n";
         return 2;
     }
-    const LaunchSettings& s = parsed.settings;
+    // Every path of the command line is made absolute once, here: the folders, the script and the
+    // screenshots then mean the same wherever they are passed on to and joined with.
+    LaunchSettings& s = parsed.settings;
+    for (std::string* path : {&s.scriptPath, &s.screenshotsDir, &s.dataDir, &s.resourcesDir, &s.capturePath})
+        *path = files::absolutePath(*path);
     if (!s.resourcesDir.empty() && !files::isDirectory(s.resourcesDir)) {
         err << "pottlebrook: the resources folder " << s.resourcesDir << " does not exist\n";
         return 2;
@@ -92,12 +95,8 @@ int runHeadless(const LaunchSettings& s, const AppDefinition& app, std::ostream&
         code = runScenario(driver, parsed.commands, name, out, err);
         if (!driver.exited()) driver.runtime().injectSystem("applicationExit");
     }
-    if (s.demo && code == 0) {
-        std::error_code ec;
-        auto where = std::filesystem::absolute(options.screenshotsDir, ec);
-        out << "demo: screenshots written to "
-            << (ec ? options.screenshotsDir : where.lexically_normal().string()) << std::endl;
-    }
+    if (s.demo && code == 0)
+        out << "demo: screenshots written to " << files::absolutePath(options.screenshotsDir) << std::endl;
     return code;
 }
 

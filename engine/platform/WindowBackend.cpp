@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <ostream>
+#include <string>
 
 namespace engine::platform {
 
@@ -41,6 +42,57 @@ Geometry measure(SDL_Window* window, SDL_Renderer* renderer) {
     return g;
 }
 
+bool isSet(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+}
+
+// The video drivers SDL may choose from when the user names none (SDL_VIDEODRIVER). SDL falls back
+// to drivers that show nothing ("offscreen", "dummy" and its "evdev" variant): the program would
+// then play to an invisible window, drawing in software as fast as it can, and never end. Those
+// are left out, so that without a display the window cannot be opened and the program says so.
+// Wayland is left out too where it cannot be reached (no WAYLAND_DISPLAY and no XDG_RUNTIME_DIR,
+// where its client library would print a complaint of its own).
+std::string displayDrivers() {
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !isSet("WAYLAND_DISPLAY") && !isSet("XDG_RUNTIME_DIR")) continue;
+        list += (list.empty() ? "" : ",") + name;
+    }
+    return list;
+}
+
+// Opens SDL's video; fills `reason` (one line) when it cannot be opened.
+bool openVideo(std::string& reason) {
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER); // the hint, or else SDL_VIDEODRIVER
+    const bool chosen = named && *named;
+    if (!chosen) {
+        const std::string drivers = displayDrivers();
+        if (drivers.empty()) {
+            reason = "no display found";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    if (!opened) {
+        const char* display = isSet("WAYLAND_DISPLAY") ? "WAYLAND_DISPLAY"
+                              : isSet("DISPLAY")       ? "DISPLAY"
+                                                       : nullptr;
+        if (chosen)
+            reason = SDL_GetError();
+        else if (display)
+            reason = std::string("the display ") + SDL_getenv(display) + " cannot be opened";
+        else
+            reason = "no display found";
+        std::replace(reason.begin(), reason.end(), '\n', ' ');
+    }
+    if (!chosen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return opened;
+}
+
 } // namespace
 
 int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& out, std::ostream& err) {
@@ -49,15 +101,16 @@ int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& o
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        err << "pottlebrook: cannot open a window: " << SDL_GetError()
-            << "\n(without a display, run: pottlebrook --headless --demo)\n";
+    if (std::string reason; !openVideo(reason)) {
+        err << "pottlebrook: cannot open a window (" << reason
+            << "); to play without one, run: pottlebrook --headless --demo" << std::endl;
         return 1;
     }
     int width = s.width > 0 ? s.width : defaultWindowWidth();
     int height = s.height > 0 ? s.height : defaultWindowHeight();
-    SDL_Window* window = SDL_CreateWindow(app.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(app.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         err << "pottlebrook: cannot open a window: " << SDL_GetError() << "\n";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
@@ -83,6 +136,7 @@ int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& o
     SdlInputTranslator input;
     input.setWindowGeometry(g.windowWidth, g.windowHeight, g.pixelWidth, g.pixelHeight);
     long framesDrawn = 0;
+    int code = 0;
     {
         Runtime runtime(runtimeOptionsFor(g.pixelWidth, g.pixelHeight));
         Renderer renderer(sdl);
@@ -162,9 +216,16 @@ int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& o
                 }
             }
             renderer.render(runtime);
-            SDL_RenderPresent(sdl);
             ++framesDrawn;
-            if (s.frames > 0 && framesDrawn >= s.frames) {
+            const bool last = s.frames > 0 && framesDrawn >= s.frames;
+            // The window's picture is read back from the renderer before it is presented (after,
+            // what the renderer holds is undefined).
+            if (last && !s.capturePath.empty() && !renderer.savePng(s.capturePath)) {
+                err << "pottlebrook: cannot write the window's picture " << s.capturePath << std::endl;
+                code = 1;
+            }
+            SDL_RenderPresent(sdl);
+            if (last) {
                 runtime.injectSystem("applicationExit");
                 break;
             }
@@ -181,7 +242,7 @@ int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& o
     if (s.frames > 0)
         out << "window: " << framesDrawn << " frames drawn at " << g.pixelWidth << "x" << g.pixelHeight
             << " pixels" << std::endl;
-    return 0;
+    return code;
 }
 
 } // namespace engine::platform

@@ -272,6 +272,66 @@ TEST_F(QVNotificationTest, DeregisterRemovesMatchingListenersAndEmptyNodes) {
     EXPECT_EQ(calls, (std::vector<std::string>{"new"}));
 }
 
+// A deregistration finds its listeners without walking the node's list, and leaves the order a walk
+// from the end would: each removed listener's place taken by the list's last one, the highest
+// position first.
+TEST_F(QVNotificationTest, DeregisteringLeavesTheOrderOfAWalkFromTheEnd) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> registered; // a name twice is one function registered twice
+        std::vector<std::string> deregistered;
+        std::vector<std::string> calledAfter; // newest position first
+    };
+    const Case cases[] = {
+        {"one in the middle", {"a", "b", "c", "d", "e"}, {"b"}, {"d", "c", "e", "a"}},
+        {"two, one after the other", {"a", "b", "c", "d", "e"}, {"b", "d"}, {"c", "e", "a"}},
+        {"the last", {"a", "b", "c"}, {"c"}, {"b", "a"}},
+        {"one function stored twice", {"a", "f", "b", "f", "c"}, {"f"}, {"b", "c", "a"}},
+        {"every one", {"a", "b"}, {"b", "a"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto own = QVNotification::new_();
+        std::map<std::string, Value> functions;
+        for (const auto& name : c.registered) {
+            if (!functions.count(name)) functions[name] = listener(name);
+            own->register_("S", functions[name]);
+        }
+        for (const auto& name : c.deregistered)
+            own->deregister("S", functions[name]);
+        calls.clear();
+        own->notify("S");
+        EXPECT_EQ(calls, c.calledAfter);
+    }
+}
+
+TEST_F(QVNotificationTest, DeregisteringAPairRemovesOnlyThatObserversPairOfThatMethod) {
+    auto first = Table::of({{"id", "first"}});
+    auto second = Table::of({{"id", "second"}});
+    Value method([this](const Args& a) {
+        calls.push_back(a.at(0)["id"].toString());
+        return Args{};
+    });
+    Value other([this](const Args& a) {
+        calls.push_back(a.at(0)["id"].toString() + "'s other");
+        return Args{};
+    });
+    for (const auto& observer : {first, second, first}) // first's pair twice
+        centre->register_("S", observer, method);
+    centre->register_("S", first, other);
+    centre->register_("S", listener("plain"));
+    centre->deregister("S", first, method);
+    centre->notify("S");
+    // [first, second, first, first's other, plain]: position 2 then 0 removed, plain and then
+    // first's other moving into their places.
+    EXPECT_EQ(calls, (std::vector<std::string>{"plain", "second", "first's other"}));
+    calls.clear();
+    centre->deregister("S", second, other); // not registered: nothing changes
+    centre->deregister("S", Table::make(), method);
+    centre->notify("S");
+    EXPECT_EQ(calls, (std::vector<std::string>{"plain", "second", "first's other"}));
+}
+
 TEST_F(QVNotificationTest, DeregisterAllDropsOnlyATopLevelNode) {
     centre->register_("A", listener("a"));
     centre->register_(Table::of({{"A", Table::of({{"B", listener("ab")}})}}));

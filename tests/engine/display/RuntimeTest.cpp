@@ -425,6 +425,36 @@ TEST_F(RuntimeTest, AnAnimationMayEndOthersStartOthersAndLetGoOfItselfDuringTheP
     EXPECT_EQ(runtime.animationCount(), 2u);
 }
 
+// Removals between frames keep the order of the others, also once the removed entries are erased
+// (when they make up half of the list) and their places are taken by new animations; a key used
+// once does nothing a second time, even when its place went to another animation.
+TEST_F(RuntimeTest, RemovalsKeepTheOrderOfTheOthersAndAStaleKeyRemovesNothing) {
+    std::vector<std::shared_ptr<Animated>> objects;
+    std::vector<AnimationKey> keys;
+    auto step = [](void* target, double now) { static_cast<Animated*>(target)->update(now); };
+    auto add = [&](const std::string& name) {
+        objects.push_back(std::make_shared<Animated>(name, calls));
+        keys.push_back(runtime.addAnimation(objects.back(), step));
+    };
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        add(name);
+    runtime.removeAnimation(keys[1]);
+    runtime.removeAnimation(keys[3]);
+    runtime.step();
+    EXPECT_EQ(calls, (Strings{"a at 16", "c at 16", "e at 16", "f at 16"}));
+    EXPECT_EQ(runtime.animationCount(), 4u);
+
+    calls.clear();
+    runtime.removeAnimation(keys[0]);
+    runtime.removeAnimation(keys[4]); // now half of the list is removed
+    add("g");                         // takes the freed place of e, the last freed
+    runtime.removeAnimation(keys[4]);
+    runtime.removeAnimation(keys[1]);
+    runtime.step();
+    EXPECT_EQ(calls, (Strings{"c at 33", "f at 33", "g at 33"}));
+    EXPECT_EQ(runtime.animationCount(), 3u);
+}
+
 TEST_F(RuntimeTest, AThrowingAnimationIsReportedAndTheNextOneStillMoves) {
     std::vector<std::string> reports;
     runtime.addEventListener("unhandledError", Value([&](const Args& args) {

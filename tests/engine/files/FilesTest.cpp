@@ -48,6 +48,48 @@ TEST_F(FilesTest, ConfigureMakesTheDataFolders) {
     EXPECT_EQ(files::pathFor("x.png"), resources + "/x.png") << "the resource folder is the default";
 }
 
+// Runs in another current folder and comes back to the one it found.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~CurrentFolder() { fs::current_path(previous_); }
+
+private:
+    fs::path previous_;
+};
+
+TEST_F(FilesTest, RelativeFoldersAreMadeAbsoluteOnce) {
+    const std::string here = fs::canonical(dir.path()).string();
+    {
+        CurrentFolder in(dir.path());
+        files::configure({"./res/", "dA"});
+        EXPECT_EQ(files::folderPath(files::Folder::Resource), here + "/res");
+        EXPECT_EQ(files::folderPath(files::Folder::Temporary), here + "/dA/tmp");
+        // A picture written to the temporary folder and then shown from it by its full path.
+        const std::string photo = files::pathFor("dish.png", files::Folder::Temporary);
+        EXPECT_EQ(photo, here + "/dA/tmp/dish.png");
+        EXPECT_EQ(files::pathFor(photo, files::Folder::Temporary), photo)
+            << "a full path is not joined again";
+    }
+    // The folders stay where they were when the current folder changes.
+    EXPECT_EQ(files::folderPath(files::Folder::Documents), here + "/dA/Documents");
+    EXPECT_TRUE(files::isDirectory(here + "/dA/Caches"));
+
+    struct Case {
+        std::string given, absolute;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"/a/./b/../c/", "/a/c"},
+        {"/", "/"},
+        {"x/y", fs::current_path().string() + "/x/y"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files::absolutePath(c.given), c.absolute) << c.given;
+}
+
 TEST_F(FilesTest, WriteReadRenameRemoveAndList) {
     std::string a = files::pathFor("a.bin", files::Folder::Documents);
     std::string b = files::pathFor("b.bin", files::Folder::Documents);

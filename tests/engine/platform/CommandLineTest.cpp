@@ -34,6 +34,11 @@ TEST(CommandLineTest, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(s.width, 640);
     EXPECT_EQ(s.height, 960);
     EXPECT_EQ(s.frames, 30);
+
+    auto window = parseCommandLine({"--frames", "5", "--capture=w.png"});
+    ASSERT_TRUE(window.ok) << window.error;
+    EXPECT_FALSE(window.settings.headless);
+    EXPECT_EQ(window.settings.capturePath, "w.png");
 }
 
 TEST(CommandLineTest, DemoAndScriptImplyHeadless) {
@@ -77,6 +82,8 @@ TEST(CommandLineTest, BadArgumentsGiveAClearMessage) {
         {{"--frames", "-3"}, "bad frame count \"-3\" for --frames"},
         {{"--headless"}, "--headless needs --script FILE or --demo"},
         {{"--demo", "--script", "a.txt"}, "--script and --demo cannot be used together"},
+        {{"--capture", "w.png"}, "--capture needs --frames N"},
+        {{"--demo", "--frames", "3", "--capture", "w.png"}, "--capture is for the window"},
     };
     for (const auto& c : cases) {
         auto r = parseCommandLine(c.args);

@@ -19,6 +19,12 @@ std::optional<std::string> keyNameFor(SDL_Keycode key) {
         return "menu";
     case SDLK_BACKSPACE:
         return "deleteBack";
+    case SDLK_DELETE:
+        return "deleteForward";
+    case SDLK_HOME:
+        return "home";
+    case SDLK_END:
+        return "end";
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
         return "enter";

@@ -24,8 +24,9 @@ struct InputAction {
 };
 
 /// The engine's key name for an SDL key, or nullopt for keys the engine does not report.
-/// Escape and AC_BACK are "back" (Backspace is not: it is "deleteBack", which edits text); letters and digits
-/// by their lower-case character; volume keys "volumeUp" / "volumeDown".
+/// Escape and AC_BACK are "back" (Backspace is not: it is "deleteBack", which edits text, as Delete
+/// is "deleteForward"); letters and digits by their lower-case character; volume keys "volumeUp" /
+/// "volumeDown"; the arrows "left", "right", "up", "down"; Home and End "home" and "end".
 std::optional<std::string> keyNameFor(SDL_Keycode key);
 
 class SdlInputTranslator {

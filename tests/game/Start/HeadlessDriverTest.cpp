@@ -392,8 +392,11 @@ TEST_F(HeadlessDriverServicesTest, TypesIntoTheFocusedFieldAndKeysEditIt) {
     EXPECT_TRUE(driver.type("chefs"));
     driver.key("deleteBack"); // the driver's runtime passes editing keys to the focused field
     EXPECT_EQ(field->text(), "chef");
+    driver.key("home"); // and the keys that move the caret
+    EXPECT_TRUE(driver.type("the "));
+    driver.key("end");
     EXPECT_TRUE(driver.type("!\n"));
-    EXPECT_EQ(*submitted, "chef!");
+    EXPECT_EQ(*submitted, "the chef!");
 }
 
 TEST_F(HeadlessDriverServicesTest, ListsNotificationsMailsOpenedUrlsAndStorePopups) {

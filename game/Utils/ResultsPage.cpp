@@ -12,6 +12,7 @@
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 
 #include <cmath>
 
@@ -100,6 +101,10 @@ void ResultsPage::build() {
 
     const int rows = static_cast<int>(minigames->length());
     stamps.assign(static_cast<std::size_t>(rows), nullptr);
+    // A step's name ends short of the widest grade stamp beside it.
+    double stampHalfWidth = 0;
+    if (auto widest = pageText("MinigameResultPerfect", "Perfect!", 0, 0)) stampHalfWidth = widest->width() / 2;
+    const double nameWidth = stampX() - stampHalfWidth - kNameGap - (left + 40);
     for (int i = 1; i <= rows; ++i) {
         TablePtr entry = minigames->get(i).tableOr();
         const double y = rowY(i);
@@ -109,8 +114,10 @@ void ResultsPage::build() {
             insert(line);
         }
         const Value label = entry ? entry->get("minigameName") : Value();
-        if (auto text = pageText("MinigameTitle", label.isNil() ? "" : label.toString(), left + 40, y, 0))
+        if (auto text = pageText("MinigameTitle", label.isNil() ? "" : label.toString(), left + 40, y, 0)) {
+            if (nameWidth > 0) qv::QVText::shrinkToFit(*text, nameWidth);
             insert(text);
+        }
     }
     (void)right;
     if (levelFailed) return;
@@ -177,7 +184,7 @@ void ResultsPage::animateResultStampByIndex(const Host& host, const TablePtr& en
     if (result.isNumber()) points = result.asNumber();
     const std::string grade = Utils::getResultForPoints(points);
     DisplayObjectPtr stamp =
-        pageText("MinigameResult" + grade, grade + "!", fixedWidth / 2 - 75, rowY(index));
+        pageText("MinigameResult" + grade, grade + "!", stampX(), rowY(index));
     if (!stamp) return;
     stamp->setName("stamp" + std::to_string(index));
     stamp->setXScale(kHiddenScale);

@@ -59,6 +59,10 @@ public:
 
     /// The y of row `index`'s line in the page.
     double rowY(int index) const;
+    /// Where the grade stamps stand across the page.
+    double stampX() const { return fixedWidth / 2 - 75; }
+    /// The space between a step's name and the widest stamp.
+    static constexpr double kNameGap = 4;
 
     engine::TablePtr params;
     engine::TablePtr minigames;

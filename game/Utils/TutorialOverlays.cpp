@@ -3,6 +3,7 @@
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Stage.hpp"
 #include "game/Utils/GeneralStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 
 namespace game {
@@ -16,7 +17,11 @@ engine::GroupPtr TutorialBalloon::new_(const Params& params) {
     if (params.height && frame->height() > 0) frame->setYScale(*params.height / frame->height());
     if (params.message) {
         const double width = frame->width() * frame->xScale() - 10;
-        balloon->insert(GeneralStyle::text("TutorialText", *params.message, {0, 0, width}));
+        const double height = frame->height() * frame->yScale() - 10;
+        auto text = GeneralStyle::text("TutorialText", *params.message, {0, 0, width});
+        // A long message takes a smaller size rather than spilling over the balloon's edges.
+        qv::QVText::shrinkToFit(*text, width, height);
+        balloon->insert(text);
     }
     return balloon;
 }

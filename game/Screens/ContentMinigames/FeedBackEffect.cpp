@@ -7,6 +7,7 @@
 #include "engine/display/Text.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 
 namespace game {
 
@@ -79,6 +80,8 @@ void FeedBackEffect::slideIn(const TablePtr& params) {
         const std::vector<double> fill = Colors::components(colorName.asString());
         if (auto shown = std::dynamic_pointer_cast<engine::Text>(text); shown && !fill.empty()) shown->setFillColor(fill);
     }
+    // A grade word's large size would stand out of the strip: it takes the strip's height.
+    qv::QVText::shrinkToFit(*text, qv::screenWidth(), bg ? bg->height() : 0);
     insert(text);
     text->setPosition(-qv::screenWidth() / 2 - text->width(), 0);
     const bool opening = style == kOpeningStyle;

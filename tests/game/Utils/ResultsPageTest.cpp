@@ -4,6 +4,7 @@
 
 #include "game/Utils/ResultsPage.hpp"
 
+#include "engine/platform/DisplayTree.hpp"
 #include "game/Utils/ScreenHud.hpp"
 #include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
 
@@ -115,6 +116,27 @@ TEST_F(ResultsPageTest, AResultOfZeroIsStampedBadAndEndsItsFillOnTheFirstTick) {
     ASSERT_TRUE(page->stamps[0]);
     EXPECT_EQ(page->stamps[0]->get("text"), Value("Bad!"));
     EXPECT_EQ(percentText(*page), "0 %");
+}
+
+TEST_F(ResultsPageTest, TheLongestStepNamesEndBeforeTheirStamps) {
+    const std::vector<std::optional<double>> values{1, 0.9, 0.5, 0.1, 1, 0.9, 0.5, 0.1, 1};
+    TablePtr params = Table::make();
+    params->set("minigames", Value(longRecipeResults(values)));
+    params->set("recipeName", "Fried Egg");
+    auto page = ResultsPage::new_(params);
+    page->setPosition(240, 176);
+    host->insert(page);
+    auto done = std::make_shared<int>(0);
+    stampFrom(page, 1, done);
+    ASSERT_TRUE(waitUntil([&] { return *done == static_cast<int>(values.size()); }, 20000));
+    runtime.advance(500);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::string name = page->minigames->get(static_cast<double>(i + 1))["minigameName"].asString();
+        auto text = engine::platform::findVisible(*page, name, true);
+        ASSERT_TRUE(text && page->stamps[i]);
+        EXPECT_LT(text->contentBounds().xMax, page->stamps[i]->contentBounds().xMin);
+    }
 }
 
 TEST_F(ResultsPageTest, AResultThatIsNoNumberFillsNothingAndShowsNoPercentageOfIt) {

@@ -111,6 +111,41 @@ TEST_F(TutorialOverlaysTest, TheBalloonStretchesItsFrameAndWrapsItsMessage) {
     balloon->removeSelf();
 }
 
+TEST_F(TutorialOverlaysTest, EveryGuideMessageFitsItsBalloon) {
+    struct Case {
+        const char* name;
+        double width, height;
+        std::string message;
+        bool keepsSize = false; // fits at the style's size
+    };
+    const Case cases[] = {
+        {"short", 200, 60, "Tap the book!", true},
+        {"two lines", 200, 60, "Welcome to your kitchen!\nTo start making recipes, tap your cookbook."},
+        {"first recipe", 200, 80,
+         "This is how your cookbook looks like. Let\u2019s start off with a fried egg, shall we? Tap here to see "
+         "how to make it."},
+        {"second recipe", 200, 80,
+         "Now let\u2019s try making something more sophisticated. Tap the recipe for Spaghetti al Sugo!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto balloon = game::TutorialBalloon::new_({c.width, c.height, c.message});
+        runtime.stage().insert(balloon);
+        balloon->setPosition(240, 160);
+        const engine::Bounds frame = balloon->child(1)->contentBounds();
+        auto text = std::dynamic_pointer_cast<engine::Text>(balloon->child(2));
+        ASSERT_TRUE(text);
+        const engine::Bounds words = text->contentBounds();
+        EXPECT_GE(words.yMin, frame.yMin);
+        EXPECT_LE(words.yMax, frame.yMax);
+        EXPECT_GE(words.xMin, frame.xMin);
+        EXPECT_LE(words.xMax, frame.xMax);
+        if (c.keepsSize) EXPECT_DOUBLE_EQ(text->fontSize(), 14);
+        else EXPECT_LE(text->fontSize(), 14);
+        balloon->removeSelf();
+    }
+}
+
 TEST_F(TutorialOverlaysTest, TheHandPressesStillOrTapsInHalfSecondPasses) {
     auto hand = game::TutorialHand::new_();
     runtime.stage().insert(hand);

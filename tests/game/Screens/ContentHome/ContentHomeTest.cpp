@@ -7,6 +7,7 @@
 #include "engine/platform/DisplayTree.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "tests/game/Screens/ContentHome/TitleFixture.hpp"
+#include "tests/game/Screens/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,13 @@ TEST_F(ContentHomeTest, SettingsAndMoreGamesDropAWaitingInterstitialAndOpenTheir
     // The title's buttons carry their names for scenarios.
     for (const char* name : {"Play", "Settings", "MoreGames"})
         EXPECT_TRUE(engine::platform::findVisible(runtime.stage(), name, true)) << name;
+}
+
+TEST_F(ContentHomeTest, TheTitlesWordsFitTheirPlaces) {
+    auto title = pushTitle();
+    runtime.advance(600);
+    const auto faults = gametest::textFaults(title);
+    EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
 }
 
 } // namespace

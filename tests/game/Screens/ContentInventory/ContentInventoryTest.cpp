@@ -14,6 +14,7 @@
 #include "tests/game/Screens/ContentInventory/InventoryFixture.hpp"
 
 #include <gtest/gtest.h>
+#include "tests/game/Screens/ScreenTexts.hpp"
 
 namespace {
 
@@ -100,6 +101,19 @@ TEST_F(ContentInventoryTest, EachTabShowsItsItemsInRowsOfFourFromTheLeftSlot) {
         EXPECT_NEAR(tab->tableView->itemsGroup()->contentBounds().yMin, 90, 0.01);
     }
     EXPECT_EQ(screen->currentTab()->cells().front()->id, "kIngredientSalePack1");
+}
+
+// Disabled until the cells are laid out to fit: "in stock" runs into "buy N for:" and the rows
+// below the list's window count as shown.
+TEST_F(ContentInventoryTest, DISABLED_EveryTabShowsWordsThatFitTheirPlaces) {
+    open();
+    for (int tab = 1; tab <= 5; ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        if (tab != 1) tapTab(tab);
+        runtime.advance(300);
+        const auto faults = gametest::textFaults(screen);
+        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+    }
 }
 
 TEST_F(ContentInventoryTest, TheFirstTabsCellsAreLiveBeforeTheScreenStarts) {

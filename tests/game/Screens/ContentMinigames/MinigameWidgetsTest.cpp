@@ -3,6 +3,7 @@
 #include "game/Screens/ContentMinigames/FeedBackEffect.hpp"
 #include "game/Screens/ContentMinigames/GrowingBar.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
+#include "tests/game/Screens/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,30 @@ TEST_F(MinigameWidgetsTest, AWordPlaysTheErrorSoundOnlyForFailWithTheGradeStyle)
         s->setText(Table::of({{"title", c.title}, {"textType", c.style}, {"time", 200}}));
         driver->wait(220);
         EXPECT_TRUE(playing(c.file));
+        s->gameObject_stop();
+        s->removeSelf();
+    }
+}
+
+TEST_F(MinigameWidgetsTest, OpeningTitlesAndGradeWordsFitTheStrip) {
+    struct Case {
+        const char* title;
+        const char* style;
+    };
+    // The longest step names of the recipes, and every grade word.
+    const Case cases[] = {{"Cook carrot, bell pepper", "OpeningMinigameFeedBackText"},
+                          {"Add ingredients to tray", "OpeningMinigameFeedBackText"},
+                          {"Drag the ingredients!", "OpeningMinigameFeedBackText"},
+                          {"Perfect", "MinigameFeedBackText"}, {"Great", "MinigameFeedBackText"},
+                          {"Ok", "MinigameFeedBackText"}, {"Bad", "MinigameFeedBackText"},
+                          {"Fail", "MinigameFeedBackText"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " " + c.style);
+        auto s = strip();
+        s->setText(Table::of({{"title", c.title}, {"textType", c.style}, {"time", 200}}));
+        driver->wait(400);
+        const auto faults = gametest::textFaults(s);
+        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         s->gameObject_stop();
         s->removeSelf();
     }

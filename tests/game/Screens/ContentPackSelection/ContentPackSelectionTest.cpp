@@ -7,6 +7,7 @@
 #include "game/Screens/Popups/PopupRank.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 #include "tests/game/Screens/ContentPackSelection/PackSelectionFixture.hpp"
+#include "tests/game/Screens/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,31 @@ TEST_F(ContentPackSelectionTest, ANewRankShowsItsPopupUntilThePlayerClosesIt) {
     restart();
     EXPECT_EQ(game::PacksManager().getRecipeBookRank(1), "C");
     EXPECT_FALSE(game::PacksManager().getLevelForIndex(1)->get("savedInfos")["newRank"].truthy());
+}
+
+// Disabled until the rows are laid out to fit: overlapping rows cover the next row's "?" and
+// reward, and long recipe names run into "Reward".
+TEST_F(ContentPackSelectionTest, DISABLED_TheGuidesBalloonAndEveryBookShowWordsThatFitTheirPlaces) {
+    struct Case {
+        const char* name;
+        bool tutorial;
+        int book;
+    };
+    const Case cases[] = {{"guided first visit", true, 1}, {"book 1", false, 1}, {"book 2", false, 2},
+                          {"book 3", false, 3}, {"book 4", false, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tutorial = c.tutorial;
+        currentBook = c.book;
+        qv::QVSettingsFile::shared().write(game::kTutorialStepsKey);
+        beforeScreen();
+        show();
+        ASSERT_EQ(bool(screen->tutorialData), c.tutorial);
+        const auto faults = gametest::textFaults(screen);
+        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        stack->popAllContents();
+        driver->wait(100);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include "tests/game/Screens/ScreenTexts.hpp"
 
 namespace {
 
@@ -69,6 +70,17 @@ TEST_F(ContentPauseTest, TheBackKeyDuringTheOpeningPausesAndTheScreenShowsTheAdd
     ASSERT_TRUE(pause->picture);
     EXPECT_EQ(pause->picture->name(), "pausetutorial_add");
     EXPECT_TRUE(driver->expect("Drag the ingredient into the recipient."));
+}
+
+TEST_F(ContentPauseTest, ThePauseScreenShowsWordsThatFitTheirPlaces) {
+    pushRun({addStep(2)});
+    driver->wait(1000);
+    back();
+    driver->wait(600);
+    auto pause = top<game::ContentPause>();
+    ASSERT_TRUE(pause);
+    const auto faults = gametest::textFaults(pause);
+    EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
 }
 
 TEST_F(ContentPauseTest, PausedTimeIsNotCountedAndTheBackKeyResumes) {

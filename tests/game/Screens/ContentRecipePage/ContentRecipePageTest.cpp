@@ -16,6 +16,7 @@
 #include "qvlibrary/QVUnrequire.hpp"
 #include "tests/game/Screens/ContentRecipePage/RecipePageFixture.hpp"
 #include "tests/game/Screens/RecordingScreen.hpp"
+#include "tests/game/Screens/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,38 @@ TEST_F(ContentRecipePageTest, TheInfoColumnShowsRewardCostProfitAndTheGoals) {
         EXPECT_EQ(icon != nullptr, c.stars == 0);
         stack->popAllContents();
         runtime.advance(100);
+    }
+}
+
+// Disabled until the page is laid out to fit: the ingredient cells' "x1", "in stock" and "buy N
+// for:" run into each other and the title stands under the line below it.
+TEST_F(ContentRecipePageTest, DISABLED_EveryPageShowsWordsThatFitTheirPlaces) {
+    struct Case {
+        const char* name;
+        int recipe;
+        double stars;
+        const char* step;
+        bool challenge;
+    };
+    const Case cases[] = {
+        {"fried egg, no star", 1, 0, nullptr, false}, {"fried egg, guided", 1, 0, "tutorialStep1", false},
+        {"spaghetti, guided", 2, 0, "tutorialStep2", false}, {"omelet, five ingredients", 6, 1, nullptr, false},
+        {"mac n' cheese", 8, 2, nullptr, false}, {"diamond challenge", 1, 0, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.challenge)
+            qv::QVSettingsFile::shared().write(game::kDiamondChallengeData,
+                                               Value(Table::of({{"pack", 1}, {"level", 1}, {"diamondGoal", 0.86}})));
+        if (c.step)
+            qv::QVSettingsFile::shared().write(game::kTutorialStepsKey,
+                                               Value(Table::list({Value(Table::of({{"step", c.step}}))})));
+        showPage(recipe(c.recipe, c.stars, 3), c.step, 1200);
+        const auto faults = gametest::textFaults(page);
+        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        stack->popAllContents();
+        runtime.advance(100);
+        game::DiamondChallengeManager::clearAllDiamondChallengeData();
     }
 }
 

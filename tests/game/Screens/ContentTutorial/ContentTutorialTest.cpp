@@ -7,6 +7,7 @@
 #include "engine/display/Shapes.hpp"
 #include "engine/platform/DisplayTree.hpp"
 #include "game/Constants.hpp"
+#include "tests/game/Screens/ScreenTexts.hpp"
 #include "tests/game/WidgetFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,19 @@ TEST_F(ContentTutorialTest, FourTapsAfterTheFadeTurnThePagesAndCloseEachWithTheB
     // Closed: the screen beneath answers again.
     tapOn(button, 0);
     EXPECT_EQ(buttonTaps, 1);
+}
+
+TEST_F(ContentTutorialTest, EveryPageShowsWordsThatFitTheirPlaces) {
+    auto slideshow = open();
+    ASSERT_TRUE(slideshow);
+    runtime.advance(450);
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(pageShown(), page);
+        const auto faults = gametest::textFaults(slideshow);
+        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        if (page < 4) tapAt(100, 60, 0);
+    }
 }
 
 TEST_F(ContentTutorialTest, TheBackKeyClosesItOnAnyPageAndDuringTheFadeIn) {

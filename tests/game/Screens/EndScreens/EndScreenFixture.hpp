@@ -133,6 +133,18 @@ protected:
         return list;
     }
 
+    /// The results list of the longest recipe, its longest step names included, with one result
+    /// per step (nullopt leaves the result out).
+    static engine::TablePtr longRecipeResults(const std::vector<std::optional<double>>& values) {
+        static const char* names[] = {"Chop onion",          "Cook carrot, bell pepper", "Season chicken",
+                                      "Sautée chicken",      "Add liquid ingredients",   "Cook soup",
+                                      "Slice tomato and onion", "Add ingredients to tray", "Cook recipe"};
+        auto list = results(values);
+        for (std::size_t i = 1; i <= list->length() && i <= std::size(names); ++i)
+            list->get(static_cast<double>(i)).asTable()->set("minigameName", names[i - 1]);
+        return list;
+    }
+
     template <class Screen>
     std::shared_ptr<Screen> pushEndScreen(const std::string& path, const engine::TablePtr& minigames) {
         return std::dynamic_pointer_cast<Screen>(stack->pushContentAndStart(

@@ -2,6 +2,7 @@
 // recipe-book selection.
 
 #include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
+#include "tests/game/Screens/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,30 @@ TEST_F(LoseScreenTest, StepsBeforeTheFailureGetTheirGradeTheFailedOneFailAndLate
     EXPECT_EQ(balance("kCreditCoins"), coins);
     EXPECT_EQ(balance("kCreditDiamonds"), diamonds);
     EXPECT_EQ(recipe->get("savedInfos")["stars"], Value(0));
+}
+
+// Disabled until the failure stamp is told from a frame: it lies over the rows on purpose.
+TEST_F(LoseScreenTest, DISABLED_TheResultsWithTheFailureShowWordsThatFitTheirPlaces) {
+    struct Case {
+        const char* name;
+        std::vector<std::optional<double>> results;
+    };
+    const Case cases[] = {
+        {"the first step fails", {std::nullopt, std::nullopt}},
+        {"a long recipe fails late", {1, 0.9, 0.7, 0.5, 0.2, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        currentRecipe(30, 0, 1);
+        auto lose = pushLose(longRecipeResults(c.results));
+        ASSERT_TRUE(lose);
+        ASSERT_TRUE(waitUntil([&] { return lose->failStamp && lose->failStamp->isVisible(); }, 8000));
+        runtime.advance(1000);
+        const auto faults = gametest::textFaults(lose);
+        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        stack->popAllContents();
+        runtime.advance(100);
+    }
 }
 
 TEST_F(LoseScreenTest, OkDuringTheStampsLeavesAfterThePageMoveAndTheFade) {

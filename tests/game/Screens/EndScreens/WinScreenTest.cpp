@@ -4,6 +4,7 @@
 #include "game/Managers/DiamondChallengeManager.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
+#include "tests/game/Screens/ScreenTexts.hpp"
 #include "tests/qvlibrary/AssertionText.hpp"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinScreenStarTest,
                                            StarCase{"justBelowTheGoal", 0, 1, {0.49}, 30, false, true, 30},
                                            StarCase{"allStarsAlready", 1, 1, {1}, 33, false, false, 33}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Disabled until the rest is laid out to fit: the sliding page covers the heads-up display's
+// title and the score's percentage stands over the reward box.
+TEST_F(WinScreenTest, DISABLED_TheResultsAndTheRewardBoxShowWordsThatFitTheirPlaces) {
+    struct Case {
+        const char* name;
+        std::vector<std::optional<double>> results;
+        bool challenge;
+    };
+    const Case cases[] = {
+        {"one step", {1}, false},
+        {"every grade", {1, 0.9, 0.8, 0.7, 0.6, 0.5, 0.3, 0.1, 0}, false},
+        {"a challenge met", {1, 1, 0.95}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        noTutorial();
+        currentRecipe(30, 0, 1);
+        if (c.challenge) pendingChallenge(0.5);
+        auto win = pushWin(longRecipeResults(c.results));
+        ASSERT_TRUE(win);
+        ASSERT_TRUE(playToRewardBox(win));
+        ASSERT_TRUE(waitUntil([&] { return !win->rewardBox->totalRewardText->isCounting(); }, 3000));
+        const auto faults = gametest::textFaults(win);
+        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        stack->popAllContents();
+        runtime.advance(100);
+    }
+}
 
 TEST_F(WinScreenTest, TheBoxCountsTheStarBonusOnTopOfTheRaisedValue) {
     currentRecipe(30, 0, 1);

@@ -5,8 +5,17 @@
 #include "engine/services/Plugins.hpp"
 #include "engine/widget/Control.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
+#include "qvlibrary/QVAnalytics.hpp"
 #include "qvlibrary/QVAudio/QVAudio.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
+#include "qvlibrary/QVFB.hpp"
+#include "qvlibrary/QVGameNetwork.hpp"
+#include "qvlibrary/QVLogger.hpp"
+#include "qvlibrary/QVMoreGames.hpp"
+#include "qvlibrary/QVNatives/QVAppTracker.hpp"
+#include "qvlibrary/QVNatives/QVFacebookAppEvents.hpp"
+#include "qvlibrary/QVOmniata.hpp"
+#include "qvlibrary/QVTagsManager.hpp"
 #include "qvlibrary/QVMain.hpp"
 #include "qvlibrary/QVInteractionManager.hpp"
 #include "qvlibrary/QVProducts.hpp"
@@ -43,6 +52,18 @@ protected:
         qv::setRuntimeEventDispatch(previousDispatch_);
         qv::QVRatingModule::resetShared();
         qv::QVInteractionManager::resetShared();
+        // The start loads the library's program-wide units: forget them, so the next test makes
+        // its own (an analytics unit left here has settled whether it collects hits).
+        qv::QVAnalytics::resetShared();
+        qv::QVOmniata::resetShared();
+        qv::QVTagsManager::resetShared();
+        qv::QVFacebookAppEvents::resetShared();
+        qv::QVGameNetwork::resetShared();
+        qv::QVAppTracker::reset();
+        qv::QVFB::reset();
+        qv::QVMoreGames::reset();
+        qv::QVLogger::resetShared();
+        qv::RAZoz::reset();
         qv::unrequire(ratingConfigName());
         qv::ModuleRegistry::shared().unregisterModule(ratingConfigName());
         runtime.reset();

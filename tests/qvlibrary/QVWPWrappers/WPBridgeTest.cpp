@@ -33,6 +33,9 @@ namespace {
 class WPBridgeTest : public qvtest::PersistenceFixture {
 protected:
     void TearDown() override {
+        // Also after a failed check: the next test finds no social-network configuration of ours.
+        qv::unrequire(fbConfigPath());
+        qv::ModuleRegistry::shared().unregisterModule(fbConfigPath());
         qv::WPDisplayWrapper::reset();
         qv::WPAdBridge::resetAdxCounter();
         PersistenceFixture::TearDown();
@@ -55,6 +58,7 @@ protected:
         return out;
     }
     TablePtr last() const { return calls.back().second; }
+    static std::string fbConfigPath() { return qv::configQV().libConfigPath + "QVFBConfig"; }
 
     engine::Runtime runtime;
     std::vector<std::pair<std::string, TablePtr>> calls;
@@ -103,7 +107,9 @@ TEST_F(WPBridgeTest, SingleCallsSendTheirFieldsAndGiveTheNativeAnswer) {
 }
 
 TEST_F(WPBridgeTest, TheSocialBackendCopiesATokenOnlyFromAnAnswerThatHasOneAndPassesReportsOn) {
-    qv::ModuleRegistry::shared().registerModule(qv::configQV().libConfigPath + "QVFBConfig", [](const std::string&) {
+    // A configuration another test loaded may still be held: forget it, so this one is read.
+    qv::unrequire(fbConfigPath());
+    qv::ModuleRegistry::shared().registerModule(fbConfigPath(), [](const std::string&) {
         return Value(Table::of({{"appId", "app-77"}}));
     });
     qv::WPFacebookWrapper wrapper;
@@ -139,8 +145,6 @@ TEST_F(WPBridgeTest, TheSocialBackendCopiesATokenOnlyFromAnAnswerThatHasOneAndPa
     qv::WPFacebookWrapper second; // a second wrapper adds no second report listener
     report("WP8-WPFacebookWrapper.listener", Table::of({{"type", "session"}, {"phase", "loginFailed"}}));
     EXPECT_EQ(heard, (std::vector<std::string>{"logout", "loginFailed"}));
-    qv::unrequire(qv::configQV().libConfigPath + "QVFBConfig");
-    qv::ModuleRegistry::shared().unregisterModule(qv::configQV().libConfigPath + "QVFBConfig");
 }
 
 TEST_F(WPBridgeTest, AdBridgesNameTheirEventsByNetworkAndAdxInstancesHearOnlyTheirOwnReports) {

@@ -56,6 +56,8 @@ TEST_F(ContentSettingsConstantsTest, TheOptionsGiveTheStandardSignalSetAndTheHel
 
 TEST_F(ContentSettingsConstantsTest, TheDailyRewardPopupPausesResumesAndStopsOnTheOptionsSignalSet) {
     // A signal set of its own in the options constants shows where the popup takes its set from.
+    // The constants an earlier test loaded are forgotten first, or they would be the ones read.
+    qv::unrequire(game::ContentSettingsConstants::modulePath());
     qv::ModuleRegistry::shared().registerModule(
         game::ContentSettingsConstants::modulePath(), [](const std::string&) {
             return Value(Table::of(

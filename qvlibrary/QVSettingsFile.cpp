@@ -26,7 +26,9 @@ QVSettingsFile& QVSettingsFile::shared() {
 }
 
 void QVSettingsFile::resetShared() {
-    sharedSlot().reset();
+    auto& slot = sharedSlot();
+    if (slot && slot->savePending_) slot->saveNow();
+    slot.reset();
 }
 
 QVSettingsFile::QVSettingsFile() {
@@ -37,21 +39,32 @@ QVSettingsFile::QVSettingsFile() {
         if (!event) return engine::Args{};
         const engine::Value type = event->get("type");
         if (type == engine::Value("applicationSuspend") || type == engine::Value("applicationExit")) {
-            save();
+            if (holds_ > 0)
+                heldSave_ = true;
+            else
+                saveNow();
             // On disk before the event is over, whichever of its listeners runs first.
             QVTableToDisk::shared().flush();
         }
         return engine::Args{};
     }));
     commitListener_ = engine::Value([this](const engine::Args&) {
-        save();
+        if (holds_ > 0)
+            heldSave_ = true;
+        else
+            saveNow();
         return engine::Args{};
     });
+    frames_.setListener(engine::Value([this](const engine::Args&) {
+        if (savePending_ && holds_ == 0) saveNow();
+        return engine::Args{};
+    }));
     notifications_->register_(engine::Value(kQVCommitDataToDisk), commitListener_);
     systemEvents_.followCurrentRuntime();
 }
 
 QVSettingsFile::~QVSettingsFile() {
+    frames_.stop();
     systemEvents_.stop();
     notifications_->deregister(engine::Value(kQVCommitDataToDisk), commitListener_);
 }
@@ -78,11 +91,23 @@ void QVSettingsFile::save() {
         heldSave_ = true;
         return;
     }
+    if (QVTableToDisk::writingInBackground() && engine::Runtime::currentOrNull()) {
+        // One write at the next frame for every save of this one.
+        savePending_ = true;
+        frames_.followCurrentRuntime();
+        if (frames_.isOnCurrentRuntime()) return;
+    }
+    saveNow();
+}
+
+void QVSettingsFile::saveNow() {
+    savePending_ = false;
     QVTableToDisk::shared().write(engine::Value(map_), fileName(), engine::files::Folder::Documents);
 }
 
 bool QVSettingsFile::saveTogether(const std::vector<DocumentToWrite>& others) {
     heldSave_ = false;
+    savePending_ = false;
     std::vector<DocumentToWrite> documents{{fileName(), map_}};
     documents.insert(documents.end(), others.begin(), others.end());
     return QVTableToDisk::shared().writeTogether(documents, engine::files::Folder::Documents);

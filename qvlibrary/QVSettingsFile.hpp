@@ -5,7 +5,10 @@
 //
 // The whole map is saved on every `write` unless told not to, on the runtime's system events
 // "applicationSuspend" and "applicationExit", on the signal "kQVCommitDataToDisk" of the shared
-// notification centre, and on every `save`. Values are handed out by reference: a record that
+// notification centre, and on every `save`. Where the table-to-disk store writes on its writer
+// thread (the program), the saves of one frame are one: the map is encoded and queued once, at
+// the next frame, however many keys were set; a suspend, an exit, the commit signal, a
+// `saveTogether` and `resetShared` write what waits at once. Values are handed out by reference: a record that
 // `read` gives is the very object held in the map (or in the game's defaults).
 
 #include "engine/core/Value.hpp"
@@ -41,7 +44,8 @@ public:
     /// The program's settings unit (`QVSettings`), loaded on first use; it listens to the current
     /// runtime's system events from the first use after that runtime was made.
     static QVSettingsFile& shared();
-    /// Drops the program's unit, so that the next use loads it again (a restart, tests).
+    /// Drops the program's unit, so that the next use loads it again (a restart, tests); a save
+    /// that waits for the next frame is written first.
     static void resetShared();
 
     /// The stored value (a stored false counts); else `defaultValue` when given (false counts as
@@ -80,13 +84,20 @@ public:
     /// the unit loaded).
     void listenTo(engine::Runtime& runtime);
 
+    /// Whether a save waits for the next frame.
+    bool savePending() const { return savePending_; }
+
 private:
     void endHold(bool save);
+    /// Writes the whole map now (what `save` does outside a hold without the writer thread).
+    void saveNow();
 
     engine::TablePtr map_ = engine::Table::make();
     int holds_ = 0;
     bool heldSave_ = false;
+    bool savePending_ = false;
     RuntimeListener systemEvents_{"system"};
+    RuntimeListener frames_{"enterFrame"};
     engine::Value commitListener_;
     // Held so that the centre outlives this unit at program exit, when it deregisters.
     std::shared_ptr<QVNotification> notifications_ = QVNotification::sharedPtr();

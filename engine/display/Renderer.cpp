@@ -89,6 +89,9 @@ void Renderer::renderObject(const DisplayObject& object, const Affine& contentTo
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SdlCanvas canvas(renderer_, width_, height_, contentToPixels);
+    // A window's frame goes on without the pictures still decoding; a headless picture is saved
+    // and read back, so it waits for them.
+    canvas.setSkipsUndecodedPictures(surface_ == nullptr);
     switch (drawMode()) {
     case DrawMode::Default: object.render(canvas, DrawState{}); break;
     case DrawMode::Wireframe: {

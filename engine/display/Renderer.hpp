@@ -55,8 +55,14 @@ public:
     double pixelsPerUnit() const override;
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    /// A window's frames leave out pictures still being decoded in the background (they show a
+    /// frame or two later, while a screen fades in) instead of waiting for them. Headless
+    /// pictures, which scripts and tests save and read back, wait for every picture.
+    void setSkipsUndecodedPictures(bool skips) { skipsUndecoded_ = skips; }
 
 private:
+    /// Whether a picture is left out of this frame (see setSkipsUndecodedPictures).
+    bool leftOut(const Texture& texture) const { return skipsUndecoded_ && !texture.isDecoded(); }
     struct ClipRect {
         int x, y, w, h;
     };
@@ -93,6 +99,7 @@ private:
     SDL_Renderer* renderer_;
     std::vector<Target> targets_;
     int screenBlend_ = -1; // SDL blend mode for Screen once known to be supported, else 0
+    bool skipsUndecoded_ = false;
 };
 
 class Renderer {

@@ -411,7 +411,7 @@ void SdlCanvas::strokePolyline(const std::vector<Point>& points, bool closed, do
 
 void SdlCanvas::drawTexture(const Texture& texture, const TextureRegion& source, const Quad& corners,
                             Color tint, BlendMode mode) {
-    if (tint.a <= 0 || skipping() || texture.width() <= 0 || texture.height() <= 0) return;
+    if (tint.a <= 0 || skipping() || texture.width() <= 0 || texture.height() <= 0 || leftOut(texture)) return;
     SDL_Texture* t = texture.textureFor(renderer_, blendFor(mode));
     if (!t) return;
     const Affine& toPixels = top().contentToPixels;
@@ -453,7 +453,8 @@ void SdlCanvas::drawTexture(const Texture& texture, const TextureRegion& source,
 
 void SdlCanvas::drawTexturedTriangles(const Texture& texture, const std::vector<Point>& points,
                                       const std::vector<Point>& texCoords, Color tint, BlendMode mode) {
-    if (points.size() < 3 || texCoords.size() != points.size() || tint.a <= 0 || skipping()) return;
+    if (points.size() < 3 || texCoords.size() != points.size() || tint.a <= 0 || skipping() || leftOut(texture))
+        return;
     SDL_Texture* t = texture.textureFor(renderer_, blendFor(mode));
     if (!t) return;
     const std::size_t n = points.size() - points.size() % 3;

@@ -6,7 +6,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
 #include <unordered_set>
 
 namespace engine {
@@ -37,7 +43,29 @@ Texture::Texture(SDL_Surface* surface, std::string name)
     liveTextures().insert(this);
 }
 
+Texture::Texture(int width, int height, std::string name) : width_(width), height_(height), name_(std::move(name)) {
+    liveTextures().insert(this);
+}
+
+void Texture::settle() const {
+    if (!decoding_) return;
+    decoding_->settle();
+    decoding_.reset();
+    if (!surface_) {
+        // The file's body did not decode: the picture keeps its size and shows nothing.
+        log::warning("WARNING: could not load image \"" + name_ + "\": its pixels do not decode");
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(width_, 1), std::max(height_, 1), 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
+        if (surface_) SDL_FillRect(surface_, nullptr, 0);
+    }
+}
+
+bool Texture::isDecoded() const {
+    return !decoding_ || decoding_->done();
+}
+
 Texture::~Texture() {
+    if (decoding_) decoding_->cancel();
     liveTextures().erase(this);
     for (PerRenderer& e : perRenderer_)
         SDL_DestroyTexture(e.texture);
@@ -69,7 +97,7 @@ std::shared_ptr<Texture> Texture::blank(int width, int height, std::string name)
 
 std::shared_ptr<Texture> Texture::silhouette() const {
     if (silhouette_) return silhouette_;
-    SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface(), SDL_PIXELFORMAT_RGBA32, 0);
     if (!copy) return nullptr;
     if (SDL_LockSurface(copy) == 0) {
         for (int y = 0; y < copy->h; ++y) {
@@ -92,7 +120,7 @@ std::size_t Texture::byteSize() const {
 Texture::PerRenderer* Texture::entryFor(SDL_Renderer* renderer) const {
     for (PerRenderer& e : perRenderer_)
         if (e.renderer == renderer) return &e;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface_);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface());
     if (!texture) {
         log::warning("Texture: could not make a texture of \"" + name_ + "\": " + SDL_GetError());
         return nullptr;
@@ -146,8 +174,99 @@ TexturePtr TextureCache::find(const std::string& path) const {
     return nullptr;
 }
 
+namespace {
+
+/// The size a PNG file's header gives, or nothing when the bytes are no PNG.
+std::optional<std::pair<int, int>> pngSize(const std::string& bytes) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 24 || std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    auto big = [&](int at) {
+        return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) |
+               (std::uint32_t(header[at + 2]) << 8) | std::uint32_t(header[at + 3]);
+    };
+    const std::uint32_t width = big(16), height = big(20);
+    // Sizes a picture can have (and that a surface can hold).
+    if (width == 0 || height == 0 || width > 16384 || height > 16384) return std::nullopt;
+    return std::pair<int, int>(int(width), int(height));
+}
+
+struct PngReader {
+    const std::string* bytes;
+    std::size_t at;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t count) {
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (reader->bytes->size() - reader->at < count) png_error(png, "the file ends early");
+    std::memcpy(out, reader->bytes->data() + reader->at, count);
+    reader->at += count;
+}
+
+/// Decodes the bytes of a PNG file into an RGBA32 surface of the expected size, as the image
+/// loader does (no gamma change), on any thread: nullptr when they do not decode.
+SDL_Surface* decodePng(const std::string& bytes, int width, int height) {
+    // What a fault in the file jumps back past is made before the jump point and not changed
+    // after it.
+    SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[std::size_t(y)] = static_cast<png_bytep>(surface->pixels) + std::size_t(y) * surface->pitch;
+    PngReader reader{&bytes, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        if (png) png_destroy_read_struct(&png, nullptr, nullptr);
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        // libpng met a fault in the file: nothing of it is kept.
+        png_destroy_read_struct(&png, &info, nullptr);
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    png_set_read_fn(png, &reader, readPngBytes);
+    png_read_info(png, info);
+    if (int(png_get_image_width(png, info)) != width || int(png_get_image_height(png, info)) != height)
+        png_error(png, "the size changed");
+    // Every kind of PNG becomes 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    return surface;
+}
+
+} // namespace
+
 TexturePtr TextureCache::load(const std::string& path) {
     if (auto found = find(path)) return found;
+    // The file is read here, whole (a file written anew later cannot change what is decoded),
+    // and decoded on a worker.
+    auto bytes = path.empty() ? std::nullopt : files::readFile(path);
+    if (auto size = bytes ? pngSize(*bytes) : std::nullopt) {
+        ++loads_;
+        auto texture = std::shared_ptr<Texture>(new Texture(size->first, size->second, path));
+        // The decoding writes only the texture's surface; the texture cancels (or waits for) it
+        // before it goes.
+        Texture* target = texture.get();
+        texture->decoding_ = std::make_shared<BackgroundJob>(
+            [target, bytes = std::move(*bytes), w = size->first, h = size->second] {
+                target->surface_ = decodePng(bytes, w, h);
+            });
+        BackgroundJob::start(texture->decoding_);
+        entries_.emplace_back(path, texture);
+        return texture;
+    }
     SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
     if (!surface) {
         log::warning("WARNING: could not load image \"" + path + "\"" +

@@ -2,6 +2,8 @@
 // A loaded image: its pixels kept as an SDL_Surface (RGBA, straight alpha) and, lazily, one
 // SDL_Texture per renderer that draws it. Images from files are loaded once per path and cached.
 
+#include "engine/core/BackgroundJob.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,8 +41,14 @@ public:
     TextureRegion region() const { return {0, 0, double(width_), double(height_)}; }
     /// The file it came from, or a name given to a generated image.
     const std::string& name() const { return name_; }
-    /// The pixels (RGBA32, straight alpha).
-    SDL_Surface* surface() const { return surface_; }
+    /// The pixels (RGBA32, straight alpha). For a picture still being decoded in the background,
+    /// waits for it (or decodes it here when no worker has begun).
+    SDL_Surface* surface() const {
+        if (decoding_) settle();
+        return surface_;
+    }
+    /// False while the pixels are still being decoded in the background (the size is known).
+    bool isDecoded() const;
     /// Bytes of pixel memory the image holds.
     std::size_t byteSize() const;
 
@@ -67,9 +75,15 @@ public:
     static void releaseRenderer(SDL_Renderer* renderer);
 
 private:
+    friend class TextureCache;
     Texture(SDL_Surface* surface, std::string name);
+    /// A picture of a known size whose pixels a background decoding delivers.
+    Texture(int width, int height, std::string name);
+    void settle() const;
 
-    SDL_Surface* surface_ = nullptr;
+    // Written by the decoding (on a worker or here) and read only once it has settled.
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable std::shared_ptr<BackgroundJob> decoding_;
     int width_ = 0;
     int height_ = 0;
     std::string name_;
@@ -94,7 +108,10 @@ public:
     static TextureCache& instance();
 
     /// The image of a full path, loaded on first request. A file that cannot be loaded gives null
-    /// and a warning naming the file (asked again, it is tried again).
+    /// and a warning naming the file (asked again, it is tried again). A PNG file is read only as
+    /// far as its size here: its pixels are decoded on a worker thread, and whatever needs them
+    /// first (drawing, a pixel read) waits for them; one whose pixels turn out unreadable is
+    /// reported then and shows transparent.
     TexturePtr load(const std::string& path);
     /// The artwork variant for a pixel scale: "name-ipadhd.png" when the scale is at least 4,
     /// "name-ipad.png" when at least 1.5, each only when that file exists; the plain path

@@ -95,13 +95,38 @@ struct Audio::Channel {
 // --- AudioHandle ---------------------------------------------------------------------------------
 
 AudioHandle::~AudioHandle() {
+    release();
+}
+
+void AudioHandle::release() {
+    if (decoding_) {
+        decoding_->cancel();
+        decoding_.reset();
+    }
     if (chunk_) Mix_FreeChunk(chunk_);
+    chunk_ = nullptr;
+}
+
+void AudioHandle::settle() const {
+    if (!decoding_) return;
+    decoding_->settle();
+    decoding_.reset();
+    if (!failure_.empty()) log::warning(failure_);
+}
+
+bool AudioHandle::isDecoded() const {
+    return !decoding_ || decoding_->done();
+}
+
+double AudioHandle::duration() const {
+    settle();
+    return durationMs_;
 }
 
 Value AudioHandle::get(std::string_view key) const {
     if (key == "path") return path_;
     if (key == "isStream") return stream_;
-    if (key == "duration") return durationMs_;
+    if (key == "duration") return duration();
     return {};
 }
 
@@ -165,8 +190,7 @@ Audio::~Audio() {
     // Samples must go before the device closes.
     for (auto& weak : handles_) {
         if (auto h = weak.lock()) {
-            if (h->chunk_) Mix_FreeChunk(h->chunk_);
-            h->chunk_ = nullptr;
+            h->release();
             h->disposed_ = true;
         }
     }
@@ -224,13 +248,17 @@ double silentLengthMs(const std::string& full) {
 } // namespace
 
 AudioHandlePtr Audio::loadSound(const std::string& path) {
-    return load(path, false);
+    return load(path, false, false);
 }
 AudioHandlePtr Audio::loadStream(const std::string& path) {
-    return load(path, true);
+    return load(path, true, false);
 }
 
-AudioHandlePtr Audio::load(const std::string& path, bool stream) {
+AudioHandlePtr Audio::loadInBackground(const std::string& path, bool stream) {
+    return load(path, stream, true);
+}
+
+AudioHandlePtr Audio::load(const std::string& path, bool stream, bool inBackground) {
     if (path.empty()) {
         log::warning("audio: cannot load a sound without a file name");
         return nullptr;
@@ -244,19 +272,36 @@ AudioHandlePtr Audio::load(const std::string& path, bool stream) {
     auto handle = std::make_shared<AudioHandle>();
     handle->path_ = path;
     handle->stream_ = stream;
-    if (device_) {
-        Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
-        if (!chunk) {
-            log::warning("audio: cannot read sound file " + path + ": " + Mix_GetError());
+    // The decoding writes only into the handle, which outlives it (its release waits for it).
+    AudioHandle* target = handle.get();
+    const bool device = device_;
+    const int bytesPerFrame = 2 * std::max(1, outChannels_ ? outChannels_ : 2);
+    const int frequency = frequency_;
+    auto decode = [target, full, path, device, bytesPerFrame, frequency] {
+        if (device) {
+            Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
+            if (!chunk) {
+                target->failure_ = "audio: cannot read sound file " + path + ": " + Mix_GetError();
+                return;
+            }
+            target->chunk_ = chunk;
+            target->frames_ = static_cast<int>(chunk->alen / static_cast<Uint32>(bytesPerFrame));
+            target->durationMs_ = 1000.0 * target->frames_ / frequency;
+        } else {
+            // Silent mode: the length is known for WAV and Ogg Vorbis files, so sounds still end
+            // on time.
+            target->durationMs_ = silentLengthMs(full);
+        }
+    };
+    if (inBackground) {
+        handle->decoding_ = std::make_shared<BackgroundJob>(decode);
+        BackgroundJob::start(handle->decoding_);
+    } else {
+        decode();
+        if (!handle->failure_.empty()) {
+            log::warning(handle->failure_);
             return nullptr;
         }
-        handle->chunk_ = chunk;
-        const int bytesPerFrame = 2 * std::max(1, outChannels_ ? outChannels_ : 2);
-        handle->frames_ = static_cast<int>(chunk->alen / static_cast<Uint32>(bytesPerFrame));
-        handle->durationMs_ = 1000.0 * handle->frames_ / frequency_;
-    } else {
-        // Silent mode: the length is known for WAV and Ogg Vorbis files, so sounds still end on time.
-        handle->durationMs_ = silentLengthMs(full);
     }
     handles_.erase(
         std::remove_if(handles_.begin(), handles_.end(), [](const auto& w) { return w.expired(); }),
@@ -270,8 +315,7 @@ void Audio::dispose(const AudioHandlePtr& handle) {
     for (int c = 1; c <= totalChannels(); ++c) {
         if (ch(c).active && ch(c).handle == handle) finish(c, false);
     }
-    if (handle->chunk_) Mix_FreeChunk(handle->chunk_);
-    handle->chunk_ = nullptr;
+    handle->release();
     handle->disposed_ = true;
 }
 
@@ -279,9 +323,9 @@ void Audio::dispose(const AudioHandlePtr& handle) {
 
 void Audio::startMixer(int channel, int loops) {
     Channel& c = ch(channel);
-    if (!device_ || !c.handle || !c.handle->chunk_) return;
+    if (!device_ || !c.handle || !c.handle->chunk()) return;
     finished_->serials[static_cast<std::size_t>(channel - 1)] = c.serial;
-    if (Mix_PlayChannel(channel - 1, c.handle->chunk_, loops) < 0) {
+    if (Mix_PlayChannel(channel - 1, c.handle->chunk(), loops) < 0) {
         log::warning(std::string("audio: the mixer could not start channel ") + std::to_string(channel) +
                      ": " + Mix_GetError());
     }
@@ -576,7 +620,7 @@ bool Audio::setPitch(int source, double pitch) {
     c.segmentStart = c.paused ? c.pausedAt : now_;
     const bool wasOn = c.effectOn;
     c.pitch = pitch;
-    if (!device_ || !c.handle || !c.handle->chunk_) return true;
+    if (!device_ || !c.handle || !c.handle->chunk()) return true;
     if (outChannels_ == 0) {
         log::warning("audio: pitch needs 16-bit output; the sound plays at its own pitch");
         return true;
@@ -585,7 +629,7 @@ bool Audio::setPitch(int source, double pitch) {
     if (pitch == 1 && !wasOn) return true;
     {
         std::lock_guard lock(c.effectMutex);
-        c.samples = reinterpret_cast<const Sint16*>(c.handle->chunk_->abuf);
+        c.samples = reinterpret_cast<const Sint16*>(c.handle->chunk()->abuf);
         c.frames = c.handle->frames_;
         c.outChannels = outChannels_;
         c.effectPitch = pitch;

@@ -12,6 +12,7 @@
 // worked, channel numbers still come back and sounds end after their length on the engine clock.
 // A missing or unreadable file is a warning and gives no handle, never a crash.
 
+#include "engine/core/BackgroundJob.hpp"
 #include "engine/core/Value.hpp"
 
 #include <cstdint>
@@ -32,19 +33,34 @@ public:
     std::string_view typeName() const override { return "audioHandle"; }
     const std::string& path() const { return path_; }
     bool isStream() const { return stream_; }
-    /// Length of one pass in ms (0 when unknown).
-    double duration() const { return durationMs_; }
+    /// Length of one pass in ms (0 when unknown). Waits for a decoding in the background.
+    double duration() const;
     bool isDisposed() const { return disposed_; }
+    /// False while the sound is still being decoded in the background.
+    bool isDecoded() const;
     Value get(std::string_view key) const override;
 
 private:
     friend class Audio;
+    /// Makes sure the decoding has ended (it runs here when no worker has begun it); a failed one
+    /// is reported now, on the caller's thread.
+    void settle() const;
+    Mix_Chunk* chunk() const {
+        if (decoding_) settle();
+        return chunk_;
+    }
+    /// Frees the samples (a decoding not begun is dropped, one running is waited for).
+    void release();
+
     std::string path_;
     bool stream_ = false;
     bool disposed_ = false;
+    // Written by the decoding (on a worker or here) and read only once it has settled.
     double durationMs_ = 0;
     Mix_Chunk* chunk_ = nullptr;
     int frames_ = 0; // sample frames in chunk_ (device format)
+    std::string failure_;
+    mutable std::shared_ptr<BackgroundJob> decoding_;
 };
 using AudioHandlePtr = std::shared_ptr<AudioHandle>;
 
@@ -93,6 +109,11 @@ public:
     /// Loads music meant to be streamed. It is decoded whole as well, so it plays on channels
     /// like a sound.
     AudioHandlePtr loadStream(const std::string& path);
+    /// As loadSound or loadStream, but the file is decoded on a worker thread: the handle comes
+    /// back at once (nullptr only for a missing file), and whatever needs the samples or the
+    /// length (play, duration) waits for them, or decodes them itself when no worker has begun.
+    /// A file that turns out unreadable is reported then and plays as a sound of no length.
+    AudioHandlePtr loadInBackground(const std::string& path, bool stream);
     /// Stops every channel playing it (their listeners get completed = false) and frees it.
     void dispose(const AudioHandlePtr& handle);
 
@@ -152,7 +173,7 @@ public:
     struct FinishQueue;
 
 private:
-    AudioHandlePtr load(const std::string& path, bool stream);
+    AudioHandlePtr load(const std::string& path, bool stream, bool inBackground);
     bool valid(int channel) const { return channel >= 1 && channel <= totalChannels(); }
     Channel& ch(int channel) { return *channels_[static_cast<std::size_t>(channel - 1)]; }
     const Channel& ch(int channel) const { return *channels_[static_cast<std::size_t>(channel - 1)]; }

@@ -208,6 +208,10 @@ int counted(int reported) {
 } // namespace
 
 engine::AudioHandlePtr QVAudio::loadSound(const Value& soundValue) {
+    return loadSound(soundValue, false);
+}
+
+engine::AudioHandlePtr QVAudio::loadSound(const Value& soundValue, bool inBackground) {
     if (soundValue.isNil()) {
         printWarning("QVAudio : WARNING : Trying to load nil sound");
         return nullptr;
@@ -231,7 +235,9 @@ engine::AudioHandlePtr QVAudio::loadSound(const Value& soundValue) {
         return nullptr;
     }
     engine::AudioHandlePtr handle =
-        isBackground(sound) ? audio_.loadStream(file.asString()) : audio_.loadSound(file.asString());
+        inBackground ? audio_.loadInBackground(file.asString(), isBackground(sound))
+        : isBackground(sound) ? audio_.loadStream(file.asString())
+                              : audio_.loadSound(file.asString());
     // A file the engine cannot load leaves the record unloaded (the engine printed why).
     if (handle) loaded_.emplace_back(sound, handle);
     return handle;
@@ -245,8 +251,11 @@ void QVAudio::loadSoundGroup(const Value& group) {
     if (!group.isTable())
         raiseAssertion("QVAudio : Trying to load invalid Sound Group, expected table got " +
                        std::string(group.typeName()) + " '" + group.toString() + "'");
+    // A group is loaded when its screen is built: its sounds are decoded on worker threads, so
+    // building the screen does not wait for them; a sound played before its decoding has ended
+    // waits for it (or decodes it there).
     for (const auto& member : groupMembers(group.asTable()))
-        loadSound(member);
+        loadSound(member, true);
 }
 
 // ---- playing -------------------------------------------------------------------------------

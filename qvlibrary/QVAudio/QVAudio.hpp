@@ -96,7 +96,8 @@ public:
     /// Loads a record; gives the loaded sound, null when nothing was loaded (already loaded,
     /// nothing given, a playlist). Not a record, or no `file`: qv::AssertionError.
     engine::AudioHandlePtr loadSound(const engine::Value& sound);
-    /// Loads every member; nil is a warning, anything but a record an error.
+    /// Loads every member; nil is a warning, anything but a record an error. The members are
+    /// decoded in the background (see engine::Audio::loadInBackground).
     void loadSoundGroup(const engine::Value& group);
     void muteGroup(const engine::TablePtr& group, bool keepPlaying = false);
     void unmuteGroup(const engine::TablePtr& group);
@@ -127,6 +128,7 @@ public:
     bool temporarilyDisabled = false;
 
 private:
+    engine::AudioHandlePtr loadSound(const engine::Value& sound, bool inBackground);
     double now() const;
     bool gateOpen() const { return logGate_; }
     void sendHit(const std::string& action, bool enabled) const;

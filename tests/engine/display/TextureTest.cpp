@@ -4,9 +4,13 @@
 #include "engine/display/Runtime.hpp"
 #include "tests/engine/display/ImageTestFiles.hpp"
 
+#include <SDL_image.h>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace engine;
+using graphicstest::readBinary;
+using graphicstest::writePng;
 using graphicstest::writeSolidPng;
 
 namespace {
@@ -48,6 +52,65 @@ TEST_F(TextureTest, UnreadableFilesGiveNothingAndAWarningNamingThem) {
         EXPECT_TRUE(warned(resource(name))) << name;
     }
     EXPECT_EQ(TextureCache::instance().loadCount(), 0u);
+}
+
+TEST_F(TextureTest, PngPixelsDecodedInTheBackgroundMatchTheImageLoaders) {
+    // Every kind of PNG the art may hold: RGBA, RGB, a palette with transparency, grey. The
+    // cache knows the size at once and delivers the same RGBA pixels as the image loader.
+    auto rgba = [](int x, int y) { return Uint32((x * 40) << 24 | (y * 60) << 16 | 0x8000 | (x + y) * 30); };
+    writePng(resource("rgba.png"), 6, 4, rgba);
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 10, 200, 30));
+    ASSERT_EQ(IMG_SavePNG(rgb, resource("rgb.png").c_str()), 0);
+    SDL_FreeSurface(rgb);
+    SDL_Surface* palette = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 8, SDL_PIXELFORMAT_INDEX8);
+    const SDL_Color colours[2] = {{250, 10, 10, 255}, {0, 0, 255, 0}};
+    SDL_SetPaletteColors(palette->format->palette, colours, 0, 2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            static_cast<Uint8*>(palette->pixels)[y * palette->pitch + x] = Uint8((x + y) % 2);
+    SDL_SetColorKey(palette, SDL_TRUE, 1);
+    ASSERT_EQ(IMG_SavePNG(palette, resource("palette.png").c_str()), 0);
+    SDL_FreeSurface(palette);
+
+    for (const char* name : {"rgba.png", "rgb.png", "palette.png"}) {
+        SCOPED_TRACE(name);
+        SDL_Surface* loaded = IMG_Load(resource(name).c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        auto texture = TextureCache::instance().load(resource(name));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->width(), expected->w);
+        EXPECT_EQ(texture->height(), expected->h);
+        SDL_Surface* got = texture->surface();
+        ASSERT_NE(got, nullptr);
+        EXPECT_TRUE(texture->isDecoded());
+        ASSERT_EQ(got->format->format, Uint32(SDL_PIXELFORMAT_RGBA32));
+        for (int y = 0; y < expected->h; ++y)
+            EXPECT_EQ(std::memcmp(static_cast<Uint8*>(got->pixels) + y * got->pitch,
+                                  static_cast<Uint8*>(expected->pixels) + y * expected->pitch,
+                                  std::size_t(expected->w) * 4),
+                      0)
+                << "row " << y;
+        SDL_FreeSurface(expected);
+    }
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(TextureTest, APngWhosePixelsDoNotDecodeKeepsItsSizeShowsNothingAndIsReported) {
+    writeSolidPng(resource("whole.png"), 8, 4, 0xff0000ff);
+    std::string bytes = readBinary(resource("whole.png"));
+    // The header stays; the compressed pixels are cut short.
+    testsupport::writeFile(resource("cut.png"), bytes.substr(0, 40));
+    auto texture = TextureCache::instance().load(resource("cut.png"));
+    ASSERT_NE(texture, nullptr) << "the header gives the size";
+    EXPECT_EQ(texture->width(), 8);
+    EXPECT_EQ(texture->height(), 4);
+    SDL_Surface* pixels = texture->surface();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(static_cast<Uint8*>(pixels->pixels)[3], 0) << "transparent";
+    EXPECT_TRUE(warned(resource("cut.png")));
 }
 
 TEST_F(TextureTest, ArtworkVariantFollowsThePixelScaleWhenTheFileExists) {

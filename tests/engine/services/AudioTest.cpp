@@ -161,6 +161,61 @@ TEST_P(AudioTest, OggVorbisSoundsKnowTheirLengthAndEndOnTime) {
     EXPECT_EQ(done.calls, 1);
 }
 
+TEST_P(AudioTest, SoundsDecodedInTheBackgroundPlayAndEndAsLoadedOnes) {
+    std::vector<float> samples(16538); // 0.75 s at 22050 samples per second
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = float(0.3 * std::sin(i * 440.0 * 6.283185307 / 22050));
+    testsupport::writeFile(dir.path() / "tone.ogg", assetgen::encodeOggVorbis(samples, 22050, 7));
+    auto handle = audio->loadInBackground(dir.file("tone.ogg"), false);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->path(), dir.file("tone.ogg"));
+    EXPECT_NEAR(handle->duration(), 750, 1) << "asking the length waits for the decoding";
+    EXPECT_TRUE(handle->isDecoded());
+
+    auto music = audio->loadInBackground(dir.file("tone.ogg"), true);
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->isStream());
+    Completion done;
+    PlayOptions options;
+    options.onComplete = done.listener();
+    const int channel = audio->play(music, options).channel; // plays without waiting first
+    ASSERT_GT(channel, 0);
+    audio->update(700);
+    EXPECT_TRUE(audio->isChannelActive(channel));
+    audio->update(760);
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_EQ(audio->loadInBackground(dir.file("nothing.ogg"), false), nullptr) << "a missing file, at once";
+}
+
+TEST_P(AudioTest, ABackgroundSoundThatDoesNotDecodeIsReportedAndEndsAtOnce) {
+    testsupport::writeFile(dir.path() / "broken.wav", "RIFF not really a sound");
+    auto handle = audio->loadInBackground(dir.file("broken.wav"), false);
+    ASSERT_TRUE(handle) << "only the decoding finds the fault";
+    EXPECT_EQ(handle->duration(), 0);
+    if (audio->hasDevice()) {
+        bool reported = false;
+        for (const auto& w : warnings)
+            reported = reported || w.find("broken.wav") != std::string::npos;
+        EXPECT_TRUE(reported);
+    }
+    Completion done;
+    PlayOptions options;
+    options.onComplete = done.listener();
+    audio->play(handle, options);
+    audio->update(10);
+    EXPECT_EQ(done.calls, 1);
+}
+
+TEST_P(AudioTest, DisposingOrClosingWhileSoundsDecodeIsSafe) {
+    std::vector<engine::AudioHandlePtr> handles;
+    for (int i = 0; i < 20; ++i)
+        handles.push_back(audio->loadInBackground(dir.file("tone.wav"), i % 2 == 1));
+    audio->dispose(handles.front());
+    EXPECT_TRUE(handles.front()->isDisposed());
+    audio.reset(); // the rest are released with the service, decoded or not
+    for (auto& h : handles)
+        EXPECT_TRUE(h->isDisposed());
+}
+
 TEST_P(AudioTest, UnreadableFileWarnsAndGivesNoHandleWithADevice) {
     testsupport::writeFile(dir.path() / "broken.wav", "RIFF not really a sound");
     auto handle = audio->loadSound(dir.file("broken.wav"));

@@ -1,0 +1,119 @@
+#include "engine/core/BackgroundJob.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <thread>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+/// The worker threads and their queue. The pool is made on first use and never destroyed, so a
+/// job handed over while the program exits still finds it.
+class WorkerPool {
+public:
+    static WorkerPool& shared() {
+        static WorkerPool* pool = new WorkerPool();
+        return *pool;
+    }
+
+    void add(const std::shared_ptr<BackgroundJob>& job) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.emplace_back(job);
+            if (threads_ < maxThreads() && idle_ == 0) {
+                ++threads_;
+                std::thread([this] { serve(); }).detach();
+            }
+        }
+        wake_.notify_one();
+    }
+
+private:
+    static int maxThreads() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        // Leave a core to the frame thread; more than four buys little for pictures and sounds.
+        return std::clamp(static_cast<int>(cores) - 1, 1, 4);
+    }
+
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [this] { return !queue_.empty(); });
+            --idle_;
+            std::weak_ptr<BackgroundJob> next = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            // A job that its owner dropped (or settled itself) is skipped.
+            if (auto job = next.lock()) job->tryRun();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::weak_ptr<BackgroundJob>> queue_;
+    int threads_ = 0;
+    int idle_ = 0;
+};
+
+} // namespace
+
+BackgroundJob::BackgroundJob(std::function<void()> work) : work_(std::move(work)) {}
+
+void BackgroundJob::start(const std::shared_ptr<BackgroundJob>& job) {
+    if (!job) return;
+    WorkerPool::shared().add(job);
+}
+
+bool BackgroundJob::tryRun() {
+    if (!claim()) return false;
+    runClaimed();
+    return true;
+}
+
+bool BackgroundJob::claim() {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Waiting) return false;
+    state_ = State::Running;
+    return true;
+}
+
+void BackgroundJob::runClaimed() {
+    // The work reports its own failures in its result; an exception must not end a worker.
+    try {
+        work_();
+    } catch (...) {
+    }
+    {
+        std::lock_guard lock(mutex_);
+        state_ = State::Done;
+        work_ = nullptr;
+    }
+    finished_.notify_all();
+}
+
+void BackgroundJob::settle() {
+    if (tryRun()) return;
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return state_ == State::Done; });
+}
+
+void BackgroundJob::cancel() {
+    std::unique_lock lock(mutex_);
+    if (state_ == State::Waiting) {
+        state_ = State::Done;
+        work_ = nullptr;
+        return;
+    }
+    finished_.wait(lock, [this] { return state_ == State::Done; });
+}
+
+bool BackgroundJob::done() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Done;
+}
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/core/BackgroundJob.hpp"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using engine::BackgroundJob;
+
+namespace {
+
+TEST(BackgroundJobTest, SettlingRunsAJobNobodyBeganHereAndOnlyOnce) {
+    int runs = 0;
+    BackgroundJob job([&runs] { ++runs; });
+    EXPECT_FALSE(job.done());
+    job.settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(job.done());
+    job.settle();
+    EXPECT_FALSE(job.tryRun()) << "a job that ran is not run again";
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(BackgroundJobTest, ACancelledJobThatNobodyBeganNeverRuns) {
+    int runs = 0;
+    BackgroundJob job([&runs] { ++runs; });
+    job.cancel();
+    EXPECT_TRUE(job.done());
+    job.settle();
+    EXPECT_EQ(runs, 0);
+}
+
+TEST(BackgroundJobTest, EveryStartedJobRunsOnceWhetherAWorkerOrTheSettlerTakesIt) {
+    // Each job writes its own slot; settling every job then sees every slot written once, in
+    // whatever order workers and this thread took them.
+    constexpr int kJobs = 200;
+    std::vector<std::atomic<int>> runs(kJobs);
+    std::vector<std::shared_ptr<BackgroundJob>> jobs;
+    for (int i = 0; i < kJobs; ++i) {
+        jobs.push_back(std::make_shared<BackgroundJob>([&runs, i] { runs[std::size_t(i)] += 1; }));
+        BackgroundJob::start(jobs.back());
+    }
+    for (auto& job : jobs)
+        job->settle();
+    for (int i = 0; i < kJobs; ++i)
+        EXPECT_EQ(runs[std::size_t(i)].load(), 1) << "job " << i;
+}
+
+TEST(BackgroundJobTest, AJobDroppedBeforeAWorkerReachesItIsSkipped) {
+    // The pool holds jobs weakly: one released by its owner is never run.
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    for (int i = 0; i < 50; ++i) {
+        auto job = std::make_shared<BackgroundJob>([ran] { *ran += 1; });
+        BackgroundJob::start(job);
+        job->cancel();
+    }
+    // A cancelled job either never ran or had finished when cancel returned: the count cannot
+    // grow after this point.
+    const int seen = ran->load();
+    auto last = std::make_shared<BackgroundJob>([] {});
+    BackgroundJob::start(last);
+    last->settle();
+    EXPECT_EQ(ran->load(), seen);
+}
+
+TEST(BackgroundJobTest, AnExceptionInTheWorkEndsTheJobAndNotTheWorker) {
+    auto failing = std::make_shared<BackgroundJob>([] { throw std::runtime_error("broken"); });
+    BackgroundJob::start(failing);
+    failing->settle();
+    EXPECT_TRUE(failing->done());
+    int runs = 0;
+    auto next = std::make_shared<BackgroundJob>([&runs] { ++runs; });
+    BackgroundJob::start(next);
+    next->settle();
+    EXPECT_EQ(runs, 1);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "engine/core/BackgroundJob.hpp"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <deque>
 #include <thread>
@@ -9,25 +11,37 @@ namespace engine {
 
 namespace {
 
+class WorkerPool;
+WorkerPool* gPool = nullptr; // the pool, once made (the fork handlers reach it here)
+
 /// The worker threads and their queue. The pool is made on first use and never destroyed, so a
 /// job handed over while the program exits still finds it.
+///
+/// A process forked from this one (a test's child, say) has none of the workers: it starts with
+/// a fresh lock, no workers and the jobs still waiting, and starts workers of its own when it hands
+/// over work. (A job a worker was running at the fork never finishes in the child.)
 class WorkerPool {
 public:
     static WorkerPool& shared() {
-        static WorkerPool* pool = new WorkerPool();
+        static WorkerPool* pool = [] {
+            gPool = new WorkerPool();
+            pthread_atfork([] { gPool->mutex_->lock(); }, [] { gPool->mutex_->unlock(); },
+                           [] { gPool->forgetWorkers(); });
+            return gPool;
+        }();
         return *pool;
     }
 
     void add(const std::shared_ptr<BackgroundJob>& job) {
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(*mutex_);
             queue_.emplace_back(job);
             if (threads_ < maxThreads() && idle_ == 0) {
                 ++threads_;
                 std::thread([this] { serve(); }).detach();
             }
         }
-        wake_.notify_one();
+        wake_->notify_one();
     }
 
 private:
@@ -37,11 +51,20 @@ private:
         return std::clamp(static_cast<int>(cores) - 1, 1, 4);
     }
 
+    /// In a forked child: the workers' lock and wake-up belong to threads that are not there, so
+    /// both are made anew (the old ones are left as they are, never used again).
+    void forgetWorkers() {
+        mutex_ = new std::mutex();
+        wake_ = new std::condition_variable();
+        threads_ = 0;
+        idle_ = 0;
+    }
+
     void serve() {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(*mutex_);
         for (;;) {
             ++idle_;
-            wake_.wait(lock, [this] { return !queue_.empty(); });
+            wake_->wait(lock, [this] { return !queue_.empty(); });
             --idle_;
             std::weak_ptr<BackgroundJob> next = queue_.front();
             queue_.pop_front();
@@ -52,8 +75,8 @@ private:
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    std::mutex* mutex_ = new std::mutex();
+    std::condition_variable* wake_ = new std::condition_variable();
     std::deque<std::weak_ptr<BackgroundJob>> queue_;
     int threads_ = 0;
     int idle_ = 0;

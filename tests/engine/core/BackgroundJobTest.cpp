@@ -1,6 +1,7 @@
 #include "engine/core/BackgroundJob.hpp"
 
 #include <atomic>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -73,6 +74,28 @@ TEST(BackgroundJobTest, AnExceptionInTheWorkEndsTheJobAndNotTheWorker) {
     BackgroundJob::start(next);
     next->settle();
     EXPECT_EQ(runs, 1);
+}
+
+TEST(BackgroundJobTest, AForkedChildHandsOverAndSettlesWorkWithWorkersOfItsOwn) {
+    // Workers are running when the process forks (as a test's child process is made): the child
+    // has none of them, and its work must still be done rather than wait for them.
+    auto warm = std::make_shared<BackgroundJob>([] {});
+    BackgroundJob::start(warm);
+    warm->settle();
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            std::atomic<int> runs{0};
+            std::vector<std::shared_ptr<BackgroundJob>> jobs;
+            for (int i = 0; i < 20; ++i) {
+                jobs.push_back(std::make_shared<BackgroundJob>([&runs] { runs += 1; }));
+                BackgroundJob::start(jobs.back());
+            }
+            for (auto& job : jobs)
+                job->settle();
+            std::_Exit(runs.load() == 20 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -17,15 +17,18 @@ WorkerPool* gPool = nullptr; // the pool, once made (the fork handlers reach it 
 /// The worker threads and their queue. The pool is made on first use and never destroyed, so a
 /// job handed over while the program exits still finds it.
 ///
-/// A process forked from this one (a test's child, say) has none of the workers: it starts with
-/// a fresh lock, no workers and the jobs still waiting, and starts workers of its own when it hands
-/// over work. (A job a worker was running at the fork never finishes in the child.)
+/// A process forked from this one (a test's child, say) has none of the workers. A fork waits
+/// until no worker is in the middle of a job and holds the lock across it, so every job is either
+/// done or still waiting in the child's queue; the child starts with a fresh lock, no workers and
+/// the jobs still waiting, and starts workers of its own when it hands over work. (A job a worker
+/// was running at the fork could never finish in the child, and whoever settles it would wait for
+/// good.)
 class WorkerPool {
 public:
     static WorkerPool& shared() {
         static WorkerPool* pool = [] {
             gPool = new WorkerPool();
-            pthread_atfork([] { gPool->mutex_->lock(); }, [] { gPool->mutex_->unlock(); },
+            pthread_atfork([] { gPool->holdForFork(); }, [] { gPool->mutex_->unlock(); },
                            [] { gPool->forgetWorkers(); });
             return gPool;
         }();
@@ -51,13 +54,22 @@ private:
         return std::clamp(static_cast<int>(cores) - 1, 1, 4);
     }
 
-    /// In a forked child: the workers' lock and wake-up belong to threads that are not there, so
-    /// both are made anew (the old ones are left as they are, never used again).
+    /// Before a fork: waits until no job is running and keeps the lock (released after the fork).
+    void holdForFork() {
+        std::unique_lock lock(*mutex_);
+        quiet_->wait(lock, [this] { return running_ == 0; });
+        lock.release();
+    }
+
+    /// In a forked child: the workers' lock and wake-ups belong to threads that are not there, so
+    /// they are made anew (the old ones are left as they are, never used again).
     void forgetWorkers() {
         mutex_ = new std::mutex();
         wake_ = new std::condition_variable();
+        quiet_ = new std::condition_variable();
         threads_ = 0;
         idle_ = 0;
+        running_ = 0;
     }
 
     void serve() {
@@ -68,18 +80,22 @@ private:
             --idle_;
             std::weak_ptr<BackgroundJob> next = queue_.front();
             queue_.pop_front();
+            ++running_;
             lock.unlock();
             // A job that its owner dropped (or settled itself) is skipped.
             if (auto job = next.lock()) job->tryRun();
             lock.lock();
+            if (--running_ == 0) quiet_->notify_all();
         }
     }
 
     std::mutex* mutex_ = new std::mutex();
     std::condition_variable* wake_ = new std::condition_variable();
+    std::condition_variable* quiet_ = new std::condition_variable(); // running_ fell to 0
     std::deque<std::weak_ptr<BackgroundJob>> queue_;
     int threads_ = 0;
     int idle_ = 0;
+    int running_ = 0; // workers between taking a job and being done with it
 };
 
 } // namespace

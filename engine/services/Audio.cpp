@@ -13,6 +13,8 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <pthread.h>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -30,6 +32,23 @@ Audio* gCurrent = nullptr;
 std::unique_ptr<Audio> gDefault;
 Audio* gDeviceOwner = nullptr;
 
+// A process forked while the device is open (a test's child, say) has no audio thread, and the
+// device's lock may be held for good: by the audio thread in the middle of mixing, or by the fork
+// itself, which takes it so the thread is out of the mixer and its callbacks (SDL's locks are
+// recursive, owned by a thread the child does not have, so the child cannot release them). The
+// child's audio turns silent at once and never calls the mixer again: its sounds still end on
+// time, its calls never wait, and it never closes the device (closing waits for the thread).
+std::vector<SDL_AudioDeviceID> gOpenDevices; // SDL's ids of the devices open for the mixer
+bool gLockedForFork = false;
+bool gDeviceThreadLost = false;
+
+/// Remembers the devices SDL has open now (the mixer opens its own, by an id it keeps).
+void followOpenDevices() {
+    gOpenDevices.clear();
+    for (SDL_AudioDeviceID id = 1; id <= 32; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) gOpenDevices.push_back(id);
+}
+
 } // namespace
 
 // Reports of the mixer's audio thread, collected until the next update().
@@ -43,6 +62,31 @@ namespace {
 std::mutex gQueueMutex; // guards gQueue itself (set and cleared with the device)
 Audio::FinishQueue* gQueue = nullptr;
 } // namespace
+
+void Audio::holdDeviceForFork() {
+    gLockedForFork = gDeviceOwner != nullptr;
+    if (gLockedForFork)
+        for (SDL_AudioDeviceID id : gOpenDevices)
+            SDL_LockAudioDevice(id);
+}
+
+void Audio::releaseDeviceAfterFork() {
+    if (!gLockedForFork) return;
+    gLockedForFork = false;
+    for (SDL_AudioDeviceID id : gOpenDevices)
+        SDL_UnlockAudioDevice(id);
+}
+
+void Audio::loseDeviceInForkedChild() {
+    if (!gLockedForFork) return;
+    gLockedForFork = false;
+    gDeviceThreadLost = true;
+    // Nothing may reach the mixer's lock now: decoded samples are kept, never freed.
+    gDeviceOwner->device_ = false;
+    gDeviceOwner = nullptr;
+    gOpenDevices.clear();
+    gQueue = nullptr;
+}
 
 struct Audio::Channel {
     int number = 0;
@@ -103,7 +147,7 @@ void AudioHandle::release() {
         decoding_->cancel();
         decoding_.reset();
     }
-    if (chunk_) Mix_FreeChunk(chunk_);
+    if (chunk_ && !gDeviceThreadLost) Mix_FreeChunk(chunk_);
     chunk_ = nullptr;
 }
 
@@ -144,7 +188,9 @@ Audio::Audio(const AudioOptions& options) : finished_(std::make_unique<FinishQue
     frequency_ = options.frequency;
 
     if (options.openDevice) {
-        if (gDeviceOwner) {
+        if (gDeviceThreadLost) {
+            // A forked child: the parent's device is not this process's to open again.
+        } else if (gDeviceOwner) {
             log::warning("audio: the audio device is in use by another audio service; this one is silent");
         } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log::warning(std::string("audio: no audio device, sound is off: ") + SDL_GetError());
@@ -157,6 +203,12 @@ Audio::Audio(const AudioOptions& options) : finished_(std::make_unique<FinishQue
             } else {
                 device_ = true;
                 gDeviceOwner = this;
+                followOpenDevices();
+                static std::once_flag handlers;
+                std::call_once(handlers, [] {
+                    pthread_atfork(&Audio::holdDeviceForFork, &Audio::releaseDeviceAfterFork,
+                                   &Audio::loseDeviceInForkedChild);
+                });
                 int freq = 0, chans = 0;
                 Uint16 format = 0;
                 if (Mix_QuerySpec(&freq, &format, &chans)) {
@@ -195,11 +247,14 @@ Audio::~Audio() {
         }
     }
     if (device_) {
-        Mix_CloseAudio();
-        Mix_Quit();
+        if (!gDeviceThreadLost) {
+            Mix_CloseAudio();
+            Mix_Quit();
+        }
         gDeviceOwner = nullptr;
+        gOpenDevices.clear();
     }
-    if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdlInit_ && !gDeviceThreadLost) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (gCurrent == this) gCurrent = gDefault && gDefault.get() != this ? gDefault.get() : nullptr;
 }
 

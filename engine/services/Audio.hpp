@@ -185,6 +185,10 @@ private:
     void drainFinished();
     void deliver();
     static void onMixerChannelFinished(int mixChannel);
+    // Fork handlers: the device's thread is out of the mixer across a fork; the child goes silent.
+    static void holdDeviceForFork();
+    static void releaseDeviceAfterFork();
+    static void loseDeviceInForkedChild();
     static void pitchEffect(int mixChannel, void* stream, int len, void* udata);
 
     bool device_ = false;

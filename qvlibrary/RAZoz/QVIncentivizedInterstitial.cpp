@@ -141,7 +141,7 @@ AdObjectPtr QVIncentivizedInterstitial::chooseVideo() const {
 }
 
 void QVIncentivizedInterstitial::showIncentivizedInterstitial(std::function<void(bool)> userCallback) {
-    auto refuse = [this, &userCallback](const char* warning) {
+    auto refuse = [&userCallback](const char* warning) {
         printWarning(warning);
         QVTimer::start(kRefusalDelay, functionValue([userCallback] {
                            if (userCallback) userCallback(false);

@@ -1,5 +1,6 @@
 #include "tests/game/GameFixture.hpp"
 
+#include "engine/files/Files.hpp"
 #include "game/Configs/IngredientPackSaleData.hpp"
 #include "game/Configs/IngredientsData.hpp"
 #include "game/Configs/RecipeBooks.hpp"
@@ -12,6 +13,7 @@
 #include "qvlibrary/QVAudio/QVAudio.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 
+#include <filesystem>
 #include <numeric>
 
 namespace gametest {
@@ -92,6 +94,13 @@ void GameFixture::restart() {
     for (const auto& name : forgetOnTearDown())
         qv::unrequire(name);
     EconomyFixture::restart();
+}
+
+void GameFixture::wipeDocuments() {
+    restart();
+    const std::string folder = engine::files::folderPath(engine::files::Folder::Documents);
+    for (const auto& name : engine::files::listDirectory(folder))
+        std::filesystem::remove_all(std::filesystem::path(folder) / name);
 }
 
 } // namespace gametest

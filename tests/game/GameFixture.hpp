@@ -19,6 +19,8 @@ protected:
     void TearDown() override;
     /// A restart: every shared unit and the loaded data modules are made again on next use.
     void restart();
+    /// A new installation: a restart with nothing left in the documents folder.
+    void wipeDocuments();
     /// A credit's balance (0 when it has none).
     static double balance(const std::string& credit);
     /// How many channels the sound manager gives to the sound effect of that key and has not

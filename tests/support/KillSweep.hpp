@@ -6,7 +6,9 @@
 
 #include "engine/files/Files.hpp"
 
+#include <cerrno>
 #include <csignal>
+#include <string>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +38,7 @@ int sweepKills(Prepare&& prepare, Save&& save, Check&& check, int maxSteps = 200
             return -1;
         }
         if (child == 0) {
+            ::alarm(120); // a child that hangs fails the test (SIGALRM) instead of the whole run
             detail::killAfterStep = k;
             detail::stepsDone = 0;
             engine::files::setOperationHook(&detail::countStep);
@@ -47,7 +50,11 @@ int sweepKills(Prepare&& prepare, Save&& save, Check&& check, int maxSteps = 200
             ::_exit(0);
         }
         int status = 0;
-        if (::waitpid(child, &status, 0) != child) {
+        pid_t waited = 0;
+        do {
+            waited = ::waitpid(child, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+        if (waited != child) {
             ADD_FAILURE() << "waitpid failed";
             return -1;
         }
@@ -64,6 +71,32 @@ int sweepKills(Prepare&& prepare, Save&& save, Check&& check, int maxSteps = 200
     }
     ADD_FAILURE() << "the save takes more than " << maxSteps << " steps";
     return -1;
+}
+
+/// What a restart reads back after a kill: whether it is the whole old state or the whole new one,
+/// and the values in words for a failure's message.
+struct ReadBack {
+    bool isOld = false;
+    bool isNew = false;
+    std::string values;
+};
+
+/// Sweeps kills over `save` (as sweepKills) and expects every kill to leave the old state or the
+/// new one, never a mix; the new one once the save got through; and never the old one again after
+/// a kill had already left the new one. `readBack()` judges what is on disk.
+template <class Prepare, class Save, class Read>
+void expectOldOrNewAfterEveryKill(Prepare&& prepare, Save&& save, Read&& readBack) {
+    std::string seen; // "o" old, "n" new, after each kill in order
+    const int steps = sweepKills(prepare, save, [&](int, bool killed) {
+        const ReadBack state = readBack();
+        EXPECT_TRUE(state.isOld || state.isNew) << state.values;
+        if (!killed) {
+            EXPECT_TRUE(state.isNew) << state.values;
+        }
+        seen += state.isNew ? "n" : "o";
+    });
+    EXPECT_GE(steps, 3);
+    EXPECT_EQ(seen.find("no"), std::string::npos) << seen;
 }
 
 } // namespace testsupport

@@ -21,6 +21,20 @@ private:
     std::filesystem::path path_;
 };
 
+/// Runs in another current folder and comes back to the one it found when it goes.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(previous_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 /// Reads a whole file ("" when it cannot be read).
 std::string readFile(const std::filesystem::path& path);
 /// Writes a whole file, creating its folder.

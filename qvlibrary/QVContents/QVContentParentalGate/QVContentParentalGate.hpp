@@ -43,6 +43,8 @@ public:
 
     /// Leaves the stack with the frame's animation, then calls `callback`.
     void finish(std::function<void()> callback = {});
+    /// A close asked through the content's base: the same leaving, without a callback.
+    void finish(const engine::Args&) override { finish(std::function<void()>{}); }
     /// Compares the typed text with the sum and closes the gate either way.
     void checkAnswer(const std::string& answer);
     /// What the keys do (after the frame's checks and sound).

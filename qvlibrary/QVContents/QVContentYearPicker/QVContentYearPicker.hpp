@@ -53,6 +53,8 @@ public:
 
     /// Leaves with the frame's animation, then calls `callback`.
     void finish(std::function<void()> callback = {});
+    /// A close asked through the content's base: the same leaving, without a callback.
+    void finish(const engine::Args&) override { finish(std::function<void()>{}); }
     /// What the buttons do (Confirm checks the year before any sound).
     void confirm();
     void moveFocus(int step);

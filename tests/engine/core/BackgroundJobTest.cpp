@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using engine::BackgroundJob;
@@ -96,6 +99,28 @@ TEST(BackgroundJobTest, AForkedChildHandsOverAndSettlesWorkWithWorkersOfItsOwn) 
             std::_Exit(runs.load() == 20 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BackgroundJobTest, AJobRunningWhenTheProcessForksIsFinishedInTheChild) {
+    // A fork waits for the job a worker is in the middle of, so the child finds it done instead
+    // of waiting for good on a worker it does not have.
+    std::atomic<bool> begun{false};
+    auto slow = std::make_shared<BackgroundJob>([&begun] {
+        begun = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    });
+    BackgroundJob::start(slow);
+    while (!begun)
+        std::this_thread::yield();
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            ::alarm(60); // a child that waits for good fails instead of hanging the run
+            slow->settle();
+            std::_Exit(slow->done() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    slow->settle();
 }
 
 } // namespace

@@ -48,22 +48,10 @@ TEST_F(FilesTest, ConfigureMakesTheDataFolders) {
     EXPECT_EQ(files::pathFor("x.png"), resources + "/x.png") << "the resource folder is the default";
 }
 
-// Runs in another current folder and comes back to the one it found.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~CurrentFolder() { fs::current_path(previous_); }
-
-private:
-    fs::path previous_;
-};
-
 TEST_F(FilesTest, RelativeFoldersAreMadeAbsoluteOnce) {
     const std::string here = fs::canonical(dir.path()).string();
     {
-        CurrentFolder in(dir.path());
+        testsupport::CurrentFolder in(dir.path());
         files::configure({"./res/", "dA"});
         EXPECT_EQ(files::folderPath(files::Folder::Resource), here + "/res");
         EXPECT_EQ(files::folderPath(files::Folder::Temporary), here + "/dA/tmp");

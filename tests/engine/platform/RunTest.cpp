@@ -15,18 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs in another current folder and comes back to the one it found.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~CurrentFolder() { fs::current_path(previous_); }
-
-private:
-    fs::path previous_;
-};
-
 TEST(RunTest, RelativePathsOfTheCommandLineAreMadeAbsoluteAtStart) {
     testsupport::TempDir dir;
     const std::string here = fs::canonical(dir.path()).string();
@@ -38,7 +26,7 @@ TEST(RunTest, RelativePathsOfTheCommandLineAreMadeAbsoluteAtStart) {
     app.firstStage = [&](Runtime&) { temporary = files::folderPath(files::Folder::Temporary); };
     app.demoScenario = "screenshot demo\n";
 
-    CurrentFolder in(dir.path());
+    testsupport::CurrentFolder in(dir.path());
     std::ostringstream out, err;
     ASSERT_EQ(run({"--script", "scripts/./shot.txt", "--data-dir", "dA", "--screenshots", "shots/",
                    "--resources", "res"},

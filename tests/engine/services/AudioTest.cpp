@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -355,6 +357,29 @@ TEST_P(AudioTest, AListenerMayStartTheNextSound) {
     EXPECT_TRUE(audio->isChannelPlaying(second));
     if (second != first) {
         EXPECT_FALSE(audio->isChannelActive(first));
+    }
+}
+
+TEST_P(AudioTest, AChildForkedWhileSoundsPlayNeverWaitsForTheAudioThread) {
+    // The device's thread mixes the endless tone under the device's lock; a process forked at any
+    // moment (as the kill tests fork) must find that lock free, since it has no such thread.
+    PlayOptions endless;
+    endless.loops = -1;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(audio->play(tone, endless));
+    for (int fork = 0; fork < 40; ++fork) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(30); // a child that waits for good fails instead of hanging the run
+            const auto played = audio->play(tone);
+            audio->stop(played.channel);
+            audio->update(10);
+            std::_Exit(played ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "fork " << fork << ", status " << status;
     }
 }
 

@@ -9,7 +9,6 @@
 #include "tests/game/GameFixture.hpp"
 #include "tests/support/KillSweep.hpp"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,12 +32,9 @@ protected:
     static std::shared_ptr<RealWorldClocksManager> deliveries() {
         return RealWorldClocksManager::new_(game::kDeliveryClocksFileName, game::kDeliveryClocksPrefix);
     }
-    /// A new installation: nothing saved, the shared units made again.
+    /// A new installation at the test's time.
     void wipe() {
-        restart();
-        const std::string folder = engine::files::folderPath(engine::files::Folder::Documents);
-        for (const auto& name : engine::files::listDirectory(folder))
-            std::filesystem::remove_all(std::filesystem::path(folder) / name);
+        wipeDocuments();
         engine::wallclock::setOverride(kNow);
     }
     /// What a restart reads back: {whether the apple's clock runs, coins, apples, diamonds}.
@@ -60,26 +56,20 @@ protected:
         const auto same = [](const Stored& a, const Stored& b) {
             return a.clock == b.clock && a.coins == b.coins && a.apples == b.apples && a.diamonds == b.diamonds;
         };
-        std::string seen; // "o" old, "n" new, after each kill in order
-        const int steps = testsupport::sweepKills(
+        testsupport::expectOldOrNewAfterEveryKill(
             [&] {
                 wipe();
                 setUp();
                 restart();
             },
             operation,
-            [&](int, bool killed) {
+            [&] {
                 const Stored s = readBack();
-                const bool isOld = same(s, before), isNew = same(s, after);
-                EXPECT_TRUE(isOld || isNew) << "clock " << s.clock << ", coins " << s.coins << ", apples "
-                                            << s.apples << ", diamonds " << s.diamonds;
-                if (!killed) {
-                EXPECT_TRUE(isNew);
-            }
-                seen += isNew ? "n" : "o";
+                return testsupport::ReadBack{same(s, before), same(s, after),
+                                             "clock " + std::to_string(s.clock) + ", coins " + std::to_string(s.coins) +
+                                                 ", apples " + std::to_string(s.apples) + ", diamonds " +
+                                                 std::to_string(s.diamonds)};
             });
-        EXPECT_GE(steps, 3);
-        EXPECT_EQ(seen.find("no"), std::string::npos) << seen;
     }
 };
 

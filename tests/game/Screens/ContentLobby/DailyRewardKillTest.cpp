@@ -7,7 +7,6 @@
 #include "tests/game/Screens/ContentLobby/LobbyFixture.hpp"
 #include "tests/support/KillSweep.hpp"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,36 +17,26 @@ class DailyRewardKillTest : public gametest::LobbyFixture, public ::testing::Wit
 
 TEST_P(DailyRewardKillTest, TheRewardIsMarkedGivenOnlyWithItsCoins) {
     setSimulator(GetParam());
-    std::string seen; // "o" old, "n" new, after each kill in order
-    const int steps = testsupport::sweepKills(
+    testsupport::expectOldOrNewAfterEveryKill(
         [&] {
-            restart();
-            const std::string folder = engine::files::folderPath(engine::files::Folder::Documents);
-            for (const auto& name : engine::files::listDirectory(folder))
-                std::filesystem::remove_all(std::filesystem::path(folder) / name);
+            wipeDocuments();
             tutorialDone();
             qv::QVCredits().setCredits("kCreditCoins", 100);
             restart();
         },
         [&] { pushLobby(); }, // the first reward: day 1, 50 coins
-        [&](int, bool killed) {
+        [&] {
             restart();
             const bool marked = qv::QVSettingsFile::shared().read(game::kLastDailyRewardInSeconds) ==
                                 Value(game::DailyRewardManager::todayMidnight());
             const Value streak = qv::QVSettingsFile::shared().read(game::kConsecutiveDays);
             const double coins = balance("kCreditCoins");
-            const bool isOld = !marked && streak.isNil() && coins == 100;
-            const bool isNew = marked && streak == Value(1) && coins == 150;
-            EXPECT_TRUE(isOld || isNew) << "marked " << marked << ", streak " << streak.toString() << ", coins "
-                                        << coins;
-            if (!killed) {
-                EXPECT_TRUE(isNew);
-            }
-            seen += isNew ? "n" : "o";
             restart();
+            return testsupport::ReadBack{!marked && streak.isNil() && coins == 100,
+                                         marked && streak == Value(1) && coins == 150,
+                                         "marked " + std::to_string(marked) + ", streak " + streak.toString() +
+                                             ", coins " + std::to_string(coins)};
         });
-    EXPECT_GE(steps, 3);
-    EXPECT_EQ(seen.find("no"), std::string::npos) << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, DailyRewardKillTest, ::testing::Values(false, true),

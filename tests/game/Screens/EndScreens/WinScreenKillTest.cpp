@@ -6,7 +6,6 @@
 #include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
 #include "tests/support/KillSweep.hpp"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,13 +17,9 @@ class WinScreenKillTest : public gametest::EndScreenFixture, public ::testing::W
 
 TEST_P(WinScreenKillTest, TheStarIsSavedOnlyWithTheRewardsCoins) {
     setSimulator(GetParam());
-    std::string seen; // "o" old, "n" new, after each kill in order
-    const int steps = testsupport::sweepKills(
+    testsupport::expectOldOrNewAfterEveryKill(
         [&] {
-            restart();
-            const std::string folder = engine::files::folderPath(engine::files::Folder::Documents);
-            for (const auto& name : engine::files::listDirectory(folder))
-                std::filesystem::remove_all(std::filesystem::path(folder) / name);
+            wipeDocuments();
             qv::QVSettingsFile::shared().write("tutorialSteps", Value(Table::make()));
             currentRecipe(30, 0, 1);
             qv::QVSettingsFile::shared().save();
@@ -32,21 +27,15 @@ TEST_P(WinScreenKillTest, TheStarIsSavedOnlyWithTheRewardsCoins) {
             restart();
         },
         [&] { pushWin(results({0.5})); }, // the goal: one star and 33 + 3 coins
-        [&](int, bool killed) {
+        [&] {
             restart();
             const Value levels = qv::QVSettingsFile::shared().read("Pack1LevelsManagerSaveKey");
             const double stars = levels["levels"][1]["stars"].numberOr(0);
             const double coins = balance("kCreditCoins");
-            const bool isOld = stars == 0 && coins == 100, isNew = stars == 1 && coins == 136;
-            EXPECT_TRUE(isOld || isNew) << "stars " << stars << ", coins " << coins;
-            if (!killed) {
-                EXPECT_TRUE(isNew);
-            }
-            seen += isNew ? "n" : "o";
             restart();
+            return testsupport::ReadBack{stars == 0 && coins == 100, stars == 1 && coins == 136,
+                                         "stars " + std::to_string(stars) + ", coins " + std::to_string(coins)};
         });
-    EXPECT_GE(steps, 3);
-    EXPECT_EQ(seen.find("no"), std::string::npos) << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, WinScreenKillTest, ::testing::Values(false, true),

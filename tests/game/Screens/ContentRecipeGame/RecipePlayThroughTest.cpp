@@ -7,9 +7,6 @@
 // test. Each recipe must reach the win screen with every step "Perfect", but for the steps whose
 // own numbers leave "Perfect" to chance, which must be at least "Great".
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include "game/Configs/RecipeBooks.hpp"
 #include "game/Managers/RecipeManager.hpp"
 #include "game/Managers/UtensilManager.hpp"
@@ -72,19 +69,7 @@ void PrintTo(const Recipe& recipe, std::ostream* os) {
     *os << recipe.name;
 }
 
-/// Under the leak checker: what a play allocates is not reported as a leak. A recipe page with a
-/// utensil cell (its order button) is left in a reference cycle when the run ends, a known fault
-/// of the recipe page that this suite does not test; the sanitizer still checks every access.
-struct LeakReportsPaused {
-#if defined(__SANITIZE_ADDRESS__)
-    LeakReportsPaused() { __lsan_disable(); }
-    ~LeakReportsPaused() { __lsan_enable(); }
-#endif
-};
-
-class RecipePlayThroughTest : private LeakReportsPaused,
-                              public gametest::RecipeRunFixture,
-                              public ::testing::WithParamInterface<Recipe> {
+class RecipePlayThroughTest : public gametest::RecipeRunFixture, public ::testing::WithParamInterface<Recipe> {
 protected:
     bool recordsEndScreens() const override { return false; }
 

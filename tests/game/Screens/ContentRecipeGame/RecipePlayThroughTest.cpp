@@ -10,7 +10,6 @@
 #include "game/Configs/RecipeBooks.hpp"
 #include "game/Managers/RecipeManager.hpp"
 #include "game/Managers/UtensilManager.hpp"
-#include "game/RecipesData/RecipeLoader.hpp"
 #include "game/Screens/ContentGameOverLevelLose/ContentGameOverLevelLose.hpp"
 #include "game/Screens/ContentGameOverLevelWin/ContentGameOverLevelWin.hpp"
 #include "game/Screens/ContentMinigames/ContentDragHandTutorial.hpp"
@@ -21,13 +20,10 @@
 #include "game/Screens/ContentMinigames/ContentMinigameSlice/ContentMinigameSlice.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTurnOff/ContentMinigameTurnOff.hpp"
-#include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "game/Screens/ContentRecipePage/ContentRecipePage.hpp"
-#include "game/Screens/Popups/PopupModules.hpp"
 #include "game/Utils/Utils.hpp"
 #include "qvlibrary/QVGameLevelsManager.hpp"
 #include "qvlibrary/QVRequire.hpp"
-#include "qvlibrary/QVTimer.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -76,24 +72,10 @@ protected:
     void TearDown() override {
         run = nullptr;
         RecipeRunFixture::TearDown();
-        qv::QVTimer::cancelAll();
-        const game::PathGlobals& p = game::paths();
-        for (const std::string& name :
-             {p.recipePageContentScriptFile, p.recipePageContentPath + "ContentRecipePageStylesheet",
-              p.recipePageContentPath + "ContentRecipeConstants", p.lobbyContentScriptFile}) {
-            qv::unrequire(name);
-            qv::ModuleRegistry::shared().unregisterModule(name);
-        }
     }
 
     void onAppStart() override {
-        qv::QVTimer::installTimerFunctions();
-        auto& registry = qv::ModuleRegistry::shared();
-        game::registerPopupModules(registry);
-        game::RecipesData::registerRecipeScripts(registry);
-        game::ContentPackSelection::registerModules(registry);
-        game::ContentRecipePage::registerModule(registry);
-        game::RecordingScreens::registerStandIn(registry, game::paths().lobbyContentScriptFile, "Kitchen");
+        registerRecipePage();
         const Recipe& recipe = GetParam();
         const engine::TablePtr config = qv::require(game::packLevelsManagerConfigPath(recipe.book)).tableOr();
         level = qv::QVGameLevelsManager::new_(config)->getLevelForIndex(recipe.index);

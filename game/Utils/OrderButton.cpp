@@ -63,6 +63,14 @@ std::shared_ptr<OrderButton> OrderButton::new_(const Params& params, Hooks hooks
     return button;
 }
 
+OrderButton::~OrderButton() {
+    // The multi-state button's look holds the button firmly as its game-object parent, and the
+    // look's skeleton holds the look: links that only the "finalize" of leaving the display cuts.
+    // A button that never came to be shown would keep itself alive with its looks; here it is
+    // finalized instead (removeSelf without a group). One still in a group is left to its group.
+    if (buyButton && !buyButton->isFinalized() && !buyButton->parent()) buyButton->removeSelf();
+}
+
 void OrderButton::build() {
     std::weak_ptr<OrderButton> weak = weak_from_this();
     auto builder = [weak](Value look) {

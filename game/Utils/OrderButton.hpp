@@ -69,6 +69,9 @@ public:
 
     /// A stopped button in the order look. The hooks should hold their owner weakly.
     static std::shared_ptr<OrderButton> new_(const Params& params, Hooks hooks);
+    /// A button that goes while `buyButton` is in no group and never left the display (an owner
+    /// built it and dropped it unshown) releases `buyButton` as leaving the display would.
+    ~OrderButton();
 
     const std::string& id() const { return params_.id; }
     std::optional<OrderItem> item;

@@ -3,7 +3,8 @@
 // the generated resources, a landscape runtime whose program-wide events reach its listeners,
 // the game's modules that the run reaches by path, a seeded shared generator and a started
 // content stack on the stage. Helpers make Add steps, push a run or a lone minigame, wait on
-// conditions frame by frame and drag an ingredient into the bowl.
+// conditions frame by frame and drag an ingredient into the bowl. A test that starts on the recipe
+// page registers it with registerRecipePage; the tear-down forgets it again.
 
 #include "engine/platform/DisplaySettings.hpp"
 #include "engine/platform/HeadlessDriver.hpp"
@@ -16,11 +17,15 @@
 #include "game/GeneralStylesheet.hpp"
 #include "game/Managers/RealWorldClocksManager.hpp"
 #include "game/QVConfig/QVProductsConfig.hpp"
+#include "game/RecipesData/RecipeLoader.hpp"
 #include "game/RecipesData/RecipeScript.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
+#include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "game/Screens/ContentRecipeGame/ContentRecipeGame.hpp"
 #include "game/Screens/ContentRecipeGame/RecipeRunModules.hpp"
+#include "game/Screens/ContentRecipePage/ContentRecipePage.hpp"
+#include "game/Screens/Popups/PopupModules.hpp"
 #include "game/assets/AssetCatalogue.hpp"
 #include "game/assets/General/GameShapes.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
@@ -28,6 +33,7 @@
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/QVUnrequire.hpp"
 #include "tests/game/GameFixture.hpp"
 #include "tests/game/ScreenNameRecorder.hpp"
@@ -90,6 +96,7 @@ protected:
             registry.unregisterModule(name);
         }
         game::GeneralStylesheet::reset();
+        if (recipePage_) forgetRecipePage();
     }
 
     /// What the driver's start runs: the world the run lives in.
@@ -144,6 +151,20 @@ protected:
 
     /// Runs last in the driver's start (a test's own first screens).
     virtual void onAppStart() {}
+
+    /// For a test that starts on the recipe page or book selection (from its onAppStart): the
+    /// timer functions, the popups, the recipe scripts, book selection, the recipe page and a
+    /// stand-in kitchen. The tear-down forgets them again.
+    void registerRecipePage() {
+        qv::QVTimer::installTimerFunctions();
+        auto& registry = qv::ModuleRegistry::shared();
+        game::registerPopupModules(registry);
+        game::RecipesData::registerRecipeScripts(registry);
+        game::ContentPackSelection::registerModules(registry);
+        game::ContentRecipePage::registerModule(registry);
+        game::RecordingScreens::registerStandIn(registry, game::paths().lobbyContentScriptFile, "Kitchen");
+        recipePage_ = true;
+    }
     /// Whether the win and lose screens are the recording stand-ins (the run's own tests) rather
     /// than the game's.
     virtual bool recordsEndScreens() const { return true; }
@@ -286,8 +307,24 @@ protected:
     ScreenNameRecorder screenNames;
 
 private:
+    /// The timers the recipe page left are cancelled, and its script, stylesheet and constants
+    /// and the kitchen's stand-in leave the module cache and the registry, so the next test
+    /// loads them anew.
+    void forgetRecipePage() {
+        recipePage_ = false;
+        qv::QVTimer::cancelAll();
+        const game::PathGlobals& p = game::paths();
+        for (const std::string& name :
+             {p.recipePageContentScriptFile, p.recipePageContentPath + "ContentRecipePageStylesheet",
+              p.recipePageContentPath + "ContentRecipeConstants", p.lobbyContentScriptFile}) {
+            qv::unrequire(name);
+            qv::ModuleRegistry::shared().unregisterModule(name);
+        }
+    }
+
     std::vector<std::string> registered_;
     qv::RuntimeEventDispatch previousDispatch_;
+    bool recipePage_ = false;
 };
 
 } // namespace gametest

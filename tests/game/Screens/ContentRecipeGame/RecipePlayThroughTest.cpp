@@ -7,13 +7,9 @@
 // test. Each recipe must reach the win screen with every step "Perfect", but for the steps whose
 // own numbers leave "Perfect" to chance, which must be at least "Great".
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include "game/Configs/RecipeBooks.hpp"
 #include "game/Managers/RecipeManager.hpp"
 #include "game/Managers/UtensilManager.hpp"
-#include "game/RecipesData/RecipeLoader.hpp"
 #include "game/Screens/ContentGameOverLevelLose/ContentGameOverLevelLose.hpp"
 #include "game/Screens/ContentGameOverLevelWin/ContentGameOverLevelWin.hpp"
 #include "game/Screens/ContentMinigames/ContentDragHandTutorial.hpp"
@@ -24,13 +20,10 @@
 #include "game/Screens/ContentMinigames/ContentMinigameSlice/ContentMinigameSlice.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTurnOff/ContentMinigameTurnOff.hpp"
-#include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "game/Screens/ContentRecipePage/ContentRecipePage.hpp"
-#include "game/Screens/Popups/PopupModules.hpp"
 #include "game/Utils/Utils.hpp"
 #include "qvlibrary/QVGameLevelsManager.hpp"
 #include "qvlibrary/QVRequire.hpp"
-#include "qvlibrary/QVTimer.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -72,43 +65,17 @@ void PrintTo(const Recipe& recipe, std::ostream* os) {
     *os << recipe.name;
 }
 
-/// Under the leak checker: what a play allocates is not reported as a leak. A recipe page with a
-/// utensil cell (its order button) is left in a reference cycle when the run ends, a known fault
-/// of the recipe page that this suite does not test; the sanitizer still checks every access.
-struct LeakReportsPaused {
-#if defined(__SANITIZE_ADDRESS__)
-    LeakReportsPaused() { __lsan_disable(); }
-    ~LeakReportsPaused() { __lsan_enable(); }
-#endif
-};
-
-class RecipePlayThroughTest : private LeakReportsPaused,
-                              public gametest::RecipeRunFixture,
-                              public ::testing::WithParamInterface<Recipe> {
+class RecipePlayThroughTest : public gametest::RecipeRunFixture, public ::testing::WithParamInterface<Recipe> {
 protected:
     bool recordsEndScreens() const override { return false; }
 
     void TearDown() override {
         run = nullptr;
         RecipeRunFixture::TearDown();
-        qv::QVTimer::cancelAll();
-        const game::PathGlobals& p = game::paths();
-        for (const std::string& name :
-             {p.recipePageContentScriptFile, p.recipePageContentPath + "ContentRecipePageStylesheet",
-              p.recipePageContentPath + "ContentRecipeConstants", p.lobbyContentScriptFile}) {
-            qv::unrequire(name);
-            qv::ModuleRegistry::shared().unregisterModule(name);
-        }
     }
 
     void onAppStart() override {
-        qv::QVTimer::installTimerFunctions();
-        auto& registry = qv::ModuleRegistry::shared();
-        game::registerPopupModules(registry);
-        game::RecipesData::registerRecipeScripts(registry);
-        game::ContentPackSelection::registerModules(registry);
-        game::ContentRecipePage::registerModule(registry);
-        game::RecordingScreens::registerStandIn(registry, game::paths().lobbyContentScriptFile, "Kitchen");
+        registerRecipePage();
         const Recipe& recipe = GetParam();
         const engine::TablePtr config = qv::require(game::packLevelsManagerConfigPath(recipe.book)).tableOr();
         level = qv::QVGameLevelsManager::new_(config)->getLevelForIndex(recipe.index);

@@ -1,9 +1,11 @@
 // The recipe page's utensil card: order the appliance, watch its clock, hurry or claim it; the
-// claim, here or from its order box, gives it once and hands the card back to the page.
+// claim, here or from its order box, gives it once and hands the card back to the page; a card
+// that goes, shown or not, leaves nothing of itself alive.
 #include "game/Screens/ContentRecipePage/CellUtensil.hpp"
 
 #include "engine/time/WallClock.hpp"
 #include "game/Managers/PacksManager.hpp"
+#include "qvskeleton/QVWidget/ButtonBaseSkeleton.hpp"
 #include "tests/game/Screens/ContentRecipePage/RecipePageFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,42 @@ TEST_F(CellUtensilTest, AClaimOfItsOrderBoxHandsTheCardBackWithoutASecondGrant) 
     qv::QVNotification::shared().notify(Value("kBoxClaimed"), {Value("kUtensilBlender")});
     EXPECT_EQ(bought, 0);
     EXPECT_FALSE(card->alreadyBoughtUtensil());
+}
+
+TEST_F(CellUtensilTest, ACardDroppedUnshownOrShownAndRemovedLeavesNothingAlive) {
+    // The page builds a card for an owned utensil and drops it unshown; a card it shows goes
+    // with the page. Either way nothing of the card, its order button or the button's look and
+    // skeleton may be left holding itself alive.
+    struct Case {
+        const char* name;
+        bool shown;
+    };
+    for (Case c : {Case{"dropped unshown", false}, Case{"shown, started and removed", true}}) {
+        SCOPED_TRACE(c.name);
+        auto made = CellUtensil::new_({"kUtensilOven", nullptr, std::nullopt});
+        if (c.shown) {
+            runtime.stage().insert(made);
+            made->gameObject_start();
+            runtime.advance(100);
+            made->gameObject_stop();
+            made->removeSelf();
+        }
+        std::weak_ptr<CellUtensil> cell = made;
+        std::weak_ptr<OrderButton> order = made->orderButton;
+        std::weak_ptr<qv::MultiStateButton> button = made->orderButton->buyButton;
+        std::weak_ptr<qv::ButtonGroup> look = made->orderButton->buyButton->current;
+        auto skeletonLook = std::dynamic_pointer_cast<qv::SkeletonButtonGroup>(look.lock());
+        ASSERT_TRUE(skeletonLook);
+        std::weak_ptr<qv::QVSkeleton> skeleton = skeletonLook->skeleton;
+        skeletonLook.reset();
+        made.reset();
+        runtime.advance(100);
+        EXPECT_TRUE(cell.expired());
+        EXPECT_TRUE(order.expired());
+        EXPECT_TRUE(button.expired()) << "the order button's multi-state button is still held";
+        EXPECT_TRUE(look.expired()) << "its look is still held";
+        EXPECT_TRUE(skeleton.expired()) << "the look's skeleton is still held";
+    }
 }
 
 } // namespace

@@ -7,15 +7,12 @@
 #include "game/Managers/RecipeManager.hpp"
 #include "game/Managers/TutorialManager.hpp"
 #include "game/Configs/RecipeBooks.hpp"
-#include "game/RecipesData/RecipeLoader.hpp"
 #include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "game/Screens/ContentPause/ContentPause.hpp"
 #include "game/Screens/ContentRecipePage/ContentRecipePage.hpp"
-#include "game/Screens/Popups/PopupModules.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVGameLevelsManager.hpp"
 #include "qvlibrary/QVRequire.hpp"
-#include "qvlibrary/QVTimer.hpp"
 #include "tests/game/GoogleStoreBuild.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
 
@@ -38,24 +35,10 @@ protected:
     }
     void TearDown() override {
         RecipeRunFixture::TearDown();
-        qv::QVTimer::cancelAll();
-        const game::PathGlobals& p = game::paths();
-        for (const std::string& name :
-             {p.recipePageContentScriptFile, p.recipePageContentPath + "ContentRecipePageStylesheet",
-              p.recipePageContentPath + "ContentRecipeConstants", p.lobbyContentScriptFile}) {
-            qv::unrequire(name);
-            qv::ModuleRegistry::shared().unregisterModule(name);
-        }
         store_.end();
     }
     void onAppStart() override {
-        qv::QVTimer::installTimerFunctions();
-        auto& registry = qv::ModuleRegistry::shared();
-        game::registerPopupModules(registry);
-        game::RecipesData::registerRecipeScripts(registry);
-        game::ContentPackSelection::registerModules(registry);
-        game::ContentRecipePage::registerModule(registry);
-        game::RecordingScreens::registerStandIn(registry, game::paths().lobbyContentScriptFile, "Kitchen");
+        registerRecipePage();
         eggsBefore = qv::QVCredits().getCredits("kCreditIngredientEgg").numberOr(0);
         if (bookSelectionFirst) {
             stack->pushContentAndStart(Value(game::ContentPackSelection::modulePath()));

@@ -10,6 +10,7 @@
 #include "qvlibrary/QVInternals/ContentWebviewByPath.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVTable.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/old/QVLegacyNetwork.hpp"
 
 #include <memory>
@@ -62,12 +63,21 @@ TablePtr linkStyle(const TablePtr& params) {
     return params->get("stylesheet").asTable()->get("text").asTable()->get("ExternalLink").asTable();
 }
 
-engine::TextPtr newStyledText(engine::Group& parent, const std::string& label, const TablePtr& style) {
+std::string fontOf(const TablePtr& style) {
+    Value font = style->get("font");
+    return font.isString() ? font.asString() : engine::kSystemFont;
+}
+
+double sizeOf(const TablePtr& style) {
+    return style->get("size").numberOr(12);
+}
+
+// `size` above 0 replaces the style's size.
+engine::TextPtr newStyledText(engine::Group& parent, const std::string& label, const TablePtr& style, double size = 0) {
     engine::TextOptions options;
     options.text = label;
-    Value font = style->get("font");
-    options.font = font.isString() ? font.asString() : engine::kSystemFont;
-    options.fontSize = style->get("size").numberOr(12);
+    options.font = fontOf(style);
+    options.fontSize = size > 0 ? size : sizeOf(style);
     auto text = engine::newText(&parent, options);
     if (auto color = engine::colorFromValues({style->get("color")})) text->setFillColor(*color);
     return text;
@@ -89,11 +99,12 @@ struct Link {
 };
 
 // The link's group, inserted into `parent` (nullptr: the stage); its text is centred on its origin.
-Link newLink(const LinkKind& kind, const TablePtr& params, engine::Group* parent) {
+// `size` above 0 replaces the style's font size.
+Link newLink(const LinkKind& kind, const TablePtr& params, engine::Group* parent, double size = 0) {
     TablePtr style = linkStyle(params);
     GroupPtr group = engine::newGroup(parent);
     const std::string label = t(kind.textKey);
-    engine::TextPtr text = newStyledText(*group, label, style);
+    engine::TextPtr text = newStyledText(*group, label, style, size);
     const double width = text->width();
     const double height = text->height();
 
@@ -152,15 +163,29 @@ GroupPtr QVLegalLinks::newPrivacyPolicyAndTermsOfService(TablePtr params) {
     GroupPtr group = engine::newGroup(nullptr);
     group->setAnchorChildren(true);
 
-    engine::TextPtr joining = newStyledText(*group, " " + t("QVLegalLinks and") + " ", linkStyle(params));
+    const std::string joiningText = " " + t("QVLegalLinks and") + " ";
+    // With a width, the font is lowered until the line fits it (broken, until its longer line does).
+    double size = 0;
+    if (const double width = params->get("width").numberOr(0); width > 0) {
+        const TablePtr style = linkStyle(params);
+        const std::string privacyText = t(kPrivacyPolicy.textKey), termsText = joiningText + t(kTermsOfService.textKey);
+        const std::string line =
+            !params->get("breakLine").truthy() ? privacyText + termsText
+            : engine::measureText(privacyText, fontOf(style), sizeOf(style)).width >
+                    engine::measureText(termsText, fontOf(style), sizeOf(style)).width
+                ? privacyText
+                : termsText;
+        size = QVText::fittingFontSize(line, fontOf(style), sizeOf(style), width);
+    }
+    engine::TextPtr joining = newStyledText(*group, joiningText, linkStyle(params), size);
     const double joinLeft = -joining->width() / 2;
     const double joinRight = joining->width() / 2;
 
-    Link terms = newLink(kTermsOfService, params, group.get());
+    Link terms = newLink(kTermsOfService, params, group.get(), size);
     const double termsWidth = terms.width;
     terms.group->setPosition(joinRight + termsWidth / 2, 0);
 
-    Link link = newLink(kPrivacyPolicy, params, group.get());
+    Link link = newLink(kPrivacyPolicy, params, group.get(), size);
     const GroupPtr& privacy = link.group;
     const double privacyWidth = link.width;
     if (params->get("breakLine").truthy()) {

@@ -12,7 +12,9 @@
 // params (all optional, defaults filled in; the caller's values win): stylesheet.text.ExternalLink
 // {font (system font), size (12), color ({0, 0, 0, 1}), lineYOffset (underline y from the text's
 // centre; default half the text's height), lineStrokeWidth (1.5)}, buttonSound (a sound record
-// played on a tap), and for the combined line alignPolicy ("left" or "right") and breakLine.
+// played on a tap), and for the combined line alignPolicy ("left" or "right"), breakLine and
+// width (when above 0, the font size is lowered until the line, or broken its longer line, is at
+// most that wide: a line in a box of fixed size).
 // Link texts: the localised "QVLegalLinks Privacy Policy", "QVLegalLinks Terms of Service" and
 // the joining word "QVLegalLinks and".
 

@@ -8,6 +8,9 @@
 #include "qvlibrary/QVI18n.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
+
+#include <algorithm>
 
 namespace qv {
 
@@ -162,64 +165,86 @@ bool QVContentBoxParts::place(const DisplayObjectPtr& object, const TablePtr& st
     return true;
 }
 
-void QVContentBoxParts::drawBox(engine::Group& boxGroup, const TablePtr& stylesheet, double width, double height) {
+DisplayObjectPtr QVContentBoxParts::drawBox(engine::Group& boxGroup, const TablePtr& stylesheet, double width, double height) {
     const TablePtr box = stylesheet->get("box")["Default"].tableOr(Table::make());
     const double inset = box->get("inset").numberOr(0);
     const TablePtr color = box->get("color").tableOr();
+    // The box and the header band are each one picture of several pieces.
+    auto face = std::make_shared<engine::Group>();
+    boxGroup.insert(face);
     if (color) {
-        auto fill = engine::newRect(&boxGroup, 0, 0, width - 2 * inset, height - 2 * inset);
+        auto fill = engine::newRect(face.get(), 0, 0, width - 2 * inset, height - 2 * inset);
         fill->setFillColor({float(color->get(1).numberOr(0) / kChannel), float(color->get(2).numberOr(0) / kChannel),
                             float(color->get(3).numberOr(0) / kChannel)});
     }
     // A tile at (x, y), stretched to w x h, mirrored by the signs of sx and sy.
-    auto tile = [&](const Value& name, double x, double y, double w, double h, double sx, double sy) {
+    auto tile = [&](engine::Group& into, const Value& name, double x, double y, double w, double h, double sx,
+                    double sy) {
         DisplayObjectPtr part = sheetImage(stylesheet, name, true);
         if (!part || w <= 0 || h <= 0) return;
-        const double cw = part->contentWidth(), ch = part->contentHeight();
+        const double cw = part->width(), ch = part->height();
         part->setXScale(sx * (cw > 0 ? w / cw : 1));
         part->setYScale(sy * (ch > 0 ? h / ch : 1));
         part->setPosition(x, y);
-        boxGroup.insert(part);
+        into.insert(part);
     };
     const double t = kTileSize, left = -width / 2 + t / 2, right = width / 2 - t / 2;
     const double top = -height / 2 + t / 2, bottom = height / 2 - t / 2;
     if (const TablePtr border = stylesheet->get("border")[box->get("border")].tableOr()) {
-        tile(border->get("top"), 0, top, width - 2 * t, t, 1, 1);
-        tile(border->get("top"), 0, bottom, width - 2 * t, t, 1, -1);
-        tile(border->get("left"), left, 0, t, height - 2 * t, 1, 1);
-        tile(border->get("left"), right, 0, t, height - 2 * t, -1, 1);
-        tile(border->get("corner"), left, top, t, t, 1, 1);
-        tile(border->get("corner"), right, top, t, t, -1, 1);
-        tile(border->get("corner"), left, bottom, t, t, 1, -1);
-        tile(border->get("corner"), right, bottom, t, t, -1, -1);
+        tile(*face, border->get("top"), 0, top, width - 2 * t, t, 1, 1);
+        tile(*face, border->get("top"), 0, bottom, width - 2 * t, t, 1, -1);
+        tile(*face, border->get("left"), left, 0, t, height - 2 * t, 1, 1);
+        tile(*face, border->get("left"), right, 0, t, height - 2 * t, -1, 1);
+        tile(*face, border->get("corner"), left, top, t, t, 1, 1);
+        tile(*face, border->get("corner"), right, top, t, t, -1, 1);
+        tile(*face, border->get("corner"), left, bottom, t, t, 1, -1);
+        tile(*face, border->get("corner"), right, bottom, t, t, -1, -1);
     }
     if (const TablePtr header = stylesheet->get("border")["Header"].tableOr()) {
+        auto band = std::make_shared<engine::Group>();
+        boxGroup.insert(band);
         const double in = header->get("inset").numberOr(t);
         DisplayObjectPtr probe = sheetImage(stylesheet, header->get("center"), true);
-        const double h = probe ? probe->contentHeight() : 0;
+        const double h = probe ? probe->height() : 0;
         const double y = -height / 2 + h / 2;
-        tile(header->get("center"), 0, y, width - 2 * in, h, 1, 1);
-        tile(header->get("left"), -width / 2 + in / 2, y, in, h, 1, 1);
-        tile(header->get("left"), width / 2 - in / 2, y, in, h, -1, 1);
+        tile(*band, header->get("center"), 0, y, width - 2 * in, h, 1, 1);
+        tile(*band, header->get("left"), -width / 2 + in / 2, y, in, h, 1, 1);
+        tile(*band, header->get("left"), width / 2 - in / 2, y, in, h, -1, 1);
         if (probe) probe->removeSelf();
     }
     if (DisplayObjectPtr icon = sheetImage(stylesheet, stylesheet->get("images")["icon"])) {
         boxGroup.insert(icon);
         place(icon, stylesheet, "Icon");
+        return icon;
     }
+    return nullptr;
 }
 
-DisplayObjectPtr QVContentBoxParts::drawTitle(engine::Group& boxGroup, const TablePtr& stylesheet, const std::string& key) {
+double QVContentBoxParts::widthBeside(const engine::DisplayObjectPtr& icon, double x, double width) {
+    if (!icon) return width;
+    const double left = icon->x() - icon->width() / 2, right = icon->x() + icon->width() / 2;
+    double half = width / 2;
+    if (right <= x) half = std::min(half, x - right - kTextMargin);
+    else if (left >= x) half = std::min(half, left - x - kTextMargin);
+    return std::max(0.0, 2 * half);
+}
+
+DisplayObjectPtr QVContentBoxParts::drawTitle(engine::Group& boxGroup, const TablePtr& stylesheet, const std::string& key,
+                                              const engine::DisplayObjectPtr& icon, double height) {
     if (DisplayObjectPtr holder = sheetImage(stylesheet, stylesheet->get("images")["titleHolder"])) {
         boxGroup.insert(holder);
         place(holder, stylesheet, "TitleHolder");
     }
+    const TablePtr at = stylesheet->get("positions")["Title"].tableOr();
+    const double width = widthBeside(icon, at ? at->get(1).numberOr(0) : 0, kTitleWidth);
     DisplayObjectPtr title = QVStyle::newText(Table::of({{"label", QVI18n::shared().text(key)},
                                                          {"style", stylesheet->get("text")["Title"]},
-                                                         {"width", kTitleWidth},
+                                                         {"width", width},
                                                          {"align", "center"}}));
     boxGroup.insert(title);
     place(title, stylesheet, "Title");
+    // A long title (a translation) wraps, and shrinks until its lines fit their room.
+    if (title) QVText::shrinkToFit(*title, width, height);
     return title;
 }
 

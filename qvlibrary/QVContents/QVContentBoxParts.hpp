@@ -23,6 +23,8 @@ struct QVContentBoxParts {
     static constexpr const char* kFontName = "QVkomikatitle";
     static constexpr double kTileSize = 32;
     static constexpr double kTitleWidth = 300;
+    /// What a text keeps clear of a picture beside it.
+    static constexpr double kTextMargin = 4;
 
     /// One frame of a sheet descriptor.
     struct Frame {
@@ -79,12 +81,20 @@ struct QVContentBoxParts {
     /// Puts the object at `positions.<key>` when the stylesheet gives it; true when it did.
     static bool place(const engine::DisplayObjectPtr& object, const engine::TablePtr& stylesheet, const char* key);
 
-    /// Draws into the box group, bottom to top: the box, the header band, the icon.
-    static void drawBox(engine::Group& boxGroup, const engine::TablePtr& stylesheet, double width, double height);
+    /// Draws into the box group, bottom to top: the box, the header band (each a group of its
+    /// pieces, so each reads as one picture), the icon; gives the icon (null without one).
+    static engine::DisplayObjectPtr drawBox(engine::Group& boxGroup, const engine::TablePtr& stylesheet, double width,
+                                            double height);
     /// Draws the title holder (when `images.titleHolder` is set) and the localised title of `key`
-    /// in `text.Title` at `positions.Title`; gives the title.
+    /// in `text.Title` at `positions.Title`: kTitleWidth wide, or as wide as the room beside the
+    /// icon in the box's top corner allows (so the words never run over the logo); it wraps and
+    /// its font is lowered until its lines fit that width and `height`. Gives the title.
     static engine::DisplayObjectPtr drawTitle(engine::Group& boxGroup, const engine::TablePtr& stylesheet,
-                                              const std::string& key);
+                                              const std::string& key, const engine::DisplayObjectPtr& icon,
+                                              double height);
+    /// How wide a text centred at `x` can be, at most `width`, without reaching the icon beside it
+    /// (the icon's local size at its position; null: `width`).
+    static double widthBeside(const engine::DisplayObjectPtr& icon, double x, double width);
 };
 
 } // namespace qv

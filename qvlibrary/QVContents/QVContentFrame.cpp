@@ -12,6 +12,7 @@
 #include "qvlibrary/QVCompatibleTransition.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
 namespace qv {
@@ -24,6 +25,8 @@ using engine::Value;
 namespace {
 
 constexpr double kClosedScale = 0.001;
+// What a button's label keeps clear of the edges of its picture.
+constexpr double kLabelMarginX = 6, kLabelMarginY = 4;
 
 Value once(std::function<void()> body) {
     return Value([body = std::move(body)](const Args&) {
@@ -110,6 +113,8 @@ engine::DisplayObjectPtr QVFramedContent::newFrameButton(const engine::ImageShee
              auto group = std::make_shared<engine::Group>();
              group->insert(sheetPicture(sheet, released, w, h));
              auto text = engine::makeText(Table::of({{"text", label}, {"fontSize", fontSize}}));
+             // A long label (a translation, a caller's text) shrinks into the picture.
+             if (text) QVText::shrinkToFit(*text, w - 2 * kLabelMarginX, h - 2 * kLabelMarginY);
              blackText(text);
              group->insert(text);
              return Args{Value(engine::DisplayObjectPtr(group))};

@@ -70,7 +70,8 @@ public:
     /// then runs `action`.
     void press(const std::function<void()>& action);
     /// A button of a look {defaultFrame, width, height, fontSize} from the sheet with a black
-    /// label; a release runs `action` through `press`.
+    /// label, its font lowered until the label fits inside the picture; a release runs `action`
+    /// through `press`.
     engine::DisplayObjectPtr newFrameButton(const engine::ImageSheetPtr& sheet, const engine::TablePtr& look,
                                             const std::string& label, std::function<void()> action);
 

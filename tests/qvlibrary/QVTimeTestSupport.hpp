@@ -25,9 +25,7 @@ protected:
         previousSink_ = engine::log::setSink(
             [this](engine::log::Level, std::string_view line) { printed.emplace_back(line); });
         engine::log::setConsoleEnabled(false);
-        engine::RuntimeOptions options;
-        options.fps = 100;
-        runtime = std::make_unique<engine::Runtime>(options);
+        runtime = std::make_unique<engine::Runtime>(runtimeOptions);
         qv::QVTimer::installTimerFunctions();
         qv::QVPausableTimer::speed() = qv::QVPausableTimer::NORMAL;
         engine::Runtime* rt = runtime.get();
@@ -68,6 +66,13 @@ protected:
         return false;
     }
 
+    /// What SetUp makes the runtime with (320 x 480 at 100 frames a second); a fixture may change
+    /// it in its constructor.
+    engine::RuntimeOptions runtimeOptions = [] {
+        engine::RuntimeOptions o;
+        o.fps = 100;
+        return o;
+    }();
     std::unique_ptr<engine::Runtime> runtime;
     std::vector<std::string> printed;
 

@@ -8,6 +8,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVStoreRedirector.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
 #include "qvlibrary/QVWidget/ButtonBasic.hpp"
 
@@ -22,6 +23,8 @@ using engine::Value;
 namespace {
 
 constexpr double kTitleWidth = 240;
+// The title's lines about their place 60 above the box centre: clear of the box's top edge.
+constexpr double kTitleHeight = 56;
 constexpr double kFontSize = 15;
 
 TablePtr buttonStyle(const char* released, const char* pressed, double w, double h) {
@@ -106,6 +109,8 @@ std::shared_ptr<QVContentBlockedVersion> QVContentBlockedVersion::new_(const QVC
     if (content->title) {
         content->boxGroup->insert(content->title);
         place(content->title, "Title");
+        // A long title (the game's configuration, a caller's text) shrinks into the box above Update.
+        QVText::shrinkToFit(*content->title, kTitleWidth, kTitleHeight);
         blackText(content->title);
     }
 

@@ -5,6 +5,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVWidget/ButtonOld.hpp"
 
 #include <cstdio>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr double kBoxWidth = 220, kBoxHeight = 300;
 constexpr double kKeySize = 38;
+// The title's line between the box's top edge and the question.
+constexpr double kTitleHeight = 18;
 constexpr int kMinSum = 10, kMaxSum = 99;
 
 const Parts::ScreenPaths& paths() {
@@ -94,7 +97,7 @@ std::shared_ptr<QVContentParentalGate> QVContentParentalGate::new_(const QVConte
     engine::Group& box = *gate->boxGroup;
     const TablePtr size = stylesheet->get("boxDimensions").tableOr(Table::make());
     const double width = size->get("width").numberOr(kBoxWidth), height = size->get("height").numberOr(kBoxHeight);
-    Parts::drawBox(box, stylesheet, width, height);
+    const DisplayObjectPtr icon = Parts::drawBox(box, stylesheet, width, height);
 
     // The answer field, its (empty) text and the question reading into it.
     auto field = std::make_shared<engine::Group>();
@@ -114,8 +117,13 @@ std::shared_ptr<QVContentParentalGate> QVContentParentalGate::new_(const QVConte
     gate->questionText = QVStyle::newText(Table::of({{"label", question}, {"style", answerStyle}, {"anchorX", 1}}));
     box.insert(gate->questionText);
     if (!Parts::place(gate->questionText, stylesheet, "Question")) {
-        const double fieldWidth = holder ? holder->contentWidth() : 0;
+        // The field's own width: the box is still closed (scaled down) while it is built.
+        const double fieldWidth = holder ? holder->width() : 0;
         gate->questionText->setPosition(field->x() - fieldWidth / 2, field->y());
+        // Between the logo and the field the question shrinks to keep clear of the logo.
+        if (icon && gate->questionText)
+            QVText::shrinkToFit(*gate->questionText, field->x() - fieldWidth / 2 - (icon->x() + icon->width() / 2) -
+                                                         Parts::kTextMargin);
     }
 
     // The keypad: 7 8 9 / 4 5 6 / 1 2 3 / _ 0 erase.
@@ -156,7 +164,7 @@ std::shared_ptr<QVContentParentalGate> QVContentParentalGate::new_(const QVConte
         gate->eraseButton = makeKey(config, [](QVContentParentalGate& g) { g.erase(); }, dx, y0 + 3 * dy);
     }
 
-    gate->title = Parts::drawTitle(box, stylesheet, "QVContentParentalGate Title");
+    gate->title = Parts::drawTitle(box, stylesheet, "QVContentParentalGate Title", icon, kTitleHeight);
 
     gate->closeButton = ButtonOld::new_(Table::of({{"style", stylesheet->get("button")["CloseButton"]},
                                                    {"onRelease", Value([weak](const Args&) {

@@ -10,6 +10,7 @@
 #include "qvlibrary/QVInteractionManager.hpp"
 #include "qvlibrary/QVRate.hpp"
 #include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVText.hpp"
 
 #include <vector>
 
@@ -25,6 +26,9 @@ namespace {
 
 constexpr const char* kRemoteTable = "QVContentRatingConfig";
 constexpr double kBoxWidth = 320, kMessageWidth = 300, kRowY = 28, kGap = 5;
+// The message's lines, about its place 23 above the box centre: from the face's top edge to the
+// buttons' top, a few units clear of each.
+constexpr double kMessageHeight = 56;
 constexpr double kInset = 44, kEndWidth = 46, kTileHeight = 114;
 
 /// The descriptor of the rating box's tiles sheet "QVContentRatingTiles-sheet".
@@ -124,16 +128,18 @@ std::shared_ptr<QVContentRating> QVContentRating::new_(const QVContentStackPtr&,
     content->backKeyClosure = remote->get("backKeyClosure").stringOr(kLater);
     buildFrame(content, stylesheet, FrameStyle{true, false});
 
-    // The box's face from the tiles sheet: the left end, the middle strip across the box between
-    // the insets, and the left end mirrored for the right.
+    // The box's face from the tiles sheet, one picture of three pieces: the left end, the middle
+    // strip across the box between the insets, and the left end mirrored for the right.
     const engine::ImageSheetPtr tiles = loadSheet(stylesheet->get("tilesImageSheet"), tilesSheetInfo());
-    content->boxGroup->insert(sheetPicture(tiles, "box_quivanesimple_center", kBoxWidth - 2 * kInset, kTileHeight));
+    auto face = std::make_shared<engine::Group>();
+    face->insert(sheetPicture(tiles, "box_quivanesimple_center", kBoxWidth - 2 * kInset, kTileHeight));
     for (const double side : {-1.0, 1.0}) {
         DisplayObjectPtr end = sheetPicture(tiles, "box_quivanesimple_left", kEndWidth, kTileHeight);
         end->setPosition(side * (kBoxWidth - kEndWidth) / 2, 0);
         end->setXScale(-side);
-        content->boxGroup->insert(end);
+        face->insert(end);
     }
+    content->boxGroup->insert(face);
     const TablePtr titleStyle = stylesheet->get("text")["Title"].tableOr(Table::make());
     content->title = engine::makeText(Table::of({{"text", localizedText(text("message"))},
                                                  {"width", kMessageWidth},
@@ -143,6 +149,8 @@ std::shared_ptr<QVContentRating> QVContentRating::new_(const QVContentStackPtr&,
     blackText(content->title);
     const TablePtr at = stylesheet->get("positions")["Title"].tableOr();
     content->title->setPosition(at ? at->get(1).numberOr(0) : 0, at ? at->get(2).numberOr(-23) : -23);
+    // A long message (a translation, a remote text) shrinks into the face above the buttons.
+    QVText::shrinkToFit(*content->title, kMessageWidth, kMessageHeight);
 
     std::vector<std::string> order = {kLater, kCancel, kRate};
     if (const TablePtr remoteOrder = remote->get("buttonsOrder").tableOr()) {

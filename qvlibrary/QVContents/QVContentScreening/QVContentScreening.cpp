@@ -12,6 +12,7 @@
 #include "qvlibrary/QVInteractionManager.hpp"
 #include "qvlibrary/QVRate.hpp"
 #include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVText.hpp"
 
 namespace qv {
 
@@ -25,6 +26,9 @@ namespace {
 
 constexpr const char* kRemoteTable = "QVContentScreeningConfig";
 constexpr double kStarSize = 40;
+// The title's lines about their place 60 above the box centre: clear of the box's top edge and
+// of the star row; the star label keeps this far from the box's sides.
+constexpr double kTitleHeight = 44, kStarTextInset = 14;
 
 struct Shared {
     TablePtr rateAction, thankAction;
@@ -218,6 +222,8 @@ std::shared_ptr<QVContentScreening> QVContentScreening::new_(const QVContentStac
     blackText(content->title);
     content->boxGroup->insert(content->title);
     place(content->title, "Title");
+    // A long title (a translation, the remote message) shrinks into its lines above the stars.
+    if (content->title) QVText::shrinkToFit(*content->title, boxParams ? boxWidth - 30 : 200, kTitleHeight);
 
     auto row = std::make_shared<engine::Group>();
     content->boxGroup->insert(row);
@@ -249,8 +255,9 @@ std::shared_ptr<QVContentScreening> QVContentScreening::new_(const QVContentStac
         content->stars.push_back(star);
     }
 
-    content->starText = engine::makeText(Table::of({{"text", ""}, {"align", "center"},
-                                                    {"fontSize", stylesheet->get("text")["Stars"]["fontSize"].numberOr(15)}}));
+    content->starTextSize = stylesheet->get("text")["Stars"]["fontSize"].numberOr(15);
+    content->starTextWidth = boxWidth - 2 * kStarTextInset;
+    content->starText = engine::makeText(Table::of({{"text", ""}, {"align", "center"}, {"fontSize", content->starTextSize}}));
     blackText(content->starText);
     content->boxGroup->insert(content->starText);
     place(content->starText, "StarsText");
@@ -282,8 +289,12 @@ void QVContentScreening::selectIndex(int n) {
         star.on->setVisible(star.index <= n);
         star.off->setVisible(star.index > n);
     }
-    if (const TablePtr entry = starsParams->get(double(n)).tableOr(); entry && n > 0)
+    if (const TablePtr entry = starsParams->get(double(n)).tableOr(); entry && n > 0) {
+        // Each label at the style's size, lowered when it would run out of the box.
         starText->set("text", Value(localizedText(entry->get("label"))));
+        starText->set("fontSize", Value(starTextSize));
+        QVText::shrinkToFit(*starText, starTextWidth);
+    }
     confirmButton->setVisible(n > 0);
     confirmDisabled->setVisible(n <= 0);
     selectedIndex = n;

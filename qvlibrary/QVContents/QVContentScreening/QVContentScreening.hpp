@@ -53,6 +53,8 @@ public:
 
     engine::TablePtr params;
     engine::DisplayObjectPtr title, starText, laterButton;
+    /// The star label's style size, and the width it is fitted to (the box's less its margins).
+    double starTextSize = 15, starTextWidth = 0;
     /// The Vote button's two looks: disabled (no action) and enabled.
     engine::DisplayObjectPtr confirmDisabled, confirmButton;
     struct Star {

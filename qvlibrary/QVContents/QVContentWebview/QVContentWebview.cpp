@@ -9,6 +9,7 @@
 #include "qvlibrary/QVI18n.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 #include "qvlibrary/QVWidget/ButtonBasic.hpp"
 
@@ -22,6 +23,8 @@ using engine::Value;
 namespace {
 
 constexpr double kBackdropGrey = 0.17;
+// What the title keeps clear of the close button and of the header's edges.
+constexpr double kTitleMargin = 4;
 
 Value alwaysLoads() {
     return Value([](const Args&) { return Args{Value(true)}; });
@@ -146,6 +149,11 @@ WebviewScreenPtr QVContentWebview::new_(const TablePtr& given) {
         view->title = QVStyle::newText(
             Table::of({{"label", title}, {"style", Value(titleStyle)}, {"x", centerX()}, {"y", headerMiddle}}));
         view->header->insert(view->title);
+        // A long title shrinks to stay on the header's one line, clear of the close button on
+        // the right and as far from the left edge, so it stays centred.
+        if (view->title)
+            QVText::shrinkToFit(*view->title, screenWidth() - 2 * (kCloseButtonSize + kTitleMargin),
+                                kHeaderHeight - 2 * kTitleMargin);
     }
     const std::string image = configQV().libAssetsFolder.value_or("qvlibrary/QVAssets/") + "QVClose_button.png";
     auto button = ButtonBasic::new_(Table::of({

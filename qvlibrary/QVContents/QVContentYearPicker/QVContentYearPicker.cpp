@@ -11,6 +11,7 @@
 #include "qvlibrary/QVLegalLinks.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVWidget/ButtonOld.hpp"
 #include "qvlibrary/QVWidget/ScrollPages/Models/LineMosaic.hpp"
 
@@ -33,6 +34,9 @@ constexpr double kBoxWidth = 220, kBoxHeight = 310;
 constexpr double kEntryWidth = 80, kEntryHeight = 24;
 constexpr int kYears = 100;
 constexpr double kMaskScale = 0.25;
+// The title's line between the box's top edge and the subtitle, the subtitle's line between the
+// title and the wheel's up arrow, and what the texts keep clear of the box's sides.
+constexpr double kTitleHeight = 18, kSubTitleHeight = 26, kTextInset = 8;
 
 const Parts::ScreenPaths& paths() {
     static const Parts::ScreenPaths screen{"QVContentYearPicker"};
@@ -52,6 +56,17 @@ TablePtr pickerSheetInfo() {
 
 TablePtr point(double x, double y) {
     return Table::list({x, y});
+}
+
+// A label keeps clear of its button's edges; a long one (a translation) shrinks into the picture.
+constexpr double kLabelMarginX = 6, kLabelMarginY = 4;
+void fitLabels(const DisplayObjectPtr& button, const Value& style) {
+    auto group = std::dynamic_pointer_cast<OldButtonGroup>(button);
+    if (!group) return;
+    const double width = style["width"].numberOr(0) - 2 * kLabelMarginX;
+    const double height = style["height"].numberOr(0) - 2 * kLabelMarginY;
+    for (const auto& entry : group->labels)
+        if (DisplayObjectPtr label = entry.second.lock()) QVText::shrinkToFit(*label, width, height);
 }
 
 int localYear() {
@@ -146,7 +161,7 @@ std::shared_ptr<QVContentYearPicker> QVContentYearPicker::new_(const QVContentSt
     engine::Group& box = *picker->boxGroup;
     const TablePtr size = stylesheet->get("boxDimensions").tableOr(Table::make());
     const double width = size->get("width").numberOr(kBoxWidth), height = size->get("height").numberOr(kBoxHeight);
-    Parts::drawBox(box, stylesheet, width, height);
+    const DisplayObjectPtr icon = Parts::drawBox(box, stylesheet, width, height);
 
     // The wheel.
     std::weak_ptr<QVContentYearPicker> weak = picker;
@@ -223,17 +238,22 @@ std::shared_ptr<QVContentYearPicker> QVContentYearPicker::new_(const QVContentSt
     };
     const double half = scroll->get("scrollSize").numberOr(120) / 2;
     wheel->upArrow = arrow(-1);
-    const double arrowHeight = wheel->upArrow->contentHeight();
+    // The arrow's own height: the box is still closed (scaled down) while it is built.
+    const double arrowHeight = wheel->upArrow->height();
     wheel->upArrow->setY(-half - arrowHeight / 2);
     wheel->downArrow = arrow(1);
     wheel->downArrow->setRotation(180);
     wheel->downArrow->setY(half + arrowHeight / 2);
 
-    picker->title = Parts::drawTitle(box, stylesheet, "QVContentYearPicker Title");
+    picker->title = Parts::drawTitle(box, stylesheet, "QVContentYearPicker Title", icon, kTitleHeight);
     picker->subTitle = QVStyle::newText(Table::of({{"label", QVI18n::shared().text("QVContentYearPicker Subtitle")},
                                                    {"style", stylesheet->get("text")["SubTitle"]}}));
     box.insert(picker->subTitle);
     Parts::place(picker->subTitle, stylesheet, "SubTitle");
+    // The subtitle's line beside the logo, above the wheel's arrow.
+    if (picker->subTitle)
+        QVText::shrinkToFit(*picker->subTitle, Parts::widthBeside(icon, picker->subTitle->x(), width - 2 * kTextInset),
+                            kSubTitleHeight);
 
     picker->confirmButton = ButtonOld::new_(Table::of({{"style", stylesheet->get("button")["ConfirmButton"]},
                                                        {"label", QVI18n::shared().text("QVContentYearPicker Confirm")},
@@ -243,10 +263,12 @@ std::shared_ptr<QVContentYearPicker> QVContentYearPicker::new_(const QVContentSt
                                                         })}}));
     box.insert(picker->confirmButton);
     Parts::place(picker->confirmButton, stylesheet, "ConfirmButton");
+    fitLabels(picker->confirmButton, stylesheet->get("button")["ConfirmButton"]);
 
     // The privacy-policy and terms-of-service links on one line; each opens its page in the web view.
     TablePtr links = Table::of({{"stylesheet", Value(stylesheet)}});
     if (picker->buttonSound) links->set("buttonSound", Value(picker->buttonSound));
+    links->set("width", width - 2 * kTextInset);
     picker->legalLinks = QVLegalLinks::newPrivacyPolicyAndTermsOfService(links);
     box.insert(picker->legalLinks);
     Parts::place(picker->legalLinks, stylesheet, "ExternalLinks");

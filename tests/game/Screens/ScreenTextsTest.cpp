@@ -19,7 +19,7 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVText.hpp"
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 #include "tests/game/WidgetFixture.hpp"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "engine/platform/DisplayTree.hpp"
 #include "qvlibrary/QVBackKeyListeners.hpp"
 #include "tests/game/Screens/ContentHome/TitleFixture.hpp"
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "tests/game/Screens/ContentInventory/InventoryFixture.hpp"
 
 #include <gtest/gtest.h>
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 
 namespace {
 

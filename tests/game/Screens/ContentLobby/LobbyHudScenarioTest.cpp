@@ -3,7 +3,7 @@
 
 #include "game/Screens/Popups/PopupShop.hpp"
 #include "tests/game/Screens/ContentLobby/LobbyScenarioFixture.hpp"
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "game/Screens/ContentMinigames/FeedBackEffect.hpp"
 #include "game/Screens/ContentMinigames/GrowingBar.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 

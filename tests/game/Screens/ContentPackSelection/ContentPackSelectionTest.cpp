@@ -7,7 +7,7 @@
 #include "game/Screens/Popups/PopupRank.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 #include "tests/game/Screens/ContentPackSelection/PackSelectionFixture.hpp"
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "qvlibrary/QVUnrequire.hpp"
 #include "tests/game/Screens/ContentRecipePage/RecipePageFixture.hpp"
 #include "tests/game/Screens/RecordingScreen.hpp"
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/display/Shapes.hpp"
 #include "engine/platform/DisplayTree.hpp"
 #include "game/Constants.hpp"
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 #include "tests/game/WidgetFixture.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // recipe-book selection.
 
 #include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "game/Managers/DiamondChallengeManager.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
-#include "tests/game/Screens/ScreenTexts.hpp"
+#include "tests/support/ScreenTexts.hpp"
 #include "tests/qvlibrary/AssertionText.hpp"
 
 #include <gtest/gtest.h>

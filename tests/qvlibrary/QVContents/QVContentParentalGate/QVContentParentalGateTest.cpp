@@ -70,6 +70,19 @@ TEST_F(QVContentParentalGateTest, TheSeededQuestionAndTheKeypadLayout) {
     EXPECT_DOUBLE_EQ(gate->eraseButton->y(), 115);
 }
 
+TEST_F(QVContentParentalGateTest, TheQuestionReadsIntoTheAnswerFieldBesideTheLogo) {
+    // Measured once the box has opened: the question ends at the field's left edge, and starts
+    // right of the logo in the box's top-left corner (quivanepop_logo, 58 wide at x -100).
+    auto gate = show();
+    advance(600);
+    const engine::Bounds question = gate->questionText->contentBounds();
+    const engine::Bounds field = gate->answerText->parent()->contentBounds();
+    const double logoRight = gate->boxGroup->localToContent(-100 + 58 / 2.0, 0).x;
+    EXPECT_NEAR(question.xMax, field.xMin, 1) << "reads into the field";
+    EXPECT_GE(question.xMin, logoRight) << "clear of the logo";
+    EXPECT_NEAR(question.center().y, field.center().y, 1);
+}
+
 TEST_F(QVContentParentalGateTest, TheSecondDigitDecidesAndTheCallbackFollowsTheLeaving) {
     struct Case {
         std::vector<int> keys; // -1 is the erase key

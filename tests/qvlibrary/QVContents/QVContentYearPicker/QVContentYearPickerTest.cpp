@@ -102,6 +102,20 @@ TEST_F(QVContentYearPickerTest, ConfirmAnswersOnlyOnAYearAndOneArrowPressReaches
     EXPECT_TRUE(gone.expired()) << "the picker and its wheel do not keep each other alive";
 }
 
+TEST_F(QVContentYearPickerTest, TheArrowsStandJustOutsideTheWheelsScrollArea) {
+    // Measured once the box has opened: the 24-unit arrows touch the 120-unit scroll area from
+    // above and below, so no arrow lies over an entry.
+    auto picker = show();
+    advance(600);
+    const double centre = picker->yearPicker->localToContent(0, 0).y;
+    const engine::Bounds up = picker->yearPicker->upArrow->contentBounds();
+    const engine::Bounds down = picker->yearPicker->downArrow->contentBounds();
+    EXPECT_NEAR(up.yMax, centre - 60, 0.5);
+    EXPECT_NEAR(up.height(), 24, 0.5);
+    EXPECT_NEAR(down.yMin, centre + 60, 0.5);
+    EXPECT_NEAR(down.height(), 24, 0.5);
+}
+
 TEST_F(QVContentYearPickerTest, TheArrowsStopAtTheOldestAndTheNewestYear) {
     const int y = thisYear();
     auto picker = show();

@@ -2,10 +2,12 @@
 // Checks of the words a screen shows, for tests that walk a screen's display tree once it has
 // opened: textFaults lists every text that is a raw localisation key, an identifier or a file
 // name, leaves the visible screen, runs out of the frame it stands on, overlaps another text or
-// is covered by a picture drawn after it.
+// is covered by a picture drawn after it. The game's screens and the library's own screens are
+// walked with it alike.
 
 #include "engine/display/Group.hpp"
 #include "engine/display/Image.hpp"
+#include "engine/display/Mask.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
@@ -17,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace gametest {
+namespace testsupport {
 
 using engine::Bounds;
 using engine::DisplayObjectPtr;
@@ -58,27 +60,55 @@ inline Bounds letters(const engine::Text& text) {
     return b;
 }
 
-inline void collect(const DisplayObjectPtr& object, std::vector<Drawn>& out, bool root = true) {
+/// The part of `b` inside `clip`; empty (xMax <= xMin) when they do not meet.
+inline Bounds clipped(const Bounds& b, const Bounds& clip) {
+    return {std::max(b.xMin, clip.xMin), std::max(b.yMin, clip.yMin), std::min(b.xMax, clip.xMax),
+            std::min(b.yMax, clip.yMax)};
+}
+
+/// Where an object's image mask lets it show, in content units (everywhere without one).
+inline Bounds maskBounds(const engine::DisplayObject& object, const Bounds& everywhere) {
+    auto mask = std::dynamic_pointer_cast<engine::ImageMask>(object.mask());
+    if (!mask || !mask->image()) return everywhere;
+    const engine::Affine m = object.contentTransform() * mask->imageToObject();
+    const double w = mask->image()->width(), h = mask->image()->height();
+    Bounds b{1e18, 1e18, -1e18, -1e18};
+    for (const engine::Point corner : {engine::Point{0, 0}, engine::Point{w, 0}, engine::Point{0, h}, engine::Point{w, h}}) {
+        const engine::Point p = m.apply(corner);
+        b = {std::min(b.xMin, p.x), std::min(b.yMin, p.y), std::max(b.xMax, p.x), std::max(b.yMax, p.y)};
+    }
+    return clipped(b, everywhere);
+}
+
+/// What is drawn of `object`, in drawing order; a masked group's parts are cut to its mask and
+/// left out where the mask hides them whole.
+inline void collect(const DisplayObjectPtr& object, std::vector<Drawn>& out, bool root = true,
+                    Bounds clip = {-1e18, -1e18, 1e18, 1e18}) {
     if (!object || !object->isVisible() || object->alpha() <= 0) return;
+    clip = maskBounds(*object, clip);
+    auto add = [&](const Bounds& bounds, bool text, std::string label) {
+        const Bounds shown = clipped(bounds, clip);
+        if (shown.xMax > shown.xMin && shown.yMax > shown.yMin) out.push_back({object, shown, text, std::move(label)});
+    };
     if (auto shadow = std::dynamic_pointer_cast<qv::ShadowText>(object)) {
         // A shadow text is one text: its copies lie under it on purpose.
-        out.push_back({object, object->contentBounds(), true, shadow->text()});
+        add(object->contentBounds(), true, shadow->text());
         return;
     }
     if (auto text = std::dynamic_pointer_cast<engine::Text>(object)) {
-        if (!text->text().empty()) out.push_back({object, letters(*text), true, text->text()});
+        if (!text->text().empty()) add(letters(*text), true, text->text());
         return;
     }
     if (auto group = std::dynamic_pointer_cast<engine::Group>(object)) {
         if (!root && pictureOnly(*group)) {
-            out.push_back({object, object->contentBounds(), false, ""});
+            add(object->contentBounds(), false, "");
             return;
         }
-        for (const DisplayObjectPtr& child : group->children()) collect(child, out, false);
+        for (const DisplayObjectPtr& child : group->children()) collect(child, out, false, clip);
         return;
     }
     if (std::dynamic_pointer_cast<engine::Image>(object) || std::dynamic_pointer_cast<engine::Shape>(object))
-        out.push_back({object, object->contentBounds(), false, ""});
+        add(object->contentBounds(), false, "");
 }
 
 inline double overlap(const Bounds& a, const Bounds& b) {
@@ -104,7 +134,8 @@ inline bool looksRaw(const std::string& label) {
     return std::regex_search(label, raw);
 }
 
-/// Every fault of the drawn texts of `root`, one line each.
+/// Every fault of the drawn texts of `root`, one line each. The pictures of `skip` are passed
+/// over: no frame (a backdrop of a whole row) and no cover (an overlay the texts show through).
 inline std::vector<std::string> textFaults(const DisplayObjectPtr& root, const std::vector<DisplayObjectPtr>& skip = {}) {
     std::vector<Drawn> drawn;
     collect(root, drawn);
@@ -131,7 +162,8 @@ inline std::vector<std::string> textFaults(const DisplayObjectPtr& root, const s
             const Drawn& d = drawn[j];
             if (overlap(t.bounds, d.bounds) <= 1) continue;
             if (d.text) faults.push_back(name + " overlaps \"" + d.label + "\" " + describe(d.bounds));
-            else if (!inside(screen, d.bounds)) faults.push_back(name + " is covered by a picture " + describe(d.bounds));
+            else if (!inside(screen, d.bounds) && std::find(skip.begin(), skip.end(), d.object) == skip.end())
+                faults.push_back(name + " is covered by a picture " + describe(d.bounds));
         }
     }
     return faults;
@@ -143,4 +175,18 @@ inline std::string joined(const std::vector<std::string>& lines) {
     return all;
 }
 
+} // namespace testsupport
+
+// The game's screen tests name these gametest::.
+namespace gametest {
+using testsupport::collect;
+using testsupport::describe;
+using testsupport::Drawn;
+using testsupport::inside;
+using testsupport::joined;
+using testsupport::letters;
+using testsupport::looksRaw;
+using testsupport::overlap;
+using testsupport::pictureOnly;
+using testsupport::textFaults;
 } // namespace gametest

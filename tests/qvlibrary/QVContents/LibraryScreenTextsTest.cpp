@@ -1,0 +1,446 @@
+// The words of the library's own screens as a player of the landscape game sees them (the game's
+// content area of 320 by 480 turned across: 480 wide, 320 high), once each has opened: no text is
+// a raw localisation key, an identifier or a file name; every text lies on the visible screen,
+// inside the frame it stands on, clear of the other texts and not covered by a picture drawn
+// after it. Each screen is walked in each of its states, in English and with long words (a
+// German localisation and long texts from the caller), and drawn headless into
+// library-screen-shots/<case>.png under the working folder, to be looked at.
+//
+// The sheets are flat pictures of the sizes the screens' descriptors give, each frame in a colour
+// of its own, so the shots show where every frame lies.
+
+#include "engine/display/Renderer.hpp"
+#include "engine/display/Text.hpp"
+#include "engine/files/Files.hpp"
+#include "engine/platform/DisplaySettings.hpp"
+#include "engine/services/NativeDialogs.hpp"
+#include "engine/services/SystemBinding.hpp"
+#include "qvlibrary/QVContents/QVContentBlockedVersion/QVContentBlockedVersion.hpp"
+#include "qvlibrary/QVContents/QVContentFeedback/QVContentFeedback.hpp"
+#include "qvlibrary/QVContents/QVContentLoading/QVContentLoading.hpp"
+#include "qvlibrary/QVContents/QVContentParentalGate/QVContentParentalGate.hpp"
+#include "qvlibrary/QVContents/QVContentRating/QVContentRating.hpp"
+#include "qvlibrary/QVContents/QVContentScreening/QVContentScreening.hpp"
+#include "qvlibrary/QVContents/QVContentWebview/QVContentWebview.hpp"
+#include "qvlibrary/QVContents/QVContentYearPicker/QVContentYearPicker.hpp"
+#include "qvlibrary/QVFeedbackDialogue.hpp"
+#include "qvlibrary/QVI18n.hpp"
+#include "qvlibrary/QVInternals/ContentWebviewByPath.hpp"
+#include "qvlibrary/QVLoadingScreen.hpp"
+#include "qvlibrary/QVRate.hpp"
+#include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVUnrequire.hpp"
+#include "tests/engine/display/ImageTestFiles.hpp"
+#include "tests/qvlibrary/PromptFixture.hpp"
+#include "tests/qvlibrary/RemoteTags.hpp"
+#include "tests/support/ScreenTexts.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Args;
+using engine::DisplayObjectPtr;
+using engine::Table;
+using engine::TablePtr;
+using engine::Value;
+using testsupport::joined;
+using testsupport::looksRaw;
+using testsupport::textFaults;
+
+/// Long words for every text the library localises: what a German player reads.
+const char* const kGermanStrings = R"({
+    "QVBackKeyListenerExitTitle": "Spiel verlassen",
+    "QVBackKeyListenerExitDescription": "Möchtest du das Spiel wirklich verlassen?",
+    "QVBackKeyListenerConfirmExit": "Ja",
+    "QVBackKeyListenerCancelExit": "Nein",
+    "QVContentParentalGate Title": "Nur für Erwachsene",
+    "QVContentYearPicker Title": "Willkommen in der Küche!",
+    "QVContentYearPicker Subtitle": "Dein Geburtsjahr",
+    "QVContentYearPicker Confirm": "Bestätigen",
+    "QVLegalLinks Privacy Policy": "Datenschutzerklärung",
+    "QVLegalLinks Terms of Service": "Nutzungsbedingungen",
+    "QVLegalLinks and": "und",
+    "QVFeedback Default Title": "Wie gefällt dir das Spiel bis jetzt? Wir freuen uns über jede einzelne Bewertung!",
+    "QVFeedback Star1 Label": "Überhaupt nicht gut",
+    "QVFeedback Star2 Label": "Nicht besonders gut",
+    "QVFeedback Star3 Label": "Ganz in Ordnung",
+    "QVFeedback Star4 Label": "Richtig gut",
+    "QVFeedback Star5 Label": "Ausgezeichnet, einfach großartig und wunderbar!",
+    "QVFeedback Later": "Vielleicht später",
+    "QVFeedback Vote": "Bewertung abschicken"
+})";
+
+/// The rating texts the game gives, and a caller's long ones.
+TablePtr gameRatingTexts() {
+    return Table::of({{"title", "Rate Pottlebrook"},
+                      {"message", "If you enjoy playing Pottlebrook please support us by taking a minute to rate it. Thanks!"},
+                      {"rateButton", "Lets do it!"},
+                      {"rateLaterButton", "Not now."},
+                      {"rateCancelButton", "No, thanks."}});
+}
+TablePtr longRatingTexts() {
+    return Table::of({{"title", "Pottlebrook bewerten"},
+                      {"message", "Wenn dir Pottlebrook gefällt, unterstütze uns bitte und nimm dir eine Minute Zeit, "
+                                  "um es im Store zu bewerten. Vielen herzlichen Dank für deine Hilfe beim Kochen!"},
+                      {"rateButton", "Jetzt sofort bewerten!"},
+                      {"rateLaterButton", "Vielleicht später"},
+                      {"rateCancelButton", "Nein, danke schön"}});
+}
+
+class LibraryScreenFixture;
+
+struct ScreenCase {
+    const char* name; // also the screenshot's file name
+    bool germanWords;
+    /// Opens the screen and lets it open; gives what is walked.
+    std::function<DisplayObjectPtr(LibraryScreenFixture&)> open;
+    /// The see-through overlays of the screen that its texts show through.
+    std::function<std::vector<DisplayObjectPtr>(const DisplayObjectPtr&)> overlays = {};
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+/// The year picker's wheel overlay: the picture laid over the masked entries.
+std::vector<DisplayObjectPtr> wheelOverlay(const DisplayObjectPtr& screen) {
+    auto picker = std::dynamic_pointer_cast<qv::QVContentYearPicker>(screen);
+    if (!picker) return {};
+    const auto& parts = picker->yearPicker->children();
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        if (parts[i]->mask()) return {parts[i + 1]};
+    return {};
+}
+
+/// The landscape screen with the library's sheets, strings and screens, in English or German.
+class LibraryScreenFixture : public qvtest::PromptFixture {
+public:
+    LibraryScreenFixture() {
+        // The game's settings: the 320 x 480 content area, landscape.
+        runtimeOptions = engine::platform::runtimeOptionsFor(0, 0, {320, 480, engine::platform::Orientation::Landscape, 100});
+    }
+
+    void SetUp() override {
+        PromptFixture::SetUp();
+        saved_ = qv::configQV();
+        qv::configQV().libAssetsFolder = "qvlibrary/QVAssets/";
+        qv::configQV().privacyPolicyUrl = "https://privacy.example.com/";
+        qv::configQV().termsOfServiceUrl = "https://terms.example.com/";
+        writeArt();
+        writeStrings();
+        tags = std::make_unique<qvtest::RemoteTags>();
+        forgetRemoteConfigs();
+        qv::QVContentStack::registerModules();
+        qv::registerRateModules();
+        qv::QVContentFeedback::registerModules();
+        qv::QVContentBlockedVersion::registerModule();
+        qv::QVContentParentalGate::registerModule();
+        qv::QVContentYearPicker::registerModule();
+        qv::QVContentWebview::registerModule();
+        qv::QVContentLoading::registerModules(qv::ModuleRegistry::shared());
+        qv::ModuleRegistry::shared().registerModule(ratingConfigPath(), [](const std::string&) {
+            return Value(gameRatingTexts());
+        });
+        useLocale(germanWords() ? "de" : "en");
+        binding = std::make_unique<engine::ServicesBinding>(*runtime);
+    }
+
+    void TearDown() override {
+        if (webview) qv::stopContentWebview(webview);
+        webview = Value();
+        qv::QVLoadingScreen::resetShared();
+        binding.reset();
+        forgetRemoteConfigs();
+        tags.reset();
+        qv::unrequire(ratingConfigPath());
+        qv::ModuleRegistry::shared().unregisterModule(ratingConfigPath());
+        qv::unrequire(i18nConfigPath());
+        qv::ModuleRegistry::shared().unregisterModule(i18nConfigPath());
+        qv::QVI18n::shared().reset();
+        qv::configQV() = saved_;
+        PromptFixture::TearDown();
+    }
+
+    /// A content pushed by path on a new stack, given time to open its box.
+    DisplayObjectPtr push(const std::string& path, const TablePtr& params = Table::make()) {
+        auto stack = newStack();
+        DisplayObjectPtr screen = stack->pushContentAndStart(Value(path), {Value(params)});
+        advance(600);
+        return screen;
+    }
+    /// A page in the web view with a title in the style the legal links and the more-games page give.
+    DisplayObjectPtr page(const std::string& title) {
+        webview = qv::openContentWebview(Table::of({{"title", title},
+                                                    {"stylesheet", Value(qv::webviewTitleStylesheet())},
+                                                    {"link", "https://privacy.example.com/"}}));
+        advance(100);
+        return webview.asObjectOf<engine::DisplayObject>();
+    }
+    /// The remote tags are fetched with these values and the screens' remote tables read anew.
+    void remote(const std::string& key, const TablePtr& table) {
+        tags->set(key, Value(table));
+        forgetRemoteConfigs();
+    }
+
+    using PromptFixture::advance;
+    using PromptFixture::newStack;
+    using PromptFixture::backKey;
+
+    /// Whether the screens show the German words.
+    virtual bool germanWords() const { return false; }
+
+    std::unique_ptr<qvtest::RemoteTags> tags;
+    Value webview;
+
+private:
+    static std::string ratingConfigPath() { return qv::configQV().libConfigPath + "QVRatingConfig"; }
+    static std::string i18nConfigPath() { return qv::configQV().libConfigPath + "QVI18nConfig"; }
+    static void forgetRemoteConfigs() {
+        qv::QVContentScreening::forgetRemoteConfig();
+        qv::QVContentRating::forgetRemoteConfig();
+        qv::QVContentFeedback::forgetRemoteConfig();
+    }
+
+    std::string resourcePath(const std::string& name) const {
+        return engine::files::folderPath(engine::files::Folder::Resource) + "/" + name;
+    }
+    /// A flat sheet: each frame of the descriptor in a colour of its own, the rest `ground`; an
+    /// overlay frame (the wheel's top) is only its edge, see-through inside.
+    void writeSheet(const std::string& name, int width, int height, const TablePtr& info, Uint32 ground) {
+        static const Uint32 palette[] = {0xF2E6CCFF, 0x6FB36FFF, 0x4F8F4FFF, 0xE0A040FF,
+                                         0xB07820FF, 0x909090FF, 0xF0D020FF, 0xC06060FF};
+        std::vector<engine::Bounds> frames;
+        std::vector<bool> overlay;
+        if (info)
+            for (const auto& [k, v] : *info->get("frames").asTable()) {
+                const TablePtr f = v.asTable();
+                const double x = f->get("x").asNumber(), y = f->get("y").asNumber();
+                frames.push_back({x, y, x + f->get("width").asNumber(), y + f->get("height").asNumber()});
+                const std::string frameName = f->get("name").stringOr("");
+                overlay.push_back(frameName == "wheel_top");
+            }
+        const std::string path = resourcePath(name);
+        engine::files::makeDirectories(std::filesystem::path(path).parent_path().string());
+        graphicstest::writePng(path, width, height, [&](int x, int y) -> Uint32 {
+            for (std::size_t i = 0; i < frames.size(); ++i)
+                if (x >= frames[i].xMin && x < frames[i].xMax && y >= frames[i].yMin && y < frames[i].yMax) {
+                    const bool edge = x - frames[i].xMin < 2 || frames[i].xMax - x <= 2 || y - frames[i].yMin < 2 ||
+                                      frames[i].yMax - y <= 2;
+                    return edge ? 0x303030FF : overlay[i] ? 0x00000000 : palette[i % std::size(palette)];
+                }
+            return ground;
+        });
+    }
+    TablePtr descriptor(const std::string& module) { return qv::require(module).tableOr(); }
+
+    void writeArt() {
+        const std::string assets = "qvlibrary/QVAssets/";
+        writeSheet(assets + "QVContentFeedback/QVContentFeedback-sheet.png", 444, 184,
+                   qv::QVFramedContent::promptSheetInfo(), 0);
+        writeSheet(assets + "QVContentRating/QVContentRatingTiles-sheet.png", 100, 118, nullptr, 0xF2E6CCFF);
+        writeSheet(assets + "QVContentLoading/QVContentLoading-sheet.png", 86, 110, qv::QVContentLoading::sheetInfo(), 0);
+        qv::QVContentParentalGate::registerModule();
+        qv::QVContentYearPicker::registerModule();
+        for (const char* screen : {"QVContentParentalGate", "QVContentYearPicker"}) {
+            const std::string s = screen;
+            writeSheet(assets + s + "/" + s + "Tiles-sheet.png", 190, 64,
+                       descriptor(qv::configQV().libPath + "QVAssets." + s + "." + s + "Tiles-sheet"), 0);
+        }
+        writeSheet(assets + "QVContentParentalGate/QVContentParentalGate-sheet.png", 62, 254,
+                   descriptor(qv::configQV().libPath + "QVAssets.QVContentParentalGate.QVContentParentalGate-sheet"), 0);
+        writeSheet(assets + "QVContentYearPicker/QVContentYearPicker-sheet.png", 374, 124,
+                   descriptor(qv::configQV().libPath + "QVAssets.QVContentYearPicker.QVContentYearPicker-sheet"), 0);
+        writeSheet(assets + "QVContentYearPicker/wheel_mask.png", 320, 480, nullptr, 0xFFFFFFFF);
+        writeSheet(assets + "QVClose_button.png", 44, 44, nullptr, 0xC06060FF);
+        // The launch images of the phones and tablets, upright and across.
+        for (const char* file : {"Default.png", "Default~iphone.png", "Default@2x~iphone.png"})
+            writeSheet(file, 320, 480, nullptr, 0xF5D08AFF);
+        for (const char* file : {"Default-Landscape~ipad.png", "Default-Landscape@2x~ipad.png"})
+            writeSheet(file, 480, 360, nullptr, 0xF5D08AFF);
+    }
+
+    /// The library's strings as the program reads them, and a German localisation of long words.
+    void writeStrings() {
+        const std::string source =
+            std::string(POTTLEBROOK_QVLIBRARY_TESTS_DIR) + "/../../qvlibrary/localization/en/Strings.json";
+        auto english = engine::files::readFile(source);
+        ASSERT_TRUE(english) << source;
+        testsupport::writeFile(resourcePath("qvlibrary/localization/en/Strings.json"), *english);
+        testsupport::writeFile(resourcePath("qvlibrary/localization/de/Strings.json"), kGermanStrings);
+    }
+    void useLocale(const std::string& locale) {
+        qv::ModuleRegistry::shared().registerModule(i18nConfigPath(), [locale](const std::string&) {
+            return Value(Table::of({{"supportedLocales", Value(Table::of({{"en", true}, {"de", true}}))},
+                                    {"currentLocale", locale},
+                                    {"fallbackLocale", "en"}}));
+        });
+        qv::QVI18n::shared().setup();
+    }
+
+    std::unique_ptr<engine::ServicesBinding> binding;
+    qv::ConfigQV saved_;
+};
+
+class LibraryScreenTextsTest : public LibraryScreenFixture, public ::testing::WithParamInterface<ScreenCase> {
+public:
+    bool germanWords() const override { return GetParam().germanWords; }
+};
+
+TEST_P(LibraryScreenTextsTest, ShowsWordsThatFitTheirPlaces) {
+    const ScreenCase& c = GetParam();
+    ASSERT_EQ(qv::screenWidth(), 480);
+    ASSERT_EQ(qv::screenHeight(), 320);
+    const DisplayObjectPtr screen = c.open(*this);
+    ASSERT_TRUE(screen);
+    const auto faults = textFaults(screen, c.overlays ? c.overlays(screen) : std::vector<DisplayObjectPtr>{});
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+
+    const std::string shots = "library-screen-shots";
+    std::filesystem::create_directories(shots);
+    auto renderer = engine::Renderer::headless(480, 320);
+    ASSERT_TRUE(renderer);
+    renderer->render(*runtime);
+    EXPECT_TRUE(renderer->savePng(shots + "/" + c.name + ".png"));
+}
+
+std::shared_ptr<qv::QVContentScreening> screening(LibraryScreenFixture& t) {
+    return std::dynamic_pointer_cast<qv::QVContentScreening>(t.push(qv::QVContentFeedback::modulePath()));
+}
+
+const ScreenCase kScreens[] = {
+    {"loading_content", false,
+     [](LibraryScreenFixture& t) {
+         auto stack = t.newStack();
+         auto loading = qv::QVContentLoading::new_(stack, Table::make());
+         stack->insert(loading);
+         loading->gameObject_start();
+         t.advance(300);
+         return DisplayObjectPtr(loading);
+     }},
+    {"loading_screen", false,
+     [](LibraryScreenFixture& t) {
+         qv::QVLoadingScreen::shared().showLoadingScreen();
+         t.advance(1000);
+         return DisplayObjectPtr(qv::QVLoadingScreen::shared().loadingGroup());
+     }},
+    {"rating", false, [](LibraryScreenFixture& t) {
+         return t.push(qv::QVContentRating::modulePath(), Table::of({{"rateAlert", Value(gameRatingTexts())}}));
+     }},
+    {"rating_after_an_update", false,
+     [](LibraryScreenFixture& t) {
+         TablePtr texts = gameRatingTexts();
+         texts->set("message", "Rate us so we can keep updates coming! Thanks!");
+         texts->set("rateCancelButton", "No, Thanks.");
+         return t.push(qv::QVContentRating::modulePath(), Table::of({{"rateAlert", Value(texts)}}));
+     }},
+    {"rating_rate_and_later_only", false,
+     [](LibraryScreenFixture& t) {
+         t.remote("QVContentRatingConfig", Table::of({{"buttonsOrder", Value(Table::list({"rateButton", "rateLaterButton"}))}}));
+         return t.push(qv::QVContentRating::modulePath(), Table::of({{"rateAlert", Value(gameRatingTexts())}}));
+     }},
+    {"rating_long_words", true, [](LibraryScreenFixture& t) {
+         return t.push(qv::QVContentRating::modulePath(), Table::of({{"rateAlert", Value(longRatingTexts())}}));
+     }},
+    {"feedback_no_star", false, [](LibraryScreenFixture& t) { return DisplayObjectPtr(screening(t)); }},
+    {"feedback_five_stars", false,
+     [](LibraryScreenFixture& t) {
+         auto screen = screening(t);
+         screen->selectIndex(5);
+         return DisplayObjectPtr(screen);
+     }},
+    {"feedback_long_words", true,
+     [](LibraryScreenFixture& t) {
+         auto screen = screening(t);
+         screen->selectIndex(5);
+         return DisplayObjectPtr(screen);
+     }},
+    {"feedback_long_words_first_star", true,
+     [](LibraryScreenFixture& t) {
+         auto screen = screening(t);
+         screen->selectIndex(1);
+         return DisplayObjectPtr(screen);
+     }},
+    {"feedback_chooser_showing_the_rating", false,
+     [](LibraryScreenFixture& t) {
+         t.remote("QVFeedbackConfig", Table::of({{"targetContent", "QVContentRating"}}));
+         return t.push(qv::QVContentFeedback::modulePath());
+     }},
+    {"blocked_version_closable", false,
+     [](LibraryScreenFixture& t) {
+         return t.push(qv::QVContentBlockedVersion::modulePath(), Table::of({{"canClose", true}}));
+     }},
+    {"blocked_version_not_closable", false,
+     [](LibraryScreenFixture& t) { return t.push(qv::QVContentBlockedVersion::modulePath()); }},
+    {"blocked_version_long_words", true,
+     [](LibraryScreenFixture& t) {
+         return t.push(qv::QVContentBlockedVersion::modulePath(),
+                       Table::of({{"canClose", true},
+                                  {"title", "Diese Version des Spiels ist leider veraltet.\nBitte aktualisiere das Spiel "
+                                            "im Store, um weiterzuspielen!"}}));
+     }},
+    {"web_view_privacy_policy", false,
+     [](LibraryScreenFixture& t) { return t.page(qv::t("QVLegalLinks Privacy Policy")); }},
+    {"web_view_more_games", false, [](LibraryScreenFixture& t) { return t.page("More Games"); }},
+    {"web_view_long_words", true,
+     [](LibraryScreenFixture& t) {
+         return t.page("Datenschutzerklärung und Nutzungsbedingungen von Pottlebrook, der Kochspiel-Küche");
+     }},
+    {"parental_gate", false, [](LibraryScreenFixture& t) { return t.push(qv::QVContentParentalGate::modulePath()); }},
+    {"parental_gate_long_words", true,
+     [](LibraryScreenFixture& t) { return t.push(qv::QVContentParentalGate::modulePath()); }},
+    {"year_picker", false, [](LibraryScreenFixture& t) { return t.push(qv::QVContentYearPicker::modulePath()); },
+     wheelOverlay},
+    {"year_picker_long_words", true,
+     [](LibraryScreenFixture& t) { return t.push(qv::QVContentYearPicker::modulePath()); }, wheelOverlay},
+};
+
+// The native alerts the library's screens open show words, not keys.
+class LibraryAlertWordsTest : public LibraryScreenFixture {
+protected:
+    void expectWords(const char* what) {
+        SCOPED_TRACE(what);
+        auto alert = engine::NativeDialogs::shared().frontAlert();
+        ASSERT_TRUE(alert);
+        std::vector<std::string> shown = alert->buttons;
+        shown.push_back(alert->title);
+        shown.push_back(alert->message);
+        for (const std::string& words : shown) {
+            EXPECT_FALSE(words.empty());
+            EXPECT_FALSE(looksRaw(words)) << "\"" << words << "\"";
+        }
+        engine::NativeDialogs::shared().reset();
+    }
+};
+
+TEST_F(LibraryAlertWordsTest, EveryAlertOfTheScreensShowsWords) {
+    // A page that cannot load.
+    page("Privacy Policy");
+    webview.asObjectOf<qv::WebviewScreen>()->urlRequest(Table::of({{"url", "https://privacy.example.com/"}, {"errorCode", -1}}));
+    expectWords("the web view's load error");
+    advance(100);
+    // A rating where the store cannot be reached.
+    engine::System::shared().setNativePopupsShown(false);
+    qv::QVRateDialogue::new_(qv::QVContentScreening::rateAction()->get("params").asTable());
+    expectWords("the rating's error");
+    engine::System::shared().setNativePopupsShown(true);
+    // The thanks after a low vote.
+    qv::QVFeedbackDialogue::new_(qv::QVContentScreening::thankAction()->get("params").asTable());
+    expectWords("the thanks for a vote");
+    // The back key on the year picker asks whether to leave the game.
+    push(qv::QVContentYearPicker::modulePath());
+    backKey();
+    advance(100);
+    expectWords("leaving the game");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, LibraryScreenTextsTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -2,7 +2,9 @@
 // Checks of the words a screen shows, for tests that walk a screen's display tree once it has
 // opened: textFaults lists every text that is a raw localisation key, an identifier or a file
 // name, leaves the visible screen, runs out of the frame it stands on, overlaps another text or
-// is covered by a picture drawn after it.
+// is covered by a picture drawn after it. What a clipping container (a scrolling list's window)
+// clips away is not drawn, so it is not checked: a text or picture wholly outside the clip is
+// left out, and a picture partly outside it counts as far as the clip lets it through.
 
 #include "engine/display/Group.hpp"
 #include "engine/display/Image.hpp"
@@ -12,6 +14,7 @@
 #include "qvlibrary/QVText.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -58,33 +61,50 @@ inline Bounds letters(const engine::Text& text) {
     return b;
 }
 
-inline void collect(const DisplayObjectPtr& object, std::vector<Drawn>& out, bool root = true) {
-    if (!object || !object->isVisible() || object->alpha() <= 0) return;
-    if (auto shadow = std::dynamic_pointer_cast<qv::ShadowText>(object)) {
-        // A shadow text is one text: its copies lie under it on purpose.
-        out.push_back({object, object->contentBounds(), true, shadow->text()});
-        return;
-    }
-    if (auto text = std::dynamic_pointer_cast<engine::Text>(object)) {
-        if (!text->text().empty()) out.push_back({object, letters(*text), true, text->text()});
-        return;
-    }
-    if (auto group = std::dynamic_pointer_cast<engine::Group>(object)) {
-        if (!root && pictureOnly(*group)) {
-            out.push_back({object, object->contentBounds(), false, ""});
-            return;
-        }
-        for (const DisplayObjectPtr& child : group->children()) collect(child, out, false);
-        return;
-    }
-    if (std::dynamic_pointer_cast<engine::Image>(object) || std::dynamic_pointer_cast<engine::Shape>(object))
-        out.push_back({object, object->contentBounds(), false, ""});
-}
-
 inline double overlap(const Bounds& a, const Bounds& b) {
     const double w = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
     const double h = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
     return w > 0 && h > 0 ? w * h : 0;
+}
+
+/// Adds what `object` draws to `out`, within `clip` (the clips of the containers it lies in, in
+/// content units; none: nothing clips it). A text keeps its whole box when a clip cuts it, so a
+/// word half cut off still has to fit its place; a text wholly clipped away is not drawn.
+inline void collect(const DisplayObjectPtr& object, std::vector<Drawn>& out, bool root = true,
+                    const std::optional<Bounds>& clip = std::nullopt) {
+    if (!object || !object->isVisible() || object->alpha() <= 0) return;
+    auto add = [&](const Bounds& bounds, bool text, const std::string& label) {
+        if (!clip) {
+            out.push_back({object, bounds, text, label});
+            return;
+        }
+        if (overlap(bounds, *clip) <= 0) return;
+        out.push_back({object, text ? bounds : bounds.intersected(*clip), text, label});
+    };
+    if (auto shadow = std::dynamic_pointer_cast<qv::ShadowText>(object)) {
+        // A shadow text is one text: its copies lie under it on purpose.
+        add(object->contentBounds(), true, shadow->text());
+        return;
+    }
+    if (auto text = std::dynamic_pointer_cast<engine::Text>(object)) {
+        if (!text->text().empty()) add(letters(*text), true, text->text());
+        return;
+    }
+    if (auto group = std::dynamic_pointer_cast<engine::Group>(object)) {
+        if (!root && pictureOnly(*group)) {
+            add(object->contentBounds(), false, "");
+            return;
+        }
+        std::optional<Bounds> inner = clip;
+        if (std::dynamic_pointer_cast<engine::Container>(object)) {
+            const Bounds box = object->contentBounds();
+            inner = clip ? clip->intersected(box) : box;
+        }
+        for (const DisplayObjectPtr& child : group->children()) collect(child, out, false, inner);
+        return;
+    }
+    if (std::dynamic_pointer_cast<engine::Image>(object) || std::dynamic_pointer_cast<engine::Shape>(object))
+        add(object->contentBounds(), false, "");
 }
 
 inline bool inside(const Bounds& inner, const Bounds& outer, double tolerance = 1) {
@@ -104,10 +124,19 @@ inline bool looksRaw(const std::string& label) {
     return std::regex_search(label, raw);
 }
 
-/// Every fault of the drawn texts of `root`, one line each.
-inline std::vector<std::string> textFaults(const DisplayObjectPtr& root, const std::vector<DisplayObjectPtr>& skip = {}) {
+/// Every fault of the drawn texts of `root`, one line each. The pictures in `skip` are no frame
+/// (a backdrop of a row of texts); those in `overlays` are laid over texts on purpose (a stamp
+/// slammed on a card): they are neither a frame nor a cover of the texts under them.
+inline std::vector<std::string> textFaults(const DisplayObjectPtr& root, const std::vector<DisplayObjectPtr>& skip = {},
+                                           const std::vector<DisplayObjectPtr>& overlays = {}) {
     std::vector<Drawn> drawn;
     collect(root, drawn);
+    auto listed = [](const std::vector<DisplayObjectPtr>& list, const DisplayObjectPtr& object) {
+        return std::find(list.begin(), list.end(), object) != list.end();
+    };
+    drawn.erase(std::remove_if(drawn.begin(), drawn.end(),
+                               [&](const Drawn& d) { return !d.text && listed(overlays, d.object); }),
+                drawn.end());
     const Bounds screen{qv::screenLeft(), qv::screenTop(), qv::screenRight(), qv::screenBottom()};
     std::vector<std::string> faults;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -121,7 +150,7 @@ inline std::vector<std::string> textFaults(const DisplayObjectPtr& root, const s
         for (std::size_t j = i; j-- > 0;) {
             const Drawn& d = drawn[j];
             if (d.text || !d.bounds.contains(t.bounds.center())) continue;
-            if (std::find(skip.begin(), skip.end(), d.object) != skip.end()) continue;
+            if (listed(skip, d.object)) continue;
             if (inside(screen, d.bounds)) break;
             if (!inside(t.bounds, d.bounds))
                 faults.push_back(name + " runs out of its frame " + describe(d.bounds));

@@ -1,5 +1,6 @@
 #include "game/Utils/ResultsPage.hpp"
 
+#include "engine/display/Text.hpp"
 #include "game/Constants.hpp"
 #include "game/QVConfig/QVAudioConfig.hpp"
 #include "game/Utils/GeneralStyle.hpp"
@@ -103,7 +104,11 @@ void ResultsPage::build() {
     stamps.assign(static_cast<std::size_t>(rows), nullptr);
     // A step's name ends short of the widest grade stamp beside it.
     double stampHalfWidth = 0;
-    if (auto widest = pageText("MinigameResultPerfect", "Perfect!", 0, 0)) stampHalfWidth = widest->width() / 2;
+    if (auto widest = pageText("MinigameResultPerfect", "Perfect!", 0, 0)) {
+        stampHalfWidth = widest->width() / 2;
+        // Only measured: a new text stands on the stage until it is put somewhere.
+        widest->removeSelf();
+    }
     const double nameWidth = stampX() - stampHalfWidth - kNameGap - (left + 40);
     for (int i = 1; i <= rows; ++i) {
         TablePtr entry = minigames->get(i).tableOr();
@@ -152,13 +157,18 @@ void ResultsPage::build() {
                                                                      {"styleSheet", stylesheetPath()},
                                                                      {"stringFormat", "%d %%"},
                                                                      {"value", 0},
-                                                                     {"x", barX + kBarWidth / 2 + 4},
+                                                                     {"x", barX + kBarWidth / 2 + kPercentageGap},
                                                                      {"y", barY},
                                                                      {"anchorX", 0},
                                                                      {"anchorY", 0.5}}));
     if (scorePercentageInText) {
         if (auto shown = scorePercentageInText->display()) {
             shown->setName("scorePercentage");
+            // The widest value the bar can show fits between the bar's end and the card's frame;
+            // the count keeps the size found for it.
+            const double room = fixedWidth / 2 - kFrameWidth - (barX + kBarWidth / 2 + kPercentageGap);
+            if (auto* text = dynamic_cast<engine::Text*>(shown.get()))
+                text->setFontSize(qv::QVText::fittingFontSize("100 %", text->font(), text->fontSize(), room));
             scoreGroup->insert(shown);
         }
     }
@@ -327,6 +337,20 @@ void ResultsPage::moveFullMark(const Host& host, const DisplayObjectPtr& mark, d
             auto hostNow = weakHost.lock();
             auto m = weakMark.lock();
             if (!hostNow || !m) return Args{};
+            // The mark flies over everything the host shows, the heads-up display it lands on
+            // included: it moves on top of the host, staying where it stands, and (x, y) is
+            // carried over into the host's coordinates.
+            double toX = x, toY = y;
+            if (auto from = m->parent(); from && from.get() != hostNow.get()) {
+                const engine::Point at = from->localToContent(m->x(), m->y());
+                const engine::Point target = from->localToContent(x, y);
+                const engine::Point start = hostNow->contentToLocal(at.x, at.y);
+                const engine::Point end = hostNow->contentToLocal(target.x, target.y);
+                hostNow->insert(m);
+                m->setPosition(start.x, start.y);
+                toX = end.x;
+                toY = end.y;
+            }
             m->setRotation(0);
             if (star)
                 hostNow->transitionTo(Value(m),
@@ -350,20 +374,20 @@ void ResultsPage::moveFullMark(const Host& host, const DisplayObjectPtr& mark, d
                 qv::QVNotification::shared().notify(Value(star ? kUpdateLevelRank : kUpdateDiamondsAmount));
                 return Args{};
             });
-            hostNow->transitionTo(Value(m), Table::of({{"y", y}, {"time", 800}, {"onComplete", landing}}));
+            hostNow->transitionTo(Value(m), Table::of({{"y", toY}, {"time", 800}, {"onComplete", landing}}));
             const double sideways = m->x() + static_cast<double>(qv::randomInteger(90, 200));
             hostNow->transitionTo(
                 Value(m),
                 Table::of({{"x", sideways},
                            {"time", 400},
                            {"transition", "outQuad"},
-                           {"onComplete", Value([weakHost, weakMark, x](const Args&) {
+                           {"onComplete", Value([weakHost, weakMark, toX](const Args&) {
                                 auto h = weakHost.lock();
                                 auto back = weakMark.lock();
                                 if (h && back)
                                     h->transitionTo(
                                         Value(back),
-                                        Table::of({{"x", x}, {"time", 400}, {"transition", "inQuad"}}));
+                                        Table::of({{"x", toX}, {"time", 400}, {"transition", "inQuad"}}));
                                 return Args{};
                             })}}));
             return Args{};

@@ -4,7 +4,12 @@
 // bar that fills with each step's share of the average and carries the marks of the star and
 // diamond goals. A goal's mark fills when the bar reaches the goal and flies to the heads-up
 // display, where its landing posts "kUpdateLevelRank" (star) or "kUpdateDiamondsAmount" (each
-// diamond).
+// diamond). A mark in flight is the host's top child, so it passes over the page and lands
+// visibly on the heads-up display.
+//
+// The percentage right of the bar takes the size at which "100 %" fits between the bar's end and
+// the card's frame (the card is 250 wide, so the style's size would run over its edge). A step's
+// name is set small enough to end before the widest stamp.
 //
 // The page is no game object: every timer and transition it runs belongs to its host, the end
 // screen (a content whose field `hud` holds the heads-up display), so they pause and stop with it.
@@ -63,6 +68,10 @@ public:
     double stampX() const { return fixedWidth / 2 - 75; }
     /// The space between a step's name and the widest stamp.
     static constexpr double kNameGap = 4;
+    /// The space between the bar's right end and the percentage.
+    static constexpr double kPercentageGap = 4;
+    /// How far the card's drawn frame reaches in from its edges.
+    static constexpr double kFrameWidth = 12;
 
     engine::TablePtr params;
     engine::TablePtr minigames;

@@ -3,7 +3,9 @@
 // opened: textFaults lists every text that is a raw localisation key, an identifier or a file
 // name, leaves the visible screen, runs out of the frame it stands on, overlaps another text or
 // is covered by a picture drawn after it. The game's screens and the library's own screens are
-// walked with it alike.
+// walked with it alike. What a clipping container (a scrolling list's window) or an image mask
+// clips away is not drawn, so it is not checked: a text or picture wholly outside the clip is
+// left out, and a picture partly outside it counts as far as the clip lets it through.
 
 #include "engine/display/Group.hpp"
 #include "engine/display/Image.hpp"
@@ -14,6 +16,7 @@
 #include "qvlibrary/QVText.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -60,11 +63,19 @@ inline Bounds letters(const engine::Text& text) {
     return b;
 }
 
+inline double overlap(const Bounds& a, const Bounds& b) {
+    const double w = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+    const double h = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
 /// The part of `b` inside `clip`; empty (xMax <= xMin) when they do not meet.
 inline Bounds clipped(const Bounds& b, const Bounds& clip) {
     return {std::max(b.xMin, clip.xMin), std::max(b.yMin, clip.yMin), std::min(b.xMax, clip.xMax),
             std::min(b.yMax, clip.yMax)};
 }
+
+inline const Bounds kEverywhere{-1e18, -1e18, 1e18, 1e18};
 
 /// Where an object's image mask lets it show, in content units (everywhere without one).
 inline Bounds maskBounds(const engine::DisplayObject& object, const Bounds& everywhere) {
@@ -80,15 +91,20 @@ inline Bounds maskBounds(const engine::DisplayObject& object, const Bounds& ever
     return clipped(b, everywhere);
 }
 
-/// What is drawn of `object`, in drawing order; a masked group's parts are cut to its mask and
-/// left out where the mask hides them whole.
+/// Adds what `object` draws to `out`, in drawing order. `masked` is where the image masks of the
+/// groups it lies in let it show: a text is cut to it too (a wheel's half-hidden years). `boxed`
+/// is the clip of the containers it lies in: a text keeps its whole box when that clip cuts it,
+/// so a word half cut off still has to fit its place. Whatever either clip hides whole is left
+/// out.
 inline void collect(const DisplayObjectPtr& object, std::vector<Drawn>& out, bool root = true,
-                    Bounds clip = {-1e18, -1e18, 1e18, 1e18}) {
+                    Bounds masked = kEverywhere, Bounds boxed = kEverywhere) {
     if (!object || !object->isVisible() || object->alpha() <= 0) return;
-    clip = maskBounds(*object, clip);
-    auto add = [&](const Bounds& bounds, bool text, std::string label) {
-        const Bounds shown = clipped(bounds, clip);
-        if (shown.xMax > shown.xMin && shown.yMax > shown.yMin) out.push_back({object, shown, text, std::move(label)});
+    masked = maskBounds(*object, masked);
+    auto add = [&](const Bounds& bounds, bool text, const std::string& label) {
+        const Bounds unmasked = clipped(bounds, masked);
+        const Bounds shown = clipped(unmasked, boxed);
+        if (!(shown.xMax > shown.xMin && shown.yMax > shown.yMin)) return;
+        out.push_back({object, text ? unmasked : shown, text, label});
     };
     if (auto shadow = std::dynamic_pointer_cast<qv::ShadowText>(object)) {
         // A shadow text is one text: its copies lie under it on purpose.
@@ -104,17 +120,12 @@ inline void collect(const DisplayObjectPtr& object, std::vector<Drawn>& out, boo
             add(object->contentBounds(), false, "");
             return;
         }
-        for (const DisplayObjectPtr& child : group->children()) collect(child, out, false, clip);
+        if (std::dynamic_pointer_cast<engine::Container>(object)) boxed = clipped(boxed, object->contentBounds());
+        for (const DisplayObjectPtr& child : group->children()) collect(child, out, false, masked, boxed);
         return;
     }
     if (std::dynamic_pointer_cast<engine::Image>(object) || std::dynamic_pointer_cast<engine::Shape>(object))
         add(object->contentBounds(), false, "");
-}
-
-inline double overlap(const Bounds& a, const Bounds& b) {
-    const double w = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
-    const double h = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
-    return w > 0 && h > 0 ? w * h : 0;
 }
 
 inline bool inside(const Bounds& inner, const Bounds& outer, double tolerance = 1) {
@@ -134,11 +145,20 @@ inline bool looksRaw(const std::string& label) {
     return std::regex_search(label, raw);
 }
 
-/// Every fault of the drawn texts of `root`, one line each. The pictures of `skip` are passed
-/// over: no frame (a backdrop of a whole row) and no cover (an overlay the texts show through).
-inline std::vector<std::string> textFaults(const DisplayObjectPtr& root, const std::vector<DisplayObjectPtr>& skip = {}) {
+/// Every fault of the drawn texts of `root`, one line each. The pictures in `skip` are passed
+/// over: no frame (a backdrop of a row of texts) and no cover (an overlay the texts show
+/// through); those in `overlays` are laid over texts on purpose (a stamp slammed on a card):
+/// they are neither a frame nor a cover of the texts under them.
+inline std::vector<std::string> textFaults(const DisplayObjectPtr& root, const std::vector<DisplayObjectPtr>& skip = {},
+                                           const std::vector<DisplayObjectPtr>& overlays = {}) {
     std::vector<Drawn> drawn;
     collect(root, drawn);
+    auto listed = [](const std::vector<DisplayObjectPtr>& list, const DisplayObjectPtr& object) {
+        return std::find(list.begin(), list.end(), object) != list.end();
+    };
+    drawn.erase(std::remove_if(drawn.begin(), drawn.end(),
+                               [&](const Drawn& d) { return !d.text && listed(overlays, d.object); }),
+                drawn.end());
     const Bounds screen{qv::screenLeft(), qv::screenTop(), qv::screenRight(), qv::screenBottom()};
     std::vector<std::string> faults;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -152,7 +172,7 @@ inline std::vector<std::string> textFaults(const DisplayObjectPtr& root, const s
         for (std::size_t j = i; j-- > 0;) {
             const Drawn& d = drawn[j];
             if (d.text || !d.bounds.contains(t.bounds.center())) continue;
-            if (std::find(skip.begin(), skip.end(), d.object) != skip.end()) continue;
+            if (listed(skip, d.object)) continue;
             if (inside(screen, d.bounds)) break;
             if (!inside(t.bounds, d.bounds))
                 faults.push_back(name + " runs out of its frame " + describe(d.bounds));
@@ -179,6 +199,7 @@ inline std::string joined(const std::vector<std::string>& lines) {
 
 // The game's screen tests name these gametest::.
 namespace gametest {
+using testsupport::clipped;
 using testsupport::collect;
 using testsupport::describe;
 using testsupport::Drawn;

@@ -297,9 +297,14 @@ void ContentGameOverLevelWin::showShareButton() {
     shareButton->setName("shareButton");
     shareButton->setVisible(false);
     shareButton->setAlpha(0);
-    insert(shareButton);
+    // The page stands in front of the button, and the heads-up display (which the page's header
+    // reaches up to) and the goal marks flying to it stay in front of the page.
+    const int pageIndex = resultsPage ? indexOf(resultsPage.get()) : 0;
+    if (pageIndex > 0)
+        insert(pageIndex, shareButton);
+    else
+        insert(shareButton);
     gameObject_insert(*shareButton);
-    if (resultsPage) resultsPage->toFront();
     transitionTo(
         Value(asDisplay(shareButton)),
         Table::of({{"alpha", 1}, {"time", 400}, {"delay", 500}, {"onComplete", Value([weak](const Args&) {

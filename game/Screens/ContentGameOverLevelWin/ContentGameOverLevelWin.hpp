@@ -6,6 +6,8 @@
 // finished dish shows; after a tap the results page slides in and stamps each step while its bar
 // fills towards the goals, the Share button fades in, and the reward box counts the coins. OK
 // leaves for recipe-book selection; Share photographs the dish and opens the photo screen above.
+// The heads-up display stays in front of the page, whose header reaches up to it; the goal marks
+// flying to the display pass in front of both.
 //
 // Push parameters: {minigames = the results list, every entry with its `result`}.
 

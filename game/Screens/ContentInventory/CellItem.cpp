@@ -5,7 +5,9 @@
 #include "game/Screens/ContentInventory/ContentInventoryStylesheet.hpp"
 #include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace game {
@@ -60,9 +62,11 @@ void CellItem::build() {
     TablePtr titleStyle = InventoryStylesheet::textStyle("CellTitle");
     title = qv::QVStyle::newText(Table::of({{"style", Value(titleStyle)},
                                             {"label", item ? item->name() : id},
-                                            {"width", 100},
+                                            {"width", kTitleWidth},
                                             {"align", "center"}}));
     if (title) {
+        // A long name takes a smaller size rather than a second line over the icon.
+        if (auto text = asText(title)) qv::QVText::shrinkToFit(*text, kTitleWidth, text->layout().lineHeight);
         title->setAnchor(0.5, 0);
         title->setPosition(0, -56);
         insert(title);
@@ -74,22 +78,44 @@ void CellItem::build() {
                           : item->getIconImage();
     }
     if (icon) {
+        if (isSalePack) fitDescription(*icon);
         icon->setPosition(0, -10);
         insert(icon);
     }
 
+    orderButton->buyButton->setPosition(0, kButtonY);
     if (!isSalePack) {
         stockAmountText = asText(InventoryStylesheet::text("StockText", "in stock: 0"));
         if (stockAmountText) {
-            stockAmountText->setPosition(0, 25);
+            // The stock line ends above the order button's caption, the topmost thing the button
+            // draws (the caption's line is taller than the gap the two are given).
+            const engine::DisplayObject& button = *orderButton->buyButton;
+            const double buttonTop = kButtonY + button.contentBounds().yMin - button.localToContent(0, 0).y;
+            const double half = stockAmountText->contentBounds().height() / 2;
+            stockAmountText->setPosition(0, std::min(kStockY, buttonTop - kStockGap - half));
             insert(stockAmountText);
         }
     }
 
-    orderButton->buyButton->setPosition(0, 50);
     insert(orderButton->buyButton);
     insert(orderButton->timeHolder);
     update();
+}
+
+void CellItem::fitDescription(engine::DisplayObject& icon) {
+    // A sale pack's icon is its description box with the description wrapped on it; the words
+    // keep clear of the box's edges.
+    auto group = dynamic_cast<engine::Group*>(&icon);
+    if (!group) return;
+    engine::DisplayObjectPtr box;
+    std::shared_ptr<engine::Text> description;
+    for (const engine::DisplayObjectPtr& child : group->children()) {
+        if (!description) description = asText(child);
+        if (!box && !asText(child)) box = child;
+    }
+    if (!box || !description) return;
+    const double width = std::min(description->boxWidth(), box->contentWidth() - 2 * kDescriptionMargin);
+    qv::QVText::shrinkToFit(*description, width, box->contentHeight() - 2 * kDescriptionMargin);
 }
 
 void CellItem::update(std::optional<double> timeLeft) {

@@ -5,6 +5,11 @@
 // whose look follows the item's delivery (order, hurry with the clock box "mm:ss" over the icon,
 // claim; the button and the clock box are the shared OrderButton's). The tab starts and stops it; started, it follows its delivery clock and the deliveries
 // of its id and shows at once the present state of a running order.
+//
+// Around its origin: the name (100 wide, one line, smaller when long) with its top 56 above,
+// the icon 10 above, the order button 50 below with its caption over it, and the stock line 25
+// below or higher, so that it ends above the caption. A sale pack's description is set small
+// enough to stay inside its box.
 
 #include "engine/display/Group.hpp"
 #include "engine/display/Text.hpp"
@@ -19,6 +24,14 @@ namespace game {
 
 class CellItem : public engine::Group, public qv::GameObject {
 public:
+    /// Where the order button stands below the cell's origin, and the stock line at most.
+    static constexpr double kButtonY = 50, kStockY = 25;
+    /// The least space between the stock line and the order button's caption.
+    static constexpr double kStockGap = 1;
+    /// The title's width (a longer name is set smaller, on one line).
+    static constexpr double kTitleWidth = 100;
+    /// The space a sale pack's description keeps from the edges of its box.
+    static constexpr double kDescriptionMargin = 3;
     /// params: `itemType` (the id) and `gameObjectNotifications` (a signal record; the game
     /// objects' set when absent).
     static std::shared_ptr<CellItem> new_(const engine::TablePtr& params);
@@ -41,6 +54,8 @@ public:
 
 private:
     void build();
+    /// Sets a sale pack's description small enough to stay inside its box.
+    static void fitDescription(engine::DisplayObject& icon);
     void onStart();
     void onStop();
 };

@@ -203,6 +203,74 @@ TEST_F(ScreenTextsTest, TheLibrarysAlertsAndLinksHaveWords) {
     EXPECT_EQ(line, "Privacy Policy and Terms of Service");
 }
 
+engine::TextOptions words(const std::string& text) {
+    engine::TextOptions options;
+    options.text = text;
+    return options;
+}
+
+// A list's window 60 high, and its rows: a frame 30 high with a word on it per row.
+struct ClippedRows {
+    engine::GroupPtr root;
+    engine::ContainerPtr window;
+    void row(double y, const std::string& word) {
+        auto frame = engine::newRect(window.get(), 0, 0, 180, 30);
+        frame->setPosition(0, y);
+        auto text = engine::newText(window.get(), words(word));
+        text->setPosition(0, y);
+    }
+};
+
+TEST_F(ScreenTextsTest, WhatAClipHidesIsNotCheckedAndWhatItShowsIs) {
+    ClippedRows list{engine::newGroup(screen.get()), nullptr};
+    // A caption under the list, drawn before it.
+    auto caption = engine::newText(list.root.get(), words("Caption"));
+    caption->setPosition(qv::centerX(), qv::centerY() + 45);
+    list.window = engine::newContainer(list.root.get(), 200, 60);
+    list.window->setPosition(qv::centerX(), qv::centerY());
+    list.row(0, "Shown");
+    list.row(60, "Below");
+    list.row(400, "Off the screen");
+    // Drawn after the rows, over the hidden row and, but for the clip, over the caption.
+    auto cover = engine::newRect(list.window.get(), 0, 0, 180, 40);
+    cover->setPosition(0, 45);
+    auto faults = textFaults(list.root);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+
+    // A word the window cuts still has to fit where it is drawn: its frame ends at the clip.
+    list.row(-26, "Cut");
+    faults = textFaults(list.root);
+    ASSERT_EQ(faults.size(), 1u) << joined(faults);
+    EXPECT_NE(faults[0].find("\"Cut\""), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("runs out of its frame"), std::string::npos) << faults[0];
+}
+
+TEST_F(ScreenTextsTest, AnOverlayLaidOverWordsIsNeitherTheirCoverNorTheirFrame) {
+    auto card = engine::newGroup(screen.get());
+    auto frame = engine::newRect(card.get(), 0, 0, 240, 120);
+    frame->setPosition(qv::centerX(), qv::centerY());
+    auto under = engine::newText(card.get(), words("Under the stamp"));
+    under->setPosition(qv::centerX(), qv::centerY() - 20);
+    auto stamp = engine::newRect(card.get(), 0, 0, 60, 60);
+    stamp->setPosition(qv::centerX(), qv::centerY());
+    // Drawn after the stamp, centred on it and wider than it.
+    auto over = engine::newText(card.get(), words("Standing on the stamp"));
+    over->setPosition(qv::centerX(), qv::centerY() + 20);
+
+    const auto plain = textFaults(card);
+    EXPECT_EQ(plain.size(), 2u) << joined(plain);
+    auto faults = textFaults(card, {}, {stamp});
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+
+    // Only that picture: another one over the words still covers them.
+    auto patch = engine::newRect(card.get(), 0, 0, 20, 10);
+    patch->setPosition(qv::centerX(), qv::centerY() - 20);
+    faults = textFaults(card, {}, {stamp});
+    ASSERT_EQ(faults.size(), 1u) << joined(faults);
+    EXPECT_NE(faults[0].find("\"Under the stamp\" "), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("covered by a picture"), std::string::npos) << faults[0];
+}
+
 TEST(ScreenTextsRawTest, RawTextsAreToldFromWords) {
     for (const char* raw : {"QVLegalLinks Privacy Policy", "QVMoreGames Title", "QV Generic Confirm",
                             "kCreditCoins", "icon_coin.png", "ContentShop-sheet"})

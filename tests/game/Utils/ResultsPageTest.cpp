@@ -139,6 +139,13 @@ TEST_F(ResultsPageTest, TheLongestStepNamesEndBeforeTheirStamps) {
     }
 }
 
+TEST_F(ResultsPageTest, AMadePageLeavesNothingOfItsOwnOnTheStage) {
+    const int before = runtime.stage().numChildren();
+    auto page = ResultsPage::new_(Table::of({{"minigames", Value(results({1, 0.5}))}, {"recipeName", "Fried Egg"}}));
+    EXPECT_EQ(runtime.stage().numChildren(), before) << "what the page measures or shows lies in the page";
+    EXPECT_FALSE(page->parent());
+}
+
 TEST_F(ResultsPageTest, AResultThatIsNoNumberFillsNothingAndShowsNoPercentageOfIt) {
     auto page = newPage({0.3, std::numeric_limits<double>::quiet_NaN()});
     auto done = std::make_shared<int>(0);

@@ -2,6 +2,7 @@
 // and the item cell's order, hurry and claim through the order cycle as the player sees them.
 
 #include "game/Screens/ContentInventory/ContentInventory.hpp"
+#include "game/Screens/ContentInventory/ContentInventoryData.hpp"
 
 #include "engine/display/Image.hpp"
 #include "game/Screens/Popups/PopupGeneric.hpp"
@@ -103,9 +104,8 @@ TEST_F(ContentInventoryTest, EachTabShowsItsItemsInRowsOfFourFromTheLeftSlot) {
     EXPECT_EQ(screen->currentTab()->cells().front()->id, "kIngredientSalePack1");
 }
 
-// Disabled until the cells are laid out to fit: "in stock" runs into "buy N for:" and the rows
-// below the list's window count as shown.
-TEST_F(ContentInventoryTest, DISABLED_EveryTabShowsWordsThatFitTheirPlaces) {
+// The rows below the list's window are clipped away: only the rows a player sees are checked.
+TEST_F(ContentInventoryTest, EveryTabShowsWordsThatFitTheirPlaces) {
     open();
     for (int tab = 1; tab <= 5; ++tab) {
         SCOPED_TRACE("tab " + std::to_string(tab));
@@ -114,6 +114,23 @@ TEST_F(ContentInventoryTest, DISABLED_EveryTabShowsWordsThatFitTheirPlaces) {
         const auto faults = gametest::textFaults(screen);
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
     }
+}
+
+// The rows a tab shows only when scrolled have the same cells: every item's cell, the longest
+// names and the sale packs' descriptions among them, keeps its words clear of one another and
+// inside its pictures.
+TEST_F(ContentInventoryTest, EveryItemsCellShowsWordsThatFitIt) {
+    auto host = pushScreen();
+    for (const auto& items : game::InventoryData::tabItems())
+        for (const std::string& id : items) {
+            SCOPED_TRACE(id);
+            auto cell = game::CellItem::new_(engine::Table::of({{"itemType", id}}));
+            cell->setPosition(qv::centerX(), qv::centerY());
+            host->insert(cell);
+            const auto faults = gametest::textFaults(cell);
+            EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+            cell->removeSelf();
+        }
 }
 
 TEST_F(ContentInventoryTest, TheFirstTabsCellsAreLiveBeforeTheScreenStarts) {

@@ -43,8 +43,8 @@ TEST_F(LoseScreenTest, StepsBeforeTheFailureGetTheirGradeTheFailedOneFailAndLate
     EXPECT_EQ(recipe->get("savedInfos")["stars"], Value(0));
 }
 
-// Disabled until the failure stamp is told from a frame: it lies over the rows on purpose.
-TEST_F(LoseScreenTest, DISABLED_TheResultsWithTheFailureShowWordsThatFitTheirPlaces) {
+// The fail stamp is slammed over the rows on purpose: it is no cover of their words.
+TEST_F(LoseScreenTest, TheResultsWithTheFailureShowWordsThatFitTheirPlaces) {
     struct Case {
         const char* name;
         std::vector<std::optional<double>> results;
@@ -60,7 +60,7 @@ TEST_F(LoseScreenTest, DISABLED_TheResultsWithTheFailureShowWordsThatFitTheirPla
         ASSERT_TRUE(lose);
         ASSERT_TRUE(waitUntil([&] { return lose->failStamp && lose->failStamp->isVisible(); }, 8000));
         runtime.advance(1000);
-        const auto faults = gametest::textFaults(lose);
+        const auto faults = gametest::textFaults(lose, {}, {lose->failStamp});
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         stack->popAllContents();
         runtime.advance(100);

@@ -76,9 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinScreenStarTest,
                                            StarCase{"allStarsAlready", 1, 1, {1}, 33, false, false, 33}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Disabled until the rest is laid out to fit: the sliding page covers the heads-up display's
-// title and the score's percentage stands over the reward box.
-TEST_F(WinScreenTest, DISABLED_TheResultsAndTheRewardBoxShowWordsThatFitTheirPlaces) {
+TEST_F(WinScreenTest, TheResultsAndTheRewardBoxShowWordsThatFitTheirPlaces) {
     struct Case {
         const char* name;
         std::vector<std::optional<double>> results;
@@ -103,6 +101,31 @@ TEST_F(WinScreenTest, DISABLED_TheResultsAndTheRewardBoxShowWordsThatFitTheirPla
         stack->popAllContents();
         runtime.advance(100);
     }
+}
+
+TEST_F(WinScreenTest, TheGoalMarksFlyInFrontOfThePageAndTheHeadsUpDisplayTheyLandOn) {
+    noTutorial();
+    currentRecipe(30, 0, 1);
+    pendingChallenge(0.5);
+    auto win = pushWin(results({1}));
+    runtime.advance(1500);
+    touchScreen();
+    // Through the page's arrival, the fill, the flights and landings of the star and the three
+    // diamonds, the Share button and the reward box: every frame, the marks in flight are drawn
+    // over the page and the heads-up display, and the display over the page's header.
+    int marksSeen = 0;
+    for (double t = 0; t < 6000; t += 16) {
+        runtime.advance(16);
+        if (!win->resultsPage) continue;
+        const int page = win->indexOf(win->resultsPage.get()), hud = win->indexOf(win->hud.get());
+        ASSERT_GT(hud, page) << t;
+        for (const auto& child : win->children()) {
+            if (child->name() != "flyingStar" && child->name() != "flyingDiamond") continue;
+            ++marksSeen;
+            ASSERT_GT(win->indexOf(child.get()), hud) << child->name() << " at " << t;
+        }
+    }
+    EXPECT_GT(marksSeen, 0) << "the marks fly on the screen itself";
 }
 
 TEST_F(WinScreenTest, TheBoxCountsTheStarBonusOnTopOfTheRaisedValue) {

@@ -198,9 +198,7 @@ TEST_F(ContentPackSelectionTest, ANewRankShowsItsPopupUntilThePlayerClosesIt) {
     EXPECT_FALSE(game::PacksManager().getLevelForIndex(1)->get("savedInfos")["newRank"].truthy());
 }
 
-// Disabled until the rows are laid out to fit: overlapping rows cover the next row's "?" and
-// reward, and long recipe names run into "Reward".
-TEST_F(ContentPackSelectionTest, DISABLED_TheGuidesBalloonAndEveryBookShowWordsThatFitTheirPlaces) {
+TEST_F(ContentPackSelectionTest, TheGuidesBalloonAndEveryBookShowWordsThatFitTheirPlaces) {
     struct Case {
         const char* name;
         bool tutorial;

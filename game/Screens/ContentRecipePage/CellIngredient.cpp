@@ -5,6 +5,9 @@
 #include "game/Screens/ContentRecipePage/ContentRecipePageStylesheet.hpp"
 #include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVText.hpp"
+
+#include <algorithm>
 
 namespace game {
 
@@ -17,8 +20,8 @@ std::string whole(double number) {
     return std::to_string(static_cast<long long>(number));
 }
 
-engine::RectPtr newTarget(engine::Group& parent, double y) {
-    auto target = engine::newRect(&parent, 0, y, 61, 22);
+engine::RectPtr newTarget(engine::Group& parent, double x, double y) {
+    auto target = engine::newRect(&parent, x, y, 61, 22);
     target->setVisible(false);
     target->setHitTestable(false);
     return target;
@@ -40,15 +43,22 @@ void CellIngredient::build() {
     std::weak_ptr<CellIngredient> weak = std::static_pointer_cast<CellIngredient>(shared_from_this());
     container = engine::newContainer(this, kWidth, kHeight);
 
+    // The amount stands on the icon's lower right corner, inside the picture; the stock line
+    // under the icon, and the order button's caption under that, each clear of the other.
+    double iconRight = kWidth / 2 - 8;
     if (ingredient && (icon = IngredientManager::getIconImage(ingredient))) {
         icon->setXScale(0.55);
         icon->setYScale(0.55);
         icon->setPosition(0, -18);
         container->insert(icon);
+        iconRight = std::min(kWidth / 2, icon->width() * 0.55 / 2);
     }
-    amountText = RecipePageStylesheet::text("RecipeAmount", "x" + whole(params.recipeAmount), 30, -10, "right");
+    amountText = RecipePageStylesheet::text("RecipeAmount", "x" + whole(params.recipeAmount), iconRight, kAmountY,
+                                            "right");
+    // A large amount takes a smaller size rather than leaving the icon.
+    qv::QVText::shrinkToFit(*amountText, iconRight + kWidth / 2);
     container->insert(amountText);
-    stockAmountText = RecipePageStylesheet::text("StockText", "in stock: ", 0, 2);
+    stockAmountText = RecipePageStylesheet::text("StockText", "in stock: ", 0, kStockY);
     container->insert(stockAmountText);
 
     const double packAmount = ingredient ? ingredient->get("packAmount").numberOr(0) : 0;
@@ -64,13 +74,13 @@ void CellIngredient::build() {
         if (auto self = weak.lock()) self->update(t);
     };
     orderButton = OrderButton::new_(order, hooks);
-    orderButton->buyButton->setPosition(0, kButtonY);
+    orderButton->buyButton->setPosition(kButtonX, kButtonY);
     container->insert(orderButton->buyButton);
     orderButton->timeHolder->setPosition(0, -8);
     container->insert(orderButton->timeHolder);
 
-    buyTarget = newTarget(*container, kButtonY);
-    hurryTarget = newTarget(*container, kButtonY);
+    buyTarget = newTarget(*container, kButtonX, kButtonY);
+    hurryTarget = newTarget(*container, kButtonX, kButtonY);
 
     updateListener_ = Value([weak](const Args&) {
         if (auto self = weak.lock()) self->update();

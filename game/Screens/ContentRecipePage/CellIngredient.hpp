@@ -31,6 +31,11 @@ public:
     static constexpr double kWidth = 60;
     static constexpr double kHeight = 72;
     static constexpr double kButtonY = 25;
+    /// The order button stands a little left of the middle: its picture and its caption lie
+    /// right of its origin, and so stay inside the cell's 60 units.
+    static constexpr double kButtonX = -6;
+    /// The amount's middle, on the icon, and the stock line's, just under the icon.
+    static constexpr double kAmountY = -16, kStockY = -1;
 
     struct Params {
         std::string ingredientID;

@@ -137,9 +137,7 @@ TEST_F(ContentRecipePageTest, TheInfoColumnShowsRewardCostProfitAndTheGoals) {
     }
 }
 
-// Disabled until the page is laid out to fit: the ingredient cells' "x1", "in stock" and "buy N
-// for:" run into each other and the title stands under the line below it.
-TEST_F(ContentRecipePageTest, DISABLED_EveryPageShowsWordsThatFitTheirPlaces) {
+TEST_F(ContentRecipePageTest, EveryPageShowsWordsThatFitTheirPlaces) {
     struct Case {
         const char* name;
         int recipe;
@@ -256,10 +254,20 @@ TEST_F(ContentRecipePageTest, TheUtensilCardHoldsTheFrameUntilItsClaim) {
     EXPECT_TRUE(page->boxFrame->locked());
     EXPECT_DOUBLE_EQ(page->boxFrame->alpha(), 0.5);
     EXPECT_FALSE(page->checkIfHaveUtensil());
+    // The card covers the third cell, which is left out while it shows; the others stay.
+    auto shown = [&] {
+        std::vector<bool> visible;
+        for (const auto& cell : page->cellIngredients)
+            visible.push_back(cell->isVisible());
+        return visible;
+    };
+    ASSERT_EQ(page->cellIngredients.size(), 3u);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false}));
     tapButton(page->cellUtensil->orderButton->buyButton, 0);
     EXPECT_FALSE(page->cellUtensil);
     EXPECT_FALSE(page->boxFrame->locked());
     EXPECT_DOUBLE_EQ(page->boxFrame->alpha(), 1);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
     EXPECT_TRUE(page->checkIfHaveUtensil());
     page->make();
     EXPECT_EQ(popupTitle(), "");

@@ -144,14 +144,18 @@ TEST_F(ContentRecipePageTest, EveryPageShowsWordsThatFitTheirPlaces) {
         double stars;
         const char* step;
         bool challenge;
+        /// Seconds left of an egg order (negative: delivered, waiting for its claim); 0: none.
+        double eggsDue = 0;
     };
     const Case cases[] = {
         {"fried egg, no star", 1, 0, nullptr, false}, {"fried egg, guided", 1, 0, "tutorialStep1", false},
         {"spaghetti, guided", 2, 0, "tutorialStep2", false}, {"omelet, five ingredients", 6, 1, nullptr, false},
         {"mac n' cheese", 8, 2, nullptr, false}, {"diamond challenge", 1, 0, nullptr, true},
+        {"eggs on their way", 1, 0, nullptr, false, 600}, {"eggs delivered", 1, 0, nullptr, false, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.eggsDue != 0) deliver("kIngredientEgg", c.eggsDue);
         if (c.challenge)
             qv::QVSettingsFile::shared().write(game::kDiamondChallengeData,
                                                Value(Table::of({{"pack", 1}, {"level", 1}, {"diamondGoal", 0.86}})));
@@ -164,6 +168,7 @@ TEST_F(ContentRecipePageTest, EveryPageShowsWordsThatFitTheirPlaces) {
         stack->popAllContents();
         runtime.advance(100);
         game::DiamondChallengeManager::clearAllDiamondChallengeData();
+        clocks->clocks().clearClock("kIngredientEgg");
     }
 }
 

@@ -145,12 +145,16 @@ std::shared_ptr<UnlockedPackCell> UnlockedPackCell::new_(const PackParams& param
     if (!view->buttons.empty()) {
         const double step = LevelCell::kHeight;
         const double firstY = lineY + kRowsBelowLine + step / 2;
-        // The row's origin is its icon's centre, about 75 units left of its middle.
-        constexpr double kRowMiddle = 75;
+        // The two columns stand as close to the book's spine as kSpineGap leaves them, so that
+        // they keep clear of the paging arrows at the screen's sides.
+        const LevelCell& first = *view->buttons.front();
+        const double rowRight = first.frame ? first.frame->x() + first.frame->width() / 2 : 0;
+        const double rowLeft = first.background ? -first.background->width() * first.background->xScale() / 2 : 0;
+        const double leftColumnX = -kSpineGap - rowRight, rightColumnX = kSpineGap - rowLeft;
         for (std::size_t r = 0; r < view->buttons.size(); ++r) {
             const bool left = r < std::size_t(kRowsOnLeftPage);
             const double slot = left ? double(r) : double(r - kRowsOnLeftPage) - 2;
-            view->buttons[r]->setPosition((left ? leftX : rightX) - kRowMiddle, firstY + slot * step);
+            view->buttons[r]->setPosition(left ? leftColumnX : rightColumnX, firstY + slot * step);
         }
     }
     return view;

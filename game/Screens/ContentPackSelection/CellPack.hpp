@@ -55,6 +55,8 @@ public:
     /// end above the order table of the landscape screen with room under them for the guide's
     /// balloon.
     static constexpr double kBadgeY = 28, kTitleY = 57, kLineY = 70, kRowsBelowLine = 7;
+    /// Between the book's spine (the view's middle) and the nearer end of each row.
+    static constexpr double kSpineGap = 8;
     static constexpr double kPageWidth = 219, kPageHeight = 254;
 
     static std::shared_ptr<UnlockedPackCell> new_(const PackParams& params);

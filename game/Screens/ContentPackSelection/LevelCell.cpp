@@ -56,8 +56,9 @@ std::shared_ptr<LevelCell> LevelCell::new_(const Params& params) {
         row->insert(row->icon);
     }
 
-    // The frame: to the right of the icon, 200 - half the background's width - 30 wide.
-    const double frameWidth = 200 - backgroundWidth / 2 - 30;
+    // The frame: to the right of the icon, 200 - half the background's width - 40 wide, so that
+    // two rows side by side fit between the paging arrows of the landscape screen.
+    const double frameWidth = 200 - backgroundWidth / 2 - 40;
     const double frameLeft = backgroundWidth / 2;
     const double frameRight = frameLeft + frameWidth;
     row->frame = qv::QVStyle::newBorder(engine::Table::of({{"style", "LevelCell"},

@@ -5,11 +5,11 @@
 // mark; the select button at its right end chooses the recipe.
 //
 // The name has the upper line to itself, from the frame's left edge to the button, and takes a
-// smaller size when it is longer; the stars and the reward share the lower line. A frame 150
+// smaller size when it is longer; the stars and the reward share the lower line. A frame 140
 // units wide holds no more: beside a five-star meter and a name there is no room left for the
 // word "Reward", so the coin alone marks the figure as the recipe's pay.
 //
-// The row's origin is the centre of its icon; the row reaches about 75 units further right than
+// The row's origin is the centre of its icon; the row reaches about 140 units further right than
 // left, up to the select button.
 //
 // The select button takes a touch that begins on it (it keeps the touch's later phases and

@@ -34,7 +34,7 @@ qv::QVSkeletonPtr Character::new_() {
     return qv::QVSkeleton::new_(config);
 }
 
-void Character::placeAt(qv::QVSkeleton& mascot, Corner corner) {
+void Character::placeAt(qv::QVSkeleton& mascot, Corner corner, std::optional<double> lowestTop) {
     // The pictures of the slots exist once the pose has been laid out; a mascot placed right after
     // it was made has had no frame yet.
     mascot.updateWorldTransform();
@@ -43,7 +43,8 @@ void Character::placeAt(qv::QVSkeleton& mascot, Corner corner) {
     const double width = bounds.width();
     const double height = bounds.height();
     const double x = corner == Corner::BottomLeft ? qv::screenLeft() + width / 2 : qv::screenRight() - width / 2;
-    const double y = qv::screenBottom() + 0.2 * height;
+    double y = qv::screenBottom() + 0.2 * height;
+    if (lowestTop && y - height / 2 < *lowestTop) y = *lowestTop + height / 2;
     // The group's origin is the skeleton's root, not the middle of its pictures.
     group->setPosition(x - (bounds.xMin + bounds.xMax) / 2, y - (bounds.yMin + bounds.yMax) / 2);
 }

@@ -13,6 +13,7 @@
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvskeleton/QVSkeleton.hpp"
 
+#include <optional>
 #include <string>
 
 namespace game {
@@ -30,8 +31,11 @@ struct Character {
 
     enum class Corner { BottomLeft, BottomRight };
     /// Places the mascot in a bottom corner of the visible area: its centre half its width in from
-    /// the side edge and 0.2 x its height below the bottom edge.
-    static void placeAt(qv::QVSkeleton& mascot, Corner corner);
+    /// the side edge and 0.2 x its height below the bottom edge. With `lowestTop`, a mascot whose
+    /// top would stand above that line goes down until its top is on it, so that it peeks over
+    /// the bottom edge without covering the words of a screen that is full down to there.
+    static void placeAt(qv::QVSkeleton& mascot, Corner corner,
+                        std::optional<double> lowestTop = std::nullopt);
 
     /// Registers the module at kModulePath: a record whose `new` makes a mascot.
     static void registerModule(qv::ModuleRegistry& registry);

@@ -19,6 +19,7 @@
 #include "qvlibrary/QVScrollList.hpp"
 #include "qvlibrary/QVShop.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 
 namespace game {
 
@@ -94,7 +95,7 @@ std::shared_ptr<UnlockedPackCell> UnlockedPackCell::new_(const PackParams& param
          {"style", "badge_rank" + view->rank},
          {"styleSheet", Value(stylesheet)},
          {"x", leftX},
-         {"y", top + 32},
+         {"y", top + kBadgeY},
          {"onRelease", Value([weak, content = params.content](const Args&) {
               auto self = weak.lock();
               auto stack = stackOf(content);
@@ -111,22 +112,25 @@ std::shared_ptr<UnlockedPackCell> UnlockedPackCell::new_(const PackParams& param
         view->insert(view->badgeButton);
     }
     if (auto hint = qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame("tapme")))) {
-        hint->setPosition(leftX + 55, top + 32);
+        hint->setPosition(leftX + 55, top + kBadgeY);
         view->insert(hint);
     }
     const std::string title = params.pack ? params.pack->get("title").stringOr("") : "";
     if (auto text = PackSelectionStylesheet::text("ScreenTitle", title)) {
-        text->setPosition(leftX, top + 68);
+        // Clear of the line under it, whatever the title's length.
+        qv::QVText::shrinkToFit(*text, kPageWidth - 20);
+        text->setPosition(leftX, top + kTitleY);
         view->insert(text);
     }
-    const double lineY = top + 80;
+    const double lineY = top + kLineY;
     if (auto line = GeneralStyle::image("horizontal_line")) {
         line->setPosition(leftX, lineY);
         view->insert(line);
     }
 
     // The rows: 1 to 4 down the left page from under the line, the others down the right page
-    // beginning two row steps higher.
+    // beginning two row steps higher. A row step is the row's height: rows meet without covering
+    // each other's words.
     int i = 0;
     if (params.pack) {
         RecipeBookManager::forEachRecipe(params.pack, [&](const TablePtr& recipe) {
@@ -139,15 +143,18 @@ std::shared_ptr<UnlockedPackCell> UnlockedPackCell::new_(const PackParams& param
         });
     }
     if (!view->buttons.empty()) {
-        const double height = view->buttons.front()->contentHeight();
-        const double step = height - kRowOverlap;
-        const double firstY = lineY + 6 + height / 2;
-        // The row's origin is its icon's centre, about 75 units left of its middle.
-        constexpr double kRowMiddle = 75;
+        const double step = LevelCell::kHeight;
+        const double firstY = lineY + kRowsBelowLine + step / 2;
+        // The two columns stand as close to the book's spine as kSpineGap leaves them, so that
+        // they keep clear of the paging arrows at the screen's sides.
+        const LevelCell& first = *view->buttons.front();
+        const double rowRight = first.frame ? first.frame->x() + first.frame->width() / 2 : 0;
+        const double rowLeft = first.background ? -first.background->width() * first.background->xScale() / 2 : 0;
+        const double leftColumnX = -kSpineGap - rowRight, rightColumnX = kSpineGap - rowLeft;
         for (std::size_t r = 0; r < view->buttons.size(); ++r) {
             const bool left = r < std::size_t(kRowsOnLeftPage);
             const double slot = left ? double(r) : double(r - kRowsOnLeftPage) - 2;
-            view->buttons[r]->setPosition((left ? leftX : rightX) - kRowMiddle, firstY + slot * step);
+            view->buttons[r]->setPosition(left ? leftColumnX : rightColumnX, firstY + slot * step);
         }
     }
     return view;
@@ -182,7 +189,7 @@ std::shared_ptr<LockedPackCell> LockedPackCell::new_(const PackParams& params) {
     const std::string required =
         params.pack ? params.pack->get("previousPackRankToUnlock").stringOr("") : std::string();
     if (auto text = PackSelectionStylesheet::text("UnlockFont", requirementFor(required), 100)) {
-        text->setPosition(0, y + 52);
+        text->setPosition(0, y + 40);
         view->insert(text);
     }
 
@@ -194,9 +201,9 @@ std::shared_ptr<LockedPackCell> LockedPackCell::new_(const PackParams& params) {
     view->unlockButton = Utils::createSkellButton(Table::of({{"image", Value(LobbyStylesheet::button("RecipeBook"))},
                                                              {"text", Value(LobbyStylesheet::textStyle("Buttons"))},
                                                              {"label", Value(price).toString()},
-                                                             {"textX", 4},
+                                                             {"textX", 0},
                                                              {"image2", Value(coin)},
-                                                             {"image2X", 30},
+                                                             {"image2X", 32},
                                                              {"image2xScale", 0.8},
                                                              {"image2yScale", 0.8},
                                                              {"buttonWidth", 81},
@@ -207,7 +214,8 @@ std::shared_ptr<LockedPackCell> LockedPackCell::new_(const PackParams& params) {
                                                               })}}));
     if (view->unlockButton) {
         view->unlockButton->setName("unlockButton");
-        view->unlockButton->setPosition(0, y + 100);
+        // Above the order table along the screen's bottom, and under the requirement's four lines.
+        view->unlockButton->setPosition(0, y + 88);
         view->insert(view->unlockButton);
         view->unlockButton->gameObject_start();
     }

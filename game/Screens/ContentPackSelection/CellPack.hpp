@@ -47,9 +47,16 @@ struct PackParams {
 
 class UnlockedPackCell : public engine::Group {
 public:
-    /// Rows 1 to 4 on the left page, the rest on the right; neighbouring rows overlap by this much.
-    static constexpr double kRowOverlap = 13;
+    /// Rows 1 to 4 on the left page, the rest on the right, one row height apart.
     static constexpr int kRowsOnLeftPage = 4;
+    /// From the page's top: the rank badge with its hint, the title under the badge, the line
+    /// under the title, and the first row this far below the line.
+    /// Close enough that four rows under the title, and six on the right page two rows higher,
+    /// end above the order table of the landscape screen with room under them for the guide's
+    /// balloon.
+    static constexpr double kBadgeY = 28, kTitleY = 57, kLineY = 70, kRowsBelowLine = 7;
+    /// Between the book's spine (the view's middle) and the nearer end of each row.
+    static constexpr double kSpineGap = 8;
     static constexpr double kPageWidth = 219, kPageHeight = 254;
 
     static std::shared_ptr<UnlockedPackCell> new_(const PackParams& params);
@@ -97,6 +104,8 @@ public:
     void showUnlockedBook();
 
     engine::TablePtr pack;
+    /// How far the page reaches left and right of its origin (the screen hides a page out of sight).
+    double extentLeft = 0, extentRight = 0;
     std::shared_ptr<UnlockedPackCell> unlockedPackCell;
     std::shared_ptr<LockedPackCell> lockedPackCell;
 

@@ -15,6 +15,7 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVStyleWidgets.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
 namespace game {
@@ -171,6 +172,12 @@ void ContentPackSelection::screenStart(const qv::QVContentStackPtr& given) {
             auto self = weak.lock();
             if (!self) return;
             self->startDisplays();
+            // The pages out of sight are left out of the drawing until the carousel brings them in.
+            self->pageFrames_.listenToCurrent(Value([weak](const Args&) {
+                if (auto screen = weak.lock()) screen->showPagesOnScreen();
+                return Args{};
+            }));
+            self->showPagesOnScreen();
             self->updateCells();
             self->updateNavigationButtons(shownIndex, false);
         },
@@ -182,7 +189,23 @@ void ContentPackSelection::screenStart(const qv::QVContentStackPtr& given) {
         });
 }
 
+void ContentPackSelection::showPagesOnScreen() {
+    for (const CellPackPtr& built : pages_) {
+        if (!built) continue;
+        // A page shows while some of it lies in the visible area; its extent is measured while
+        // it shows, so a hidden page keeps the last one.
+        if (built->isVisible()) {
+            const engine::Bounds b = built->localBounds();
+            built->extentLeft = b.xMin;
+            built->extentRight = b.xMax;
+        }
+        const double x = built->localToContent(0, 0).x;
+        built->setVisible(x + built->extentRight > qv::screenLeft() && x + built->extentLeft < qv::screenRight());
+    }
+}
+
 void ContentPackSelection::screenStop() {
+    pageFrames_.stop();
     stopTimer(Value(kRankUpTimer));
     for (const auto& built : pages_)
         if (built) built->gameObject_stop();
@@ -298,12 +321,26 @@ void ContentPackSelection::startTutorial() {
             x, y, 204, 46, Value(p.tutorialContentResourcesFolder + "RecipeButtonTutorial-sheet.png"),
             Value(p.tutorialContentResourcesPath + "RecipeButtonTutorial-sheet")))
         tutorialGroup->insert(overlay);
+    // The lowest word of the open book: the balloon and the mascot stay under it.
+    double rowsBottom = y;
+    for (const LevelCellPtr& each : first->unlockedPackCell->buttons)
+        rowsBottom = std::max(rowsBottom, each->contentBounds().yMax);
+    // The hand points up at the row's select button from under it, clear of the words of the
+    // row below; the balloon stands under the rows, since the book's title and badge fill the
+    // page above them.
     auto hand = TutorialHand::new_();
-    hand->setPosition(x, y + 35);
+    const engine::Bounds select = row->playButtonImage ? row->playButtonImage->contentBounds() : row->contentBounds();
+    hand->setPosition(select.xMin + hand->contentWidth() / 2, y + 35);
     hand->setSpriteAnimation("loop");
     tutorialGroup->insert(hand);
-    auto balloon = TutorialBalloon::new_({200, 80, step->get("message").stringOr("")});
-    balloon->setPosition(x, y - 70);
+    auto balloon = TutorialBalloon::new_({kBalloonWidth, kBalloonHeight, step->get("message").stringOr("")});
+    // The message keeps to the balloon's body, above its tail, so that its last line stays clear
+    // of the tail and of the screen's bottom edge, which the tail may reach past.
+    if (auto message = balloon->child(2)) {
+        qv::QVText::shrinkToFit(*message, kBalloonWidth - 10, kBalloonHeight - kBalloonTail - 10);
+        message->setY(-kBalloonTail / 2);
+    }
+    balloon->setPosition(x, rowsBottom + kBalloonHeight / 2);
     tutorialGroup->insert(balloon);
     insert(tutorialGroup);
 
@@ -317,8 +354,10 @@ void ContentPackSelection::startTutorial() {
 
     character = Character::new_();
     character->gameObject_start();
+    // Under the guide's balloon and pointing hand, peeking over the bottom edge below the rows.
     insert(character->group());
-    Character::placeAt(*character, Character::Corner::BottomRight);
+    tutorialGroup->toFront();
+    Character::placeAt(*character, Character::Corner::BottomRight, rowsBottom);
     character->setAnimationByName(Character::kHappy, false);
 }
 

@@ -8,16 +8,20 @@
 // A focus change to a lower book plays kSFXSwipeOut, to a higher one kSFXSwipeIn; the arrows
 // fade (400 ms) to show only where a book lies. A book whose rank has just risen shows the
 // rank-up popup 200 ms after it is focused on the shown screen, until the player closes it.
+// Once shown, the screen leaves out of the drawing every page that lies wholly outside the
+// visible area (the carousel's neighbours), and shows it again as soon as part of it comes in.
 //
 // While a guided-tutorial step is pending the carousel turns to book 1 and the step's row is
 // singled out: a touch filter passes only the touches on that row (to its select button), a dark
-// layer with a lit window, the pointing hand and the step's message fade in over 400 ms with the
-// content stack's touch locked, and the chef mascot cheers in the bottom-right corner. The
-// screen consumes no step.
+// layer with a lit window, the pointing hand (under the row's select button) and the step's
+// message (in a balloon under the rows: the book's badge and title fill the page above them) fade
+// in over 400 ms with the content stack's touch locked, and the chef mascot cheers in the
+// bottom-right corner, peeking up below the rows. The screen consumes no step.
 
 #include "game/Managers/TouchAreas.hpp"
 #include "game/Screens/ContentPackSelection/CellPack.hpp"
 #include "game/Screens/GameScreen.hpp"
+#include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVScrollList.hpp"
 #include "qvskeleton/QVSkeleton.hpp"
 
@@ -35,6 +39,8 @@ public:
     static constexpr double kTutorialFadeTime = 400;
     /// The tutorial's target is the row's origin moved this far right (the row's middle).
     static constexpr double kTutorialTargetOffset = 75;
+    /// The guide's balloon; its lowest part is the tail.
+    static constexpr double kBalloonWidth = 200, kBalloonHeight = 80, kBalloonTail = 16;
 
     static std::shared_ptr<ContentPackSelection> new_(const qv::QVContentStackPtr& stack,
                                                       const engine::TablePtr& params);
@@ -73,6 +79,8 @@ protected:
 
 private:
     CellPackPtr buildPage(int index);
+    /// Shows the built pages that lie at least partly in the visible area and hides the others.
+    void showPagesOnScreen();
     void focusEvent(CellPack& page, const engine::TablePtr& event);
     void playButton(LevelCell& row);
     void navigate(int step);
@@ -82,6 +90,7 @@ private:
     }
 
     std::vector<CellPackPtr> pages_;
+    qv::RuntimeListener pageFrames_{"enterFrame"};
 };
 
 } // namespace game

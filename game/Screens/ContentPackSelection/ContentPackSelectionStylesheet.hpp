@@ -1,10 +1,11 @@
 #pragma once
 // The stylesheet of recipe-book selection, its pages and recipe rows (module
 // "Screens.ContentPackSelection.ContentPackSelectionStylesheet"): the text styles (book title,
-// recipe name, the reward word and amount, the locked book's requirement), the rank badges, the
-// page, row and box frames and the arrows taken from the general stylesheet, the carousel's style
-// `Horizontal` (50 units between pages), the book-selection sheet (`imageSheet`, `sheetInfo`)
-// and the general sheet (`generalImageSheet`, `generalSheetInfo`).
+// recipe name, the reward word (which no row has room for) and amount, the locked book's
+// requirement), the rank badges, the page, row and box frames and the arrows taken from the
+// general stylesheet, the carousel's style `Horizontal` (50 units between pages), the
+// book-selection sheet (`imageSheet`, `sheetInfo`) and the general sheet (`generalImageSheet`,
+// `generalSheetInfo`).
 //
 // Also the constants module "Screens.ContentPackSelection.ContentPackSelectionConstants", whose
 // `kGameObjectNotifications` is the minigame signal set that the screen and its pages join.

@@ -7,6 +7,7 @@
 #include "game/Utils/GeneralStyle.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 
 #include <cmath>
 #include <string>
@@ -55,8 +56,9 @@ std::shared_ptr<LevelCell> LevelCell::new_(const Params& params) {
         row->insert(row->icon);
     }
 
-    // The frame: to the right of the icon, 200 - half the background's width - 30 wide.
-    const double frameWidth = 200 - backgroundWidth / 2 - 30;
+    // The frame: to the right of the icon, 200 - half the background's width - 40 wide, so that
+    // two rows side by side fit between the paging arrows of the landscape screen.
+    const double frameWidth = 200 - backgroundWidth / 2 - 40;
     const double frameLeft = backgroundWidth / 2;
     const double frameRight = frameLeft + frameWidth;
     row->frame = qv::QVStyle::newBorder(engine::Table::of({{"style", "LevelCell"},
@@ -68,49 +70,53 @@ std::shared_ptr<LevelCell> LevelCell::new_(const Params& params) {
         row->insert(row->frame);
     }
 
+    // The select button, at the row's right end, with its brightness at rest.
+    row->playButtonImage = std::dynamic_pointer_cast<engine::Image>(
+        qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame("bt_selectrecipe_notpressed"))));
+    const double buttonWidth = row->playButtonImage ? row->playButtonImage->width() : 0;
+    // The words stand between the frame's left edge and the select button: the name over the
+    // whole width of the upper line, the stars and the reward on the lower line.
+    const double textLeft = frameLeft + kTextInset;
+    const double textRight = frameRight - buttonWidth - 2 - kTextInset;
+
     const std::string name = recipe ? recipe->get("recipeName").stringOr("") : "";
     row->title = PackSelectionStylesheet::text("RecipeTitle", name, 0, "left");
     if (row->title) {
+        // A long name takes a smaller size rather than running under the button.
+        qv::QVText::shrinkToFit(*row->title, textRight - textLeft);
         row->title->setAnchor(0, 0.5);
-        row->title->setPosition(frameLeft + 6, -8);
+        row->title->setPosition(textLeft, -8);
         row->insert(row->title);
     }
     row->starMeter = StarMeter::new_(int(savedNumber(recipe, "maxStars")), int(stars));
     if (row->starMeter) {
-        row->starMeter->setPosition(frameLeft + 6 + row->starMeter->width() / 2, 8);
+        row->starMeter->setPosition(textLeft + row->starMeter->width() / 2, 8);
         row->insert(row->starMeter);
     }
 
-    // The reward: the word and a coin above, the value of the recipe's stars under them.
-    const double rewardRight = frameRight - 34;
-    if (auto word = PackSelectionStylesheet::text("RewardTitle", "Reward", 0, "right")) {
-        word->setAnchor(1, 0.5);
-        word->setPosition(rewardRight - 8, -8);
-        row->insert(word);
-    }
-    if (auto coin = GeneralStyle::image("coin_01")) {
-        coin->setXScale(0.45);
-        coin->setYScale(0.45);
-        coin->setPosition(rewardRight - 2, -8);
-        row->insert(coin);
-    }
+    // The reward: its value right-aligned against the button, the coin just left of it.
     const double value = recipe ? RecipeManager::getRecipeValue(recipe) : 0;
     row->rewardAmount = PackSelectionStylesheet::text("RewardAmount", Value(value).toString(), 0, "right");
+    double coinRight = textRight;
     if (row->rewardAmount) {
         row->rewardAmount->setName("rewardAmount");
         row->rewardAmount->setAnchor(1, 0.5);
-        row->rewardAmount->setPosition(rewardRight + 4, 8);
+        row->rewardAmount->setPosition(textRight, 8);
         row->insert(row->rewardAmount);
+        coinRight -= row->rewardAmount->contentWidth() + 2;
+    }
+    if (auto coin = GeneralStyle::image("coin_01")) {
+        coin->setXScale(kCoinScale);
+        coin->setYScale(kCoinScale);
+        coin->setPosition(coinRight - coin->width() * kCoinScale / 2, 8);
+        row->insert(coin);
     }
 
-    // The select button, at the row's right end, with its brightness at rest.
-    row->playButtonImage = std::dynamic_pointer_cast<engine::Image>(
-        qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame("bt_selectrecipe_notpressed"))));
     if (row->playButtonImage) {
         row->playButtonImage->setName("selectRecipe");
         row->playButtonImage->setFillEffect("filter.brightness");
         row->playButtonImage->setBrightness(0);
-        row->playButtonImage->setPosition(frameRight - row->playButtonImage->width() / 2 - 2, 0);
+        row->playButtonImage->setPosition(frameRight - buttonWidth / 2 - 2, 0);
         row->insert(row->playButtonImage);
         std::weak_ptr<LevelCell> weak = row;
         row->touchListener = Value([weak](const Args& args) {

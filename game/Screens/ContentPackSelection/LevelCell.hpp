@@ -1,10 +1,15 @@
 #pragma once
 // A recipe row of an open recipe book: the recipe's background (lighter when every ingredient it
-// needs is in stock), its icon ("?" while it holds no star), name, star meter, coin reward
-// ("Reward" and the value of its stars) and, for the diamond-challenge recipe, the animated
-// diamond mark; the select button at its right end chooses the recipe.
+// needs is in stock), its icon ("?" while it holds no star), name, star meter, coin reward (the
+// value of its stars beside a coin) and, for the diamond-challenge recipe, the animated diamond
+// mark; the select button at its right end chooses the recipe.
 //
-// The row's origin is the centre of its icon; the row reaches about 75 units further right than
+// The name has the upper line to itself, from the frame's left edge to the button, and takes a
+// smaller size when it is longer; the stars and the reward share the lower line. A frame 140
+// units wide holds no more: beside a five-star meter and a name there is no room left for the
+// word "Reward", so the coin alone marks the figure as the recipe's pay.
+//
+// The row's origin is the centre of its icon; the row reaches about 140 units further right than
 // left, up to the select button.
 //
 // The select button takes a touch that begins on it (it keeps the touch's later phases and
@@ -26,6 +31,9 @@ namespace game {
 class LevelCell : public engine::Group {
 public:
     static constexpr double kHeight = 34;
+    /// The room kept between the words and the frame's left edge or the select button.
+    static constexpr double kTextInset = 6;
+    static constexpr double kCoinScale = 0.45;
     static constexpr double kPressedBrightness = 0.5;
     /// How far a kept touch may stray from its start before the row gives it back.
     static constexpr double kDragThreshold = 20;

@@ -5,6 +5,9 @@
 #include "game/Screens/ContentRecipePage/ContentRecipePageStylesheet.hpp"
 #include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVNotification.hpp"
+#include "qvlibrary/QVText.hpp"
+
+#include <algorithm>
 
 namespace game {
 
@@ -17,8 +20,8 @@ std::string whole(double number) {
     return std::to_string(static_cast<long long>(number));
 }
 
-engine::RectPtr newTarget(engine::Group& parent, double y) {
-    auto target = engine::newRect(&parent, 0, y, 61, 22);
+engine::RectPtr newTarget(engine::Group& parent, double x, double y) {
+    auto target = engine::newRect(&parent, x, y, 61, 22);
     target->setVisible(false);
     target->setHitTestable(false);
     return target;
@@ -40,15 +43,27 @@ void CellIngredient::build() {
     std::weak_ptr<CellIngredient> weak = std::static_pointer_cast<CellIngredient>(shared_from_this());
     container = engine::newContainer(this, kWidth, kHeight);
 
+    // On the icon: the clock box along its top (while an order runs) and the amount on its lower
+    // right corner under the box, so that the box covers neither the amount nor the stock line
+    // under the icon; the order button's caption comes under the stock line, clear of it.
+    double iconRight = kWidth / 2 - 8, iconTop = kIconY - 17, iconBottom = kIconY + 17;
     if (ingredient && (icon = IngredientManager::getIconImage(ingredient))) {
-        icon->setXScale(0.55);
-        icon->setYScale(0.55);
-        icon->setPosition(0, -18);
+        icon->setXScale(kIconScale);
+        icon->setYScale(kIconScale);
+        icon->setPosition(0, kIconY);
         container->insert(icon);
+        iconRight = std::min(kWidth / 2, icon->width() * kIconScale / 2);
+        iconTop = kIconY - icon->height() * kIconScale / 2;
+        iconBottom = kIconY + icon->height() * kIconScale / 2;
     }
-    amountText = RecipePageStylesheet::text("RecipeAmount", "x" + whole(params.recipeAmount), 30, -10, "right");
+    stockAmountText = RecipePageStylesheet::text("StockText", "in stock: 0", 0, kStockY);
+    const double amountTop = iconTop + kClockHeight;
+    const double amountBottom = std::min(iconBottom, kStockY - stockAmountText->contentHeight() / 2);
+    amountText = RecipePageStylesheet::text("RecipeAmount", "x" + whole(params.recipeAmount), iconRight,
+                                            (amountTop + amountBottom) / 2, "right");
+    // A large amount takes a smaller size rather than leaving its room.
+    qv::QVText::shrinkToFit(*amountText, iconRight + kWidth / 2, amountBottom - amountTop - 1);
     container->insert(amountText);
-    stockAmountText = RecipePageStylesheet::text("StockText", "in stock: ", 0, 2);
     container->insert(stockAmountText);
 
     const double packAmount = ingredient ? ingredient->get("packAmount").numberOr(0) : 0;
@@ -56,7 +71,7 @@ void CellIngredient::build() {
     order.id = params.ingredientID;
     order.orderCaption = "buy " + whole(packAmount) + " for:";
     order.timerXScale = 0.8;
-    order.clockTextY = -9;
+    order.clockTextY = 0;
     order.clockStyle = RecipePageStylesheet::textStyle("ClockTimer");
     order.notifications = params.notifications;
     OrderButton::Hooks hooks;
@@ -64,13 +79,23 @@ void CellIngredient::build() {
         if (auto self = weak.lock()) self->update(t);
     };
     orderButton = OrderButton::new_(order, hooks);
-    orderButton->buyButton->setPosition(0, kButtonY);
+    orderButton->buyButton->setPosition(kButtonX, kButtonY);
     container->insert(orderButton->buyButton);
-    orderButton->timeHolder->setPosition(0, -8);
+    // The clock box is as high as the room above the amount, its time sized to the widest it
+    // shows (three-digit minutes).
+    double clockWidth = kWidth / 2;
+    if (auto box = orderButton->timeHolder->child(1); box && box->height() > 0) {
+        box->setYScale(kClockHeight / box->height());
+        clockWidth = box->width() * box->xScale();
+    }
+    if (auto& clock = orderButton->clockString)
+        clock->setFontSize(qv::QVText::fittingFontSize("000:00", clock->font(), clock->fontSize(), clockWidth - 4,
+                                                       kClockHeight));
+    orderButton->timeHolder->setPosition(0, iconTop + kClockHeight / 2);
     container->insert(orderButton->timeHolder);
 
-    buyTarget = newTarget(*container, kButtonY);
-    hurryTarget = newTarget(*container, kButtonY);
+    buyTarget = newTarget(*container, kButtonX, kButtonY);
+    hurryTarget = newTarget(*container, kButtonX, kButtonY);
 
     updateListener_ = Value([weak](const Args&) {
         if (auto self = weak.lock()) self->update();

@@ -31,6 +31,12 @@ public:
     static constexpr double kWidth = 60;
     static constexpr double kHeight = 72;
     static constexpr double kButtonY = 25;
+    /// The order button stands a little left of the middle: its picture and its caption lie
+    /// right of its origin, and so stay inside the cell's 60 units.
+    static constexpr double kButtonX = -6;
+    /// The icon's middle and scale, the stock line's middle just under the icon, and the height
+    /// of the clock box along the icon's top.
+    static constexpr double kIconY = -19, kIconScale = 0.55, kStockY = -1, kClockHeight = 14;
 
     struct Params {
         std::string ingredientID;

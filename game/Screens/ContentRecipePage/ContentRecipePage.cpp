@@ -25,8 +25,10 @@
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -44,6 +46,15 @@ constexpr double kFrameOffsetX = 55;
 constexpr double kCellColumns[] = {-102, -34, 34, 102};
 constexpr double kFirstRowY = -30, kRowStep = 80;
 constexpr double kStampPulseTime = 480;
+/// The recipe's name on the frame, from the frame's top, and the room kept along the frame's edges.
+constexpr double kTitleY = 12, kFrameMargin = 8;
+/// Between the star goal and the diamond goal.
+constexpr double kGoalGap = 6;
+/// The guide's pointing hand under the Make button: low enough to leave its word uncovered.
+constexpr double kMakeHandDy = 23;
+/// The balloon of a focus on an ingredient's order button: beside the hand, under the first row
+/// of cells, rather than over the recipe's name above them.
+constexpr double kCellMessageDx = 130, kCellMessageDy = 40;
 
 std::string whole(double number) {
     return std::to_string(static_cast<long long>(number));
@@ -132,7 +143,9 @@ void ContentRecipePage::build() {
     if (auto frame = RecipePageStylesheet::box("RecipePageFrame", boxFrame->frameWidth, boxFrame->frameHeight))
         boxFrame->insert(frame);
     const double frameTop = -boxFrame->frameHeight / 2;
-    titleText = RecipePageStylesheet::text("RecipeTitle", recipe->get("recipeName").stringOr(""), 0, frameTop + 16);
+    // The name stands clear of the line under it and keeps inside the frame.
+    titleText = RecipePageStylesheet::text("RecipeTitle", recipe->get("recipeName").stringOr(""), 0, frameTop + kTitleY);
+    qv::QVText::shrinkToFit(*titleText, boxFrame->frameWidth - 2 * kFrameMargin);
     boxFrame->insert(titleText);
     if (auto line = GeneralStyle::image("horizontal_line")) {
         line->setPosition(0, frameTop + 28);
@@ -254,12 +267,16 @@ void ContentRecipePage::buildInfoColumn(double left, double cy) {
     profitText = figure("Profit: " + whole(value - cost), cy + 30);
     profitText->setFillColor(std::vector<double>{0, 0.6, 0});
 
-    buildGoals(middle, cy + 72);
+    // The goal box keeps to the column, clear of the ingredient frame on its right.
+    const double frameLeft = boxFrame ? boxFrame->x() - boxFrame->frameWidth / 2 : left + kColumnWidth;
+    const double goalsRight = std::min(left + kColumnWidth, frameLeft - 4);
+    buildGoals((left + goalsRight) / 2, cy + 72, goalsRight - left);
 }
 
-void ContentRecipePage::buildGoals(double x, double y) {
+void ContentRecipePage::buildGoals(double x, double y, double width) {
     goalBox = RecipePageStylesheet::image("goal_box");
     if (goalBox) {
+        if (goalBox->width() > width) goalBox->setXScale(width / goalBox->width());
         goalBox->setPosition(x, y);
         insert(goalBox);
     }
@@ -286,19 +303,27 @@ void ContentRecipePage::buildGoals(double x, double y) {
     if (stars < maxStars) {
         const std::optional<double> percent = Utils::getRecipeGoalPercentforStar(maxStars);
         if (percent) {
+            // The next goal begins a small gap after this one's percentage.
             auto goal = addGoal("goal_star", whole(*percent) + "%");
-            nextX = goal->contentBounds().xMax - goal->contentBounds().xMin;
-            nextX = nextX / 2 + 25;
+            const engine::Bounds b = goal->contentBounds();
+            const double origin = goal->localToContent(0, 0).x;
+            nextX = (b.xMax - origin) + kGoalGap + (origin - b.xMin);
         }
     }
     if (hasDiamondChallenge) {
         const DiamondChallenge challenge = DiamondChallengeManager::getDiamondChallengePackAndLevel();
         addGoal("goal_diamond", whole(std::round(challenge.diamondGoal.value_or(0) * 100)) + "%");
     }
-    // The goals are centred on the box as one row.
+    // The goals are centred on the box as one row, narrowed when the box is narrower.
     if (goalsGroup->numChildren() > 0) {
-        const engine::Bounds b = goalsGroup->contentBounds();
-        goalsGroup->setX(x - ((b.xMin + b.xMax) / 2 - goalsGroup->localToContent(0, 0).x));
+        engine::Bounds b = goalsGroup->contentBounds();
+        const double room = (goalBox ? goalBox->contentBounds().width() : width) - 2 * kGoalGap;
+        if (b.width() > room) {
+            goalsGroup->setXScale(room / b.width());
+            goalsGroup->setYScale(room / b.width());
+            b = goalsGroup->contentBounds();
+        }
+        goalsGroup->setX(goalsGroup->x() + x - (b.xMin + b.xMax) / 2);
     }
 }
 
@@ -315,10 +340,29 @@ void ContentRecipePage::insertUtensilCell(double x, double y) {
     insert(cell);
     cellUtensil = cell;
     boxFrame->lock();
+    // The card lies over the frame's right part: the cells it covers are left out until it goes,
+    // and the recipe's name moves to the part the card leaves free.
+    const engine::Bounds card = cell->contentBounds();
+    for (const CellIngredientPtr& ingredientCell : cellIngredients)
+        if (ingredientCell->contentBounds().xMax > card.xMin) ingredientCell->setVisible(false);
+    if (titleText) {
+        const double frameLeft = boxFrame->x() - boxFrame->frameWidth / 2;
+        const double freeRight = card.xMin - kFrameMargin / 2;
+        if (titleText->contentBounds().xMax > card.xMin && freeRight > frameLeft + kFrameMargin) {
+            qv::QVText::shrinkToFit(*titleText, freeRight - frameLeft - kFrameMargin);
+            titleText->setX((frameLeft + kFrameMargin + freeRight) / 2 - boxFrame->x());
+        }
+    }
 }
 
 void ContentRecipePage::utensilBought() {
     boxFrame->unlock();
+    for (const CellIngredientPtr& cell : cellIngredients)
+        cell->setVisible(!making_);
+    if (titleText) {
+        titleText->setX(0);
+        qv::QVText::shrinkToFit(*titleText, boxFrame->frameWidth - 2 * kFrameMargin);
+    }
     if (!cellUtensil) return;
     auto card = cellUtensil;
     cellUtensil = nullptr;
@@ -469,7 +513,7 @@ void ContentRecipePage::startTutorial() {
     if (step == "tutorialStep1" && nextButton) {
         focusTutorialOnButton(*nextButton, {"NextButtonTutorial", 100, 50, -38, -17,
                                             "Now tap \u201cmake\u201d to start making your first recipe!", -90, -90,
-                                            15});
+                                            kMakeHandDy});
         addMascot();
     } else if (step == "tutorialStep2") {
         runTutorialStep2();
@@ -481,8 +525,8 @@ void ContentRecipePage::runTutorialStep2() {
     auto [all, cell] = checkIfHaveAllIngredients();
     if (all || !cell) return;
     const Focus buy{"CellButtonTutorial", 75, 147, 0, -50,
-                    "It looks like we need to buy some ingredients first. Tap here to buy some noodles.", 0, -105,
-                    38};
+                    "It looks like we need to buy some ingredients first. Tap here to buy some noodles.",
+                    kCellMessageDx, kCellMessageDy, 38};
     focusTutorialOnButton(*cell->buyTarget, buy);
     addMascot();
     std::weak_ptr<ContentRecipePage> weak = std::static_pointer_cast<ContentRecipePage>(shared_from_this());
@@ -492,14 +536,15 @@ void ContentRecipePage::runTutorialStep2() {
         auto target = weakCell.lock();
         if (!self || !target) return;
         self->focusTutorialOnButton(*target->hurryTarget, {"CellButtonTutorial", 75, 147, 0, -50,
-                                                           "Tap here to receive the order immedeatly.", 0, -105, 38});
+                                                           "Tap here to receive the order immedeatly.", kCellMessageDx,
+                                                           kCellMessageDy, 38});
         self->waitFor("kBoxClaimed", [weak] {
             auto page = weak.lock();
             if (!page || !page->nextButton) return;
             page->focusTutorialOnButton(*page->nextButton,
                                         {"NextButtonTutorial", 100, 50, -38, -17,
                                          "Now you\u2019re ready to go! Tap \u201cMake\u201d to start this recipe!", -90,
-                                         -60, 15});
+                                         -60, kMakeHandDy});
         });
     });
 }
@@ -572,7 +617,13 @@ void ContentRecipePage::addMascot() {
     character->gameObject_start();
     insert(character->group());
     character->setAnimationByName(Character::kHappy, false);
-    Character::placeAt(*character, Character::Corner::BottomLeft);
+    // Under the goals and the cells: the mascot covers none of their words.
+    double lowest = qv::screenTop();
+    for (const auto& text : goalTexts)
+        if (text) lowest = std::max(lowest, text->contentBounds().yMax);
+    for (const CellIngredientPtr& cell : cellIngredients)
+        if (cell->isVisible()) lowest = std::max(lowest, cell->contentBounds().yMax);
+    Character::placeAt(*character, Character::Corner::BottomLeft, lowest);
 }
 
 } // namespace game

@@ -102,7 +102,7 @@ protected:
 private:
     void build();
     void buildInfoColumn(double left, double cy);
-    void buildGoals(double x, double y);
+    void buildGoals(double x, double y, double width);
     void insertUtensilCell(double x, double y);
     void pulseStamp();
     void runTutorialStep2();

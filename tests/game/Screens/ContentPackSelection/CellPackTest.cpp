@@ -220,6 +220,10 @@ TEST_F(CellPackTest, TheSelectButtonChoosesOnlyATouchThatStaysWithin20Units) {
             pushScreen();
             driver->wait(700);
         }
+        // A swipe before may have paged on: book 1 comes back to the centre, where its rows are
+        // drawn and touched.
+        screen->tableView->focusOnItem(1);
+        driver->wait(100);
         auto cell = row(1, 1);
         ASSERT_TRUE(cell);
         const double before = screen->tableView->itemsGroup()->x();

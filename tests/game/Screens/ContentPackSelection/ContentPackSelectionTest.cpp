@@ -198,21 +198,33 @@ TEST_F(ContentPackSelectionTest, ANewRankShowsItsPopupUntilThePlayerClosesIt) {
     EXPECT_FALSE(game::PacksManager().getLevelForIndex(1)->get("savedInfos")["newRank"].truthy());
 }
 
-// Disabled until the rows are laid out to fit: overlapping rows cover the next row's "?" and
-// reward, and long recipe names run into "Reward".
-TEST_F(ContentPackSelectionTest, DISABLED_TheGuidesBalloonAndEveryBookShowWordsThatFitTheirPlaces) {
+TEST_F(ContentPackSelectionTest, TheGuidesBalloonAndEveryBookShowWordsThatFitTheirPlaces) {
     struct Case {
         const char* name;
         bool tutorial;
         int book;
+        /// Books 2 to 4 bought (their rows show, the longest recipe names among them).
+        bool open = false;
+        /// The guide's second step, on "Spaghetti al Sugo", is the one pending.
+        bool secondStep = false;
     };
-    const Case cases[] = {{"guided first visit", true, 1}, {"book 1", false, 1}, {"book 2", false, 2},
-                          {"book 3", false, 3}, {"book 4", false, 4}};
+    const Case cases[] = {{"guided first visit", true, 1},
+                          {"guided second step", true, 1, false, true},
+                          {"book 1", false, 1},
+                          {"book 2", false, 2},
+                          {"book 3", false, 3},
+                          {"book 4", false, 4},
+                          {"book 2 open", false, 2, true},
+                          {"book 3 open", false, 3, true},
+                          {"book 4 open", false, 4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tutorial = c.tutorial;
         currentBook = c.book;
         qv::QVSettingsFile::shared().write(game::kTutorialStepsKey);
+        if (c.secondStep) game::TutorialManager::cleanStep("tutorialStep1");
+        for (int book = 2; book <= 4; ++book)
+            game::PacksManager().setLevelLockedByIndex(book, !c.open);
         beforeScreen();
         show();
         ASSERT_EQ(bool(screen->tutorialData), c.tutorial);

@@ -137,23 +137,25 @@ TEST_F(ContentRecipePageTest, TheInfoColumnShowsRewardCostProfitAndTheGoals) {
     }
 }
 
-// Disabled until the page is laid out to fit: the ingredient cells' "x1", "in stock" and "buy N
-// for:" run into each other and the title stands under the line below it.
-TEST_F(ContentRecipePageTest, DISABLED_EveryPageShowsWordsThatFitTheirPlaces) {
+TEST_F(ContentRecipePageTest, EveryPageShowsWordsThatFitTheirPlaces) {
     struct Case {
         const char* name;
         int recipe;
         double stars;
         const char* step;
         bool challenge;
+        /// Seconds left of an egg order (negative: delivered, waiting for its claim); 0: none.
+        double eggsDue = 0;
     };
     const Case cases[] = {
         {"fried egg, no star", 1, 0, nullptr, false}, {"fried egg, guided", 1, 0, "tutorialStep1", false},
         {"spaghetti, guided", 2, 0, "tutorialStep2", false}, {"omelet, five ingredients", 6, 1, nullptr, false},
         {"mac n' cheese", 8, 2, nullptr, false}, {"diamond challenge", 1, 0, nullptr, true},
+        {"eggs on their way", 1, 0, nullptr, false, 600}, {"eggs delivered", 1, 0, nullptr, false, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.eggsDue != 0) deliver("kIngredientEgg", c.eggsDue);
         if (c.challenge)
             qv::QVSettingsFile::shared().write(game::kDiamondChallengeData,
                                                Value(Table::of({{"pack", 1}, {"level", 1}, {"diamondGoal", 0.86}})));
@@ -166,6 +168,7 @@ TEST_F(ContentRecipePageTest, DISABLED_EveryPageShowsWordsThatFitTheirPlaces) {
         stack->popAllContents();
         runtime.advance(100);
         game::DiamondChallengeManager::clearAllDiamondChallengeData();
+        clocks->clocks().clearClock("kIngredientEgg");
     }
 }
 
@@ -256,10 +259,20 @@ TEST_F(ContentRecipePageTest, TheUtensilCardHoldsTheFrameUntilItsClaim) {
     EXPECT_TRUE(page->boxFrame->locked());
     EXPECT_DOUBLE_EQ(page->boxFrame->alpha(), 0.5);
     EXPECT_FALSE(page->checkIfHaveUtensil());
+    // The card covers the third cell, which is left out while it shows; the others stay.
+    auto shown = [&] {
+        std::vector<bool> visible;
+        for (const auto& cell : page->cellIngredients)
+            visible.push_back(cell->isVisible());
+        return visible;
+    };
+    ASSERT_EQ(page->cellIngredients.size(), 3u);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false}));
     tapButton(page->cellUtensil->orderButton->buyButton, 0);
     EXPECT_FALSE(page->cellUtensil);
     EXPECT_FALSE(page->boxFrame->locked());
     EXPECT_DOUBLE_EQ(page->boxFrame->alpha(), 1);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
     EXPECT_TRUE(page->checkIfHaveUtensil());
     page->make();
     EXPECT_EQ(popupTitle(), "");

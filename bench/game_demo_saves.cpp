@@ -9,9 +9,16 @@
 // (its own and SQLite's) pass through counting forms of them in this executable; a write counts
 // when its file lies in the data folder. Counters: syncs and kilobytes written, with their
 // targets (below 30 syncs, below 100 KB) and whether the run kept to them.
+//
+// The databases keep their last commits in a write-ahead log that is folded into the files later
+// (when a log passes 1000 pages, or when the last connection to a database closes). The program
+// keeps its connections open to its end, so the run's figures hold no fold; `close_syncs` and
+// `close_KB` give what closing the store's connections right after the demo costs (the fold of
+// every log), outside the targets.
 #include "engine/platform/Run.hpp"
 #include "game/Start/GameStart.hpp"
 #include "game/config.hpp"
+#include "qvlibrary/ExternalLibraries/RecordStore.hpp"
 #include "qvlibrary/QVTableToDisk.hpp"
 
 #include <benchmark/benchmark.h>
@@ -103,6 +110,8 @@ namespace {
 struct DemoFigures {
     long syncs = -1;
     long long bytes = -1;
+    long closeSyncs = -1;
+    long long closeBytes = -1;
     int exitCode = -1;
 };
 
@@ -138,9 +147,13 @@ DemoFigures playDemo(bool simulator) {
         counting = true;
         DemoFigures figures;
         figures.exitCode = engine::platform::run(static_cast<int>(argv.size() - 1), argv.data(), game::gameApp());
-        counting = false;
         figures.syncs = syncs;
         figures.bytes = bytesWritten;
+        qv::QVTableToDisk::resetShared();
+        qv::recordstore::closeAllConnections();
+        counting = false;
+        figures.closeSyncs = syncs - figures.syncs;
+        figures.closeBytes = bytesWritten - figures.bytes;
         [[maybe_unused]] auto sent = ::write(channel[1], &figures, sizeof figures);
         ::_exit(0);
     }
@@ -168,6 +181,8 @@ void BM_DemoSaves(benchmark::State& state) {
     state.counters["KB_written"] = kilobytes;
     state.counters["KB_target"] = kKilobyteTarget;
     state.counters["on_target"] = figures.syncs < kSyncTarget && kilobytes < kKilobyteTarget ? 1 : 0;
+    state.counters["close_syncs"] = static_cast<double>(figures.closeSyncs);
+    state.counters["close_KB"] = static_cast<double>(figures.closeBytes) / 1000.0;
     state.SetLabel(simulator ? "simulator" : "device");
 }
 BENCHMARK(BM_DemoSaves)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,13 @@
 #include "qvlibrary/QVCloudSave.hpp"
 
 #include "engine/core/Json.hpp"
+#include "engine/data/Database.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/platform/AppExit.hpp"
 #include "engine/services/NativeDialogs.hpp"
 #include "qvlibrary/QVActivityIndicator.hpp"
 #include "qvlibrary/QVAssert.hpp"
+#include "qvlibrary/ExternalLibraries/RecordStore.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVI18n.hpp"
@@ -175,12 +177,19 @@ std::optional<std::string> QVCloudSave::buildArchive() {
     auto order = engine::Table::make();
     auto sizes = engine::Table::make();
     std::string body;
-    for (const std::string& name : fileList()) {
+    const std::vector<std::string> names = fileList(); // after the store's queued writes
+    for (const std::string& name : names) {
         // A restore takes plain names only: a file in a sub-folder would make the whole archive
         // one that cannot be restored.
         if (!isPlainName(name)) {
             sendErrorHit("QVCloudSave: " + name + " is not a plain file name; left out of the archive");
             continue;
+        }
+        // A database's last commits may still be in its write-ahead log: they are folded into
+        // the file before its bytes are taken.
+        if (engine::data::checkpointFile(engine::files::pathFor(name, Folder::Documents)) != 0) {
+            sendErrorHit("QVCloudSave: the log of " + name + " could not be folded into it");
+            return std::nullopt;
         }
         FileReadResult read = QVIO::readFile(name, Folder::Documents);
         if (read.status == FileReadStatus::Absent) continue;
@@ -310,6 +319,17 @@ bool QVCloudSave::writeArchive(const CloudArchive& archive) {
             return false;
         }
     QVTableToDisk::shared().setIgnoringWrites(true);
+    // No connection may stay on a database file that is replaced (it would go on with the old
+    // file, and its log would be read as the new file's): they close, which folds their logs.
+    QVTableToDisk::shared().closeConnections();
+    for (const auto& file : archive.files) {
+        recordstore::closeConnectionTo(pathOf(file.first));
+        if (engine::data::checkpointFile(pathOf(file.first)) != 0) {
+            sendErrorHit("QVCloudSave: the log of " + file.first + " could not be folded into it");
+            QVTableToDisk::shared().setIgnoringWrites(false);
+            return false;
+        }
+    }
     std::vector<std::string> written;
     bool ok = true;
     for (const auto& [name, contents] : archive.files) {
@@ -357,6 +377,10 @@ bool QVCloudSave::writeArchive(const CloudArchive& archive) {
     }
     for (const std::string& name : setAside)
         engine::files::removeFile(pathOf(name + kBackupSuffix));
+    // What is left of the replaced databases' logs (emptied above) must not be read as the
+    // restored files'.
+    for (const std::string& name : placed)
+        engine::data::removeLogFiles(pathOf(name));
     return true;
 }
 

@@ -15,6 +15,11 @@
 // moved in, and the old ones are dropped at the end. On any failure the new files and the
 // temporary ones are removed, the old ones put back, the store's writes enabled again and the
 // failure alert shows.
+//
+// The databases keep their last commits in a write-ahead log beside the file: a commit folds each
+// log into its file before it takes the file's bytes, and a restore closes the store's
+// connections (and the record layer's to the files it replaces) before it moves anything, then
+// removes what is left of the replaced databases' logs, so the restored files are what is read.
 
 #include "engine/core/Value.hpp"
 #include "qvlibrary/QVPausableTimer.hpp"

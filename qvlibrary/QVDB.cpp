@@ -1,6 +1,7 @@
 #include "qvlibrary/QVDB.hpp"
 
 #include "engine/core/Json.hpp"
+#include "engine/data/Database.hpp"
 #include "qvlibrary/ExternalLibraries/RecordStore.hpp"
 #include "qvlibrary/QVUtil.hpp"
 
@@ -46,8 +47,16 @@ void QVDB::load() {
 }
 
 bool QVDB::copyDefaultDB(engine::files::Folder srcFolder, const std::string& srcFile) {
-    return copyFile(srcFile, srcFolder, fileName(), engine::files::Folder::Documents, true) ==
-           CopyFileResult::Copied;
+    // The shipped file replaces the database whole: the connection to the old file is closed and
+    // its write-ahead log folded into it first (so a failed copy keeps it whole), and no log of
+    // it is left to be read as the new file's.
+    const std::string destination = path();
+    recordstore::closeConnectionTo(destination);
+    engine::data::checkpointFile(destination);
+    if (copyFile(srcFile, srcFolder, fileName(), engine::files::Folder::Documents, true) != CopyFileResult::Copied)
+        return false;
+    engine::data::removeLogFiles(destination);
+    return true;
 }
 
 } // namespace qv

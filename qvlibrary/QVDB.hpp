@@ -17,8 +17,9 @@ struct QVDB {
     static std::string path();
     /// Registers the two attribute types (done by every entry point of this unit; repeatable).
     static void load();
-    /// Copies a database shipped with the app over "data.db" in the documents folder. True when
-    /// it was copied.
+    /// Copies a database shipped with the app over "data.db" in the documents folder (closing the
+    /// record layer's connection to it, and leaving no write-ahead log of the old file). True
+    /// when it was copied.
     static bool copyDefaultDB(engine::files::Folder srcFolder, const std::string& srcFile);
 };
 

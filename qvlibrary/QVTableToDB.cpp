@@ -150,10 +150,12 @@ std::optional<PreparedWrite> QVTableToDB::prepareWrite(const std::vector<Documen
     const std::string path = engine::files::pathFor(database_.dbFilename, directory);
     const std::string create = database_.createStatement;
     prepared.store = [path, create, rows = std::move(*rows)](WriterConnections& connections) {
-        // The same rows as the record layer's lookup and insert or update.
+        // The same rows as the record layer's lookup and insert or update; a row that holds the
+        // text already is left alone, so a save that changes nothing writes nothing.
         return connections.storeRows(path, create, "TableToDB", "QVTableToDB",
                                      "INSERT INTO tabletodb (file, content) VALUES (?, ?) "
-                                     "ON CONFLICT(file) DO UPDATE SET content = excluded.content",
+                                     "ON CONFLICT(file) DO UPDATE SET content = excluded.content "
+                                     "WHERE content IS NOT excluded.content",
                                      rows);
     };
     return prepared;
@@ -191,6 +193,7 @@ bool QVTableToDB::storeRows(const std::vector<std::pair<std::string, std::string
         for (const auto& [name, text] : rows) {
             current = name;
             auto found = cls->find_by("file", engine::Value(name));
+            if (!found.empty() && found.front()->get("content") == engine::Value(text)) continue;
             recordstore::RecordPtr record =
                 found.empty() ? cls->newRecord(engine::Table::of({{"file", name}})) : found.front();
             record->set("content", engine::Value(text));

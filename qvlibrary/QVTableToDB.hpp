@@ -50,7 +50,8 @@ private:
     /// when one is refused or cannot be encoded.
     std::optional<std::vector<std::pair<std::string, std::string>>>
     rowsToWrite(const std::vector<DocumentToWrite>& documents, engine::files::Folder folder);
-    /// Inserts or updates the rows {name, text} in one transaction.
+    /// Inserts or updates the rows {name, text} in one transaction; a row that holds its text
+    /// already is left as it is (a save that changes nothing writes nothing).
     bool storeRows(const std::vector<std::pair<std::string, std::string>>& rows,
                    engine::files::Folder directory);
 

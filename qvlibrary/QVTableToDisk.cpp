@@ -215,7 +215,12 @@ std::vector<std::string> QVTableToDisk::fallbackModulePaths() const {
 }
 
 QVTableToDisk::~QVTableToDisk() {
+    closeConnections();
+}
+
+void QVTableToDisk::closeConnections() {
     flush();
+    // The writer's connections close as its thread ends; a later write starts another one.
     writer_.reset();
     QVTableToDiskCommon::close_connection_with_log(metadata_);
     primary_.backend->closeConnections();

@@ -93,6 +93,11 @@ public:
     static bool writingInBackground();
     /// Waits until every queued write is stored, then reports the failures among them.
     void flush();
+    /// Waits for the queued writes and closes every database connection of the store, the writer
+    /// thread's too: the last connection to a database to close folds its write-ahead log into
+    /// the file and removes the log. Before the store's files are replaced (a restore). The
+    /// store opens them again at its next read or write.
+    void closeConnections();
 
     const std::string& primaryModulePath() const { return primary_.path; }
     std::vector<std::string> fallbackModulePaths() const;

@@ -4,8 +4,17 @@
 
 #include <chrono>
 #include <ctime>
+#include <mutex>
 
 namespace qv {
+
+namespace {
+
+// A read: it opens the write-ahead log of a database in that mode, making the log file when there
+// is none (the transaction that turns the mode on in a file made now runs without one).
+constexpr const char* kOpenTheLog = "SELECT 1 FROM sqlite_master LIMIT 1";
+
+} // namespace
 
 std::string TableStoreBackend::documentKey(const std::string& fileName, engine::files::Folder directory) {
     // The full path: a document of one data folder says nothing about another one.
@@ -43,7 +52,10 @@ bool QVTableToDiskCommon::open_connection_with_directory(StoreDatabase& store,
         engine::files::fileIdentity(path) == store.opened->identity)
         return true;
     // A connection to a deleted or replaced file would read and write a file nobody else sees.
+    const bool gone = store.opened && store.opened->path == path &&
+                      engine::files::fileIdentity(path) != std::optional(store.opened->identity);
     if (cls->connection()) cls->close_connection();
+    if (gone) removeLogOfAGoneFile(path, store.opened->identity, store.opened->log);
     store.opened.reset();
     engine::data::Database* db = nullptr;
     try {
@@ -55,14 +67,28 @@ bool QVTableToDiskCommon::open_connection_with_directory(StoreDatabase& store,
     db->setBusyTimeout(kBusyTimeoutMs);
     try {
         cls->execute(store.createStatement);
+        // A read makes the write-ahead log a file made now starts with, so the log is known.
+        cls->execute(kOpenTheLog);
     } catch (const std::exception& e) {
         cls->close_connection();
         sendErrorHit(cls->name() + ": execute sql_create to '" + path + "' failed: " + e.what());
         return false;
     }
     if (auto identity = engine::files::fileIdentity(path))
-        store.opened = StoreDatabase::OpenFile{path, *identity, db};
+        store.opened = StoreDatabase::OpenFile{path, *identity, db, engine::files::fileIdentity(path + "-wal")};
     return true;
+}
+
+void QVTableToDiskCommon::removeLogOfAGoneFile(const std::string& path, const engine::files::FileIdentity& gone,
+                                               const std::optional<engine::files::FileIdentity>& log) {
+    // The frame thread's connections and the writer thread's notice on their own.
+    static std::mutex mutex;
+    static std::map<std::string, engine::files::FileIdentity> handled;
+    std::lock_guard lock(mutex);
+    auto it = handled.find(path);
+    if (it != handled.end() && it->second == gone) return;
+    handled[path] = gone;
+    if (log && engine::files::fileIdentity(path + "-wal") == log) engine::data::removeLogFiles(path);
 }
 
 void QVTableToDiskCommon::close_connection_with_log(StoreDatabase& store) {
@@ -75,6 +101,7 @@ void QVTableToDiskCommon::close_connection_with_log(StoreDatabase& store) {
 struct WriterConnections::Open {
     engine::data::Database db;
     engine::files::FileIdentity identity;
+    std::optional<engine::files::FileIdentity> log;
 };
 
 WriterConnections::WriterConnections() = default;
@@ -86,14 +113,20 @@ engine::data::Database* WriterConnections::open(const std::string& path, const s
     if (it != open_.end() && it->second->db.isOpen() && engine::files::fileIdentity(path) == it->second->identity)
         return &it->second->db;
     // A connection to a deleted or replaced file would write to a file nobody reads.
-    open_.erase(path);
+    if (it != open_.end()) {
+        const bool gone = engine::files::fileIdentity(path) != std::optional(it->second->identity);
+        const auto identity = it->second->identity;
+        const auto log = it->second->log;
+        open_.erase(it);
+        if (gone) QVTableToDiskCommon::removeLogOfAGoneFile(path, identity, log);
+    }
     auto opened = std::make_unique<Open>();
     if (opened->db.open(path) != 0) {
         error = "establish_connection to '" + path + "' failed: " + opened->db.errorMessage();
         return nullptr;
     }
     opened->db.setBusyTimeout(QVTableToDiskCommon::kBusyTimeoutMs);
-    if (opened->db.exec(createStatement) != 0) {
+    if (opened->db.exec(createStatement) != 0 || opened->db.exec(kOpenTheLog) != 0) {
         error = "execute sql_create to '" + path + "' failed: " + opened->db.errorMessage();
         return nullptr;
     }
@@ -103,6 +136,7 @@ engine::data::Database* WriterConnections::open(const std::string& path, const s
         return nullptr;
     }
     opened->identity = *identity;
+    opened->log = engine::files::fileIdentity(path + "-wal");
     return &(open_[path] = std::move(opened))->db;
 }
 

@@ -159,6 +159,8 @@ struct StoreDatabase {
         std::string path;
         engine::files::FileIdentity identity;
         const engine::data::Database* connection = nullptr;
+        /// The write-ahead log beside the file when it was opened.
+        std::optional<engine::files::FileIdentity> log;
     };
     std::optional<OpenFile> opened;
 };
@@ -184,6 +186,13 @@ struct QVTableToDiskCommon {
     static bool open_connection_with_directory(StoreDatabase& store, engine::files::Folder directory);
     /// Closes the class's connection; a failing close is reported.
     static void close_connection_with_log(StoreDatabase& store);
+    /// After a connection kept on the database file at `path` was closed because the file
+    /// (`gone`) was deleted or replaced under it: the write-ahead log it used (`log`) belongs to
+    /// the file that is gone, and SQLite leaves it beside the path then, where it would be read
+    /// as the new file's; it is removed, once per gone file (the other connections that were
+    /// kept on it, the writer thread's, find it handled and leave the log of the new file alone).
+    static void removeLogOfAGoneFile(const std::string& path, const engine::files::FileIdentity& gone,
+                                     const std::optional<engine::files::FileIdentity>& log);
 
     /// The busy time-out of the store's connections.
     static constexpr int kBusyTimeoutMs = 250;

@@ -178,10 +178,17 @@ bool QVTableToFile::storeFiles(Folder directory, const std::vector<std::pair<std
                         [](std::string report) { sendErrorHit(report); });
 }
 
-bool QVTableToFile::storeFilesAt(const std::string& folderPath, const std::vector<ReplacedFile>& files,
+bool QVTableToFile::storeFilesAt(const std::string& folderPath, const std::vector<ReplacedFile>& allFiles,
                                  const Report& report) {
     // A joint write a crash interrupted is completed before anything else is written.
     completeJointWrite(folderPath, report);
+    // A file that holds its text already is left as it is: a save that changes nothing writes
+    // nothing, and a joint write is then made of the files that change.
+    std::vector<ReplacedFile> files;
+    for (const auto& file : allFiles) {
+        auto current = engine::files::readFile(file.path);
+        if (!current || *current != file.text) files.push_back(file);
+    }
     if (files.empty()) return true;
     if (files.size() == 1) return replaceFileAt(files.front(), report);
     for (const auto& file : files)

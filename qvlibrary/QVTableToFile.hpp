@@ -9,7 +9,8 @@
 // decides the write; the companions are renamed over their files and the journal is removed. A
 // journal found later (a crash after it was put in place) is completed before the folder is read
 // or written again: every companion it names that is still there is renamed over its file. Without
-// a journal, companions left by a crash are ignored and replaced by the next write.
+// a journal, companions left by a crash are ignored and replaced by the next write. A file that
+// holds the text to write already is not written again.
 
 #include "qvlibrary/QVIO.hpp"
 #include "qvlibrary/QVTableToDiskCommon.hpp"

@@ -77,7 +77,13 @@ std::string resultText(int code) {
     return sqlite3_errstr(code);
 }
 
+// The page size of a database file made by open. The program's databases hold small rows that
+// are rewritten often (a document of a few kilobytes, a metadata row), and a commit writes every
+// page it changes to the log, and once more to the file when the log is folded: small pages keep
+// what a commit writes close to the size of what it changed.
 namespace {
+
+constexpr const char* kNewFilePageSize = "PRAGMA page_size=1024";
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
@@ -316,6 +322,15 @@ int Database::open(const std::string& path) {
         sqlite3_close(db);
         return code;
     }
+    if (path != ":memory:" && !path.empty()) {
+        // The settings may fail (a file busy, read-only or not a database): the file is then used
+        // as it is. The page size holds for a file made now (before the log's mode, which the
+        // file keeps, is written to it); one that exists keeps its own.
+        sqlite3_exec(db, kNewFilePageSize, nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        files::operationDone();
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
     c.db = db;
     c.path = path;
     c.succeed();
@@ -480,6 +495,36 @@ int Database::rollback() {
 
 bool Database::inTransaction() const {
     return connection_->db && !sqlite3_get_autocommit(connection_->db);
+}
+
+int Database::checkpoint() {
+    Connection& c = *connection_;
+    if (!c.db) return c.fail(SQLITE_MISUSE, "database is not open");
+    // The pragma's row tells whether it was kept from finishing (1) besides the result code.
+    Statement statement = prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+    if (!statement) return c.lastCode;
+    TablePtr row = statement.next();
+    if (!row) return statement.lastCode() == SQLITE_DONE ? SQLITE_OK : statement.lastCode();
+    if (statement.column(0) == Value(1.0))
+        return c.fail(SQLITE_BUSY, "the write-ahead log is in use by another connection");
+    c.succeed();
+    return SQLITE_OK;
+}
+
+int checkpointFile(const std::string& path) {
+    if (!files::exists(path + "-wal") || !files::exists(path)) return SQLITE_OK;
+    Database db;
+    int code = db.open(path);
+    if (code != SQLITE_OK) return code;
+    db.setBusyTimeout(250);
+    code = db.checkpoint();
+    const int closed = db.close();
+    return code != SQLITE_OK ? code : closed;
+}
+
+void removeLogFiles(const std::string& path) {
+    for (const char* suffix : {"-wal", "-shm"})
+        if (files::exists(path + suffix)) files::removeFile(path + suffix);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -167,6 +167,15 @@ public:
 
     /// Opens (and creates when missing) a database file; ":memory:" gives a private in-memory
     /// database. Closes a connection that was open. Answers the result code.
+    ///
+    /// A file is opened as an application file: with a write-ahead log ("-wal" beside it, with
+    /// its index "-shm"; the file keeps the mode) and synchronous=NORMAL. A commit then appends
+    /// its pages to the log without syncing; the log is synced when it is folded back into the
+    /// file (a checkpoint: when it grows past 1000 pages, and when the last connection closes,
+    /// which also removes both files). A commit survives a crash of the program; a power cut may
+    /// lose the last commits but never corrupts the file. Readers do not wait for a writer. A
+    /// file whose mode cannot be changed now (busy, read-only, not a database) is opened as it
+    /// is, and its first statement tells what is wrong with it.
     int open(const std::string& path);
     bool isOpen() const;
     const std::string& path() const;
@@ -215,6 +224,12 @@ public:
     int rollback();
     bool inTransaction() const;
 
+    /// Folds the write-ahead log into the database file and empties it (a TRUNCATE checkpoint),
+    /// so that the file alone holds every commit: before the file is copied or read as bytes.
+    /// SQLITE_BUSY when a reader or writer of another connection kept it from finishing (within
+    /// the busy time-out); OK for a database without a log.
+    int checkpoint();
+
 private:
     friend class Statement;
     /// prepare() with `params` bound; the bind failure is the connection's error when it fails.
@@ -223,6 +238,19 @@ private:
 
     std::shared_ptr<Connection> connection_;
 };
+
+/// Before the database file at `path` is copied, read as bytes or replaced: when a write-ahead log
+/// lies beside it (the file is open elsewhere, or a crash left the log), folds the log into the
+/// file through a connection of its own, which then closes (the last connection to close removes
+/// the log). Connections of this process to the file must not be inside a transaction. Answers
+/// OK when the file alone now holds every commit (also when there is no log).
+int checkpointFile(const std::string& path);
+
+/// After another file was put in place of the database file at `path`: removes the write-ahead
+/// log and its index left by the file it replaced ("-wal", "-shm"), so that the file put in place
+/// is what is read. The log must hold nothing any more (`checkpointFile` before the file was
+/// replaced, with every connection to it closed).
+void removeLogFiles(const std::string& path);
 
 /// Begins a transaction and rolls it back when it goes out of scope uncommitted.
 class Transaction {

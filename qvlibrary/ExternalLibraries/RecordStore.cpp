@@ -381,15 +381,7 @@ engine::data::Database& PersistentClass::establish_connection(std::string_view, 
 }
 
 int PersistentClass::close_connection() {
-    if (!path_) return 0;
-    const std::string key = path_->empty() ? std::string(kMemoryKey) : *path_;
-    auto& connections = registry().connections;
-    auto it = connections.find(key);
-    if (it == connections.end()) return 0;
-    auto db = it->second;
-    connections.erase(it);
-    db->finalizeAll();
-    return db->close();
+    return path_ ? closeConnectionTo(*path_) : 0;
 }
 
 engine::data::Database* PersistentClass::connection() const {
@@ -698,6 +690,16 @@ void PersistentClass::relationSet(Record& record, const Relation& relation, cons
         }
         record.subobjects_.push_back(other);
     }
+}
+
+int closeConnectionTo(const std::string& path) {
+    auto& connections = registry().connections;
+    auto it = connections.find(path.empty() ? std::string(kMemoryKey) : path);
+    if (it == connections.end()) return 0;
+    auto db = it->second;
+    connections.erase(it);
+    db->finalizeAll();
+    return db->close();
 }
 
 void closeAllConnections() {

@@ -275,5 +275,8 @@ inline ClassPtr persistent(const std::string& name, const ClassOptions& options 
 
 /// Closes every registered connection (program exit, tests).
 void closeAllConnections();
+/// Finalises and closes the registered connection to the database file at `path`, before the
+/// file is replaced; SQLite's close code, 0 when none was open.
+int closeConnectionTo(const std::string& path);
 
 } // namespace qv::recordstore

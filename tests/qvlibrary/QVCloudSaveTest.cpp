@@ -94,6 +94,25 @@ TEST_F(QVCloudSaveTest, CommitThenRestoreGivesBackEveryFileByteForByte) {
     EXPECT_FALSE(engine::files::exists(documentsPath("extra.bin.cloudrestore")));
 }
 
+// On a device the documents are rows of a database whose last commits wait in its write-ahead log
+// while the store is open: the archive holds them, and a restore over the open store is what the
+// next start reads.
+TEST_F(QVCloudSaveTest, OnADeviceTheArchiveHoldsTheDatabasesLastCommits) {
+    setSimulator(false);
+    qv::QVTableToDisk& store = qv::QVTableToDisk::shared();
+    ASSERT_TRUE(store.write(engine::Value(engine::Table::of({{"coins", 12.0}})), "game.json"));
+    cloud().commit();
+    ASSERT_TRUE(store.write(engine::Value(engine::Table::of({{"coins", 0.0}})), "game.json"));
+    EXPECT_EQ(restoreAndWait(), "QVCloudSave Restart Request Description");
+    ASSERT_TRUE(engine::NativeDialogs::shared().answer(1));
+    EXPECT_EQ(exits, 1);
+    restart();
+    const engine::Value restored = qv::QVTableToDisk::shared().read("game.json");
+    ASSERT_TRUE(restored.isTable()) << allHits();
+    EXPECT_EQ(restored.asTable()->get("coins"), engine::Value(12));
+    EXPECT_TRUE(hits.empty()) << allHits();
+}
+
 TEST_F(QVCloudSaveTest, AFailedWriteKeepsTheOldDataAndWritesEnabled) {
     writeDocument("first.json", "old first");
     writeDocument("extra.bin", "old extra");

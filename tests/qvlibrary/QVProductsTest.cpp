@@ -6,6 +6,7 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVNotification.hpp"
+#include "tests/qvlibrary/BusyDatabase.hpp"
 #include "tests/qvlibrary/EconomyFixture.hpp"
 #include "tests/support/KillSweep.hpp"
 
@@ -197,11 +198,8 @@ TEST_F(QVProductsTest, OnADeviceAPurchaseWhoseCountsAreRefusedSavesNoCreditsEith
     QVCredits();
     {
         // The counts cannot be read when the module loads, so the store refuses to write them.
-        engine::data::Database locker;
-        ASSERT_EQ(locker.open(engine::files::pathFor("tables.db", engine::files::Folder::Documents)), 0);
-        ASSERT_EQ(locker.exec("BEGIN EXCLUSIVE"), 0);
+        qvtest::BusyDatabase busy(engine::files::pathFor("tables.db", engine::files::Folder::Documents));
         QVProducts();
-        locker.exec("ROLLBACK");
     }
     QVProducts().buyProduct(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
     EXPECT_EQ(balance("kVideoOfferManagerCredit"), 1); // changed in memory only

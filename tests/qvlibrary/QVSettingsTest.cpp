@@ -6,6 +6,7 @@
 #include "tests/qvlibrary/PersistenceFixture.hpp"
 #include "tests/support/KillSweep.hpp"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -164,6 +165,7 @@ TEST_F(QVSettingsTest, AnUnreadableDocumentIsNotReplacedByAnEmptyOne) {
         settings.write("kept", true);
     }
     const std::string dbPath = documentsPath("tables.db");
+    restart(); // the program's end: the database file alone holds what was saved
     const std::string good = testsupport::readFile(dbPath);
     testsupport::writeFile(dbPath, std::string(2048, '#'));
     restart();
@@ -179,6 +181,57 @@ TEST_F(QVSettingsTest, AnUnreadableDocumentIsNotReplacedByAnEmptyOne) {
     EXPECT_EQ(settings.read("kept"), Value(true));
     EXPECT_TRUE(settings.read("fresh").isNil());
 }
+
+// With the store's writer thread on (the program), the keys set during a frame are saved together
+// at the next frame: the document is encoded and stored once, however many keys were set.
+class QVSettingsOncePerFrameTest : public QVSettingsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        QVSettingsTest::SetUp();
+        qv::QVTableToDisk::setWritingInBackground(true);
+        setSimulator(GetParam());
+    }
+    void TearDown() override {
+        engine::files::setOperationHook(nullptr);
+        QVSettingsTest::TearDown();
+        qv::QVTableToDisk::setWritingInBackground(false);
+    }
+    // The file and database steps that change stored data (the writer thread's among them).
+    static inline std::atomic<int> steps{0};
+    static void countStep() { ++steps; }
+
+    /// The steps of stored data taken while `keys` keys are set to `value` and the next frame
+    /// runs, with its save stored.
+    int stepsOfAFrame(engine::Runtime& runtime, int keys, int value) {
+        steps = 0;
+        engine::files::setOperationHook(&countStep);
+        for (int k = 0; k < keys; ++k)
+            qv::QVSettings().write("key" + std::to_string(k), value);
+        const int duringTheFrame = steps;
+        runtime.step();
+        qv::QVTableToDisk::shared().flush();
+        engine::files::setOperationHook(nullptr);
+        EXPECT_EQ(duringTheFrame, 0) << "nothing is stored before the frame ends";
+        return steps;
+    }
+};
+
+TEST_P(QVSettingsOncePerFrameTest, ManyKeysSetInAFrameAreOneWriteOfTheDocument) {
+    engine::Runtime runtime;
+    qv::QVSettings(); // loaded (its document read) before the steps are counted
+    stepsOfAFrame(runtime, 1, 0); // the document's first save also records which backend holds it
+    const int oneKey = stepsOfAFrame(runtime, 1, 1);
+    ASSERT_GT(oneKey, 0);
+    EXPECT_EQ(stepsOfAFrame(runtime, 40, 2), oneKey);
+    EXPECT_EQ(stepsOfAFrame(runtime, 0, 3), 0) << "a frame that sets nothing saves nothing";
+    const Value stored = qv::QVTableToDisk::shared().read(QVSettingsFile::fileName());
+    ASSERT_TRUE(stored.isTable());
+    EXPECT_EQ(stored.asTable()->get("key0"), Value(2));
+    EXPECT_EQ(stored.asTable()->get("key39"), Value(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, QVSettingsOncePerFrameTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Simulator" : "Device"; });
 
 // A save of the settings killed after any of its steps leaves the old or the new map, whole.
 class QVSettingsKillTest : public QVSettingsTest, public ::testing::WithParamInterface<bool> {};

@@ -2,6 +2,7 @@
 
 #include "engine/data/Database.hpp"
 #include "qvlibrary/QVAssert.hpp"
+#include "tests/qvlibrary/BusyDatabase.hpp"
 #include "tests/qvlibrary/PersistenceFixture.hpp"
 
 #include <filesystem>
@@ -50,7 +51,7 @@ TEST_F(QVTableToDBTest, AKeptConnectionFollowsADatabaseFileDeletedOrReplacedUnde
         const char* what;
         bool replace; // renamed over by another database file, else deleted
     };
-    for (const Case& c : {Case{"deleted", false}, Case{"replaced", true}}) {
+    for (const Case& c : {Case{"replaced", true}, Case{"deleted", false}}) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(backend().write(Value(Table::of({{"v", 1}})), "doc.json"));
         ASSERT_NE(backend().database().recordClass->connection(), nullptr);
@@ -89,13 +90,10 @@ TEST_F(QVTableToDBTest, AnAbsentDocumentTakesItsDefaultFromTheSameBackend) {
 TEST_F(QVTableToDBTest, ADatabaseBusyPastItsTimeOutIsAFailedReadThatHoldsWrites) {
     backend().write(Value(Table::of({{"a", 1}})), "doc.json");
     {
-        engine::data::Database locker;
-        ASSERT_EQ(locker.open(documentsPath("tables.db")), 0);
-        ASSERT_EQ(locker.exec("BEGIN EXCLUSIVE"), 0);
+        qvtest::BusyDatabase busy(documentsPath("tables.db"));
         // The read waits out the busy time-out, then reports the failure.
         EXPECT_EQ(backend().read("doc.json"), Value(false));
         EXPECT_FALSE(hits.empty());
-        locker.exec("ROLLBACK");
     }
     hits.clear();
     EXPECT_FALSE(backend().write(Value(Table::of({{"a", 99}})), "doc.json"));
@@ -137,9 +135,10 @@ TEST_F(QVTableToDBTest, WritingTogetherStoresEveryRowInOneTransactionOrNone) {
         engine::data::Database db;
         ASSERT_EQ(db.open(documentsPath("tables.db")), 0);
         ASSERT_EQ(db.exec("DROP TRIGGER refuse_b"), 0);
-        ASSERT_EQ(db.exec("BEGIN EXCLUSIVE"), 0);
+    }
+    {
+        qvtest::BusyDatabase busy(documentsPath("tables.db"));
         EXPECT_EQ(backend().read("b.json"), Value(false));
-        db.exec("ROLLBACK");
     }
     hits.clear();
     EXPECT_FALSE(backend().writeTogether(twoDocuments("a.json", "b.json", 3)));

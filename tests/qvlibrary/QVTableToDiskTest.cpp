@@ -8,6 +8,7 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVTableToDB.hpp"
 #include "qvlibrary/QVTableToFile.hpp"
+#include "tests/qvlibrary/BusyDatabase.hpp"
 #include "tests/qvlibrary/PersistenceFixture.hpp"
 #include "tests/support/KillSweep.hpp"
 
@@ -193,6 +194,35 @@ TEST_F(QVTableToDiskTest, AStoreKeepsItsConnectionsOpenUntilItIsDestroyed) {
     EXPECT_EQ(documents->connection(), nullptr);
 }
 
+// A save that changes nothing writes nothing: the document's file is not replaced, the database's
+// log does not grow; a joint write replaces only the files that change.
+TEST_F(QVTableToDiskTest, AnUnchangedDocumentIsNotWrittenAgain) {
+    for (bool simulator : {false, true}) {
+        SCOPED_TRACE(simulator ? "simulator" : "device");
+        setSimulator(simulator);
+        const std::string written = documentsPath(simulator ? "doc.json" : "tables.db-wal");
+        ASSERT_TRUE(store().write(Value(Table::of({{"v", 1}})), "doc.json"));
+        const auto identity = engine::files::fileIdentity(written);
+        ASSERT_TRUE(identity);
+        const auto size = std::filesystem::file_size(written);
+        ASSERT_TRUE(store().write(Value(Table::of({{"v", 1}})), "doc.json"));
+        EXPECT_EQ(engine::files::fileIdentity(written), identity);
+        EXPECT_EQ(std::filesystem::file_size(written), size);
+
+        ASSERT_TRUE(
+            store().writeTogether({{"doc.json", Table::of({{"v", 1}})}, {"other.json", Table::of({{"v", 5}})}}));
+        if (simulator) {
+            EXPECT_EQ(engine::files::fileIdentity(written), identity);
+        }
+        EXPECT_EQ(store().read("other.json").asTable()->get("v"), Value(5));
+        ASSERT_TRUE(store().write(Value(Table::of({{"v", 2}})), "doc.json"));
+        restart();
+        EXPECT_EQ(store().read("doc.json").asTable()->get("v"), Value(2));
+        EXPECT_EQ(store().read("other.json").asTable()->get("v"), Value(5));
+        EXPECT_TRUE(hits.empty()) << allHits();
+    }
+}
+
 TEST_F(QVTableToDiskTest, SimulatorRoundTripsThroughJsonFiles) {
     setSimulator(true);
     EXPECT_EQ(store().primaryModulePath(), "qvlibrary.QVTableToFile");
@@ -239,6 +269,7 @@ TEST_F(QVTableToDiskTest, AnUnreadableDatabaseIsNeitherReplacedNorMovedAsideNorB
     store().write(Value(Table::of({{"real", true}})), "QVSettingsFile.json");
     writeRawFile("QVSettingsFile.json", "{\"stale\":true}");
     const std::string dbPath = documentsPath("tables.db");
+    restart(); // the program's end: the database file alone holds what was saved
     const std::string good = testsupport::readFile(dbPath);
     const std::string garbage(4096, 'x');
     testsupport::writeFile(dbPath, garbage);
@@ -361,11 +392,8 @@ TEST_F(QVTableToDiskTest, WritingTogetherOnADeviceWritesNoneWhenOneIsRefused) {
 
     {
         // The counts cannot be read (the database is busy past its time-out).
-        engine::data::Database locker;
-        ASSERT_EQ(locker.open(documentsPath("tables.db")), 0);
-        ASSERT_EQ(locker.exec("BEGIN EXCLUSIVE"), 0);
+        qvtest::BusyDatabase busy(documentsPath("tables.db"));
         EXPECT_TRUE(store().read("QVProductsFile.json").isNil());
-        locker.exec("ROLLBACK");
     }
     hits.clear();
     EXPECT_FALSE(store().writeTogether(creditsAndCounts(100, 1)));

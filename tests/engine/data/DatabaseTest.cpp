@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace engine;
 using namespace engine::data;
@@ -239,6 +241,116 @@ TEST_F(DatabaseTest, ClosingFinalisesPendingStatements) {
     Statement a = db.prepare("SELECT 1");
     db.finalizeAll();
     EXPECT_FALSE(a);
+}
+
+TEST_F(DatabaseTest, AFileIsOpenedWithAWriteAheadLogAndNormalSyncs) {
+    auto pragma = [](Database& d, const char* name) {
+        auto rows = d.rows(std::string("PRAGMA ") + name);
+        return rows.empty() ? Value() : rows[0]->get(name);
+    };
+    EXPECT_EQ(pragma(db, "journal_mode"), Value("wal"));
+    EXPECT_EQ(pragma(db, "synchronous"), Value(1)) << "NORMAL";
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"a"}), 0);
+    EXPECT_TRUE(std::filesystem::exists(db.path() + "-wal"));
+    // A reader is not kept waiting by a write under way: it reads the last commit.
+    Database reader;
+    ASSERT_EQ(reader.open(db.path()), 0);
+    reader.setBusyTimeout(0);
+    ASSERT_EQ(db.exec("BEGIN EXCLUSIVE; INSERT INTO t (name) VALUES ('b')"), 0);
+    EXPECT_EQ(reader.rows("SELECT name FROM t").size(), 1u) << reader.errorMessage();
+    ASSERT_EQ(db.commit(), 0);
+    EXPECT_EQ(reader.rows("SELECT name FROM t").size(), 2u);
+
+    Database memory;
+    ASSERT_EQ(memory.open(":memory:"), 0);
+    EXPECT_EQ(pragma(memory, "journal_mode"), Value("memory"));
+}
+
+/// Rows of `t` in a copy of the database file alone, as a backup or an archive of it would hold.
+std::size_t rowsInACopyOf(const std::string& path, const std::string& copy) {
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    Database d;
+    if (d.open(copy) != 0) return 0;
+    const std::size_t n = d.rows("SELECT * FROM t").size();
+    d.close();
+    return n;
+}
+
+// Committed rows live in the log until a checkpoint: a copy of the file alone would lose them.
+TEST_F(DatabaseTest, ACheckpointLeavesEveryCommitInTheFileAlone) {
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"a"}), 0);
+    EXPECT_EQ(rowsInACopyOf(db.path(), dir.file("before.db")), 0u);
+    ASSERT_EQ(db.checkpoint(), 0) << db.errorMessage();
+    EXPECT_EQ(std::filesystem::file_size(db.path() + "-wal"), 0u);
+    EXPECT_EQ(rowsInACopyOf(db.path(), dir.file("after.db")), 1u);
+
+    // Through a connection of its own, while this one stays open (between its transactions).
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"b"}), 0);
+    EXPECT_EQ(checkpointFile(db.path()), 0);
+    EXPECT_EQ(rowsInACopyOf(db.path(), dir.file("after2.db")), 2u);
+
+    // A reader in the middle of its transaction keeps the log from being emptied.
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"c"}), 0);
+    Database reader;
+    ASSERT_EQ(reader.open(db.path()), 0);
+    ASSERT_EQ(reader.exec("BEGIN"), 0);
+    ASSERT_EQ(reader.rows("SELECT * FROM t").size(), 3u);
+    db.setBusyTimeout(0);
+    EXPECT_EQ(primaryCode(db.checkpoint()), ResultCode::Busy);
+    EXPECT_EQ(db.primaryErrorCode(), ResultCode::Busy);
+    ASSERT_EQ(reader.exec("COMMIT"), 0);
+    EXPECT_EQ(db.checkpoint(), 0);
+
+    EXPECT_EQ(checkpointFile(dir.file("absent.db")), 0) << "nothing to fold";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("absent.db")));
+}
+
+/// Commits a row to the database file in a child process that then dies without closing it: the
+/// log is left beside the file with the commit in it, as a crash leaves it.
+void commitAndCrash(const std::string& path, const char* name) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Database d;
+        const bool ok = d.open(path) == 0 &&
+                        d.exec("CREATE TABLE IF NOT EXISTS t (id INTEGER PRIMARY KEY, name TEXT, amount, flag, "
+                               "note TEXT)") == 0 &&
+                        d.run("INSERT INTO t (name) VALUES (?)", {name}) == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(DatabaseTest, ALogLeftByACrashIsFoldedAndAStaleOneIsRemovedAfterAReplace) {
+    db.close();
+    const std::string path = dir.file("test.db");
+    commitAndCrash(path, "crashed");
+    ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+    ASSERT_EQ(checkpointFile(path), 0);
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "the last connection removes the log";
+    EXPECT_EQ(rowsInACopyOf(path, dir.file("copy.db")), 1u);
+
+    // Another database file put in place of one whose log still holds commits: the stale log
+    // would be read as the new file's.
+    const std::string other = dir.file("other.db");
+    {
+        Database d;
+        ASSERT_EQ(d.open(other), 0);
+        ASSERT_EQ(d.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount, flag, note TEXT);"
+                         "INSERT INTO t (name) VALUES ('other')"),
+                  0);
+    }
+    commitAndCrash(path, "stale");
+    ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+    std::filesystem::rename(other, path);
+    removeLogFiles(path);
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+    ASSERT_EQ(db.open(path), 0);
+    auto rows = db.rows("SELECT name FROM t");
+    ASSERT_EQ(rows.size(), 1u) << db.errorMessage();
+    EXPECT_EQ(rows[0]->get("name"), Value("other"));
 }
 
 TEST_F(DatabaseTest, EmptySqlIsNotAStatement) {

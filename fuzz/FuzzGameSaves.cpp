@@ -10,8 +10,9 @@
 // since the last reward, the diamond challenge and the tutorial's step. None may crash, hang or
 // throw. What the managers promise of a damaged save is checked: every balance loaded is a
 // finite number of at most 2^53 either way, every clock counted is a real one and the order line
-// never grows past its limit. Last, a change made after the load survives a restart: a damaged
-// save never stops the game from saving.
+// never grows past its limit; a stored text that does not decode is kept aside before it is
+// replaced. Last, a change made after the load survives a restart: a damaged save never stops the
+// game from saving.
 
 #include "engine/time/WallClock.hpp"
 #include "fuzz/FuzzStores.hpp"
@@ -200,10 +201,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qv::seedSharedRandom(1);
     restart();
     fuzzsupport::clearDocuments();
+    std::string document; // the name of the document stored as the text, for the raw texts
     switch (destination.where) {
-    case Where::SettingsFile: fuzzsupport::storeText(simulator, qv::QVSettingsFile::fileName(), text); break;
-    case Where::Credits: fuzzsupport::storeText(simulator, qv::kQVCreditsFileName, text); break;
-    case Where::Clocks: fuzzsupport::storeText(simulator, game::kDeliveryClocksFileName, text); break;
+    case Where::SettingsFile: document = qv::QVSettingsFile::fileName(); break;
+    case Where::Credits: document = qv::kQVCreditsFileName; break;
+    case Where::Clocks: document = game::kDeliveryClocksFileName; break;
     case Where::SettingsKey: {
         const engine::json::DecodeResult decoded = engine::json::decode(text);
         const Value value = decoded.ok() ? decoded.value : Value(std::string(text));
@@ -213,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     }
+    if (!document.empty()) fuzzsupport::storeText(simulator, document, text);
     restart();
 
     checkBalances();
@@ -224,6 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkBooks();
         checkSettingsReaders();
     }
+
+    // A damaged document read is kept aside before anything replaces it.
+    fuzzsupport::restartStores();
+    if (!document.empty() && fuzzsupport::undecodable(text) && !fuzzsupport::keptAside(simulator, document, text))
+        fuzzsupport::fail("a damaged document was replaced without a copy kept aside");
 
     // A change after the load is saved over whatever was stored.
     qv::QVCredits().setCredits("kCreditFuzz", 7);

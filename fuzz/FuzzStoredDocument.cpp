@@ -1,7 +1,8 @@
 // A stored document of any content, read by the table-to-disk store and by the settings file,
 // on a device (a row of the tables database) and in the simulator (a JSON file). The first byte
 // of the input picks the mode and the reader, the rest is the stored text. Whatever the text,
-// the read answers a document or nothing, and the next write succeeds.
+// the read answers a document or nothing, a text that does not decode to a record is kept aside
+// as it was, and the next write succeeds.
 //
 // Each mode keeps a data folder of its own for the whole run, made once, with the databases,
 // their schema and the documents' rows in it: an input only changes mode when it must and
@@ -46,13 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = settingsFile ? qv::QVSettingsFile::fileName() : "doc.json";
     fuzzsupport::replaceText(simulator, name, text);
     fuzzsupport::restartStores();
+    const bool damaged = fuzzsupport::undecodable(text);
     if (settingsFile) {
         qv::QVSettings().read("key");
+        if (damaged && !fuzzsupport::keptAside(simulator, name, text)) fuzzsupport::fail("the text was not kept aside");
         qv::QVSettings().write("key", "after");
         fuzzsupport::restartStores();
         if (qv::QVSettings().read("key") != Value("after")) fuzzsupport::fail("the settings were not saved");
     } else {
         qv::QVTableToDisk::shared().read(name);
+        if (damaged && !fuzzsupport::keptAside(simulator, name, text)) fuzzsupport::fail("the text was not kept aside");
         if (!qv::QVTableToDisk::shared().write(Value(Table::of({{"key", "after"}})), name))
             fuzzsupport::fail("the write after the read failed");
         fuzzsupport::restartStores();

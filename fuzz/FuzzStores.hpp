@@ -3,6 +3,7 @@
 // device (the tables database) or in the simulator (JSON files), and a document's stored text
 // replaced by any text, as a damaged or edited save would leave it.
 
+#include "engine/core/Json.hpp"
 #include "engine/data/Database.hpp"
 #include "engine/services/Device.hpp"
 #include "fuzz/FuzzSupport.hpp"
@@ -120,6 +121,37 @@ inline void replaceText(bool simulator, const std::string& name, std::string_vie
         db.run("update tabletodb set content = ? where file = ?",
                {engine::Value(std::string(text)), engine::Value(name)}) != 0)
         fail("cannot put the text in the database");
+}
+
+/// Whether `text`, stored as the document `name`, is one a read keeps aside: it does not decode
+/// to a record.
+inline bool undecodable(std::string_view text) {
+    const engine::json::DecodeResult decoded = engine::json::decode(text);
+    return !decoded.ok() || !decoded.value.isTable();
+}
+
+/// Whether the store keeps a copy of exactly `text` aside for the document `name` (a file or a
+/// row named after it followed by "-corrupt-"), as a read of a document that does not decode
+/// must before anything can replace it.
+inline bool keptAside(bool simulator, const std::string& name, std::string_view text) {
+    const std::string prefix = name + "-corrupt-";
+    const std::string documents = engine::files::folderPath(engine::files::Folder::Documents);
+    if (simulator) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(documents, ec)) {
+            if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
+            const auto kept = engine::files::readFile(entry.path().string());
+            if (kept && *kept == text) return true;
+        }
+        return false;
+    }
+    engine::data::Database db;
+    if (db.open(engine::files::pathFor("tables.db", engine::files::Folder::Documents)) != 0)
+        fail("cannot open the tables database");
+    return !db.rows("select id from tabletodb where substr(file, 1, ?) = ? and content = ?",
+                    {engine::Value(static_cast<double>(prefix.size())), engine::Value(prefix),
+                     engine::Value(std::string(text))})
+                .empty();
 }
 
 } // namespace fuzzsupport

@@ -10,10 +10,11 @@
 // since the last reward, the diamond challenge and the tutorial's step. None may crash, hang or
 // throw. What the managers promise of a damaged save is checked: every balance loaded is a
 // finite number of at most 2^53 either way, every clock counted is a real one and the order line
-// never grows past its limit; a stored text that does not decode is kept aside before it is
+// never grows past its limit, a recipe counts and pays at most the five stars it can hold; a stored text that does not decode is kept aside before it is
 // replaced. Last, a change made after the load survives a restart: a damaged save never stops the
 // game from saving.
 
+#include "engine/core/Json.hpp"
 #include "engine/time/WallClock.hpp"
 #include "fuzz/FuzzStores.hpp"
 #include "game/Configs/IngredientPackSaleData.hpp"
@@ -31,7 +32,6 @@
 #include "game/Managers/TutorialManager.hpp"
 #include "game/QVConfig/QVCreditsConfig.hpp"
 #include "game/QVConfig/QVSettingsConfig.hpp"
-#include "engine/core/Json.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVGlobals.hpp"
@@ -87,8 +87,8 @@ void forgetLoadedData() {
     qv::unrequire(game::packsManagerConfigPath());
     for (int book = 1; book <= 4; ++book)
         qv::unrequire(game::packLevelsManagerConfigPath(book));
-    for (const char* name : {"Configs.IngredientsData", "Configs.UtensilsData", "Configs.IngredientPackSaleData",
-                             "Constants"})
+    for (const char* name :
+         {"Configs.IngredientsData", "Configs.UtensilsData", "Configs.IngredientPackSaleData", "Constants"})
         qv::unrequire(name);
     for (const char* config : {"QVSettingsConfig", "QVVersionConfig", "QVCreditsConfig"})
         qv::unrequire(qv::configQV().libConfigPath + config);
@@ -119,7 +119,8 @@ void checkBalances() {
 }
 
 void checkClocks() {
-    auto deliveries = game::RealWorldClocksManager::new_(game::kDeliveryClocksFileName, game::kDeliveryClocksPrefix);
+    auto deliveries =
+        game::RealWorldClocksManager::new_(game::kDeliveryClocksFileName, game::kDeliveryClocksPrefix);
     const auto limit = static_cast<std::size_t>(game::constants().kMaxBoxLineSize);
     // Before the clocks load and after: only real clocks count.
     for (int pass = 0; pass < 2; ++pass) {
@@ -151,17 +152,30 @@ void checkBooks() {
     for (int book = 0; book <= 5; ++book)
         packs.getRecipeBookRank(book);
     packs.getLevel();
+    double recipes = 0;
     for (int i = 1; i <= packs.levelsManager().levelCount(); ++i) {
         const TablePtr book = game::RecipeBookManager::new_(packs.getLevelForIndex(i));
         if (!book) continue;
         game::RecipeBookManager::updateRank(book);
-        game::RecipeBookManager::forEachRecipe(book, [](const TablePtr& recipe) {
-            game::RecipeManager::getRecipeValue(recipe);
-            game::RecipeManager::getStarCoinBonus(recipe);
+        game::RecipeBookManager::forEachRecipe(book, [&recipes](const TablePtr& recipe) {
+            ++recipes;
+            // What a cooked recipe pays: at most what five stars pay (the most a recipe can
+            // hold), however many the save claims.
+            const double base = recipe->get("baseValue").numberOr(0);
+            const double value = game::RecipeManager::getRecipeValue(recipe);
+            const double bonus = game::RecipeManager::getStarCoinBonus(recipe);
+            if (!(value >= 0 && value <= std::ceil(1.5 * base)))
+                fuzzsupport::fail("a recipe pays more than five stars do");
+            if (!(bonus >= 0 && bonus <= std::ceil(base / 2)))
+                fuzzsupport::fail("a recipe's star bonus is more than five stars give");
             game::RecipeManager::hasRecipeIngredients(recipe);
             game::RecipeManager::hasUtensil(recipe);
         });
     }
+    // The total counts at most five stars a recipe.
+    const double total = packs.updateTotalStars();
+    if (!(total >= 0 && total <= 5 * recipes))
+        fuzzsupport::fail("the stars' total is more than the recipes can hold");
 }
 
 void checkSettingsReaders() {
@@ -203,14 +217,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::clearDocuments();
     std::string document; // the name of the document stored as the text, for the raw texts
     switch (destination.where) {
-    case Where::SettingsFile: document = qv::QVSettingsFile::fileName(); break;
-    case Where::Credits: document = qv::kQVCreditsFileName; break;
-    case Where::Clocks: document = game::kDeliveryClocksFileName; break;
+    case Where::SettingsFile:
+        document = qv::QVSettingsFile::fileName();
+        break;
+    case Where::Credits:
+        document = qv::kQVCreditsFileName;
+        break;
+    case Where::Clocks:
+        document = game::kDeliveryClocksFileName;
+        break;
     case Where::SettingsKey: {
         const engine::json::DecodeResult decoded = engine::json::decode(text);
         const Value value = decoded.ok() ? decoded.value : Value(std::string(text));
         if (!qv::QVTableToDisk::shared().write(Value(Table::of({{destination.key, value}})),
-                                               qv::QVSettingsFile::fileName(), engine::files::Folder::Documents))
+                                               qv::QVSettingsFile::fileName(),
+                                               engine::files::Folder::Documents))
             fuzzsupport::fail("the settings could not be stored");
         break;
     }
@@ -230,14 +251,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A damaged document read is kept aside before anything replaces it.
     fuzzsupport::restartStores();
-    if (!document.empty() && fuzzsupport::undecodable(text) && !fuzzsupport::keptAside(simulator, document, text))
+    if (!document.empty() && fuzzsupport::undecodable(text) &&
+        !fuzzsupport::keptAside(simulator, document, text))
         fuzzsupport::fail("a damaged document was replaced without a copy kept aside");
 
     // A change after the load is saved over whatever was stored.
     qv::QVCredits().setCredits("kCreditFuzz", 7);
     qv::QVSettingsFile::shared().write("fuzzKey", "after");
     restart();
-    if (qv::QVCredits().getCredits("kCreditFuzz") != Value(7)) fuzzsupport::fail("a balance set after the load was lost");
+    if (qv::QVCredits().getCredits("kCreditFuzz") != Value(7))
+        fuzzsupport::fail("a balance set after the load was lost");
     if (qv::QVSettingsFile::shared().read("fuzzKey") != Value("after"))
         fuzzsupport::fail("a setting written after the load was lost");
     restart();

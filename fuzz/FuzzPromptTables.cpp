@@ -82,10 +82,11 @@ void forgetRemoteTables() {
     qv::QVAnalytics::resetShared();
 }
 
-/// The player's answer to whatever prompt is on top of `stack`.
-void answer(const qv::QVContentStackPtr& stack, const engine::DisplayObjectPtr& shown, int choice) {
+/// The player's answer to the prompt shown (a button, a star and Vote, or the back key).
+void answer(const engine::DisplayObjectPtr& shown, int choice) {
     if (auto rating = std::dynamic_pointer_cast<qv::QVContentRating>(shown)) {
-        const char* ids[] = {qv::QVContentRating::kRate, qv::QVContentRating::kLater, qv::QVContentRating::kCancel};
+        const char* ids[] = {qv::QVContentRating::kRate, qv::QVContentRating::kLater,
+                             qv::QVContentRating::kCancel};
         if (choice < 3) {
             const auto button = rating->buttons.find(ids[choice]);
             if (button != rating->buttons.end()) tap(button->second);
@@ -107,7 +108,6 @@ void answer(const qv::QVContentStackPtr& stack, const engine::DisplayObjectPtr& 
     // answered with Later.
     backKey();
     step(500);
-    (void)stack;
 }
 
 void openPrompt(const char* table, const Value& value, int choice) {
@@ -115,15 +115,15 @@ void openPrompt(const char* table, const Value& value, int choice) {
     qv::QVBackEndPluginSubstitutes::tagValues()->set(table, value);
     // The rating screen's own table is read when the chooser is told to build that screen.
     if (std::string_view(table) == "QVContentRatingConfig")
-        qv::QVBackEndPluginSubstitutes::tagValues()->set("QVFeedbackConfig",
-                                                          Value(Table::of({{"targetContent", "QVContentRating"}})));
+        qv::QVBackEndPluginSubstitutes::tagValues()->set(
+            "QVFeedbackConfig", Value(Table::of({{"targetContent", "QVContentRating"}})));
     auto stack = qv::QVContentStack::new_();
     runtime->stage().insert(stack);
     stack->gameObject_start();
     const engine::DisplayObjectPtr shown =
         stack->pushContentAndStart(Value(qv::QVContentFeedback::modulePath()), {Value(Table::make())});
     step(600);
-    answer(stack, shown, choice);
+    answer(shown, choice);
     stack->gameObject_stop();
     stack->removeSelf();
     qv::QVRateDialogue::reset();
@@ -169,8 +169,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qv::QVTimer::installTimerFunctions();
     qv::setRuntimeEventDispatch([](const TablePtr& event) { runtime->dispatchEvent(event); });
     qv::QVScreenDimensions::load(*runtime);
-    engine::files::writeFile(engine::files::pathFor("QVBuildSettings.json", engine::files::Folder::Resource),
-                             R"({"appName":"Pottlebrook","version":"1.3","versionCode":13,"bundleId":"com.example.pottlebrook"})");
+    engine::files::writeFile(
+        engine::files::pathFor("QVBuildSettings.json", engine::files::Folder::Resource),
+        R"({"appName":"Pottlebrook","version":"1.3","versionCode":13,"bundleId":"com.example.pottlebrook"})");
     qv::QVBuildSettingsInfo::reload();
 
     auto& registry = qv::ModuleRegistry::shared();
@@ -178,13 +179,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         return Value(Table::of({{"googleId", "GTM-FUZZ"}}));
     });
     registry.registerModule(ratingConfigPath(), [](const std::string&) {
-        return Value(Table::of({{"message", "Rate Pottlebrook, please!"},
-                                {"rateButton", "Lets do it!"},
-                                {"rateLaterButton", "Not now."},
-                                {"rateCancelButton", "No, thanks."},
-                                {"daysToPrompt", 3},
-                                {"usesToPrompt", 5},
-                                {"customEvents", Value(Table::of({{"playCount", Value(Table::list({3, 6, 10}))}}))}}));
+        return Value(
+            Table::of({{"message", "Rate Pottlebrook, please!"},
+                       {"rateButton", "Lets do it!"},
+                       {"rateLaterButton", "Not now."},
+                       {"rateCancelButton", "No, thanks."},
+                       {"daysToPrompt", 3},
+                       {"usesToPrompt", 5},
+                       {"customEvents", Value(Table::of({{"playCount", Value(Table::list({3, 6, 10}))}}))}}));
     });
     qv::QVBackEndPluginSubstitutes::registerAll();
     qv::QVStore() = qv::StoreFlags{};
@@ -210,10 +212,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     switch (table) {
-    case 0: openPrompt("QVContentRatingConfig", value, choice); break;
-    case 1: openPrompt("QVFeedbackConfig", value, choice); break;
-    case 2: openPrompt("QVContentScreeningConfig", value, choice); break;
-    default: startScheduler(value, choice); break;
+    case 0:
+        openPrompt("QVContentRatingConfig", value, choice);
+        break;
+    case 1:
+        openPrompt("QVFeedbackConfig", value, choice);
+        break;
+    case 2:
+        openPrompt("QVContentScreeningConfig", value, choice);
+        break;
+    default:
+        startScheduler(value, choice);
+        break;
     }
     forgetRemoteTables();
     return 0;

@@ -50,13 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool damaged = fuzzsupport::undecodable(text);
     if (settingsFile) {
         qv::QVSettings().read("key");
-        if (damaged && !fuzzsupport::keptAside(simulator, name, text)) fuzzsupport::fail("the text was not kept aside");
+        if (damaged && !fuzzsupport::keptAside(simulator, name, text))
+            fuzzsupport::fail("the text was not kept aside");
         qv::QVSettings().write("key", "after");
         fuzzsupport::restartStores();
         if (qv::QVSettings().read("key") != Value("after")) fuzzsupport::fail("the settings were not saved");
     } else {
         qv::QVTableToDisk::shared().read(name);
-        if (damaged && !fuzzsupport::keptAside(simulator, name, text)) fuzzsupport::fail("the text was not kept aside");
+        if (damaged && !fuzzsupport::keptAside(simulator, name, text))
+            fuzzsupport::fail("the text was not kept aside");
         if (!qv::QVTableToDisk::shared().write(Value(Table::of({{"key", "after"}})), name))
             fuzzsupport::fail("the write after the read failed");
         fuzzsupport::restartStores();

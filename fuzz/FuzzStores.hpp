@@ -110,7 +110,8 @@ inline void replaceText(bool simulator, const std::string& name, std::string_vie
     if (simulator) {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(documents, ec))
-            if (entry.path().filename().string().rfind(aside, 0) == 0) std::filesystem::remove(entry.path(), ec);
+            if (entry.path().filename().string().rfind(aside, 0) == 0)
+                std::filesystem::remove(entry.path(), ec);
         engine::files::writeFile(engine::files::pathFor(name, engine::files::Folder::Documents), text);
         return;
     }

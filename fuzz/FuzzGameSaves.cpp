@@ -9,10 +9,10 @@
 // running and due, the order line, the stars, ranks and passed recipes of every book, the days
 // since the last reward, the diamond challenge and the tutorial's step. None may crash, hang or
 // throw. What the managers promise of a damaged save is checked: every balance loaded is a
-// finite number of at most 2^53 either way, every clock counted is a real one and the order line
-// never grows past its limit, a recipe counts and pays at most the five stars it can hold; a stored text that does not decode is kept aside before it is
-// replaced. Last, a change made after the load survives a restart: a damaged save never stops the
-// game from saving.
+// finite number of at most 2^53 either way, every clock counted is a real one, the order line
+// never grows past its limit, a recipe counts and pays at most the five stars it can hold, and a
+// stored text that does not decode is kept aside before it is replaced. Last, a change made after
+// the load survives a restart: a damaged save never stops the game from saving.
 
 #include "engine/core/Json.hpp"
 #include "engine/time/WallClock.hpp"

@@ -39,8 +39,8 @@ inline void restartStores() {
     qv::recordstore::closeAllConnections();
 }
 
-/// Acts as a device or in the simulator from now on (a change of mode only when it differs:
-/// reloading the device description costs more than the rest of a small input).
+/// Acts as a device or in the simulator from now on (the device description is made again only
+/// when the mode changes).
 inline void actAs(bool simulator) {
     engine::device::DeviceSettings settings = engine::device::settings();
     if (settings.simulator == simulator) return;

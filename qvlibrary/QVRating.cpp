@@ -42,15 +42,30 @@ TablePtr calendarRecord(const engine::wallclock::Calendar& c) {
                       {"sec", c.sec}, {"wday", c.wday}, {"yday", c.yday}, {"isdst", c.isdst}});
 }
 
+/// The moment of a stored calendar record (a field it lacks takes its default), or none when a
+/// field is no number or lies beyond any calendar (the stored status is outside input).
 std::optional<long long> timeOf(const TablePtr& record) {
     if (!record) return std::nullopt;
+    // Far enough for any date the rules set, near enough that the calendar's sums stay in range.
+    constexpr double kLimit = 1e6;
+    bool valid = true;
+    auto field = [&](const char* key, int fallback) {
+        const Value v = record->get(key);
+        if (v.isNil()) return fallback;
+        if (!v.isNumber() || !(std::fabs(v.asNumber()) <= kLimit)) {
+            valid = false;
+            return fallback;
+        }
+        return int(v.asNumber());
+    };
     engine::wallclock::Calendar c;
-    c.year = int(record->get("year").numberOr(1970));
-    c.month = int(record->get("month").numberOr(1));
-    c.day = int(record->get("day").numberOr(1));
-    c.hour = int(record->get("hour").numberOr(0));
-    c.min = int(record->get("min").numberOr(0));
-    c.sec = int(record->get("sec").numberOr(0));
+    c.year = field("year", 1970);
+    c.month = field("month", 1);
+    c.day = field("day", 1);
+    c.hour = field("hour", 0);
+    c.min = field("min", 0);
+    c.sec = field("sec", 0);
+    if (!valid) return std::nullopt;
     return engine::wallclock::fromLocal(c, record->get("isdst").truthy());
 }
 
@@ -114,7 +129,8 @@ void QVRatingModule::init() {
         raiseAssertion("ERROR : QVRating : init - number expected on QVRatingConfig.usesToPrompt ( got " +
                        std::string(uses.typeName()) + ")!");
     const TablePtr s = status();
-    if (s->get("kEventDays").isNil()) resetDaysEvent();
+    // No due moment, or one that names no time (a damaged status): the days rule starts again.
+    if (!timeOf(s->get("kEventDays").tableOr())) resetDaysEvent();
     const Value current = ratingVersionCode();
     const Value stored = s->get("kRatingVersion");
     const std::optional<double> last = numberOf(stored.isNil() ? current : stored);

@@ -8,7 +8,7 @@
 // Made on first use from the game's configuration module "QVRatingConfig" {daysToPrompt,
 // usesToPrompt, customEvents = {name = {values}}}; without it the start stops with the assertion
 // "ERROR : QVRating - QVRatingConfig not found!". At start: the days rule set when it has no due
-// moment; a build whose version code is above the stored one resets the status (a code that is
+// moment or one that names no time (a field that is no number or lies beyond any calendar); a build whose version code is above the stored one resets the status (a code that is
 // not numeric resets nothing); its own content stack made and started; every application start
 // and resume counts a use; and on the interaction centre "acceptedRating" counts as accepted,
 // "refusedRating", "acceptedMail", "refusedMail" and "refusedFeedback" as refused (each saved at

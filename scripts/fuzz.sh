@@ -12,7 +12,7 @@ jobs="$(nproc 2>/dev/null || echo 4)"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 
-targets=(FuzzJson FuzzStoredDocument FuzzScenario FuzzBitmapFont FuzzSkeleton FuzzEmitter FuzzPattern FuzzRemoteTags)
+targets=(FuzzJson FuzzStoredDocument FuzzScenario FuzzBitmapFont FuzzSkeleton FuzzEmitter FuzzPattern FuzzRemoteTags FuzzPromptTables FuzzGameSaves)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 

@@ -79,7 +79,7 @@ double RecipeBookManager::getRecipeBookIgredientPrices(const TablePtr& book) {
 
 double RecipeBookManager::updateTotalStars(const TablePtr& book) {
     double total = 0;
-    forEachRecipe(book, [&](const TablePtr& recipe) { total += items::number(recipe->get("savedInfos").tableOr(), "stars"); });
+    forEachRecipe(book, [&](const TablePtr& recipe) { total += RecipeManager::stars(recipe); });
     items::savedInfos(book)->set("totalStars", total);
     return total;
 }
@@ -104,7 +104,7 @@ std::vector<LevelPassed> RecipeBookManager::getAllLevelsPassed(const TablePtr& b
     std::vector<LevelPassed> passed;
     const int pack = static_cast<int>(items::number(book, "index"));
     forEachRecipe(book, [&](const TablePtr& recipe) {
-        if (items::number(recipe->get("savedInfos").tableOr(), "stars") > 0)
+        if (RecipeManager::stars(recipe) > 0)
             passed.push_back({pack, static_cast<int>(items::number(recipe, "index"))});
     });
     return passed;

@@ -19,12 +19,12 @@ using engine::Value;
 
 namespace {
 
-double stars(const TablePtr& recipe) {
-    return items::number(items::savedInfos(recipe), "stars", 0);
-}
-
-double maxStars(const TablePtr& recipe) {
-    return items::number(items::savedInfos(recipe), "maxStars", 1);
+/// A whole number of stars from `low` to `high` out of a saved value (`fallback` for no number).
+double starCount(const Value& saved, double low, double high, double fallback) {
+    if (!saved.isNumber()) return fallback;
+    const double n = saved.asNumber();
+    if (!(n >= low)) return low; // below, or not a number at all
+    return std::min(std::floor(n), high);
 }
 
 /// Calls `visit` with each ingredient's decorated record and its amount, in list order; an
@@ -44,6 +44,14 @@ double timesArgument(const Args& args) {
 }
 
 } // namespace
+
+double RecipeManager::maxStars(const TablePtr& recipe) {
+    return starCount(items::savedInfos(recipe)->get("maxStars"), 1, kMostStars, 1);
+}
+
+double RecipeManager::stars(const TablePtr& recipe) {
+    return starCount(items::savedInfos(recipe)->get("stars"), 0, maxStars(recipe), 0);
+}
 
 TablePtr RecipeManager::new_(const TablePtr& recipe) {
     if (!recipe) return nullptr;
@@ -88,7 +96,7 @@ void RecipeManager::addStar(const TablePtr& recipe) {
 }
 
 void RecipeManager::upgradeMaxStars(const TablePtr& recipe) {
-    items::savedInfos(recipe)->set("maxStars", std::min(maxStars(recipe) + 1, 5.0));
+    items::savedInfos(recipe)->set("maxStars", std::min(maxStars(recipe) + 1, kMostStars));
 }
 
 engine::DisplayObjectPtr RecipeManager::getRecipeIconImage(const TablePtr& recipe) {

@@ -17,9 +17,19 @@ public:
     /// "hasUtensil".
     static engine::TablePtr new_(const engine::TablePtr& recipe);
 
+    /// The most stars a recipe can hold.
+    static constexpr double kMostStars = 5;
+    /// The recipe's stars as its saved table gives them, read as the save may be damaged or
+    /// edited: a whole number from 0 to maxStars (a stored value that is no number counts as 0,
+    /// one out of range as the nearer end, a fraction as the whole stars in it). The stored value
+    /// is left as it is.
+    static double stars(const engine::TablePtr& recipe);
+    /// The recipe's maximum stars, read the same way: a whole number from 1 to kMostStars (no
+    /// number counts as 1).
+    static double maxStars(const engine::TablePtr& recipe);
     /// One more star, up to the maximum, then the totals are recounted (which saves them).
     static void addStar(const engine::TablePtr& recipe);
-    /// One more maximum star, up to 5.
+    /// One more maximum star, up to kMostStars.
     static void upgradeMaxStars(const engine::TablePtr& recipe);
     static engine::DisplayObjectPtr getRecipeIconImage(const engine::TablePtr& recipe);
     /// A "?" text in the shared stylesheet's style "UnknownRecipe".

@@ -1,6 +1,7 @@
 #include "qvlibrary/QVRating.hpp"
 
 #include "engine/core/Events.hpp"
+#include "engine/time/WallClock.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "tests/qvlibrary/AssertionText.hpp"
 #include "tests/qvlibrary/PromptFixture.hpp"
@@ -117,6 +118,37 @@ TEST_F(QVRatingTest, RefusalsOnTheInteractionCentreAreSavedAtOnce) {
         EXPECT_EQ(stored()->get("kRatingCanceled"), Value(true));
         EXPECT_EQ(stored()->get("kRatingVersion"), Value(13));
     }
+}
+
+// The stored status is outside input: a due moment whose fields are no numbers or lie beyond any
+// calendar names no time, so the days rule starts again from this start (nothing is due at once,
+// and the rule falls due after its days as on a first run).
+TEST_F(QVRatingTest, ADueMomentThatNamesNoTimeStartsTheDaysRuleAgain) {
+    useRatingConfig(Table::of({{"daysToPrompt", 3}, {"customEvents", Value(Table::make())}}));
+    engine::wallclock::setOverride(1'800'000'000);
+    const std::vector<TablePtr> damaged = {
+        Table::of({{"year", 1e308}, {"month", 1}, {"day", 1}}),
+        Table::of({{"year", 2027}, {"month", -1e308}}),
+        Table::of({{"year", 2027}, {"day", "x"}}),
+        Table::of({{"year", -2147483648.0}, {"sec", 1e9}}),
+    };
+    for (const TablePtr& days : damaged) {
+        SCOPED_TRACE(Value(days).toString());
+        qv::QVSettings().write(QVRatingModule::kStatusKey,
+                               Value(Table::of({{"kEventDays", Value(days)}, {"kRatingVersion", 13}, {"playCount", 2}})));
+        QVRatingModule& rating = startAgain();
+        const TablePtr due = stored()->get("kEventDays").tableOr();
+        ASSERT_TRUE(due);
+        EXPECT_EQ(due->get("year"), Value(2027));
+        EXPECT_EQ(due->get("month"), Value(1));
+        EXPECT_EQ(due->get("day"), Value(18)) << "three days from now";
+        EXPECT_EQ(stored()->get("playCount"), Value(2)) << "the rest of the status is kept";
+        EXPECT_FALSE(rating.checkConditionsAndDisplay());
+        engine::wallclock::advanceOverride(3 * 86400);
+        EXPECT_EQ(rating.checkConditionsAndDisplay(), std::optional<std::string>("kEventDays"));
+        engine::wallclock::setOverride(1'800'000'000);
+    }
+    engine::wallclock::clearOverride();
 }
 
 TEST_F(QVRatingTest, TheConfigurationIsRequired) {

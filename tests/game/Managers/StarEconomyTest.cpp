@@ -5,9 +5,12 @@
 #include "qvlibrary/QVGameLevelsManager.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVSettingsFile.hpp"
 #include "tests/game/GameFixture.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using engine::Table;
 using engine::TablePtr;
@@ -46,6 +49,43 @@ TEST_F(StarEconomyTest, StarBonusIsATenthOfBaseTimesMaximumAndNothingAtTheMaximu
     for (int maxStars = 1; maxStars <= 5; ++maxStars)
         EXPECT_EQ(RecipeManager::getStarCoinBonus(recipeWith(38, maxStars - 1, maxStars)), bonus[maxStars - 1]);
     EXPECT_EQ(RecipeManager::getStarCoinBonus(recipeWith(38, 3, 3)), 0);
+}
+
+// The saved stars are outside input (a damaged or edited save): a count that is no number, out of
+// the recipe's range or fractional is read as the whole stars within range, so a recipe never
+// pays, counts or gives a bonus beyond the five stars it can hold; the stored value stays as it
+// was.
+TEST_F(StarEconomyTest, SavedStarsOutsideTheRecipesRangeCountAsTheNearestWholeStars) {
+    struct Case {
+        Value stars, maxStars;
+        double readStars, readMax;
+    };
+    const std::vector<Case> cases = {
+        {Value(1e308), Value(5), 5, 5},     {Value(7), Value(3), 3, 3},      {Value(-2), Value(1), 0, 1},
+        {Value("3"), Value(2), 0, 2},       {Value(2.5), Value(5), 2, 5},    {Value(1), Value(-1), 1, 1},
+        {Value(4), Value(1e308), 4, 5},     {Value(true), Value("x"), 0, 1}, {Value(-1e308), Value(0.5), 0, 1},
+    };
+    const double pays[] = {344, 379, 413, 448, 482, 516};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stars.toString() + " of " + c.maxStars.toString());
+        const TablePtr recipe = RecipeManager::new_(Table::of(
+            {{"baseValue", 344}, {"savedInfos", Value(Table::of({{"stars", c.stars}, {"maxStars", c.maxStars}}))}}));
+        EXPECT_EQ(RecipeManager::stars(recipe), c.readStars);
+        EXPECT_EQ(RecipeManager::maxStars(recipe), c.readMax);
+        EXPECT_EQ(RecipeManager::getRecipeValue(recipe), pays[static_cast<int>(c.readStars)]);
+        EXPECT_EQ(RecipeManager::getStarCoinBonus(recipe), c.readStars == c.readMax ? 0 : std::ceil(34.4 * c.readMax));
+        EXPECT_EQ(recipe->get("savedInfos")["stars"], c.stars) << "the stored value is left as it is";
+    }
+
+    // A saved book whose first recipe claims 1e308 stars of a maximum of -1 counts one star.
+    qv::QVSettingsFile::shared().write(
+        "Pack1LevelsManagerSaveKey",
+        Value(Table::of({{"currentLevel", 1},
+                         {"levels", Value(Table::list({Value(Table::of({{"stars", 1e308}, {"maxStars", -1}}))}))}})));
+    restart();
+    EXPECT_EQ(PacksManager().updateTotalStars(), 1);
+    ASSERT_EQ(PacksManager().getAllLevelPassed().size(), 1u);
+    EXPECT_EQ(PacksManager().getAllLevelPassed()[0], (game::LevelPassed{1, 1}));
 }
 
 TEST_F(StarEconomyTest, AStarStopsAtTheMaximumAndIsCountedAtOnce) {

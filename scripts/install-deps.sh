@@ -10,6 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libssl-dev libicu-dev
   libboost-context-dev libvorbis-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  clang-14 libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth
 )
 

@@ -4,6 +4,7 @@
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVTableToDisk.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -29,6 +30,26 @@ std::shared_ptr<QVGameLevelsManager> QVGameLevelsManager::new_(const TablePtr& c
     return manager;
 }
 
+namespace {
+
+/// A saved list with a gap (an entry past the last level) is stored as a record whose keys are
+/// texts ("1", "12"): each such key that is a whole position becomes that position again, so the
+/// entries are found where the levels look for them and no progress is taken for missing.
+void readPositionsNamedByText(engine::Table& saved) {
+    for (const Value& key : saved.keys()) {
+        if (!key.isString()) continue;
+        const std::string& text = key.asString();
+        if (text.empty() || text.size() > 9 || text.front() == '0' ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const int position = std::stoi(text);
+        if (saved.get(position).isNil()) saved.set(position, saved.get(key));
+        saved.remove(key);
+    }
+}
+
+} // namespace
+
 void QVGameLevelsManager::initWithParams(const TablePtr& given) {
     const TablePtr config = given ? given : Table::make();
     if (!config->get("key").isString()) config->set("key", kQVGameLevelsManagerDefaultKey);
@@ -52,6 +73,7 @@ void QVGameLevelsManager::initWithParams(const TablePtr& given) {
     if (!state->get("currentLevel").isNumber()) state->set("currentLevel", config->get("initialLevel"));
     TablePtr saved = state->get("levels").tableOr();
     if (!saved) saved = Table::make();
+    readPositionsNamedByText(*saved);
 
     names_.clear();
     const int count = levelCount();

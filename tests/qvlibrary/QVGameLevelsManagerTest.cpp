@@ -198,6 +198,23 @@ TEST_F(QVGameLevelsManagerTest, ADamagedStateStartsAfreshFromTheConfiguration) {
     EXPECT_EQ(manager->getLevel()->get("name"), Value("recipe1"));
 }
 
+TEST_F(QVGameLevelsManagerTest, ASavedListWithAGapKeepsItsProgressAcrossRestarts) {
+    // An entry past the last level leaves a gap, so the list is stored as a record whose keys are
+    // texts ("1" .. "10", "12"); read back, those are the levels' entries still.
+    auto manager = QVGameLevelsManager::new_(recipes());
+    manager->getLevelForIndex(2)->get("savedInfos").asTable()->set("stars", 3);
+    manager->savedInfos()->get("levels").asTable()->set(12, Value(Table::of({{"stars", 1}})));
+    manager->commit();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first restart" : "second restart");
+        restart();
+        manager = QVGameLevelsManager::new_(recipes());
+        EXPECT_EQ(manager->getLevelForIndex(2)->get("savedInfos")["stars"], Value(3));
+        EXPECT_EQ(manager->savedInfos()->get("levels")[12]["stars"], Value(1)) << "the entry past the end is kept";
+        manager->commit();
+    }
+}
+
 TEST_F(QVGameLevelsManagerTest, DefaultsOfAnEmptyConfiguration) {
     auto config = Table::make();
     auto manager = QVGameLevelsManager::new_(config);

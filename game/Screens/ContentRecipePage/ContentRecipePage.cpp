@@ -502,9 +502,13 @@ void ContentRecipePage::back() {
 
 TouchArea ContentRecipePage::passThroughArea(const engine::DisplayObject& target) {
     const engine::Bounds b = target.contentBounds();
-    const double width = b.xMax - b.xMin, height = b.yMax - b.yMin;
+    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, b.xMax - b.xMin, b.yMax - b.yMin, Value()};
+}
+
+engine::Point ContentRecipePage::focusPoint(const engine::DisplayObject& target) {
+    const engine::Bounds b = target.contentBounds();
     const engine::Point origin = target.localToContent(0, 0);
-    return {origin.x + width / 2, origin.y + height / 2, width, height, Value()};
+    return {origin.x + (b.xMax - b.xMin) / 2, origin.y + (b.yMax - b.yMin) / 2};
 }
 
 void ContentRecipePage::startTutorial() {
@@ -573,17 +577,17 @@ void ContentRecipePage::focusTutorialOnButton(const engine::DisplayObject& targe
     const bool first = tutorialGroup == nullptr;
     if (tutorialGroup) tutorialGroup->removeSelf();
     tutorialGroup = std::make_shared<engine::Group>();
-    const TouchArea area = passThroughArea(target);
-    tutorialGroup->insert(TutorialManager::newTouchSwallower(area));
+    tutorialGroup->insert(TutorialManager::newTouchSwallower(passThroughArea(target)));
+    const engine::Point at = focusPoint(target);
     const PathGlobals& p = paths();
     if (auto overlay = TutorialManager::newTouchSwallowerOverlay(
-            area.x + focus.dx, area.y + focus.dy, focus.width, focus.height,
+            at.x + focus.dx, at.y + focus.dy, focus.width, focus.height,
             Value(p.tutorialContentResourcesFolder + focus.overlay + "-sheet.png"),
             Value(p.tutorialContentResourcesPath + focus.overlay + "-sheet")))
         tutorialGroup->insert(overlay);
     if (auto hand = TutorialHand::new_()) {
         hand->setSpriteAnimation("loop");
-        hand->setPosition(area.x + focus.dx, area.y + focus.handDy);
+        hand->setPosition(at.x + focus.dx, at.y + focus.handDy);
         tutorialGroup->insert(hand);
     }
     TutorialBalloon::Params balloon;
@@ -591,7 +595,7 @@ void ContentRecipePage::focusTutorialOnButton(const engine::DisplayObject& targe
     balloon.height = 60;
     balloon.message = focus.message;
     if (auto box = TutorialBalloon::new_(balloon)) {
-        box->setPosition(area.x + focus.messageDx, area.y + focus.messageDy);
+        box->setPosition(at.x + focus.messageDx, at.y + focus.messageDy);
         tutorialGroup->insert(box);
     }
     insert(tutorialGroup);

@@ -76,9 +76,13 @@ public:
     /// The utensil card's claim: the frame unlocks and the card goes.
     void utensilBought();
 
-    /// The tutorial swallower's open area for a target: the target's size, centred on its origin
-    /// moved by half its width and height.
+    /// The tutorial swallower's open area for a target: the target as it is drawn, so every touch
+    /// on it reaches it.
     static TouchArea passThroughArea(const engine::DisplayObject& target);
+    /// Where a focus's overlay, hand and balloon are placed from: the target's origin moved by half
+    /// its width and height (for a control drawn about its centre, its lower-right corner; the
+    /// focuses' offsets are measured from there).
+    static engine::Point focusPoint(const engine::DisplayObject& target);
 
     engine::TablePtr recipeLevel, tutorialData;
     std::vector<CellIngredientPtr> cellIngredients;

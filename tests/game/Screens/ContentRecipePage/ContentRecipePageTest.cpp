@@ -293,7 +293,8 @@ TEST_F(ContentRecipePageTest, StepOneLeavesTheSavedListOnceTheFadeHasEndedAndPoi
     EXPECT_TRUE(page->character);
     runtime.advance(450); // the focus's fade-in, touch locked
 
-    // The swallower takes a tap on Back; one inside Make and its open area starts the recipe.
+    // The swallower takes a tap on Back; the open area is Make as drawn (its upper-left quarter
+    // too, which an area centred on its lower-right corner swallowed), and a tap there starts it.
     const engine::Point back = page->backButton->localToContent(0, 0);
     tapAt(back.x, back.y, 100);
     EXPECT_TRUE(page->active);
@@ -301,7 +302,8 @@ TEST_F(ContentRecipePageTest, StepOneLeavesTheSavedListOnceTheFadeHasEndedAndPoi
     const engine::Point p = makeTapPoint();
     EXPECT_LE(std::abs(p.x - area.x), area.width / 2);
     EXPECT_LE(std::abs(p.y - area.y), area.height / 2);
-    tapAt(p.x, p.y, 100);
+    const engine::Bounds make = page->nextButton->contentBounds();
+    tapAt(make.xMin + make.width() / 4, make.yMin + make.height() / 4, 100);
     EXPECT_FALSE(page->active);
     EXPECT_EQ(stock("kIngredientEgg"), 0);
 }

@@ -314,6 +314,15 @@ std::shared_ptr<qv::QVContentScreening> screening(LibraryScreenFixture& t) {
     return std::dynamic_pointer_cast<qv::QVContentScreening>(t.push(qv::QVContentFeedback::modulePath()));
 }
 
+/// Opens the screening screen with the star `star` chosen.
+std::function<DisplayObjectPtr(LibraryScreenFixture&)> screeningWithStar(int star) {
+    return [star](LibraryScreenFixture& t) {
+        auto screen = screening(t);
+        screen->selectIndex(star);
+        return DisplayObjectPtr(screen);
+    };
+}
+
 const ScreenCase kScreens[] = {
     {"loading_content", false,
      [](LibraryScreenFixture& t) {
@@ -349,24 +358,9 @@ const ScreenCase kScreens[] = {
          return t.push(qv::QVContentRating::modulePath(), Table::of({{"rateAlert", Value(longRatingTexts())}}));
      }},
     {"feedback_no_star", false, [](LibraryScreenFixture& t) { return DisplayObjectPtr(screening(t)); }},
-    {"feedback_five_stars", false,
-     [](LibraryScreenFixture& t) {
-         auto screen = screening(t);
-         screen->selectIndex(5);
-         return DisplayObjectPtr(screen);
-     }},
-    {"feedback_long_words", true,
-     [](LibraryScreenFixture& t) {
-         auto screen = screening(t);
-         screen->selectIndex(5);
-         return DisplayObjectPtr(screen);
-     }},
-    {"feedback_long_words_first_star", true,
-     [](LibraryScreenFixture& t) {
-         auto screen = screening(t);
-         screen->selectIndex(1);
-         return DisplayObjectPtr(screen);
-     }},
+    {"feedback_five_stars", false, screeningWithStar(5)},
+    {"feedback_long_words", true, screeningWithStar(5)},
+    {"feedback_long_words_first_star", true, screeningWithStar(1)},
     {"feedback_chooser_showing_the_rating", false,
      [](LibraryScreenFixture& t) {
          t.remote("QVFeedbackConfig", Table::of({{"targetContent", "QVContentRating"}}));

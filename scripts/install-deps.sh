@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
   libbox2d-dev nlohmann-json3-dev libutfcpp-dev
   libcurl4-openssl-dev libsqlite3-dev libssl-dev libicu-dev
-  libboost-context-dev libvorbis-dev libcairo2-dev
+  libboost-context-dev libvorbis-dev libcairo2-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth

@@ -3,8 +3,10 @@
 #include "engine/files/Files.hpp"
 #include "engine/platform/Scenario.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
+#include "engine/services/Audio.hpp"
 #include "engine/services/Device.hpp"
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -81,6 +83,11 @@ int runHeadless(const LaunchSettings& s, const AppDefinition& app, std::ostream&
         err << formatScenarioErrors(parsed.errors, name) << "pottlebrook: the script was not run\n";
         return 2;
     }
+
+    // Headless, sound is silent and its life follows the engine clock; POTTLEBROOK_AUDIO=device
+    // plays it on the sound device all the same (still ending on the engine clock).
+    if (const char* output = std::getenv("POTTLEBROOK_AUDIO"); output && std::string_view(output) == "device")
+        Audio::setDefaultOptions(AudioOptions{.openDevice = true, .endOnMixerReport = false});
 
     HeadlessOptions options;
     if (s.width > 0) {

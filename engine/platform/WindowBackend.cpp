@@ -8,6 +8,7 @@
 #include "engine/platform/AppServices.hpp"
 #include "engine/platform/Run.hpp"
 #include "engine/platform/SdlInput.hpp"
+#include "engine/services/Audio.hpp"
 #include "engine/services/Device.hpp"
 
 #include <SDL.h>
@@ -96,6 +97,8 @@ bool openVideo(std::string& reason) {
 } // namespace
 
 int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& out, std::ostream& err) {
+    // In a window sound reaches the device and ends as the device plays it.
+    Audio::setDefaultOptions(AudioOptions{});
     // Touches come as finger events and clicks as mouse events; SDL must not make one from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 #include <vorbis/vorbisfile.h>
 #include <algorithm>
 #include <atomic>
@@ -30,6 +31,7 @@ double clamp01(double v) {
 
 Audio* gCurrent = nullptr;
 std::unique_ptr<Audio> gDefault;
+AudioOptions gDefaultOptions{.openDevice = false, .endOnMixerReport = false};
 Audio* gDeviceOwner = nullptr;
 
 // A process forked while the device is open (a test's child, say) has no audio thread, and the
@@ -41,6 +43,11 @@ Audio* gDeviceOwner = nullptr;
 std::vector<SDL_AudioDeviceID> gOpenDevices; // SDL's ids of the devices open for the mixer
 bool gLockedForFork = false;
 bool gDeviceThreadLost = false;
+
+/// ALSA prints its own lines to stderr for every device it cannot open (several for a machine
+/// without a sound card); the failure reaches the log once, as the mixer's error. SDL loads the
+/// same library, so its handler is this one.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 /// Remembers the devices SDL has open now (the mixer opens its own, by an id it keeps).
 void followOpenDevices() {
@@ -186,13 +193,14 @@ Audio::Audio(const AudioOptions& options) : finished_(std::make_unique<FinishQue
     for (int i = 0; i < count; ++i)
         finished_->serials[static_cast<std::size_t>(i)] = 0;
     frequency_ = options.frequency;
+    endOnMixerReport_ = options.endOnMixerReport;
 
     if (options.openDevice) {
         if (gDeviceThreadLost) {
             // A forked child: the parent's device is not this process's to open again.
         } else if (gDeviceOwner) {
             log::warning("audio: the audio device is in use by another audio service; this one is silent");
-        } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        } else if (snd_lib_error_set_handler(&quietAlsaError); SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log::warning(std::string("audio: no audio device, sound is off: ") + SDL_GetError());
         } else {
             sdlInit_ = true;
@@ -260,8 +268,16 @@ Audio::~Audio() {
 
 Audio& Audio::current() {
     if (gCurrent) return *gCurrent;
-    gDefault = std::make_unique<Audio>();
+    gDefault = std::make_unique<Audio>(gDefaultOptions);
     return *gDefault;
+}
+
+void Audio::setDefaultOptions(const AudioOptions& options) {
+    gDefaultOptions = options;
+}
+
+AudioOptions Audio::defaultOptions() {
+    return gDefaultOptions;
 }
 
 bool Audio::hasCurrent() {
@@ -765,6 +781,8 @@ void Audio::drainFinished() {
         std::lock_guard lock(finished_->mutex);
         entries.swap(finished_->entries);
     }
+    // Headless the reports are dropped: the engine clock alone ends a sound there.
+    if (!endOnMixerReport_) return;
     for (const auto& [mixChannel, serial] : entries) {
         const int n = mixChannel + 1;
         if (valid(n) && ch(n).active && serial != 0 && ch(n).serial == serial) finish(n, true);
@@ -792,7 +810,7 @@ void Audio::update(double nowMs) {
             finish(n, true);
             continue;
         }
-        if (now_ >= c.endTime() || c.effectDone) finish(n, true);
+        if (now_ >= c.endTime() || (c.effectDone && endOnMixerReport_)) finish(n, true);
     }
     deliver();
 }

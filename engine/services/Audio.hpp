@@ -4,13 +4,17 @@
 // Channels are numbered from 1 (a start that answers channel 0 has failed); inside they map onto
 // the mixer's 0-based channels. Volumes are 0..1: a channel plays at min(volume, maxVolume) times
 // the master volume. Fades, durations and the end of a sound are timed on the engine clock
-// (milliseconds), which update(now) advances once a frame, so headless runs are repeatable; the
-// mixer's own "channel finished" report (from the audio thread) can end a sound earlier, and both
-// reach the listener once. onComplete listeners run only inside update(), on the event thread.
+// (milliseconds), which update(now) advances once a frame. With a window the mixer's own "channel
+// finished" report (from the audio thread, in real time) can end a sound earlier, and both reach
+// the listener once; headless, a sound's life follows the engine clock alone, so a run driven by
+// that clock sees the same sounds playing however busy the machine is. onComplete listeners run
+// only inside update(), on the event thread.
 //
 // Without an audio device (or when asked to) the service runs silent: every call answers as if it
 // worked, channel numbers still come back and sounds end after their length on the engine clock.
-// A missing or unreadable file is a warning and gives no handle, never a crash.
+// The program-wide Audio (current()) is silent unless the program asks for a device
+// (setDefaultOptions: the window run does). A missing or unreadable file is a warning and gives
+// no handle, never a crash.
 
 #include "engine/core/BackgroundJob.hpp"
 #include "engine/core/Value.hpp"
@@ -67,6 +71,9 @@ using AudioHandlePtr = std::shared_ptr<AudioHandle>;
 struct AudioOptions {
     /// Open the audio device; false runs silent (as if no device were there).
     bool openDevice = true;
+    /// Let the mixer's report that a channel ran out end the sound (real time). False: a sound
+    /// ends only when the engine clock has passed its length, whatever the device has played.
+    bool endOnMixerReport = true;
     int channels = 32;
     int frequency = 44100;
     int chunkSize = 1024;
@@ -94,8 +101,13 @@ public:
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
-    /// The Audio alive now; makes a program-wide default one when none is alive.
+    /// The Audio alive now; makes a program-wide default one when none is alive, with the
+    /// default options.
     static Audio& current();
+    /// The options of the program-wide default Audio; silent (no device) unless set. Set before
+    /// the first current() to take effect.
+    static void setDefaultOptions(const AudioOptions& options);
+    static AudioOptions defaultOptions();
     /// Whether an Audio is alive.
     static bool hasCurrent();
 
@@ -192,6 +204,7 @@ private:
     static void pitchEffect(int mixChannel, void* stream, int len, void* udata);
 
     bool device_ = false;
+    bool endOnMixerReport_ = true;
     bool sdlInit_ = false;
     int outChannels_ = 2;
     int frequency_ = 44100;

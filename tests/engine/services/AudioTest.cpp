@@ -6,6 +6,7 @@
 #include "tools/assetgen/OggVorbisWriter.hpp"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -47,6 +48,9 @@ protected:
         testsupport::writeFile(dir.path() / "tone.wav", toneWav(1000));
         AudioOptions options;
         options.openDevice = GetParam();
+        // The engine clock alone ends a sound (as in every headless run), so what these tests see
+        // does not depend on how fast the device's thread plays.
+        options.endOnMixerReport = false;
         audio = std::make_unique<Audio>(options);
         ASSERT_EQ(audio->hasDevice(), GetParam()) << "the dummy audio driver opens everywhere";
         audio->update(0);
@@ -381,6 +385,36 @@ TEST_P(AudioTest, AChildForkedWhileSoundsPlayNeverWaitsForTheAudioThread) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "fork " << fork << ", status " << status;
     }
+}
+
+TEST(AudioEndingTest, InAWindowTheMixersReportEndsASoundHeadlessOnlyTheEngineClockDoes) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::log::setConsoleEnabled(false);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "tone.wav", toneWav(1000));
+    for (const bool report : {true, false}) {
+        AudioOptions options;
+        options.endOnMixerReport = report;
+        Audio audio(options);
+        ASSERT_TRUE(audio.hasDevice());
+        audio.update(0);
+        const int channel = audio.play(audio.loadSound(dir.file("tone.wav"))).channel;
+        ASSERT_GE(channel, 1);
+        // The mixer reports the channel as run out, as it does once the device has played it
+        // (on a busy machine that may be long before the engine clock gets there, or long after).
+        Mix_HaltChannel(channel - 1);
+        audio.update(10);
+        EXPECT_EQ(audio.isChannelPlaying(channel), !report) << "mixer's report followed: " << report;
+        audio.update(1000);
+        EXPECT_FALSE(audio.isChannelActive(channel)) << "mixer's report followed: " << report;
+    }
+    engine::log::setConsoleEnabled(true);
+}
+
+TEST(AudioEndingTest, TheProgramWideAudioIsSilentUnlessTheProgramAsksForTheDevice) {
+    // Tests, scenarios and the demo get this one: nothing they check waits on a sound card.
+    Audio audio(Audio::defaultOptions());
+    EXPECT_FALSE(audio.hasDevice());
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceAndSilent, AudioTest, ::testing::Values(true, false),

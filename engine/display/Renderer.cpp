@@ -91,7 +91,7 @@ void Renderer::renderObject(const DisplayObject& object, const Affine& contentTo
     SdlCanvas canvas(renderer_, width_, height_, contentToPixels);
     // A window's frame goes on without the pictures still decoding; a headless picture is saved
     // and read back, so it waits for them.
-    canvas.setSkipsUndecodedPictures(surface_ == nullptr);
+    canvas.setSkipsUndecodedPictures(surface_ == nullptr && !waitsForPictures_);
     switch (drawMode()) {
     case DrawMode::Default: object.render(canvas, DrawState{}); break;
     case DrawMode::Wireframe: {

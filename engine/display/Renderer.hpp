@@ -129,6 +129,9 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     /// The headless surface (null for a window renderer).
     SDL_Surface* surface() const { return surface_; }
+    /// A window's frames leave out pictures still decoding; one that waits for them instead draws
+    /// each frame as a headless picture does (a counted run whose frames scripts compare).
+    void setWaitsForPictures(bool waits) { waitsForPictures_ = waits; }
 
 private:
     Renderer() = default;
@@ -140,6 +143,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     bool ownsRenderer_ = false;
+    bool waitsForPictures_ = false;
     int width_ = 0;
     int height_ = 0;
 };

@@ -143,6 +143,9 @@ int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& o
     {
         Runtime runtime(runtimeOptionsFor(g.pixelWidth, g.pixelHeight));
         Renderer renderer(sdl);
+        // A counted run steps one frame of the clock per frame drawn, however fast the machine;
+        // its frames then show every picture too, so what it draws follows the clock alone.
+        renderer.setWaitsForPictures(s.frames > 0);
         // The runtime passes the drawable's pixels per content unit on to the artwork choice
         // ("-ipad", "-ipadhd") when it is made and on every resize.
 

@@ -383,6 +383,27 @@ TEST_F(RenderTest, WindowRendererIsDrawnAndReadBack) {
     SDL_FreeSurface(target);
 }
 
+TEST_F(RenderTest, AWindowRendererThatWaitsForPicturesDrawsThemAsAHeadlessOneDoes) {
+    // A window's frame may leave out a picture whose pixels a worker is still decoding; a counted
+    // run, whose last frame is compared with a headless screenshot, waits for it instead.
+    graphicstest::writeSolidPng(resource("waited.png"), 20, 20, 0x00ff00ffu);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sdl, nullptr);
+    {
+        Runtime runtime;
+        auto image = newImage(nullptr, "waited.png");
+        ASSERT_NE(image, nullptr);
+        image->setPosition(100, 100);
+        Renderer renderer(sdl);
+        renderer.setWaitsForPictures(true);
+        renderer.render(runtime);
+        expectPixels(renderer, {{100, 100, kGreen}, {120, 100, kBlack}});
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+}
+
 TEST_F(RenderTest, MissingMaskFileGivesNothing) {
     EXPECT_EQ(newMask("nomask.png"), nullptr);
     EXPECT_TRUE(warned("nomask.png"));

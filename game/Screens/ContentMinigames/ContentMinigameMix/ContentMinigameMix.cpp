@@ -35,6 +35,17 @@ constexpr const char* kSampleTimer = "angularVelocityLoopCheck";
 constexpr const char* kWarningSlide = "partialFeedback";
 constexpr double kGuideFadeMs = 400;
 constexpr double kWarningSlideMs = 200;
+// The player's own circle: a half turn of points before it is fitted, a radius of a finger's
+// half width at least, points on average within a fifth of its radius, a centre within half its
+// radius of the guide's (a circle about the bowl's middle). A centre within a unit of the guide's
+// is the guide's.
+constexpr double kFitSweep = 180;
+constexpr double kMinRadius = 20;
+constexpr double kMaxSpreadShare = 0.2;
+constexpr double kMaxOffsetShare = 0.5;
+constexpr double kOnGuide = 1;
+// The recent points are those of the last turn, and no more than this many.
+constexpr std::size_t kMaxRecentPoints = 720;
 
 // The angle of p about c in degrees, -180 to 180, in screen coordinates (y down).
 double angleAbout(const Point& c, const Point& p) {
@@ -77,6 +88,7 @@ std::shared_ptr<ContentMinigameMix> ContentMinigameMix::new_(const qv::QVContent
     const double turns = game->params.ingredientTotalCyclesToEnd.value_or(1);
     game->alphaRateForAngle = turns > 0 ? 1 / (turns * 360) : 1;
     game->centerPoint = {qv::centerX(), qv::centerY()};
+    game->measuredCentre = game->centerPoint;
 
     game->insert(qv::QVTouchLocker::newGlobalLocker(game.get(), 0));
     game->background = MinigameBackground::new_(Table::of({{"type", kType}}));
@@ -161,6 +173,8 @@ void ContentMinigameMix::start() {
 void ContentMinigameMix::startPlayerInteraction() {
     grading_ = false;
     acumulatedError = 0;
+    measuredCentre = centerPoint;
+    recentPoints_.clear();
     std::weak_ptr<ContentMinigameMix> weak = std::static_pointer_cast<ContentMinigameMix>(shared_from_this());
     transitionTo(Value(guide), Table::of({{"alpha", 1},
                                           {"time", kGuideFadeMs},
@@ -241,23 +255,93 @@ bool ContentMinigameMix::onTouch(const TablePtr& event) {
         stirringCircle->setFocus(id);
         focusedTouch_ = id;
         lastPoint = at;
+        recentPoints_.assign(1, at);
     } else if (phase == "moved") {
         if (!lastPoint) {
             lastPoint = at;
+            recentPoints_.assign(1, at);
             return true;
         }
-        double a = angleAbout(centerPoint, *lastPoint), b = angleAbout(centerPoint, at);
-        // Across the seam on the left of the centre.
-        if (a > 90 && b < -90) b += 360;
-        else if (a < -90 && b > 90) a += 360;
-        const double d = a - b;
+        const double d = turnAbout(measuredCentre, *lastPoint, at);
         deltaAngle += d;
         lastPoint = at;
+        followCircle(at);
         aplyIngredientRotation(d);
     } else if (phase == "ended" || phase == "cancelled") {
         endTouch();
     }
     return true;
+}
+
+double ContentMinigameMix::turnAbout(const Point& c, const Point& from, const Point& to) {
+    double a = angleAbout(c, from), b = angleAbout(c, to);
+    // Across the seam on the left of the centre.
+    if (a > 90 && b < -90) b += 360;
+    else if (a < -90 && b > 90) a += 360;
+    return a - b;
+}
+
+std::optional<ContentMinigameMix::Circle> ContentMinigameMix::fitCircle(const std::vector<Point>& points) {
+    const std::size_t n = points.size();
+    if (n < 3) return std::nullopt;
+    // The algebraic least-squares circle, about the points' mean for a well-conditioned sum.
+    double mx = 0, my = 0;
+    for (const Point& p : points) {
+        mx += p.x;
+        my += p.y;
+    }
+    mx /= double(n);
+    my /= double(n);
+    double suu = 0, suv = 0, svv = 0, suuu = 0, svvv = 0, suvv = 0, svuu = 0;
+    for (const Point& p : points) {
+        const double u = p.x - mx, v = p.y - my;
+        suu += u * u;
+        suv += u * v;
+        svv += v * v;
+        suuu += u * u * u;
+        svvv += v * v * v;
+        suvv += u * v * v;
+        svuu += v * u * u;
+    }
+    const double det = suu * svv - suv * suv;
+    // Points on a line (or on one spot) make no circle.
+    if (!(det > 1e-9 * (suu + svv) * (suu + svv))) return std::nullopt;
+    const double bu = (suuu + suvv) / 2, bv = (svvv + svuu) / 2;
+    const double uc = (bu * svv - bv * suv) / det, vc = (bv * suu - bu * suv) / det;
+    const Circle circle{{mx + uc, my + vc}, std::sqrt(uc * uc + vc * vc + (suu + svv) / double(n))};
+    if (!(circle.radius >= kMinRadius)) return std::nullopt;
+    double spread = 0, sweep = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double off = std::hypot(points[i].x - circle.centre.x, points[i].y - circle.centre.y) - circle.radius;
+        spread += off * off;
+        if (i > 0) sweep += turnAbout(circle.centre, points[i - 1], points[i]);
+    }
+    if (std::sqrt(spread / double(n)) > kMaxSpreadShare * circle.radius) return std::nullopt;
+    if (std::abs(sweep) < kFitSweep) return std::nullopt;
+    return circle;
+}
+
+void ContentMinigameMix::followCircle(const Point& at) {
+    recentPoints_.push_back(at);
+    // Only the last turn about the centre in use is kept.
+    double sweep = 0;
+    std::size_t first = 0;
+    for (std::size_t i = recentPoints_.size() - 1; i > 0; --i) {
+        sweep += turnAbout(measuredCentre, recentPoints_[i - 1], recentPoints_[i]);
+        if (std::abs(sweep) >= 360) {
+            first = i - 1;
+            break;
+        }
+    }
+    if (recentPoints_.size() - first > kMaxRecentPoints) first = recentPoints_.size() - kMaxRecentPoints;
+    if (first > 0) recentPoints_.erase(recentPoints_.begin(), recentPoints_.begin() + std::ptrdiff_t(first));
+    if (first == 0 && std::abs(sweep) < kFitSweep) return; // not yet half a turn: the centre stays
+    const std::optional<Circle> own = fitCircle(recentPoints_);
+    const double offset = own ? std::hypot(own->centre.x - centerPoint.x, own->centre.y - centerPoint.y) : 0;
+    if (!own || offset > kMaxOffsetShare * own->radius || offset <= kOnGuide)
+        measuredCentre = centerPoint;
+    else
+        measuredCentre = own->centre;
 }
 
 void ContentMinigameMix::endTouch() {
@@ -269,6 +353,7 @@ void ContentMinigameMix::endTouch() {
         focusedTouch_.reset();
     }
     lastPoint.reset();
+    recentPoints_.clear();
 }
 
 void ContentMinigameMix::stopLoops() {

@@ -6,7 +6,13 @@
 // No countdown.
 //
 // The speed is sampled every half `angularVelocityLoopCheckTime` from the first touch event on
-// the stirring circle: the degrees turned since the last sample over the nominal interval. Too
+// the stirring circle: the degrees turned since the last sample over the nominal interval. The
+// degrees are the finger's angle about the centre of the player's own circle: the circle through
+// the finger's points of the last turn, once they cover half a turn and make a circle about the
+// guide's centre; the guide's centre until then and whenever they do not. A finger a few units
+// beside the guide turns at an even speed about its own centre but not about the guide's, where
+// it would gain more angle on the near side than on the far one; a finger on the guide is
+// measured about the guide's centre itself. Too
 // slow or too fast by more than `velocityTolerance` x 5 / 3 (both band edges count as right) for
 // more than `angularVelocityCheckMaxCount` samples in a row of one side costs an error per
 // further sample and shows "Too slow!" or "Too fast!"; a stirring loop of that side plays while a
@@ -43,6 +49,19 @@ public:
 
     static constexpr double kCircleRadius = 140;
 
+    /// A circle fitted through a finger's points.
+    struct Circle {
+        engine::Point centre;
+        double radius = 0;
+    };
+    /// The circle through `points` (least squares), when they make one: at least half a turn of
+    /// points about its centre, a radius of at least a finger's half width, and points no further
+    /// from it on average than a fifth of its radius.
+    static std::optional<Circle> fitCircle(const std::vector<engine::Point>& points);
+    /// The signed degrees a finger turns from `a` to `b` about `c`, counterclockwise positive (as
+    /// seen on the screen, whose y axis points down), across the seam on the left of the centre.
+    static double turnAbout(const engine::Point& c, const engine::Point& a, const engine::Point& b);
+
     void start() override;
     /// "slow" below the band, "fast" above it, "" within it (edges included); degrees a second.
     std::string speedStatus(double v) const;
@@ -59,7 +78,11 @@ public:
     };
 
     RecipesData::MixStep params;
+    /// The guide's centre: the screen's.
     engine::Point centerPoint;
+    /// Where the finger's angles are measured about: the centre of the player's own circle once
+    /// his points make one, `centerPoint` before; back to `centerPoint` at each stir.
+    engine::Point measuredCentre;
     double alphaRateForAngle = 0;
     double totalAlpha = 0;
     double deltaAngle = 0;
@@ -96,12 +119,15 @@ private:
     void stirDone(double points);
     void finishStirs(bool failed);
     void endTouch();
+    void followCircle(const engine::Point& at);
     void stopLoops();
     bool onTouch(const engine::TablePtr& event);
 
     std::vector<RecipesData::MixEntry> entries_;
     std::size_t entryIndex_ = 0;
     std::vector<double> results_;
+    /// The finger's points of this stroke, the last turn of them at most.
+    std::vector<engine::Point> recentPoints_;
     engine::Value touchListener_;
     std::optional<int> focusedTouch_;
     bool grading_ = false;

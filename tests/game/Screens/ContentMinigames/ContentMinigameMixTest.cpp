@@ -1,6 +1,8 @@
 // The mix minigame played headless: stirring counterclockwise at the guide's speed, errors from a
 // finger held still or turning clockwise, the speed band and its edges, the grade by the error
-// count, a cancelled touch, a stir during the pause and the hand hidden by the first touch.
+// count, a cancelled touch, a stir during the pause and the hand hidden by the first touch; a stir
+// beside the guide measured about its own centre, one on the guide about the guide's, and the
+// circle fitted through a finger's points.
 
 #include "game/Screens/ContentMinigames/ContentMinigameMix/ContentMinigameMix.hpp"
 #include "game/Screens/ContentMinigames/MinigameSignals.hpp"
@@ -186,6 +188,112 @@ TEST_F(ContentMinigameMixTest, AStirMovedDuringThePauseMakesNoProgress) {
     post("kResumeMinigameGameObjects");
     stir(0.5);
     EXPECT_GT(game->totalAlpha, before);
+}
+
+TEST_F(ContentMinigameMixTest, AStirBesideTheGuideIsMeasuredAboutItsOwnCentre) {
+    // Seven turns at the right speed, 3 degrees a frame, on circles whose centres stand 8 units
+    // from the guide's in several directions. About the guide's centre the speed would swing by
+    // 8 % every turn, beyond the band; about the circle's own centre, fitted once half a turn of
+    // points has come, it is right: no error after the first turn, and a Perfect stir.
+    for (double direction : {0.0, 90.0, 225.0, 300.0}) {
+        SCOPED_TRACE(direction);
+        ended.clear();
+        auto game = stirring(mixStep(3, 7));
+        ASSERT_TRUE(game);
+        const double d = direction * std::numbers::pi / 180;
+        const engine::Point own{240 + 8 * std::cos(d), 160 - 8 * std::sin(d)};
+        auto at = [&](int frame) {
+            const double a = 3.0 * frame * std::numbers::pi / 180;
+            return engine::Point{own.x + 100 * std::cos(a), own.y - 100 * std::sin(a)};
+        };
+        driver->touch("began", at(0).x, at(0).y, 0);
+        int afterATurn = -1;
+        for (int frame = 1; frame <= 7 * 120 + 30 && game->takingTouches; ++frame) {
+            driver->touch("moved", at(frame).x, at(frame).y, 0);
+            if (frame == 120) afterATurn = game->acumulatedError;
+        }
+        EXPECT_FALSE(game->takingTouches) << "graded at seven turns";
+        EXPECT_NEAR(game->measuredCentre.x, own.x, 1e-6);
+        EXPECT_NEAR(game->measuredCentre.y, own.y, 1e-6);
+        EXPECT_LE(afterATurn, 2);
+        EXPECT_EQ(game->acumulatedError, afterATurn);
+        ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 3000));
+        EXPECT_EQ(ended, (std::vector<double>{1}));
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
+TEST_F(ContentMinigameMixTest, AStirOnTheGuideIsMeasuredAboutTheGuidesCentre) {
+    auto game = stirring(mixStep());
+    ASSERT_TRUE(game);
+    stir(1.5);
+    EXPECT_EQ(game->measuredCentre.x, game->centerPoint.x);
+    EXPECT_EQ(game->measuredCentre.y, game->centerPoint.y);
+    EXPECT_EQ(game->acumulatedError, 0);
+}
+
+TEST_F(ContentMinigameMixTest, PointsThatMakeNoCircleAboutTheGuideLeaveTheGuidesCentre) {
+    struct Case {
+        const char* what;
+        engine::Point centre;
+        double radius, turns;
+    };
+    // A small circle to the right of the bowl's middle: about the guide's centre it gains
+    // nothing, so it is too slow as before.
+    const Case cases[] = {{"a circle beside the bowl's middle", {300, 160}, 40, 2},
+                          {"a finger rocking in place", {300, 160}, 6, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto game = stirring(mixStep());
+        ASSERT_TRUE(game);
+        driver->circle(c.centre.x, c.centre.y, c.radius, c.turns, c.turns * 360 / kSpeed * 1000);
+        EXPECT_EQ(game->measuredCentre.x, game->centerPoint.x);
+        EXPECT_EQ(game->measuredCentre.y, game->centerPoint.y);
+        EXPECT_GE(game->acumulatedError, 1) << "too slow about the guide's centre";
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
+TEST(MixCircleFit, FitsTheCircleThroughHalfATurnOrMoreOfPoints) {
+    auto arc = [](engine::Point c, double r, double fromDegrees, double toDegrees, int count) {
+        std::vector<engine::Point> points;
+        for (int i = 0; i < count; ++i) {
+            const double a = (fromDegrees + (toDegrees - fromDegrees) * i / (count - 1)) * std::numbers::pi / 180;
+            points.push_back({c.x + r * std::cos(a), c.y - r * std::sin(a)});
+        }
+        return points;
+    };
+    struct Case {
+        const char* what;
+        std::vector<engine::Point> points;
+        bool circle;
+    };
+    std::vector<engine::Point> wobbly = arc({250, 150}, 100, 0, 360, 120);
+    for (std::size_t i = 0; i < wobbly.size(); ++i) wobbly[i].x += (i % 2 ? 6 : -6);
+    std::vector<engine::Point> line, zigzag;
+    for (int i = 0; i < 40; ++i) line.push_back({150.0 + 5 * i, 160});
+    for (int i = 0; i < 60; ++i) zigzag.push_back({200.0 + 2 * i, 160.0 + (i % 2 ? 30 : -30)});
+    const Case cases[] = {
+        {"a full turn", arc({250, 150}, 100, 0, 360, 120), true},
+        {"half a turn, clockwise", arc({250, 150}, 100, 180, 0, 40), true},
+        {"a wobbly full turn", wobbly, true},
+        {"a third of a turn", arc({250, 150}, 100, 0, 120, 40), false},
+        {"a line", line, false},
+        {"a finger rocking in place", arc({250, 150}, 10, 0, 720, 60), false},
+        {"a zigzag", zigzag, false},
+        {"two points", arc({250, 150}, 100, 0, 180, 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fit = ContentMinigameMix::fitCircle(c.points);
+        ASSERT_EQ(fit.has_value(), c.circle);
+        if (!fit) continue;
+        EXPECT_NEAR(fit->centre.x, 250, 0.5);
+        EXPECT_NEAR(fit->centre.y, 150, 0.5);
+        EXPECT_NEAR(fit->radius, 100, 0.5);
+    }
 }
 
 } // namespace

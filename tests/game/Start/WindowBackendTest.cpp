@@ -1,7 +1,7 @@
 #include "engine/display/Runtime.hpp"
 #include "engine/platform/DisplayTree.hpp"
 #include "engine/platform/Run.hpp"
-#include "game/Start/StarterStage.hpp"
+#include "tests/game/Start/StarterStage.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <SDL.h>

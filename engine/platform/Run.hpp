@@ -28,6 +28,9 @@ struct AppDefinition {
     AppStart firstStage;
     /// The scenario script that --demo plays; without one, --demo is refused (exit code 2).
     std::string demoScenario;
+    /// The URL scheme the program handles ("pottlebrook"): a launch URL of another scheme is
+    /// refused (exit code 2). Empty: any scheme.
+    std::string urlScheme;
 };
 
 int run(int argc, char** argv, const AppDefinition& app);

@@ -50,3 +50,6 @@ execute_process(COMMAND "${program}" --headless --script "${SCRIPT}" --data-dir 
 if(NOT code EQUAL 0)
     message(FATAL_ERROR "the installed program failed (${code}):\n${out}\n${err}")
 endif()
+
+# The installed copy is as large as the program and its data: it goes once the check passed.
+file(REMOVE_RECURSE "${WORK}")

@@ -38,6 +38,8 @@ set(POTTLEBROOK_PLAY_STORE_WEB_HOST "play.store.example.com" CACHE STRING
     "Host of the Play store's public web pages (store links of the more-games page)")
 set(POTTLEBROOK_INTER_APP_AUTHORITY "maker-apps" CACHE STRING
     "Authority word of the launch URLs between the maker's apps (the same in all of them)")
+set(POTTLEBROOK_URL_SCHEME "pottlebrook" CACHE STRING
+    "The URL scheme that opens the game (its launch URLs; the desktop entry registers it)")
 set(POTTLEBROOK_FEEDBACK_ADDRESS "feedback@example.com" CACHE STRING "Address of the feedback mail")
 
 configure_file("${PROJECT_SOURCE_DIR}/cmake/GameBuildSettings.inc.in"

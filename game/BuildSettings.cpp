@@ -31,6 +31,7 @@ const BuildSettings& buildSettings() {
         .appStoreWebHost = POTTLEBROOK_SETTING_APP_STORE_WEB_HOST,
         .playStoreWebHost = POTTLEBROOK_SETTING_PLAY_STORE_WEB_HOST,
         .interAppAuthority = POTTLEBROOK_SETTING_INTER_APP_AUTHORITY,
+        .urlScheme = POTTLEBROOK_SETTING_URL_SCHEME,
     };
     return settings;
 }

@@ -40,6 +40,8 @@ struct BuildSettings {
     std::string appStoreWebHost, playStoreWebHost;
     /// Authority word of the launch URLs between the maker's apps.
     std::string interAppAuthority;
+    /// The URL scheme that opens the game.
+    std::string urlScheme;
 };
 
 const BuildSettings& buildSettings();

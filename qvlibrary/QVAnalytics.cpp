@@ -1,6 +1,7 @@
 #include "qvlibrary/QVAnalytics.hpp"
 
 #include "engine/core/Json.hpp"
+#include "engine/core/PercentCoding.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/data/Network.hpp"
 #include "engine/services/Plugins.hpp"
@@ -89,29 +90,6 @@ std::optional<double> rateField(const TablePtr& document, const char* key, bool 
 
 
 // ---- launch URLs ---------------------------------------------------------------------------
-
-std::string percentDecode(const std::string& text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hex(text[i + 1]);
-            const int low = hex(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
 
 // Control characters out, then at most 100 characters (UTF-8 sequences kept whole).
 std::string cleanAppName(const std::string& name) {
@@ -550,7 +528,9 @@ std::optional<std::string> QVAnalytics::launchingAppName(const std::string& url)
     std::string rest = url.substr(0, url.find_first_of("?#"));
     const std::size_t semicolon = rest.find(';');
     if (semicolon == std::string::npos) return std::nullopt;
-    const auto decoded = engine::json::decode(percentDecode(rest.substr(semicolon + 1)));
+    const auto decoded = engine::json::decode(
+        // A "%" without two hex digits is kept: the name is read from what can be decoded.
+        *engine::percent::decode(rest.substr(semicolon + 1), {.malformed = engine::percent::Malformed::Keep}));
     std::string name = "Unknown";
     if (decoded.ok()) {
         const Value appName = decoded.value["contents"]["data"]["appName"];

@@ -13,6 +13,7 @@
 #include "qvlibrary/QVI18n.hpp"
 #include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVNatives/QViCloud.hpp"
+#include "qvlibrary/QVPluginWrappers/GoogleGameNetworkCloudSave.hpp"
 #include "qvlibrary/QVIO.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVRequire.hpp"
@@ -131,12 +132,15 @@ void QVCloudSave::init(CloudSaveConfig config) {
     config_ = std::move(config);
     initialized_ = true;
     recoverInterruptedRestore();
-    // The simulator's archive, the Apple store's key-value plug-in; the other stores have none.
+    // The simulator's archive, the Apple store's key-value plug-in, the Google Play game network;
+    // the other stores have none.
     backend.reset();
     if (platform().simulator)
         backend = std::make_shared<DummyCloudSave>();
     else if (QVStore().apple)
         backend = std::make_shared<QViCloud>();
+    else if (QVStore().google)
+        backend = std::make_shared<GoogleGameNetworkCloudSave>();
     if (getPeriodicCommitEnabled()) startPeriodic();
 }
 

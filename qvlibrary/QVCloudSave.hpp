@@ -78,8 +78,8 @@ public:
     static void resetShared();
 
     /// Checks the configuration ("config.extraFiles is not a function"), chooses the backend
-    /// (the simulator's; the stores' backends are not part of this build) and starts the periodic
-    /// commit when the setting is on.
+    /// (the simulator's DummyCloudSave, QViCloud on the Apple store, GoogleGameNetworkCloudSave on
+    /// Google Play, none on the other stores) and starts the periodic commit when the setting is on.
     void init(CloudSaveConfig config);
     bool isAvailableForThisPlatform() const;
     bool isCurrentlyAvailable() const;

@@ -41,6 +41,8 @@ public:
 
     /// True in the simulator: nothing is done.
     bool isInert() const { return library_ == nullptr; }
+    /// The engine's game network it works over (null when inert).
+    engine::GameNetwork* library() const { return library_; }
     /// "gamecenter", "google" or "" (no network).
     const std::string& networkInUse() const { return network_; }
 

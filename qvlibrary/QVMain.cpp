@@ -27,6 +27,7 @@
 #include "qvlibrary/QVLocalNotifications.hpp"
 #include "qvlibrary/QVMoreGames.hpp"
 #include "qvlibrary/QVNatives/QViCloud.hpp"
+#include "qvlibrary/QVPluginWrappers/GoogleGameNetworkCloudSave.hpp"
 #include "qvlibrary/QVWPWrappers/WPAdBridge.hpp"
 #include "qvlibrary/QVWPWrappers/WPDisplayWrapper.hpp"
 #include "qvlibrary/QVWPWrappers/WPHtmlInterstitial.hpp"
@@ -205,6 +206,8 @@ void QVMain::registerModules(ModuleRegistry& registry) {
         single<QVURLSchemeHandler>("QVURLSchemeHandler", [] { return &QVURLSchemeHandler::shared(); }));
     add("QVInterAppCommunication", plain("QVInterAppCommunication"));
     add("QVNatives.QViCloud", [](const std::string&) { return QViCloud::moduleValue(); });
+    add("QVPluginWrappers.GoogleGameNetworkCloudSave",
+        [](const std::string&) { return engine::Value(std::make_shared<GoogleGameNetworkCloudSave>()); });
     // The Windows Phone bridges that are loaded by module path.
     WPAdBridge::registerModules(registry);
     add("QVWPWrappers.WPDisplayWrapper", plain("QVWPWrappers.WPDisplayWrapper", [] { WPDisplayWrapper::start(); }));

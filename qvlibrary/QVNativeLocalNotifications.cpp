@@ -1,5 +1,6 @@
 #include "qvlibrary/QVNativeLocalNotifications.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/services/Device.hpp"
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVNativePluginLoader.hpp"
@@ -44,7 +45,7 @@ void QVNativeLocalNotifications::reload() {
     if (substitute && platform().winphone) {
         backend() = windowsPhoneBackend();
     } else if (substitute) {
-        std::printf("QVNativeLocalNotifications - native plugin %s is missing\n", kPluginName);
+        engine::log::info(std::string("QVNativeLocalNotifications - native plugin ") + kPluginName + " is missing");
         backend() = engine::Value();
     } else {
         backend() = plugin;

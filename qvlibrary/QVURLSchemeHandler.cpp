@@ -1,6 +1,7 @@
 #include "qvlibrary/QVURLSchemeHandler.hpp"
 
 #include "engine/core/Json.hpp"
+#include "engine/core/PercentCoding.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVNotification.hpp"
 
@@ -34,30 +35,6 @@ std::string percentEncode(const std::string& text) {
             out += hex[c >> 4];
             out += hex[c & 15];
         }
-    }
-    return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Decodes "%XX" sequences; nothing when a "%" is not followed by two hex digits.
-std::optional<std::string> percentDecode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        const int high = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
-        if (high < 0 || low < 0) return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
     }
     return out;
 }
@@ -106,7 +83,8 @@ std::optional<TablePtr> QVURLSchemeHandler::decodeURL(const std::string& url) {
     const std::string path = url.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
     const std::size_t semicolon = path.find(';');
     if (semicolon == std::string::npos) return empty;
-    const auto text = percentDecode(path.substr(semicolon + 1));
+    // A "%" without two hex digits makes the parameters unreadable: the record is empty.
+    const auto text = engine::percent::decode(path.substr(semicolon + 1));
     if (!text) return empty;
     engine::json::DecodeResult decoded = engine::json::decode(*text);
     if (!decoded.ok() || !decoded.value.isTable()) return empty;

@@ -1,6 +1,6 @@
 #pragma once
-// Console output of the engine and the library. Every line goes to standard output (warnings and
-// errors to standard error) and to an optional sink, so tests can read what was printed.
+// Console output of the engine and the library. Every line goes to an optional sink, so tests can
+// read what was printed, and to the console as LogConsole.hpp says (warnings and errors only).
 
 #include <functional>
 #include <string>

@@ -99,12 +99,33 @@ std::string executableDir() {
     return {};
 }
 
+namespace {
+
+// The read-only data folder when none is configured: for a program installed as PREFIX/bin/NAME
+// whose data was installed to PREFIX/share/NAME, that folder; otherwise the executable's folder
+// (the build tree keeps the data beside the program).
+std::string defaultResourceDir() {
+    // Found once: the program and its installed data do not move while it runs.
+    static const std::string found = [] {
+        const std::string dir = executableDir();
+        std::error_code ec;
+        const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+        if (dir.empty() || ec || program.filename().empty()) return dir;
+        const fs::path installed = fs::path(dir).parent_path() / "share" / program.filename();
+        if (fs::path(dir).filename() == "bin" && fs::is_directory(installed, ec)) return installed.string();
+        return dir;
+    }();
+    return found;
+}
+
+} // namespace
+
 std::string folderPath(Folder folder) {
     const auto& s = settings();
     std::string data = s.dataDir.empty() ? defaultDataDir() : s.dataDir;
     switch (folder) {
     case Folder::Resource:
-        return s.resourceDir.empty() ? executableDir() : s.resourceDir;
+        return s.resourceDir.empty() ? defaultResourceDir() : s.resourceDir;
     case Folder::Documents:
         return (fs::path(data) / "Documents").string();
     case Folder::Temporary:

@@ -1,5 +1,6 @@
 #include "engine/platform/CommandLine.hpp"
 
+#include "engine/platform/LaunchUrl.hpp"
 #include "engine/services/Device.hpp"
 
 #include <algorithm>
@@ -86,13 +87,16 @@ std::string usageText() {
            "  --size WxH         window size in pixels (headless: picture size)\n"
            "  --frames N         with a window: quit after N frames (for checks in scripts)\n"
            "  --capture FILE     with a window and --frames: save the last frame drawn as a PNG\n"
+           "  --open-url URL     start as opened through URL (a URL argument does the same)\n"
+           "  --verbose          print every message, the traces of the stand-in services too\n"
+           "                     (or set POTTLEBROOK_VERBOSE=1)\n"
            "  --help             show this text\n"
            "\n"
            "Scenario commands, one a line (# starts a comment line):\n"
            "  wait MS, tap X Y, tap \"TEXT\", drag X1 Y1 X2 Y2 MS, stroke X1 Y1 ... Xn Yn MS,\n"
            "  circle CX CY R TURNS MS, hold X Y MS, key back, suspend, resume, screenshot NAME, dump,\n"
            "  expect \"TEXT\", alert BUTTON, type \"TEXT\", notifications, mails, opened-urls,\n"
-           "  app-store-popups\n";
+           "  app-store-popups, open-url URL\n";
 }
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {
@@ -105,6 +109,19 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
 CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     CommandLineResult result;
     LaunchSettings& s = result.settings;
+    std::string urlError;
+    auto setLaunchUrl = [&](const std::string& url) {
+        if (!s.openUrl.empty()) {
+            urlError = "only one launch URL can be given";
+            return false;
+        }
+        if (std::string problem = launchUrlProblem(url); !problem.empty()) {
+            urlError = "cannot open the launch URL: " + problem;
+            return false;
+        }
+        s.openUrl = url;
+        return true;
+    };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string option = args[i];
@@ -132,14 +149,17 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             result.help = true;
             continue;
         }
-        if (option == "--headless" || option == "--demo" || option == "--simulator") {
-            bool& target = option == "--headless" ? s.headless : option == "--demo" ? s.demo : s.simulator;
+        if (option == "--headless" || option == "--demo" || option == "--simulator" || option == "--verbose") {
+            bool& target = option == "--headless" ? s.headless
+                           : option == "--demo"   ? s.demo
+                           : option == "--verbose" ? s.verbose
+                                                   : s.simulator;
             if (!flag(target)) return failure("option " + option + " takes no value");
             continue;
         }
         if (option == "--script" || option == "--screenshots" || option == "--data-dir" ||
             option == "--resources" || option == "--platform" || option == "--store" || option == "--size" ||
-            option == "--frames" || option == "--capture") {
+            option == "--frames" || option == "--capture" || option == "--open-url") {
             auto v = value();
             if (!v) return failure("option " + option + " needs a value");
             if (v->empty()) return failure("option " + option + " needs a non-empty value");
@@ -153,6 +173,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 s.resourcesDir = *v;
             } else if (option == "--capture") {
                 s.capturePath = *v;
+            } else if (option == "--open-url") {
+                if (!setLaunchUrl(*v)) return failure(urlError);
             } else if (option == "--platform") {
                 const auto& names = platformNames();
                 if (std::find(names.begin(), names.end(), *v) == names.end())
@@ -175,6 +197,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (option.rfind("-", 0) == 0) return failure("unknown option " + option);
+        // A desktop opens the handler of a URL scheme with the URL as its argument.
+        if (looksLikeUrl(option)) {
+            if (!setLaunchUrl(option)) return failure(urlError);
+            continue;
+        }
         return failure("unexpected argument \"" + option + "\"");
     }
 

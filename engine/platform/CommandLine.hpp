@@ -3,7 +3,7 @@
 //
 //   pottlebrook [--headless] [--script FILE] [--demo] [--screenshots DIR] [--data-dir DIR]
 //               [--resources DIR] [--platform NAME] [--store NAME] [--simulator] [--size WxH]
-//               [--frames N] [--capture FILE] [--help]
+//               [--frames N] [--capture FILE] [--open-url URL] [--verbose] [--help] [URL]
 //
 // The settings are kept program-wide (launchSettings()) so that services started later (device
 // facts, the store) read which platform and store the program acts as.
@@ -27,6 +27,8 @@ struct LaunchSettings {
     int height = 0;
     long frames = 0;         // --frames N: quit after N frames (0 = run until asked to quit)
     std::string capturePath; // --capture FILE: with --frames, the window's last frame saved as a PNG
+    std::string openUrl;     // --open-url URL, or a URL argument: the app is opened through it
+    bool verbose = false;    // --verbose: the console shows every line, the services' traces too
 };
 
 /// The outcome of parsing: settings, or an error message (exit code 2), or a request for help.

@@ -5,6 +5,7 @@
 #include "engine/platform/AppExit.hpp"
 #include "engine/platform/AppServices.hpp"
 #include "engine/platform/DisplayTree.hpp"
+#include "engine/platform/LaunchUrl.hpp"
 #include "engine/services/LocalNotifications.hpp"
 #include "engine/services/NativeDialogs.hpp"
 #include "engine/services/System.hpp"
@@ -58,9 +59,16 @@ HeadlessDriver::~HeadlessDriver() {
     runtime_.reset();
 }
 
-void HeadlessDriver::start(const AppStart& appStart) {
+void HeadlessDriver::start(const AppStart& appStart, const std::string& launchUrl) {
     if (appStart) runtime_->guarded([&] { appStart(*runtime_); }, "app start");
     runtime_->injectSystem("applicationStart");
+    if (!launchUrl.empty()) deliverLaunchUrl(*runtime_, launchUrl);
+}
+
+void HeadlessDriver::openURL(const std::string& url) {
+    if (exited_) return;
+    deliverLaunchUrl(*runtime_, url);
+    frame();
 }
 
 void HeadlessDriver::frame() {

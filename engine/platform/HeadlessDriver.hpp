@@ -60,8 +60,9 @@ public:
     Runtime& runtime() { return *runtime_; }
     const HeadlessOptions& options() const { return options_; }
 
-    /// Runs the app's start, then dispatches the system event "applicationStart".
-    void start(const AppStart& appStart);
+    /// Runs the app's start, then dispatches the system event "applicationStart"; given a
+    /// launch URL, then "applicationOpen" with it (the app started by a link, LaunchUrl.hpp).
+    void start(const AppStart& appStart, const std::string& launchUrl = {});
 
     /// Lets `ms` of virtual time pass, a frame at a time. Times add up exactly across calls
     /// (three waits of 10 ms take the frames of 30 ms). While suspended no frames run.
@@ -102,6 +103,8 @@ public:
     void suspend();
     void resume();
     bool suspended() const { return suspended_; }
+    /// The running app is opened through `url` ("applicationOpen" {url}); then one frame runs.
+    void openURL(const std::string& url);
 
     /// When the app asked to exit (requestExit, or an unhandled back key), dispatches
     /// "applicationExit" once; from then on no frames run and no input is delivered (actions do

@@ -1,6 +1,8 @@
 #include "engine/platform/Run.hpp"
 
+#include "engine/core/LogConsole.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/platform/LaunchUrl.hpp"
 #include "engine/platform/Scenario.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
 #include "engine/services/Audio.hpp"
@@ -33,6 +35,11 @@ int run(const std::vector<std::string>& args, const AppDefinition& app, std::ost
     // Every path of the command line is made absolute once, here: the folders, the script and the
     // screenshots then mean the same wherever they are passed on to and joined with.
     LaunchSettings& s = parsed.settings;
+    if (std::string problem = launchUrlProblem(s.openUrl, app.urlScheme); !s.openUrl.empty() && !problem.empty()) {
+        err << "pottlebrook: cannot open the launch URL: " << problem << "\n";
+        return 2;
+    }
+    log::setVerbose(s.verbose || log::verboseRequestedByEnvironment());
     for (std::string* path : {&s.scriptPath, &s.screenshotsDir, &s.dataDir, &s.resourcesDir, &s.capturePath})
         *path = files::absolutePath(*path);
     if (!s.resourcesDir.empty() && !files::isDirectory(s.resourcesDir)) {
@@ -78,7 +85,7 @@ int runHeadless(const LaunchSettings& s, const AppDefinition& app, std::ostream&
         }
         text = std::move(*contents);
     }
-    auto parsed = parseScenario(text);
+    auto parsed = parseScenario(text, app.urlScheme);
     if (!parsed.ok()) {
         err << formatScenarioErrors(parsed.errors, name) << "pottlebrook: the script was not run\n";
         return 2;
@@ -98,7 +105,7 @@ int runHeadless(const LaunchSettings& s, const AppDefinition& app, std::ostream&
     int code = 0;
     {
         HeadlessDriver driver(options);
-        driver.start(app.firstStage);
+        driver.start(app.firstStage, s.openUrl);
         code = runScenario(driver, parsed.commands, name, out, err);
         if (!driver.exited()) driver.runtime().injectSystem("applicationExit");
     }

@@ -3,9 +3,9 @@
 // a window (SDL2) or headless (a scenario script or the program's demo).
 //
 // The engine has no stage of its own: the program says what it is in an AppDefinition, its first
-// stage above all. main() is then one line:
+// stage above all, and main() hands it to run() (game/main.cpp):
 //
-//   int main(int argc, char** argv) { return engine::platform::run(argc, argv, game::starterApp()); }
+//   return engine::platform::run(argc, argv, game::gameApp());
 //
 // Exit codes: 0 success; 1 a scenario check failed or the window could not be opened; 2 a bad
 // command line or a bad scenario script (nothing is run then).
@@ -28,6 +28,9 @@ struct AppDefinition {
     AppStart firstStage;
     /// The scenario script that --demo plays; without one, --demo is refused (exit code 2).
     std::string demoScenario;
+    /// The URL scheme the program handles ("pottlebrook"): a launch URL of another scheme is
+    /// refused (exit code 2). Empty: any scheme.
+    std::string urlScheme;
 };
 
 int run(int argc, char** argv, const AppDefinition& app);

@@ -1,6 +1,7 @@
 #include "engine/platform/Scenario.hpp"
 
 #include "engine/display/Runtime.hpp"
+#include "engine/platform/LaunchUrl.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -132,7 +133,8 @@ std::string usageOf(const NumericCommand& form) {
 }
 
 // Parses one non-blank, non-comment line; gives the command or an error message.
-std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::string& error) {
+std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::string& error,
+                                         std::string_view urlScheme) {
     const Token& head = tokens.front();
     const std::string& name = head.text;
     std::vector<Token> args(tokens.begin() + 1, tokens.end());
@@ -246,6 +248,19 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
         }
         command.op = ScenarioOp::Touch;
         command.text = args[0].text;
+        return command;
+    }
+    if (name == "open-url") {
+        if (args.size() != 1) {
+            error = "open-url: expected open-url URL";
+            return std::nullopt;
+        }
+        if (std::string problem = launchUrlProblem(args.front().text, urlScheme); !problem.empty()) {
+            error = "open-url: " + problem;
+            return std::nullopt;
+        }
+        command.op = ScenarioOp::OpenUrl;
+        command.text = args.front().text;
         return command;
     }
     if (name == "orientation") {
@@ -381,11 +396,13 @@ std::string_view scenarioOpName(ScenarioOp op) {
         return "accelerometer";
     case ScenarioOp::Orientation:
         return "orientation";
+    case ScenarioOp::OpenUrl:
+        return "open-url";
     }
     return "?";
 }
 
-ScenarioParseResult parseScenario(std::string_view text) {
+ScenarioParseResult parseScenario(std::string_view text, std::string_view urlScheme) {
     ScenarioParseResult result;
     int lineNumber = 0;
     std::size_t start = 0;
@@ -407,7 +424,7 @@ ScenarioParseResult parseScenario(std::string_view text) {
         Tokens tokens = tokenize(line);
         std::string error = tokens.error;
         if (error.empty()) {
-            if (auto command = parseLine(tokens.tokens, error)) {
+            if (auto command = parseLine(tokens.tokens, error, urlScheme)) {
                 command->line = lineNumber;
                 result.commands.push_back(std::move(*command));
             }

@@ -24,6 +24,7 @@
 //   mails                      prints the mails written to the outbox
 //   opened-urls                prints the URLs the program asked to open
 //   app-store-popups           prints the app-store pages the program asked the store to show
+//   open-url URL               the running app is opened through URL ("applicationOpen" {url})
 //
 // Blank lines and lines starting with # are ignored. Parsing is a pure function of the text:
 // every bad line is reported with its number, and a script with any bad line is not run.
@@ -56,7 +57,8 @@ enum class ScenarioOp {
     AppStorePopups,
     Touch,
     Accelerometer,
-    Orientation
+    Orientation,
+    OpenUrl
 };
 
 struct ScenarioCommand {
@@ -66,7 +68,7 @@ struct ScenarioCommand {
                                  // stroke: {x1, y1, ..., xn, yn, ms}; circle: {cx, cy, r, turns, ms};
                                  // touch: {x, y, id}; accelerometer: the six values
     std::string text; // tap "TEXT" / expect "TEXT": the text; key: the key name; screenshot: the name;
-                      // touch: the phase; orientation: its name
+                      // touch: the phase; orientation: its name; open-url: the URL
 };
 
 struct ScenarioError {
@@ -83,7 +85,8 @@ struct ScenarioParseResult {
 /// The longest time one command may let pass (one hour of virtual time).
 inline constexpr double kMaxScenarioMs = 3600000;
 
-ScenarioParseResult parseScenario(std::string_view text);
+/// Given the program's URL scheme, `open-url` takes URLs of that scheme only (LaunchUrl.hpp).
+ScenarioParseResult parseScenario(std::string_view text, std::string_view urlScheme = {});
 
 /// The command's name as written in scripts ("wait", "tap", "screenshot"...).
 std::string_view scenarioOpName(ScenarioOp op);

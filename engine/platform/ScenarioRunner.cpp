@@ -64,6 +64,9 @@ int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& comm
         case ScenarioOp::Resume:
             driver.resume();
             break;
+        case ScenarioOp::OpenUrl:
+            driver.openURL(c.text);
+            break;
         case ScenarioOp::Screenshot: {
             auto r = driver.screenshot(c.text);
             if (!r) return fail("screenshot " + c.text + ": " + r.message);

@@ -6,6 +6,7 @@
 #include "engine/display/Texture.hpp"
 #include "engine/platform/AppExit.hpp"
 #include "engine/platform/AppServices.hpp"
+#include "engine/platform/LaunchUrl.hpp"
 #include "engine/platform/Run.hpp"
 #include "engine/platform/SdlInput.hpp"
 #include "engine/services/Audio.hpp"
@@ -154,6 +155,7 @@ int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& o
         clearExitRequest();
         if (app.firstStage) runtime.guarded([&] { app.firstStage(runtime); }, "app start");
         runtime.injectSystem("applicationStart");
+        if (!s.openUrl.empty()) deliverLaunchUrl(runtime, s.openUrl);
 
         const double frameMs = runtime.frameMs();
         const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;

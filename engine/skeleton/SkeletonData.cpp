@@ -1,6 +1,7 @@
 #include "engine/skeleton/SkeletonData.hpp"
 
 #include "engine/core/Json.hpp"
+#include "engine/core/PercentCoding.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -99,20 +100,13 @@ std::vector<TablePtr> timelineKeys(const Value& list, const std::string& where) 
     return out;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::optional<Color> colorFromHex(std::string_view s) {
     if (s.size() != 6 && s.size() != 8) return std::nullopt;
     float parts[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < s.size(); i += 2) {
-        int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
+        int hi = percent::hexDigit(s[i]), lo = percent::hexDigit(s[i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         parts[i / 2] = float(hi * 16 + lo) / 255.0f;
     }

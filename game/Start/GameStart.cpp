@@ -5,6 +5,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/services/System.hpp"
 #include "game/assets/AssetCatalogue.hpp"
+#include "game/BuildSettings.hpp"
 #include "game/Colors.hpp"
 #include "game/config.hpp"
 #include "game/Configs/ConfigsModules.hpp"
@@ -212,6 +213,7 @@ engine::platform::AppDefinition gameApp() {
     app.windowTitle = "Pottlebrook";
     app.firstStage = startGame;
     app.demoScenario = kDemoScenario;
+    app.urlScheme = buildSettings().urlScheme;
     return app;
 }
 

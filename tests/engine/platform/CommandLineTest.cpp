@@ -39,6 +39,24 @@ TEST(CommandLineTest, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(window.ok) << window.error;
     EXPECT_FALSE(window.settings.headless);
     EXPECT_EQ(window.settings.capturePath, "w.png");
+
+    auto quiet = parseCommandLine(std::vector<std::string>{});
+    EXPECT_FALSE(quiet.settings.verbose);
+    auto verbose = parseCommandLine({"--verbose"});
+    ASSERT_TRUE(verbose.ok) << verbose.error;
+    EXPECT_TRUE(verbose.settings.verbose);
+}
+
+// A desktop starts the handler of a URL scheme with the URL as its argument.
+TEST(CommandLineTest, ALaunchURLComesAsAnArgumentOrThroughOpenUrl) {
+    const std::string url = "pottlebrook://maker-apps/data;%7B%7D";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{url}, {"--open-url", url},
+                                                  {"--open-url=" + url}, {"--demo", url}}) {
+        auto r = parseCommandLine(args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.settings.openUrl, url);
+    }
+    EXPECT_FALSE(parseCommandLine({"--demo"}).settings.openUrl.size());
 }
 
 TEST(CommandLineTest, DemoAndScriptImplyHeadless) {
@@ -84,6 +102,13 @@ TEST(CommandLineTest, BadArgumentsGiveAClearMessage) {
         {{"--demo", "--script", "a.txt"}, "--script and --demo cannot be used together"},
         {{"--capture", "w.png"}, "--capture needs --frames N"},
         {{"--demo", "--frames", "3", "--capture", "w.png"}, "--capture is for the window"},
+        {{"--open-url"}, "option --open-url needs a value"},
+        {{"--open-url", "pottlebrook"}, "cannot open the launch URL: \"pottlebrook\" is not a URL (SCHEME://...)"},
+        {{"3d://x"}, "cannot open the launch URL: \"3d://x\" is not a URL"},
+        {{"pottlebrook://a b"}, "cannot open the launch URL: the URL holds a space or a control character"},
+        {{"pottlebrook://a\tb"}, "the URL holds a space or a control character"},
+        {{"pottlebrook://" + std::string(8200, 'a')}, "the URL is longer than 8192 bytes"},
+        {{"a://x", "--open-url", "b://y"}, "only one launch URL can be given"},
     };
     for (const auto& c : cases) {
         auto r = parseCommandLine(c.args);

@@ -12,7 +12,7 @@
 #include "engine/services/NativeDialogs.hpp"
 #include "engine/services/System.hpp"
 #include "engine/services/TextInput.hpp"
-#include "game/Start/StarterStage.hpp"
+#include "tests/game/Start/StarterStage.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "game/Start/StarterStage.hpp"
+#include "tests/game/Start/StarterStage.hpp"
 
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Shapes.hpp"

@@ -623,6 +623,27 @@ void bottle(const Ctx& c) {
     const Rgba cap = c.s.colour("colour2", rgb(240, 240, 240));
     const std::string shape = c.s.text("shape", "bottle");
     const double w = c.w, h = c.h;
+    if (shape == "shaker") {
+        // A squat shaker: a glass body showing what it holds, a domed cap pierced with holes.
+        roundedRect(cr, w * 0.12, h * 0.3, w * 0.76, h * 0.68, w * 0.18);
+        fillOutlined(cr, rgb(215, 235, 245, 0.9));
+        cairo_new_path(cr);
+        roundedRect(cr, w * 0.18, h * 0.45, w * 0.64, h * 0.5, w * 0.14);
+        source(cr, col);
+        cairo_fill(cr);
+        cairo_move_to(cr, w * 0.14, h * 0.32);
+        cairo_curve_to(cr, w * 0.14, h * 0.06, w * 0.86, h * 0.06, w * 0.86, h * 0.32);
+        cairo_close_path(cr);
+        fillOutlined(cr, cap);
+        cairo_new_path(cr);
+        for (int i = 0; i < 5; ++i) {
+            ellipse(cr, w * (0.3 + 0.1 * i), h * (0.2 - 0.04 * (i % 2)), 1.5, 1.5);
+            source(cr, rgb(40, 40, 40));
+            cairo_fill(cr);
+        }
+        shine(cr, w * 0.3, h * 0.6, w * 0.06, h * 0.15);
+        return;
+    }
     if (shape == "jar" || shape == "can") {
         roundedRect(cr, 1.5, h * 0.16, w - 3, h * 0.84 - 1.5, std::min(w, h) * (shape == "jar" ? 0.16 : 0.06));
         fillOutlined(cr, col);
@@ -1451,6 +1472,229 @@ void logo(const Ctx& c) {
 }
 
 /// Nothing: a frame that is never seen.
+// ---- cooking figures ------------------------------------------------------------------------------
+
+/// The outline of an egg standing upright in a `w` by `h` box at (x, y): narrower at the top.
+void eggPath(cairo_t* cr, double x, double y, double w, double h) {
+    const double cx = x + w / 2;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx, y);
+    cairo_curve_to(cr, x + w * 0.95, y, x + w, y + h * 0.62, x + w, y + h * 0.66);
+    cairo_curve_to(cr, x + w, y + h * 0.9, x + w * 0.78, y + h, cx, y + h);
+    cairo_curve_to(cr, x + w * 0.22, y + h, x, y + h * 0.9, x, y + h * 0.66);
+    cairo_curve_to(cr, x, y + h * 0.62, x + w * 0.05, y, cx, y);
+    cairo_close_path(cr);
+}
+
+/// A zigzag from (x0, y) to (x1, y): the broken edge of a shell.
+void zigzag(cairo_t* cr, double x0, double x1, double y, double depth, int teeth) {
+    for (int i = 0; i <= teeth * 2; ++i) {
+        const double x = x0 + (x1 - x0) * i / (teeth * 2);
+        cairo_line_to(cr, x, y + ((i % 2) ? -depth : depth));
+    }
+}
+
+/// Egg white with its yolk, a soft blob centred at (cx, cy).
+void eggWhiteAndYolk(cairo_t* cr, double cx, double cy, double rx, double ry, Rgba white, Rgba yolk) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i <= 16; ++i) {
+        const double a = i * kPi / 8, wobble = 1 + 0.08 * std::sin(a * 3);
+        const double x = cx + std::cos(a) * rx * wobble, y = cy + std::sin(a) * ry * wobble;
+        if (i == 0) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    fillWith(cr, white);
+    strokeWith(cr, rgb(220, 210, 190), 1);
+    ellipse(cr, cx - rx * 0.1, cy - ry * 0.1, std::min(rx, ry) * 0.5, std::min(rx, ry) * 0.5);
+    fillOutlined(cr, yolk, 1);
+    cairo_new_path(cr);
+    shine(cr, cx - rx * 0.25, cy - ry * 0.3, rx * 0.12, ry * 0.1);
+}
+
+/// An egg and what becomes of it, each part drawn where the whole egg stands in the frame, so
+/// the parts of one sheet line up: "whole", the two shell halves "left" and "right" (split
+/// down the middle along a jagged crack), "fill" (the white and the yolk that fall out),
+/// "crack" with "stage" 1 to 4 (an egg hitting something: cracked, dented, leaking, crushed)
+/// and "splash" (a splat of white and yolk).
+void egg(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba shell = mainColour(c, rgb(251, 247, 236));
+    const Rgba yolk = c.s.colour("inner", rgb(248, 184, 32));
+    const Rgba white = rgb(255, 255, 250, 0.95);
+    const std::string part = c.s.text("part", "whole");
+    const double ew = c.w * 0.66, eh = c.h * 0.74, ex = (c.w - ew) / 2, ey = (c.h - eh) / 2;
+    const double cx = c.w / 2;
+    if (part == "whole") {
+        eggPath(cr, ex, ey, ew, eh);
+        fillOutlined(cr, shell);
+        cairo_new_path(cr);
+        shine(cr, ex + ew * 0.32, ey + eh * 0.3, ew * 0.12, eh * 0.14);
+        return;
+    }
+    if (part == "left" || part == "right") {
+        // One half: the egg clipped to its side of a jagged line, its inside shown at the edge.
+        cairo_save(cr);
+        const bool left = part == "left";
+        cairo_move_to(cr, left ? 0 : c.w, 0);
+        cairo_line_to(cr, cx, 0);
+        for (int i = 0; i <= 8; ++i) cairo_line_to(cr, cx + ((i % 2) ? 4 : -4), ey + eh * i / 8);
+        cairo_line_to(cr, cx, c.h);
+        cairo_line_to(cr, left ? 0 : c.w, c.h);
+        cairo_close_path(cr);
+        cairo_clip(cr);
+        eggPath(cr, ex, ey, ew, eh);
+        fillOutlined(cr, shell);
+        cairo_new_path(cr);
+        eggPath(cr, ex + ew * 0.12, ey + eh * 0.1, ew * 0.76, eh * 0.82);
+        source(cr, shade(shell, 0.88));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        return;
+    }
+    if (part == "fill") {
+        eggWhiteAndYolk(cr, cx, c.h / 2, c.w * 0.4, c.h * 0.3, white, yolk);
+        return;
+    }
+    if (part == "splash") {
+        // A flat splat with drops flung around it.
+        eggWhiteAndYolk(cr, cx, c.h * 0.72, c.w * 0.46, c.h * 0.2, white, yolk);
+        for (int i = 0; i < 6; ++i) {
+            const double a = kPi + i * kPi / 5;
+            ellipse(cr, cx + std::cos(a) * c.w * 0.42, c.h * 0.6 + std::sin(a) * c.h * 0.35, 3, 3);
+            source(cr, i % 2 ? yolk : white);
+            cairo_fill(cr);
+        }
+        return;
+    }
+    // An egg striking an edge: each stage lower, flatter and more broken than the one before.
+    const int stage = std::clamp(int(c.s.number("stage", 1)), 1, 4);
+    const double squash = 1 - 0.16 * (stage - 1);
+    const double sh = eh * squash, sy = ey + eh - sh;
+    eggPath(cr, ex - (1 - squash) * ew * 0.3, sy, ew * (1 + (1 - squash) * 0.6), sh);
+    fillOutlined(cr, shell);
+    cairo_new_path(cr);
+    cairo_move_to(cr, ex + ew * 0.1, sy + sh * 0.55);
+    zigzag(cr, ex + ew * 0.1, ex + ew * 0.9, sy + sh * 0.55, 2 + stage, 3 + stage);
+    strokeWith(cr, rgb(120, 100, 80), 1.2);
+    if (stage >= 3) {
+        // Yolk and white running out of the crack and down the shell.
+        for (int i = 0; i < stage - 1; ++i) {
+            const double x = ex + ew * (0.25 + 0.25 * i);
+            roundedRect(cr, x - 4, sy + sh * 0.5, 8, sh * 0.5 + (stage - 2) * 6, 4);
+            source(cr, i % 2 ? white : yolk);
+            cairo_fill(cr);
+        }
+    }
+    if (stage == 4) eggWhiteAndYolk(cr, cx, c.h - 8, c.w * 0.42, 6, white, yolk);
+}
+
+/// The potato ricer, in parts drawn to line up: "base" (a perforated cup, its handle to the
+/// right), "lever" (the upper handle, hinged at its left end), "top" (the plunger: a plate on
+/// a rod), "fail" (the cup jammed, potato squeezed out over its rim) and "mash" (riced potato
+/// heaped in a bowl).
+void ricer(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba metal = mainColour(c, rgb(176, 178, 186));
+    const Rgba potato = c.s.colour("colour2", rgb(246, 232, 170));
+    const std::string part = c.s.text("part", "base");
+    const double w = c.w, h = c.h;
+    auto cup = [&](double x, double y, double cw, double chh) {
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + cw, y);
+        cairo_line_to(cr, x + cw * 0.88, y + chh);
+        cairo_line_to(cr, x + cw * 0.12, y + chh);
+        cairo_close_path(cr);
+        verticalGradient(cr, y, y + chh, shade(metal, 1.2), shade(metal, 0.8));
+        cairo_fill_preserve(cr);
+        strokeWith(cr, shade(metal, 0.5), 1.5);
+        for (int row = 0; row < 3; ++row)
+            for (int i = 0; i < 5; ++i) {
+                ellipse(cr, x + cw * (0.22 + 0.14 * i), y + chh * (0.35 + 0.22 * row), 1.6, 1.6);
+                source(cr, rgb(60, 60, 66));
+                cairo_fill(cr);
+            }
+    };
+    if (part == "base" || part == "fail") {
+        const double cw = w * 0.58, top = part == "fail" ? h * 0.25 : 3;
+        cup(2, top, cw, h - top - 2);
+        roundedRect(cr, cw - 4, top, w - cw + 2, std::max(6.0, h * 0.12), 3);
+        fillOutlined(cr, shade(metal, 0.9), 1.2);
+        cairo_new_path(cr);
+        if (part == "fail") {
+            // Potato bursting over the rim and dripping down the sides.
+            for (int i = 0; i < 7; ++i) {
+                ellipse(cr, 2 + cw * (0.05 + 0.15 * i), top - 2 + (i % 2) * 4, cw * 0.12, h * 0.14);
+                fillOutlined(cr, potato, 1);
+                cairo_new_path(cr);
+            }
+            for (double x : {0.0, cw - 6}) {
+                roundedRect(cr, x, top, 8, h * 0.45, 4);
+                fillOutlined(cr, potato, 1);
+                cairo_new_path(cr);
+            }
+        }
+        return;
+    }
+    if (part == "lever") {
+        ellipse(cr, 7, h / 2, 6, 6);
+        fillOutlined(cr, shade(metal, 0.7), 1);
+        cairo_new_path(cr);
+        roundedRect(cr, 6, h / 2 - 4, w - 8, 8, 4);
+        fillOutlined(cr, metal, 1.2);
+        cairo_new_path(cr);
+        roundedRect(cr, w * 0.6, h / 2 - 6, w * 0.4 - 2, 12, 6);
+        fillOutlined(cr, rgb(60, 60, 66), 1);
+        cairo_new_path(cr);
+        return;
+    }
+    if (part == "top") {
+        cairo_rectangle(cr, w / 2 - 3, 2, 6, h - 10);
+        fillOutlined(cr, metal, 1);
+        cairo_new_path(cr);
+        roundedRect(cr, w * 0.22, h - 10, w * 0.56, 8, 3);
+        fillOutlined(cr, shade(metal, 0.85), 1.2);
+        cairo_new_path(cr);
+        return;
+    }
+    if (part == "mash") {
+        // Strands of riced potato in a heap.
+        for (int row = 0; row < 4; ++row)
+            for (int i = 0; i < 9 - row * 2; ++i) {
+                const double x = w * (0.1 + 0.1 * (i + row)), y = h - 4 - row * h * 0.2;
+                roundedRect(cr, x, y - h * 0.22, w * 0.09, h * 0.26, 3);
+                fillOutlined(cr, i % 2 ? potato : shade(potato, 0.93), 0.8);
+                cairo_new_path(cr);
+            }
+    }
+}
+
+/// The timing gauge: a half dial standing on the frame's bottom edge, red at both ends, yellow
+/// between and green in an upright wedge, which is where the tap counts.
+void gauge(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const double r = std::min(c.w / 2, c.h) - 1.5, cx = c.w / 2, cy = c.h - 0.5;
+    struct Band {
+        double from, to;
+        Rgba colour;
+    };
+    const Band bands[] = {{-90, -45, rgb(217, 72, 59)}, {-45, -10, rgb(240, 200, 48)}, {-10, 10, rgb(79, 178, 74)},
+                          {10, 45, rgb(240, 200, 48)},   {45, 90, rgb(217, 72, 59)}};
+    for (const Band& b : bands) {
+        cairo_move_to(cr, cx, cy);
+        cairo_arc(cr, cx, cy, r, (b.from - 90) * kPi / 180, (b.to - 90) * kPi / 180);
+        cairo_close_path(cr);
+        source(cr, b.colour);
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, cx, cy, r, kPi, 2 * kPi);
+    cairo_close_path(cr);
+    strokeWith(cr, rgb(70, 50, 40), 2);
+    ellipse(cr, cx, cy, r * 0.3, r * 0.3);
+    fillOutlined(cr, rgb(90, 70, 60), 1);
+    cairo_new_path(cr);
+}
+
 void none(const Ctx&) {}
 
 using Painter = void (*)(const Ctx&);
@@ -1460,9 +1704,10 @@ const std::map<std::string, Painter>& painters() {
         {"appliance", appliance}, {"arrow", arrow},     {"badge", badge},   {"balloon", balloon}, {"bar", bar},
         {"block", block},         {"book", book},       {"bottle", bottle}, {"box", box},         {"button", button},
         {"coin", coin},           {"container", container}, {"diamond", diamond}, {"dial", dial}, {"dish", dish},
-        {"dot", dot},             {"fruit", fruit},     {"greymask", greyMask}, {"hand", hand},   {"heap", heap},
+        {"dot", dot},             {"egg", egg},         {"fruit", fruit},     {"gauge", gauge},
+             {"greymask", greyMask}, {"hand", hand},   {"heap", heap},
         {"leafy", leafy},         {"line", line},       {"logo", logo},     {"mascot", mascot},   {"mask", mask},
-        {"none", none},           {"oval", oval},       {"panel", panel},   {"picture", picture}, {"ring", ring},
+        {"none", none},           {"oval", oval},       {"panel", panel},   {"picture", picture}, {"ricer", ricer}, {"ring", ring},
         {"scene", scene},         {"star", starKind},   {"stick", stick},   {"tile", tile},
     };
     return table;

@@ -947,17 +947,64 @@ void appliance(const Ctx& c) {
         return;
     }
     if (part == "whole") {
-        // A stand mixer: the stand and its head over a bowl.
-        auto at = [&](const char* p, double x, double y, double pw, double ph) {
-            cairo_save(cr);
-            cairo_translate(cr, x * w, y * h);
-            Json j = c.s.j;
-            j["part"] = p;
-            appliance(Ctx{cr, pw * w, ph * h, Style{j}, c.fonts, false});
-            cairo_restore(cr);
-        };
-        at("base", 0, 0.25, 1, 0.75);
-        at("head", 0.05, 0.02, 0.9, 0.5);
+        // A stand mixer seen from the side: a foot, a column at the back, the head reaching over
+        // a steel bowl, and the whisk hanging from the head into it.
+        roundedRect(cr, w * 0.04, h * 0.86, w * 0.92, h * 0.12, h * 0.05);
+        fillOutlined(cr, shade(col, 0.9));
+        cairo_new_path(cr);
+        roundedRect(cr, w * 0.06, h * 0.3, w * 0.22, h * 0.6, w * 0.08);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        const double wx = w * 0.64;
+        cairo_move_to(cr, wx, h * 0.36);
+        cairo_line_to(cr, wx, h * 0.52);
+        strokeWith(cr, rgb(150, 150, 158), std::max(2.0, w * 0.03));
+        ellipse(cr, wx, h * 0.6, w * 0.07, h * 0.1);
+        strokeWith(cr, rgb(150, 150, 158), std::max(1.5, w * 0.015));
+        cairo_move_to(cr, w * 0.4, h * 0.56);
+        cairo_line_to(cr, w * 0.88, h * 0.56);
+        cairo_curve_to(cr, w * 0.88, h * 0.8, w * 0.78, h * 0.86, w * 0.64, h * 0.86);
+        cairo_curve_to(cr, w * 0.5, h * 0.86, w * 0.4, h * 0.8, w * 0.4, h * 0.56);
+        cairo_close_path(cr);
+        verticalGradient(cr, h * 0.56, h * 0.86, rgb(225, 228, 235), rgb(150, 152, 160));
+        cairo_fill_preserve(cr);
+        strokeWith(cr, rgb(100, 100, 108), 1.5);
+        cairo_move_to(cr, w * 0.06, h * 0.2);
+        cairo_curve_to(cr, w * 0.06, h * 0.06, w * 0.2, h * 0.04, w * 0.4, h * 0.06);
+        cairo_line_to(cr, w * 0.8, h * 0.14);
+        cairo_curve_to(cr, w * 0.94, h * 0.17, w * 0.94, h * 0.34, w * 0.8, h * 0.36);
+        cairo_line_to(cr, w * 0.2, h * 0.38);
+        cairo_curve_to(cr, w * 0.1, h * 0.38, w * 0.06, h * 0.32, w * 0.06, h * 0.2);
+        cairo_close_path(cr);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        shine(cr, w * 0.3, h * 0.14, w * 0.14, h * 0.04);
+        ellipse(cr, w * 0.17, h * 0.22, w * 0.04, w * 0.04);
+        fillOutlined(cr, rgb(200, 200, 205), 1);
+        cairo_new_path(cr);
+        return;
+    }
+    if (part == "burner") {
+        // A burner seen from the front: the black grate's bars over the ring of the flame.
+        roundedRect(cr, 1.5, h * 0.55, w - 3, h * 0.45 - 1.5, h * 0.08);
+        fillOutlined(cr, col);
+        cairo_new_path(cr);
+        ellipse(cr, w / 2, h * 0.55, w * 0.34, h * 0.12);
+        fillOutlined(cr, rgb(40, 40, 44), 1.5);
+        cairo_new_path(cr);
+        for (int i = 0; i < 5; ++i) {
+            const double x = w * (0.2 + 0.15 * i);
+            cairo_move_to(cr, x, h * 0.42);
+            cairo_line_to(cr, x, h * 0.6);
+        }
+        cairo_move_to(cr, w * 0.14, h * 0.43);
+        cairo_line_to(cr, w * 0.86, h * 0.43);
+        strokeWith(cr, rgb(30, 30, 34), std::max(2.0, h * 0.03));
+        for (int i = 0; i < 4; ++i) {
+            ellipse(cr, w * (0.2 + 0.2 * i), h * 0.78, h * 0.07, h * 0.07);
+            fillOutlined(cr, rgb(230, 230, 235), 1);
+            cairo_new_path(cr);
+        }
         return;
     }
     if (part == "base") {
@@ -988,6 +1035,26 @@ void appliance(const Ctx& c) {
         cairo_rectangle(cr, w * 0.2, h * 0.08, w * 0.6, h * 0.05);
         source(cr, shade(col, 0.6));
         cairo_fill(cr);
+    } else if (door == "stove") {
+        // A cooker's front: a strip of knobs along the top, the oven door with its window and
+        // handle below.
+        cairo_rectangle(cr, 1.5, 1.5, w - 3, h * 0.18);
+        source(cr, shade(col, 0.8));
+        cairo_fill(cr);
+        for (int i = 0; i < 5; ++i) {
+            ellipse(cr, w * (0.18 + 0.16 * i), h * 0.1, std::min(w, h) * 0.04, std::min(w, h) * 0.04);
+            fillOutlined(cr, rgb(40, 40, 44), 1);
+            cairo_new_path(cr);
+        }
+        roundedRect(cr, w * 0.1, h * 0.26, w * 0.8, h * 0.66, 8);
+        fillOutlined(cr, shade(col, 1.08), 2);
+        cairo_new_path(cr);
+        roundedRect(cr, w * 0.2, h * 0.42, w * 0.6, h * 0.36, 6);
+        fillWith(cr, rgb(50, 40, 40));
+        strokeWith(cr, shade(col, 0.6), 2);
+        roundedRect(cr, w * 0.25, h * 0.3, w * 0.5, h * 0.05, h * 0.025);
+        fillOutlined(cr, rgb(220, 220, 226), 1);
+        cairo_new_path(cr);
     } else if (door == "knobs") {
         for (int i = 0; i < 3; ++i) {
             ellipse(cr, w * (0.3 + 0.2 * i), h * 0.2, std::min(w, h) * 0.05, std::min(w, h) * 0.05);
@@ -1313,6 +1380,25 @@ void book(const Ctx& c) {
     cairo_rectangle(cr, 1.5, 1.5, std::max(3.0, c.w * 0.12), c.h - 3);
     source(cr, shade(col, 0.7));
     cairo_fill(cr);
+    if (c.s.flag("locked")) {
+        // The title plate with the book's name, and a padlock under it.
+        roundedRect(cr, c.w * 0.2, c.h * 0.1, c.w * 0.7, c.h * 0.3, 6);
+        fillOutlined(cr, rgb(255, 246, 220), 2);
+        cairo_new_path(cr);
+        word(c, c.w * 0.23, c.h * 0.12, c.w * 0.64, c.h * 0.26);
+        const double lx = c.w * 0.55, lw = c.w * 0.3, ly = c.h * 0.6, lh = c.h * 0.26;
+        cairo_arc(cr, lx, ly, lw * 0.3, kPi, 2 * kPi);
+        strokeWith(cr, rgb(120, 120, 128), std::max(3.0, lw * 0.12));
+        roundedRect(cr, lx - lw / 2, ly, lw, lh, 5);
+        fillOutlined(cr, rgb(240, 190, 50), 1.5);
+        cairo_new_path(cr);
+        ellipse(cr, lx, ly + lh * 0.4, lw * 0.08, lw * 0.08);
+        source(cr, rgb(70, 50, 30));
+        cairo_fill(cr);
+        cairo_rectangle(cr, lx - lw * 0.03, ly + lh * 0.4, lw * 0.06, lh * 0.35);
+        cairo_fill(cr);
+        return;
+    }
     roundedRect(cr, c.w * 0.25, c.h * 0.2, c.w * 0.6, c.h * 0.6, 4);
     strokeWith(cr, shade(col, 1.5), 2);
     star(cr, c.w * 0.55, c.h * 0.5, std::min(c.w, c.h) * 0.17, std::min(c.w, c.h) * 0.08);
@@ -1457,7 +1543,7 @@ void picture(const Ctx& c) {
     roundedRect(cr, 6, 6, c.w - 12, c.h - 12, 6);
     source(cr, shade(col, 1.6));
     cairo_fill(cr);
-    icon(cr, c.s.text("icon", "star"), c.w / 2, c.h / 2, std::min(c.w, c.h) * 0.6, col);
+    if (!c.s.j.contains("layers")) icon(cr, c.s.text("icon", "star"), c.w / 2, c.h / 2, std::min(c.w, c.h) * 0.6, col);
     word(c, 6, c.h * 0.72, c.w - 12, c.h * 0.25);
 }
 
@@ -1669,6 +1755,40 @@ void ricer(const Ctx& c) {
     }
 }
 
+/// A wooden spoon standing on its bowl: the handle up the frame, the bowl at its foot.
+void spoon(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba wood = mainColour(c, rgb(196, 146, 90));
+    const double w = c.w, h = c.h;
+    roundedRect(cr, w * 0.38, 1.5, w * 0.24, h * 0.78, w * 0.12);
+    fillOutlined(cr, wood, 1.2);
+    cairo_new_path(cr);
+    ellipse(cr, w / 2, h * 0.86, w / 2 - 1.5, h * 0.13 - 1);
+    fillOutlined(cr, shade(wood, 0.95), 1.2);
+    cairo_new_path(cr);
+    ellipse(cr, w / 2, h * 0.86, w * 0.3, h * 0.08);
+    source(cr, shade(wood, 0.8));
+    cairo_fill(cr);
+}
+
+/// A strip of sticky tape: see-through, its short ends torn in small teeth, a faint sheen along it.
+void tape(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(244, 234, 184, 0.8));
+    const double w = c.w, h = c.h, tooth = std::max(2.0, h / 6);
+    cairo_move_to(cr, tooth, 1);
+    cairo_line_to(cr, w - tooth, 1);
+    for (int i = 1; i <= 6; ++i) cairo_line_to(cr, w - ((i % 2) ? 0.5 : tooth), 1 + (h - 2) * i / 6);
+    cairo_line_to(cr, tooth, h - 1);
+    for (int i = 5; i >= 0; --i) cairo_line_to(cr, (i % 2) ? 0.5 : tooth, 1 + (h - 2) * i / 6);
+    cairo_close_path(cr);
+    fillWith(cr, col);
+    strokeWith(cr, shade(withAlpha(col, 0.9), 0.8), 0.8);
+    cairo_rectangle(cr, tooth, h * 0.2, w - 2 * tooth, h * 0.18);
+    source(cr, rgb(255, 255, 255, 0.35));
+    cairo_fill(cr);
+}
+
 /// The timing gauge: a half dial standing on the frame's bottom edge, red at both ends, yellow
 /// between and green in an upright wedge, which is where the tap counts.
 void gauge(const Ctx& c) {
@@ -1699,6 +1819,43 @@ void none(const Ctx&) {}
 
 using Painter = void (*)(const Ctx&);
 
+const std::map<std::string, Painter>& painters();
+
+/// The small scene a picture shows: its style's "layers", each a style of its own drawn in the
+/// part "at" [x, y, width, height] of the frame (fractions of its size), turned by "rotate"
+/// degrees about that part's centre. A layer shows no word but the frame's own, where it says
+/// "showWord"; "icon" draws one of the symbols of the buttons.
+void drawLayers(const Ctx& c) {
+    auto layers = c.s.j.find("layers");
+    if (layers == c.s.j.end() || !layers->is_array()) return;
+    for (const Json& layer : *layers) {
+        const Json at = layer.value("at", Json::array({0, 0, 1, 1}));
+        if (!at.is_array() || at.size() != 4) continue;
+        const double lx = at[0].get<double>() * c.w, ly = at[1].get<double>() * c.h;
+        const double lw = at[2].get<double>() * c.w, lh = at[3].get<double>() * c.h;
+        if (lw < 1 || lh < 1) continue;
+        Json style = layer;
+        style.erase("at");
+        const bool withWord = layer.value("showWord", false);
+        if (withWord) style["word"] = wordOf(c.s.j);
+        else style.erase("word");
+        cairo_save(c.cr);
+        cairo_translate(c.cr, lx + lw / 2, ly + lh / 2);
+        cairo_rotate(c.cr, layer.value("rotate", 0.0) * kPi / 180);
+        cairo_translate(c.cr, -lw / 2, -lh / 2);
+        if (layer.contains("icon") && !layer.contains("kind")) {
+            icon(c.cr, layer.value("icon", std::string("star")), lw / 2, lh / 2, std::min(lw, lh),
+                 parseColour(layer.value("colour", Json()), rgb(90, 70, 60)));
+        } else {
+            auto found = painters().find(layer.value("kind", std::string("box")));
+            if (found != painters().end())
+                found->second(Ctx{c.cr, lw, lh, Style{style}, c.fonts, c.words && withWord});
+        }
+        cairo_new_path(c.cr);
+        cairo_restore(c.cr);
+    }
+}
+
 const std::map<std::string, Painter>& painters() {
     static const std::map<std::string, Painter> table = {
         {"appliance", appliance}, {"arrow", arrow},     {"badge", badge},   {"balloon", balloon}, {"bar", bar},
@@ -1708,7 +1865,7 @@ const std::map<std::string, Painter>& painters() {
              {"greymask", greyMask}, {"hand", hand},   {"heap", heap},
         {"leafy", leafy},         {"line", line},       {"logo", logo},     {"mascot", mascot},   {"mask", mask},
         {"none", none},           {"oval", oval},       {"panel", panel},   {"picture", picture}, {"ricer", ricer}, {"ring", ring},
-        {"scene", scene},         {"star", starKind},   {"stick", stick},   {"tile", tile},
+        {"scene", scene},         {"spoon", spoon},     {"star", starKind},   {"stick", stick},   {"tape", tape},     {"tile", tile},
     };
     return table;
 }
@@ -1802,8 +1959,16 @@ void paintFrame(cairo_t* cr, double x, double y, int width, int height, const Js
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_clip(cr);
     cairo_new_path(cr);
-    const Ctx ctx{cr, double(width), double(height), Style{effective}, fonts, words};
+    double w = width, h = height;
+    if (effective.value("turn", 0) == 90) {
+        // A picture shown turned a quarter to the left: drawn a quarter to the right.
+        cairo_translate(cr, w, 0);
+        cairo_rotate(cr, kPi / 2);
+        std::swap(w, h);
+    }
+    const Ctx ctx{cr, w, h, Style{effective}, fonts, words};
     found->second(ctx);
+    drawLayers(ctx);
     cairo_restore(cr);
 }
 

@@ -121,6 +121,10 @@ public:
 
     /// The box around the living particles.
     Bounds localBounds() const override;
+    /// The particles live in the emitter's own frame, whose origin is where they are born: the
+    /// anchor does not re-centre the cloud on the emitter's position (a falling stream would
+    /// otherwise be drawn half above the spot it pours from, and drift as it grows).
+    bool usesAnchor() const override { return false; }
     bool hitTestLocal(Point) const override { return false; }
     void draw(Canvas& canvas, const DrawState& state) const override;
 

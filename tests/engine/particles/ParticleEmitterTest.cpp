@@ -277,6 +277,23 @@ TEST_F(ParticleEmitterTest, DrawsOneSquarePerParticleOrTheTextureWhenItLoads) {
     EXPECT_FALSE(plain->hitTestLocal({0, 0}));
 }
 
+// Smoke rises from where the emitter stands: every particle is drawn above its position (less
+// its half size and the birth spread), not around it, whatever the anchor.
+TEST_F(ParticleEmitterTest, ParticlesAreDrawnFromTheEmittersPositionNotAroundIt) {
+    auto emitter = newEmitter(nullptr, smokeParameters());
+    emitter->setPosition(100, 200);
+    runtime.advance(900);
+    ASSERT_GT(emitter->particleCount(), 5);
+    const Bounds local = emitter->localBounds();
+    ASSERT_LT(local.yMin, -10) << "the smoke has risen";
+    const Bounds drawn = emitter->contentBounds();
+    EXPECT_NEAR(drawn.yMin, 200 + local.yMin, 1e-9);
+    EXPECT_NEAR(drawn.yMax, 200 + local.yMax, 1e-9);
+    EXPECT_NEAR(drawn.xMin, 100 + local.xMin, 1e-9);
+    const Point origin = emitter->localToContent(0, 0);
+    EXPECT_DOUBLE_EQ(origin.y, 200);
+}
+
 TEST_F(ParticleEmitterTest, RemovedEmitterStopsFollowingTheFrames) {
     auto emitter = newEmitter(nullptr, smokeParameters());
     EXPECT_EQ(frameListeners(), 1u);

@@ -1016,11 +1016,27 @@ void appliance(const Ctx& c) {
         cairo_new_path(cr);
         return;
     }
+    const std::string door = c.s.text("door", "window");
+    if (door == "flap") {
+        // An oven door let down: its inner side seen from above, hanging from the top of the
+        // frame, the handle at its far edge.
+        cairo_move_to(cr, w * 0.04, 1.5);
+        cairo_line_to(cr, w * 0.96, 1.5);
+        cairo_line_to(cr, w - 1.5, h * 0.42);
+        cairo_line_to(cr, 1.5, h * 0.42);
+        cairo_close_path(cr);
+        verticalGradient(cr, 0, h * 0.42, shade(col, 0.8), shade(col, 1.1));
+        cairo_fill_preserve(cr);
+        strokeWith(cr, shade(col, 0.5), 1.5);
+        roundedRect(cr, w * 0.2, h * 0.44, w * 0.6, h * 0.06, h * 0.03);
+        fillOutlined(cr, rgb(220, 220, 226), 1);
+        cairo_new_path(cr);
+        return;
+    }
     roundedRect(cr, 1.5, 1.5, w - 3, h - 3, std::min(w, h) * 0.08);
     verticalGradient(cr, 0, h, shade(col, 1.15), shade(col, 0.85));
     cairo_fill_preserve(cr);
     strokeWith(cr, shade(col, 0.5), 1.5);
-    const std::string door = c.s.text("door", "window");
     if (door == "open") {
         cairo_rectangle(cr, w * 0.08, h * 0.12, w * 0.84, h * 0.62);
         source(cr, rgb(40, 30, 30));
@@ -1029,8 +1045,12 @@ void appliance(const Ctx& c) {
         fillOutlined(cr, shade(col, 0.9));
         cairo_new_path(cr);
     } else if (door == "window" || door == "heat") {
+        // The window: "glass" below 1 lets what is inside show through.
         roundedRect(cr, w * 0.12, h * 0.2, w * 0.76, h * 0.5, 6);
-        fillWith(cr, door == "heat" ? rgb(250, 140, 40) : rgb(60, 50, 50));
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        fillWith(cr, door == "heat" ? rgb(250, 140, 40, c.s.number("glass", 1)) : rgb(60, 50, 50, c.s.number("glass", 1)));
+        cairo_restore(cr);
         strokeWith(cr, shade(col, 0.6), 2);
         cairo_rectangle(cr, w * 0.2, h * 0.08, w * 0.6, h * 0.05);
         source(cr, shade(col, 0.6));

@@ -25,9 +25,9 @@ void GrowingBarHud::buildBarHud(const qv::GameObjectCallbacks& callbacks) {
     insert(2, barGroup);
 }
 
-void GrowingBarHud::startGrowing(std::function<void()> onFull) {
+void GrowingBarHud::startGrowing(std::function<void()> onFull, std::function<void(double)> onValue) {
     std::weak_ptr<GrowingBarHud> weak = std::static_pointer_cast<GrowingBarHud>(shared_from_this());
-    startTimer(Value("growingBar"), 10, Value([weak, onFull](const Args&) {
+    startTimer(Value("growingBar"), 10, Value([weak, onFull, onValue](const Args&) {
                    auto self = weak.lock();
                    if (!self) return Args{};
                    const double next = self->bar->currentPercent + self->growRate;
@@ -38,6 +38,7 @@ void GrowingBarHud::startGrowing(std::function<void()> onFull) {
                        if (full) full();
                    } else {
                        self->bar->setValue(next);
+                       if (onValue) onValue(next);
                    }
                    return Args{};
                }),

@@ -25,8 +25,9 @@ public:
     RecipesData::ResultThresholds resultsForPercentDifference;
     double growRate = 0.5;
 
-    /// Starts "growingBar" from the bar's current value; `onFull` runs once the bar is full.
-    void startGrowing(std::function<void()> onFull);
+    /// Starts "growingBar" from the bar's current value; `onFull` runs once the bar is full and
+    /// `onValue`, when given, with every value the bar shows.
+    void startGrowing(std::function<void()> onFull, std::function<void(double)> onValue = {});
     void stopGrowing();
     /// The points of an entry: -1 for a full bar (no difference) or a difference above failDiff,
     /// 1 up to half of perfectDiff, falling linearly to 0 at failDiff (before the result rule).

@@ -12,6 +12,8 @@
 #include "qvlibrary/QVTouchLocker.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace game {
@@ -248,10 +250,57 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
         if (action == "blender") showInside(thing.img, *held, true);
         loaded.push_back(held);
     } else {
+        // The pan keeps what went in in sight, lying where it was let in (from the body's
+        // centre, where it settles, up to the opening); the mixer's bowl shows its batter.
+        if (thing.img && utensil->insideGroup) {
+            showInside(thing.img, *held, false);
+            thing.img->setPosition(utensil->loadPoint.x, utensil->loadPoint.y);
+        }
         ingredientLatchable = nullptr;
         held->latchable->removeSelf();
     }
     next();
+}
+
+namespace {
+
+/// The colour a loaded thing is drawn in when `done` of its cooking has passed (0 raw, 1 the
+/// bar full): unchanged at first, golden brown towards the goal, dark at the end.
+engine::Color donenessTint(double done) {
+    struct Stop {
+        double at;
+        engine::Color colour;
+    };
+    static const Stop stops[] = {{0.0, {1, 1, 1, 1}}, {0.25, {1, 1, 1, 1}}, {0.8, {0.95f, 0.72f, 0.45f, 1}},
+                                 {1.0, {0.45f, 0.3f, 0.2f, 1}}};
+    done = std::clamp(done, 0.0, 1.0);
+    for (std::size_t i = 1; i < std::size(stops); ++i) {
+        if (done > stops[i].at) continue;
+        const Stop &a = stops[i - 1], &b = stops[i];
+        const float t = float((done - a.at) / (b.at - a.at));
+        auto mix = [t](float x, float y) { return x + (y - x) * t; };
+        return {mix(a.colour.r, b.colour.r), mix(a.colour.g, b.colour.g), mix(a.colour.b, b.colour.b), 1};
+    }
+    return stops[std::size(stops) - 1].colour;
+}
+
+void tintPictures(const engine::DisplayObjectPtr& object, engine::Color tint) {
+    if (auto image = std::dynamic_pointer_cast<engine::Image>(object)) {
+        image->setFillColor(tint);
+    } else if (auto group = std::dynamic_pointer_cast<engine::Group>(object)) {
+        for (const auto& child : group->children()) tintPictures(child, tint);
+    }
+}
+
+} // namespace
+
+void ContentMinigameTurnOff::showDoneness(double done) {
+    // The blender shows its mix by its own pictures; the others brown what they hold.
+    if (action == "blender") return;
+    const engine::Color tint = donenessTint(done);
+    if (utensil && utensil->insideGroup) tintPictures(utensil->insideGroup, tint);
+    for (const auto& piece : loaded)
+        if (piece) tintPictures(piece->img, tint);
 }
 
 void ContentMinigameTurnOff::showInside(const engine::DisplayObjectPtr& picture, LatchableIngredient& thing, bool beneath) {

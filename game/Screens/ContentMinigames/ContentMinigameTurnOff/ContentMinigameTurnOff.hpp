@@ -54,6 +54,8 @@ public:
     LatchableIngredientPtr ingredientLatchable;
     /// The ingredients the fryer and the blender keep.
     std::vector<LatchableIngredientPtr> loaded;
+    /// Draws what is loaded as cooked by `done` (0 raw, 1 when the bar is full).
+    void showDoneness(double done);
     TurnOffHudPtr turnOffHud;
     std::vector<double> results;
 

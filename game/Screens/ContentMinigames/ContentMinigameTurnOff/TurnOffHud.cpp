@@ -76,13 +76,19 @@ void TurnOffHud::turnOnUtensil() {
     sound = cookingSoundOf(action);
     playSoundEffect(sound);
     std::weak_ptr<TurnOffHud> weak = std::static_pointer_cast<TurnOffHud>(shared_from_this());
-    startGrowing([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->stopSound();
-        self->detach();
-        self->grade(std::nullopt);
-    });
+    std::weak_ptr<ContentMinigameTurnOff> cooking = minigame;
+    startGrowing(
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopSound();
+            self->detach();
+            self->grade(std::nullopt);
+        },
+        // What is loaded cooks as the bar rises: done at the goal, burnt when the bar is full.
+        [cooking](double percent) {
+            if (auto game = cooking.lock()) game->showDoneness(percent / 100);
+        });
 }
 
 bool TurnOffHud::onTouch(const TablePtr& event) {

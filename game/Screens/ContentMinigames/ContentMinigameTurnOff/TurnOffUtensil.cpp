@@ -71,6 +71,9 @@ std::shared_ptr<Pan> Pan::new_(const std::string& panType, std::optional<std::st
     pan->recipientAttachment = std::move(recipientAttachment);
     pan->figure = SkeletonFigure::new_(SkeletonSheets::panConfig(panType), {"pancooking"});
     pan->insert(pan->figure);
+    // What was dragged in lies in the pan, drawn over its picture.
+    pan->insideGroup = std::make_shared<engine::Group>();
+    pan->insert(pan->insideGroup);
     if (panType == "fryingpan") pan->particles = oilParticles(*pan, -100);
     pan->addBody(panType);
     return pan;

@@ -1,0 +1,249 @@
+// What the player cooks is seen changing: one step of a minigame is played headless, the drawn
+// frame is taken before the gesture and once its grade word shows, and the pictures of the
+// ingredient's place and of the recipient's place must differ between the two (an egg that stays
+// whole over an empty bowl leaves them alike). A pour is seen as its figure tipping or shaking
+// over the recipient while its stream falls into the recipient's opening. And what waits to
+// be dragged, or rises dipped, is seen: at least half of its picture shows on the drawn frame.
+
+#include "engine/display/Capture.hpp"
+#include "engine/display/Image.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameAssemble/ContentMGAssemble.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameDip/ContentMGDip.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameDip/DipedIngredient.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameHold/HoldHud.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTimingBar/TimingBarPointer.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTurnOff/ContentMinigameTurnOff.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTurnOff/TurnOffHud.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTurnOff/TurnOffUtensil.hpp"
+#include "game/Screens/ContentMinigames/GrowingBar.hpp"
+#include "game/Screens/ContentMinigames/LatchableIngredient.hpp"
+#include "tests/game/Screens/ContentMinigames/MinigameKindsFixture.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+using engine::Bounds;
+using engine::Value;
+namespace rd = game::RecipesData;
+
+/// A drawn frame, as RGBA pixels.
+struct Picture {
+    SDL_Surface* s = nullptr;
+    explicit Picture(const std::string& path) {
+        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(s); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    const Uint8* at(int x, int y) const { return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4; }
+};
+
+/// The share of the pixels of `region` (content units, drawn 1:1) that differ clearly.
+double changedShare(const Picture& a, const Picture& b, const Bounds& region) {
+    if (!a.s || !b.s || a.s->w != b.s->w || a.s->h != b.s->h) return 0;
+    const int x0 = std::max(0, int(std::floor(region.xMin))), x1 = std::min(a.s->w, int(std::ceil(region.xMax)));
+    const int y0 = std::max(0, int(std::floor(region.yMin))), y1 = std::min(a.s->h, int(std::ceil(region.yMax)));
+    int changed = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Uint8 *p = a.at(x, y), *q = b.at(x, y);
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(p[k]) - int(q[k])));
+            changed += d > 48;
+            ++all;
+        }
+    return all ? double(changed) / all : 0;
+}
+
+/// A recipient shows what went in over its rim: its place reaches a little above its picture.
+Bounds withRim(Bounds b) {
+    b.yMin -= 24;
+    return b;
+}
+
+class FoodChangesTest : public gametest::MinigameKindsFixture {
+protected:
+    std::string shot(const std::string& name) {
+        const std::string path = (temp.path() / (name + ".png")).string();
+        EXPECT_TRUE(driver->screenshotTo(path).ok) << name;
+        return path;
+    }
+
+    /// Asserts that both places changed by at least 3 % of their pixels.
+    void expectChanged(const std::string& before, const std::string& after, const Bounds& ingredient,
+                       const Bounds& recipient) {
+        const Picture a(before), b(after);
+        ASSERT_TRUE(a.s && b.s);
+        EXPECT_GT(changedShare(a, b, ingredient), 0.03) << "the ingredient looks the same";
+        EXPECT_GT(changedShare(a, b, recipient), 0.02) << "the recipient looks the same";
+    }
+
+    /// The share of the object's own picture that shows on the drawn frame: the frame with it and
+    /// without it differ where it is seen, over as many pixels as it covers when drawn alone.
+    double visibleShare(engine::DisplayObject& object) {
+        const std::string alone = (temp.path() / "alone.png").string();
+        if (!engine::captureObject(object, alone)) return 0;
+        const Picture own(alone);
+        if (!own.s) return 0;
+        int covered = 0;
+        for (int y = 0; y < own.s->h; ++y)
+            for (int x = 0; x < own.s->w; ++x) covered += own.at(x, y)[3] > 128;
+        const Bounds where = object.contentBounds();
+        const std::string with = shot("with");
+        object.setVisible(false);
+        const std::string without = shot("without");
+        object.setVisible(true);
+        const Picture a(with), b(without);
+        const double changed = changedShare(a, b, where) * std::max(0.0, std::round(where.width()) * std::round(where.height()));
+        return covered ? changed / covered : 0;
+    }
+
+    static rd::MinigameStepPtr timingStep(bool potato) {
+        rd::TimingBarStep timing;
+        timing.pointerLoopDuration = 1000;
+        timing.recipient = "utensil_bowlgreen";
+        timing.ingredient = potato ? rd::TimingIngredient{"MashPotato", "mashpotato"}
+                                   : rd::TimingIngredient{"BreakEgg", "breakegg"};
+        timing.steps = std::vector<Value>(1, Value(true));
+        return std::make_shared<rd::MinigameStep>(potato ? "Mash" : "Eggs", timing);
+    }
+
+    static rd::MinigameStepPtr pourStep(const std::string& type, const std::string& particle,
+                                        const std::string& recipient) {
+        rd::HoldStep hold;
+        hold.recipient = recipient;
+        hold.growRate = 1;
+        hold.resultsForPercentDifference = rd::ResultThresholds{5, 20};
+        rd::HoldEntry entry;
+        entry.typeName = type;
+        entry.particleName = particle;
+        entry.goalPercent = 50;
+        hold.steps = std::vector<rd::HoldEntry>{entry};
+        return std::make_shared<rd::MinigameStep>("Pour", hold);
+    }
+};
+
+TEST_F(FoodChangesTest, ATimingTapBreaksTheEggOrPressesThePotatoIntoTheBowl) {
+    for (bool potato : {false, true}) {
+        SCOPED_TRACE(potato ? "mash potato" : "break egg");
+        auto game = pushKind<game::ContentMGTimingBar>(timingStep(potato));
+        ASSERT_TRUE(game);
+        ASSERT_TRUE(waitUntil([&] { return game->waitingForTap; }, 3000));
+        driver->wait(600); // the ingredient has appeared
+        const Bounds ingredient = game->ingredient->contentBounds(), bowl = withRim(game->recipient->contentBounds());
+        const std::string before = shot("timing-before");
+        game->pointer->cancelAllTransitions();
+        game->pointer->pointer->setRotation(0);
+        driver->tap(240, 120);
+        ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
+        driver->wait(300);
+        expectChanged(before, shot("timing-after"), ingredient, bowl);
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
+TEST_F(FoodChangesTest, WhatIsDraggedIntoThePanLiesInItAndBrowns) {
+    auto fry = pushKind<game::ContentMinigameTurnOff>(turnOffStep("fry", {"drag_egg"}));
+    ASSERT_TRUE(fry && settled([&] { return fry->ingredientLatchable; }));
+    const Bounds spot = fry->ingredientLatchable->latchable->contentBounds();
+    const std::string before = shot("pan-before");
+    ASSERT_TRUE(dragTo([&] { return fry->ingredientLatchable; }, {240, 240},
+                       [&] { return fry->turnOffHud->switchedOn; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return fry->turnOffHud->bar->currentPercent >= 80; }, 5000));
+    driver->tap(240, 160);
+    ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
+    const Picture a(before), b(shot("pan-after"));
+    EXPECT_GT(changedShare(a, b, spot), 0.03) << "the egg is still at its spot";
+    // The egg lies in the pan, seen, and drawn browner than it came.
+    ASSERT_TRUE(fry->utensil->insideGroup);
+    ASSERT_EQ(fry->utensil->insideGroup->numChildren(), 1);
+    auto egg = std::dynamic_pointer_cast<engine::Image>(fry->utensil->insideGroup->child(1));
+    ASSERT_TRUE(egg);
+    EXPECT_GE(visibleShare(*egg), 0.5);
+    EXPECT_LT(egg->fillColor().b, 0.6f) << "the egg has not browned";
+}
+
+TEST_F(FoodChangesTest, AHoldPoursOrShakesIntoTheRecipient) {
+    struct Case {
+        const char* type;
+        const char* particle;
+        const char* recipient;
+    };
+    const Case cases[] = {{"olive", "olive", "utensil_pangray"},
+                          {"seasonings", "salt", "utensil_fryingpan"},
+                          {"grater", "parmesan", "utensil_bowlgreen"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto hold = pushKind<game::ContentMinigameHold>(pourStep(c.type, c.particle, c.recipient));
+        ASSERT_TRUE(hold);
+        ASSERT_TRUE(waitUntil([&] { return hold->holdHud->touchAttached; }, 3000));
+        const Bounds figure = hold->ingredient->contentBounds();
+        const Bounds recipient = withRim(hold->recipient->contentBounds());
+        const std::string before = shot("hold-before");
+        driver->touch("began", 240, 200, 0);
+        ASSERT_TRUE(waitUntil([&] { return hold->holdHud->bar->currentPercent >= 50; }, 5000));
+        // The stream is seen while the finger is down; the grade comes at the lift.
+        const std::string pouring = shot("hold-pouring");
+        driver->touch("ended", 240, 200, 0);
+        ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
+        const Picture a(before), b(pouring);
+        EXPECT_GT(changedShare(a, b, figure), 0.03) << "the figure does not pour";
+        // The stream falls from the figure down into the recipient's opening.
+        const Bounds stream = hold->ingredient->emitter->contentBounds();
+        EXPECT_GE(stream.yMax, recipient.yMin + 24) << "the stream stops short of the recipient";
+        EXPECT_LE(stream.yMin, figure.yMax);
+        EXPECT_GE(stream.xMin, recipient.xMin);
+        EXPECT_LE(stream.xMax, recipient.xMax);
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
+TEST_F(FoodChangesTest, WhatWaitsAtItsSpotAndWhatRisesDippedIsSeen) {
+    {
+        SCOPED_TRACE("add");
+        auto add = pushAdd(addStep(1));
+        ASSERT_TRUE(add && settled(*add));
+        EXPECT_GE(visibleShare(*add->addIngredient->latchable), 0.5);
+        stack->popAllContents();
+        driver->wait(20);
+    }
+    {
+        SCOPED_TRACE("deep-fry");
+        auto fry = pushKind<game::ContentMinigameTurnOff>(turnOffStep("deep-fry", {"drag_mushroom01"}));
+        ASSERT_TRUE(fry && settled([&] { return fry->ingredientLatchable; }));
+        EXPECT_GE(visibleShare(*fry->ingredientLatchable->latchable), 0.5);
+        stack->popAllContents();
+        driver->wait(20);
+    }
+    {
+        SCOPED_TRACE("dip");
+        auto dip = pushKind<game::ContentMGDip>(dipStep(2));
+        ASSERT_TRUE(dip && settled([&] { return dip->dipIngredient; }));
+        EXPECT_GE(visibleShare(*dip->dipIngredient->latchable), 0.5) << "waiting";
+        auto offered = dip->dipIngredient;
+        ASSERT_TRUE(dragTo([&] { return dip->dipIngredient; }, {240, 250}, [&] { return dip->dippedIngredient != nullptr; }));
+        // The dipped piece rises out of the bowl, coated, to stand over it.
+        ASSERT_TRUE(waitUntil([&] { return dip->dippedIngredient && dip->dippedIngredient->y() <= 121; }, 2000));
+        EXPECT_GE(visibleShare(*dip->dippedIngredient), 0.5) << "dipped";
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
+} // namespace

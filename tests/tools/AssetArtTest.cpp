@@ -308,6 +308,34 @@ TEST_F(AssetArtTest, ContainersStandOnTheFloorOfTheirFrameWithWallsAtItsSides) {
     EXPECT_GE(containers, 10);
 }
 
+// Each page of the help slideshow and each kind's picture on the pause screen shows a scene of
+// its own: no two of them are (nearly) the same picture.
+TEST_F(AssetArtTest, NoHelpOrPausePictureIsAnotherOnesTwin) {
+    int sheetsSeen = 0;
+    for (const auto& [png, list] : sheets()) {
+        const Image sheet = Image::load(png);
+        std::vector<const SheetFrame*> pictures;
+        for (const SheetFrame& f : list)
+            if (assetgen::globMatch("tutorial?_?", f.name) || assetgen::globMatch("pausetutorial_*", f.name))
+                pictures.push_back(&f);
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+                const SheetFrame &a = *pictures[i], &b = *pictures[j];
+                if (a.width != b.width || a.height != b.height) continue;
+                int differing = 0;
+                for (int y = 0; y < a.height; ++y)
+                    for (int x = 0; x < a.width; ++x) differing += sheet.at(a.x + x, a.y + y) != sheet.at(b.x + x, b.y + y);
+                EXPECT_GT(differing, a.width * a.height / 10) << a.name << " and " << b.name << " look alike";
+            }
+        const std::string file = png.filename().string();
+        if (file == "ContentTutorial-sheet.png" || file == "ContentPause-sheet.png") {
+            ++sheetsSeen;
+            EXPECT_EQ(pictures.size(), file == "ContentTutorial-sheet.png" ? 8u : 7u) << file;
+        }
+    }
+    EXPECT_EQ(sheetsSeen, 2);
+}
+
 } // namespace
 
 namespace {

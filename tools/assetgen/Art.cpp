@@ -890,10 +890,13 @@ void container(const Ctx& c) {
     verticalGradient(cr, 0, h, shade(col, 1.2), shade(col, 0.8));
     cairo_fill_preserve(cr);
     strokeWith(cr, shade(col, 0.5), 1.5);
-    // The inside, seen over the rim, and the walls' thickness.
+    // The inside, seen over the rim, and the walls' thickness; a see-through inside (a fryer's
+    // front, whose oil shows what fries in it) replaces the body's colour there.
     outline(wall, rim);
     source(cr, inside);
+    if (inside.a < 1) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     if (c.s.j.contains("content")) {
         const double level = c.s.number("level", 0.5);
         cairo_save(cr);

@@ -1058,6 +1058,17 @@ void appliance(const Ctx& c) {
         cairo_rectangle(cr, w * 0.2, h * 0.08, w * 0.6, h * 0.05);
         source(cr, shade(col, 0.6));
         cairo_fill(cr);
+    } else if (door == "fridge") {
+        // A refrigerator: the freezer door above, the larger door below, a handle on each.
+        cairo_move_to(cr, w * 0.06, h * 0.34);
+        cairo_line_to(cr, w * 0.94, h * 0.34);
+        strokeWith(cr, shade(col, 0.6), 2);
+        for (const double y : {0.1, 0.42}) {
+            roundedRect(cr, w * 0.78, h * y, w * 0.07, h * 0.18, w * 0.035);
+            fillOutlined(cr, rgb(190, 190, 198), 1);
+            cairo_new_path(cr);
+        }
+        shine(cr, w * 0.25, h * 0.6, w * 0.06, h * 0.22);
     } else if (door == "stove") {
         // A cooker's front: a strip of knobs along the top, the oven door with its window and
         // handle below.

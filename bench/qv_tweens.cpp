@@ -1,12 +1,20 @@
 // Per-frame cost of the library's tween engine: 10,000 running tweens (x, y and alpha of display
 // objects, endless bounce loops with an eased curve) moved by one frame of the headless runtime.
 // The counter "per_tween_frame" is the cost of one tween in one frame, in seconds.
+// Cancel cost: with 100 to 100,000 tweens running, each is cancelled one by one between frames,
+// in a shuffled order; "per_cancel" is the mean cost of one cancel. Target: flat, the figure at
+// 100,000 no more than twice the one at 100 (printed at the end with the verdict).
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "qvlibrary/QVTransitionImproved.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -40,6 +48,55 @@ void TweensPerFrame(benchmark::State& state) {
 }
 BENCHMARK(TweensPerFrame)->Unit(benchmark::kMicrosecond);
 
+std::map<int, double>& cancelCosts() {
+    static std::map<int, double> costs; // tweens running -> best mean seconds per cancel
+    return costs;
+}
+
+void TweenCancel(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::Runtime runtime;
+    std::vector<std::shared_ptr<engine::Rect>> rects;
+    for (int i = 0; i < count; ++i) rects.push_back(std::make_shared<engine::Rect>(4, 4));
+    std::mt19937 shuffle(7);
+    double best = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<qv::TransitionHandlePtr> tweens;
+        tweens.reserve(rects.size());
+        for (const auto& rect : rects)
+            tweens.push_back(qv::QVTransitionImproved::to(engine::Value(rect),
+                                                          engine::Table::of({{"x", 300}, {"time", 1000}})));
+        runtime.step();
+        std::shuffle(tweens.begin(), tweens.end(), shuffle);
+        state.ResumeTiming();
+        const auto begun = std::chrono::steady_clock::now();
+        for (const auto& tween : tweens)
+            qv::QVTransitionImproved::cancel(tween);
+        const double perCancel =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count() / count;
+        if (best == 0 || perCancel < best) best = perCancel;
+    }
+    cancelCosts()[count] = best;
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_cancel"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(TweenCancel)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto& costs = cancelCosts();
+    if (costs.count(100) && costs.count(100000)) {
+        std::printf("cancel, best mean of the repetitions (target: flat, 100,000 <= 2 x 100):\n");
+        for (const auto& [count, seconds] : costs) std::printf("  %7d tweens: %8.1f ns\n", count, seconds * 1e9);
+        const double ratio = costs.at(100000) / costs.at(100);
+        std::printf("  100,000 / 100 = %.2f (%s)\n", ratio, ratio <= 2 ? "meets the target" : "over the target");
+    }
+    return 0;
+}

@@ -492,15 +492,17 @@ bool curvePoint(const Value& curve, double param, double& x, double& y) {
 
 // ---- registry ------------------------------------------------------------------------------
 
-// The running tweens: their handles and, at the same positions, their records. A tween removed
-// while a frame runs leaves a hole (a null handle over an ended record) that is closed after the
-// pass, so that positions hold while it runs.
+// The running tweens: their handles and, at the same positions, their records, in the order they
+// run. A tween removed leaves a hole (a null handle over an ended record), so a removal costs the
+// same however many tweens run and positions hold while a frame passes over them. Holes are closed
+// after the outermost frame pass, and between passes once they are as many as the tweens left, so
+// that closing them costs a constant share of each removal.
 struct TweenRegistry {
     std::vector<TransitionHandle::Record> records;
     std::vector<TransitionHandlePtr> stack;
     std::vector<TransitionHandlePtr> graveyard; // tweens removed while a frame runs
     int depth = 0;
-    bool holes = false;
+    std::size_t holes = 0;
     Value listener;
     engine::Runtime* listeningOn = nullptr;
 
@@ -521,17 +523,15 @@ struct TweenRegistry {
         if (i == TransitionHandle::kDetached) return;
         h->own_ = records[i];
         h->slot_ = TransitionHandle::kDetached;
+        records[i].setFlag(TransitionHandle::Record::kEnded, true);
+        ++holes;
         if (depth > 0) {
-            records[i].setFlag(TransitionHandle::Record::kEnded, true);
+            // The pass may still be inside this tween's handle: it lives until the pass ends.
             graveyard.push_back(std::move(stack[i]));
-            stack[i] = nullptr;
-            holes = true;
             return;
         }
-        records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
-        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i));
-        for (std::size_t k = i; k < stack.size(); ++k)
-            if (stack[k]) stack[k]->slot_ = k;
+        stack[i] = nullptr;
+        if (holes * 2 >= stack.size()) compact();
     }
 
     // Takes every tween out without ending it.
@@ -546,14 +546,15 @@ struct TweenRegistry {
             for (auto& h : stack)
                 if (h) graveyard.push_back(std::move(h));
             std::fill(stack.begin(), stack.end(), nullptr);
-            holes = true;
+            holes = stack.size();
         } else {
             stack.clear();
             records.clear();
+            holes = 0;
         }
     }
 
-    // Closes the holes a pass left, keeping the order.
+    // Closes the holes, keeping the order.
     void compact() {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < stack.size(); ++i) {
@@ -567,13 +568,13 @@ struct TweenRegistry {
         }
         records.resize(kept);
         stack.resize(kept);
-        holes = false;
+        holes = 0;
     }
 
     // After the outermost pass (also when it ends in an exception).
     void endPass() {
         if (depth > 0) return;
-        if (holes) compact();
+        if (holes > 0) compact();
         graveyard.clear();
     }
 };

@@ -407,6 +407,50 @@ TEST_F(QVTweenTest, TweensStartedAndCancelledByACallbackDuringAFrameLeaveTheOthe
     EXPECT_DOUBLE_EQ(started.back()->x(), 2);
 }
 
+TEST_F(QVTweenTest, TweensCancelledBetweenFramesLeaveTheOthersRunningInTheirOrder) {
+    // Forty tweens; cancelling them one by one between frames (a few, then most, so the running
+    // tweens' storage is both left with gaps and tidied), with new ones started in between. The
+    // others keep moving, in the order they were started, and a cancelled one stays where it was.
+    std::vector<std::shared_ptr<engine::Rect>> rects;
+    std::vector<TransitionHandlePtr> tweens;
+    auto start = [&] {
+        rects.push_back(rect());
+        tweens.push_back(QVTransitionImproved::to(Value(rects.back()), Table::of({{"x", 100}, {"time", 100}})));
+    };
+    for (int i = 0; i < 40; ++i) start();
+    runtime->step();
+    auto expectRunning = [&](const std::vector<int>& running) {
+        std::vector<TransitionHandlePtr> expected;
+        for (int i : running) expected.push_back(tweens[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(QVTransitionImproved::transitionStack(), expected);
+    };
+    std::vector<int> running;
+    for (int i = 0; i < 40; ++i)
+        if (i % 10 != 3) running.push_back(i);
+    for (int i = 3; i < 40; i += 10) QVTransitionImproved::cancel(tweens[static_cast<std::size_t>(i)]);
+    expectRunning(running);
+    start(); // the 41st, last in the order
+    running.push_back(40);
+    runtime->step();
+    EXPECT_DOUBLE_EQ(rects[0]->x(), 20);
+    EXPECT_DOUBLE_EQ(rects[3]->x(), 10);
+    EXPECT_DOUBLE_EQ(rects[40]->x(), 10);
+
+    std::vector<int> kept;
+    for (int i : running)
+        if (i % 4 == 0) kept.push_back(i);
+        else QVTransitionImproved::cancel(tweens[static_cast<std::size_t>(i)]);
+    expectRunning(kept);
+    runtime->step();
+    for (int i = 0; i <= 40; ++i) {
+        const bool moving = std::find(kept.begin(), kept.end(), i) != kept.end();
+        const double expected = moving ? (i == 40 ? 20 : 30) : (i % 10 == 3 ? 10 : 20);
+        EXPECT_DOUBLE_EQ(rects[static_cast<std::size_t>(i)]->x(), expected) << i;
+    }
+    for (int i : kept) QVTransitionImproved::cancel(tweens[static_cast<std::size_t>(i)]);
+    EXPECT_TRUE(QVTransitionImproved::transitionStack().empty());
+}
+
 TEST_F(QVTweenTest, AnEndedTweenKeepsItsLastFieldsAndTheOthersKeepTheirOwn) {
     auto a = rect(), b = rect(), c = rect();
     auto first = QVTransitionImproved::to(Value(a), Table::of({{"x", 100}, {"time", 100}}));

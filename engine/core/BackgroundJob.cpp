@@ -35,21 +35,29 @@ public:
         return *pool;
     }
 
+    // The frame thread hands work over here: it holds the lock only to queue the job, and starts a
+    // worker (when one is wanted) after letting go of it.
     void add(const std::shared_ptr<BackgroundJob>& job) {
+        bool startWorker = false;
         {
             std::lock_guard lock(*mutex_);
             queue_.emplace_back(job);
-            if (threads_ < maxThreads() && idle_ == 0) {
+            if (threads_ < maxThreads_ && idle_ == 0) {
                 ++threads_;
-                std::thread([this] { serve(); }).detach();
+                startWorker = true;
             }
         }
-        wake_->notify_one();
+        if (startWorker)
+            std::thread([this] { serve(); }).detach();
+        else
+            wake_->notify_one();
     }
 
 private:
-    static int maxThreads() {
-        const unsigned cores = std::thread::hardware_concurrency();
+    WorkerPool() : maxThreads_(workersFor(std::thread::hardware_concurrency())) {}
+
+    // Asking for the number of cores reads a system file: done once, when the pool is made.
+    static int workersFor(unsigned cores) {
         // Leave a core to the frame thread; more than four buys little for pictures and sounds.
         return std::clamp(static_cast<int>(cores) - 1, 1, 4);
     }
@@ -93,6 +101,7 @@ private:
     std::condition_variable* wake_ = new std::condition_variable();
     std::condition_variable* quiet_ = new std::condition_variable(); // running_ fell to 0
     std::deque<std::weak_ptr<BackgroundJob>> queue_;
+    const int maxThreads_;
     int threads_ = 0;
     int idle_ = 0;
     int running_ = 0; // workers between taking a job and being done with it

@@ -10,8 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <list>
 #include <map>
+#include <memory>
 #include <set>
+#include <unordered_map>
 #include <utf8.h>
 
 namespace engine {
@@ -22,6 +26,63 @@ const char* const kFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 std::map<std::pair<std::string, int>, TTF_Font*>& fontCache() {
     static std::map<std::pair<std::string, int>, TTF_Font*> cache;
+    return cache;
+}
+
+// The bytes of each font file, read once: a face opened at another size is parsed from memory
+// instead of reading the file again. Kept as long as a font opened from them may be open.
+std::map<std::string, std::shared_ptr<const std::string>>& faceFiles() {
+    static std::map<std::string, std::shared_ptr<const std::string>> files;
+    return files;
+}
+
+// The pixel layouts of recently measured texts (a screen measures the same labels again while it
+// fits them to their boxes, and again when it draws them), the oldest forgotten first.
+class MeasureCache {
+public:
+    struct Key {
+        TTF_Font* font;
+        std::string text;
+        double wrapPixels;
+        bool operator==(const Key&) const = default;
+    };
+
+    const TextLayout* find(const Key& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        order_.splice(order_.begin(), order_, it->second);
+        return &it->second->second;
+    }
+
+    void add(Key key, TextLayout layout) {
+        if (index_.size() >= kCapacity) {
+            index_.erase(order_.back().first);
+            order_.pop_back();
+        }
+        order_.emplace_front(std::move(key), std::move(layout));
+        index_.emplace(order_.front().first, order_.begin());
+    }
+
+    void clear() {
+        index_.clear();
+        order_.clear();
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 512;
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<std::string>()(k.text) ^ (std::hash<const void*>()(k.font) * 31) ^
+                   (std::hash<double>()(k.wrapPixels) * 131);
+        }
+    };
+    using Entry = std::pair<Key, TextLayout>;
+    std::list<Entry> order_; // most recent first
+    std::unordered_map<Key, std::list<Entry>::iterator, Hash> index_;
+};
+
+MeasureCache& measureCache() {
+    static MeasureCache cache;
     return cache;
 }
 
@@ -41,8 +102,22 @@ TTF_Font* openFont(const std::string& file, int pixelSize) {
             std::atexit([] { closeCachedFonts(); });
         }
     }
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font) log::warning("WARNING: could not open font \"" + file + "\": " + TTF_GetError());
+    auto& faces = faceFiles();
+    auto face = faces.find(file);
+    if (face == faces.end()) {
+        files::Result error;
+        auto bytes = files::readFile(file, &error);
+        face = faces.emplace(file, bytes ? std::make_shared<const std::string>(std::move(*bytes)) : nullptr).first;
+    }
+    TTF_Font* font = nullptr;
+    if (face->second) {
+        SDL_RWops* source = SDL_RWFromConstMem(face->second->data(), static_cast<int>(face->second->size()));
+        if (source) font = TTF_OpenFontRW(source, 1, pixelSize);
+    }
+    if (!font) {
+        const std::string reason = face->second ? TTF_GetError() : "the file cannot be read";
+        log::warning("WARNING: could not open font \"" + file + "\": " + reason);
+    }
     cache[key] = font; // a failure is remembered too, so it is reported once
     return font;
 }
@@ -78,7 +153,7 @@ void breakLongWord(TTF_Font* font, const std::string& word, int maxWidth, std::v
 }
 
 // Lays out at a pixel scale; sizes in the result are in pixels.
-TextLayout layoutPixels(TTF_Font* font, const std::string& text, double wrapPixels) {
+TextLayout layoutPixelsAnew(TTF_Font* font, const std::string& text, double wrapPixels) {
     TextLayout out;
     out.lineHeight = TTF_FontLineSkip(font);
     std::size_t start = 0;
@@ -123,6 +198,15 @@ TextLayout layoutPixels(TTF_Font* font, const std::string& text, double wrapPixe
     }
     out.height = out.lineHeight * double(out.lines.size());
     return out;
+}
+
+// The pixel layout of a text, from the recent measures when it was measured lately.
+const TextLayout& layoutPixels(TTF_Font* font, const std::string& text, double wrapPixels) {
+    MeasureCache::Key key{font, text, wrapPixels};
+    auto& cache = measureCache();
+    if (const TextLayout* known = cache.find(key)) return *known;
+    cache.add(key, layoutPixelsAnew(font, text, wrapPixels));
+    return *cache.find(key);
 }
 
 int pixelSizeFor(double fontSize, double scale) {
@@ -393,9 +477,11 @@ DisplayObjectPtr makeText(const TablePtr& params) {
 }
 
 void closeCachedFonts() {
+    measureCache().clear();
     for (auto& [key, font] : fontCache())
         if (font) TTF_CloseFont(font);
     fontCache().clear();
+    faceFiles().clear();
 }
 
 } // namespace engine

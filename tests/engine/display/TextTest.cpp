@@ -112,6 +112,38 @@ TEST_F(TextTest, FontFilesAndFallback) {
     EXPECT_TRUE(warned("nosuchfont"));
 }
 
+TEST_F(TextTest, RepeatedMeasuresAgreeWithFirstOnesAndKeepTheirFontSizeAndWidthApart) {
+    // The same text measured again (from the recent measures) matches its first measure, and a
+    // measure never answers for another font, size or wrap width; after the fonts are closed the
+    // measures are made afresh and agree again.
+    struct Case {
+        const char* font;
+        double size;
+        double wrap;
+    };
+    const Case cases[] = {{kSystemFont, 20, 0},  {kSystemFont, 20, 60}, {kSystemFont, 20.5, 0},
+                          {kSystemFont, 24, 0},  {kSystemFontBold, 20, 0}, {kSystemFontBold, 20, 60}};
+    const std::string label = "Stir the soup gently";
+    std::vector<TextLayout> first;
+    for (const Case& c : cases) first.push_back(measureText(label, c.font, c.size, c.wrap));
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) closeCachedFonts();
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(std::to_string(round) + " " + cases[i].font + " " + std::to_string(cases[i].size) + " " +
+                         std::to_string(cases[i].wrap));
+            const TextLayout again = measureText(label, cases[i].font, cases[i].size, cases[i].wrap);
+            EXPECT_EQ(again.lines, first[i].lines);
+            EXPECT_EQ(again.lineWidths, first[i].lineWidths);
+            EXPECT_DOUBLE_EQ(again.height, first[i].height);
+        }
+    }
+    EXPECT_EQ(first[0].lines.size(), 1u);
+    EXPECT_GT(first[1].lines.size(), 1u);
+    EXPECT_LT(first[0].width, first[3].width);
+    EXPECT_LT(first[0].width, first[4].width);
+    EXPECT_GT(first[5].lines.size(), 1u);
+}
+
 TEST_F(TextTest, TextConstructorIsReplaceable) {
     int calls = 0;
     textConstructor() = [&calls](const TablePtr& params) -> DisplayObjectPtr {

@@ -55,6 +55,7 @@ constexpr const char* kRecordRowSql =
 // what each left to report waits in `results` for the caller's thread, and `resultsWaiting` says
 // so without the lock (set after every result, under the lock; cleared only by the caller's
 // thread just before it takes them all), so a frame with nothing to take never waits for a job.
+// Upkeep of the files (folding their logs in) runs in the same order but is never waited for.
 struct QVTableToDisk::Writer {
     struct Job {
         std::uint64_t id = 0;
@@ -62,6 +63,8 @@ struct QVTableToDisk::Writer {
         std::function<std::vector<std::string>(WriterConnections&)> store;
         /// Run on the caller's thread when the job stored everything.
         std::function<void()> stored;
+        /// Stores nothing: flush() does not wait for it and it reports nothing.
+        bool upkeep = false;
     };
     struct Result {
         std::uint64_t id = 0;
@@ -84,13 +87,15 @@ struct QVTableToDisk::Writer {
     void push(Job job) {
         {
             std::lock_guard lock(mutex);
+            if (!job.upkeep) ++storing;
             jobs.push_back(std::move(job));
         }
         wake.notify_one();
     }
+    /// Waits until every job that stores something is done.
     void waitUntilIdle() {
         std::unique_lock lock(mutex);
-        idle.wait(lock, [this] { return jobs.empty() && !busy; });
+        idle.wait(lock, [this] { return storing == 0; });
     }
     std::vector<Result> takeResults() {
         if (!resultsWaiting.exchange(false, std::memory_order_acquire)) return {};
@@ -107,15 +112,14 @@ private:
             if (jobs.empty()) return;
             Job job = std::move(jobs.front());
             jobs.pop_front();
-            busy = true;
             lock.unlock();
             std::vector<std::string> failures = job.store(connections);
             job.store = nullptr;
             lock.lock();
+            if (job.upkeep) continue;
             results.push_back({job.id, std::move(job.keys), std::move(failures), std::move(job.stored)});
             resultsWaiting.store(true, std::memory_order_release);
-            busy = false;
-            if (jobs.empty()) idle.notify_all();
+            if (--storing == 0) idle.notify_all();
         }
     }
 
@@ -125,7 +129,7 @@ private:
     std::deque<Job> jobs;
     std::vector<Result> results;
     std::atomic<bool> resultsWaiting{false};
-    bool busy = false;
+    int storing = 0; // jobs that store something, queued or running
     bool stopping = false;
     std::thread thread; // last: it starts once everything above is made
 };
@@ -573,6 +577,17 @@ void QVTableToDisk::onSystemEvent(const engine::Value& type) {
     // they save it, until the next frame.
     flush();
     storeAtOnce_ = true;
+    // While the program is away, the writer folds the logs of the files it wrote into them.
+    if (writer_) {
+        Writer::Job upkeep;
+        upkeep.id = ++lastJob_;
+        upkeep.upkeep = true;
+        upkeep.store = [](WriterConnections& connections) {
+            connections.foldLogs();
+            return std::vector<std::string>{};
+        };
+        writer_->push(std::move(upkeep));
+    }
 }
 
 void QVTableToDisk::setIgnoringWrites(bool enabled) {

@@ -144,6 +144,11 @@ void WriterConnections::close(const std::string& path) {
     open_.erase(path);
 }
 
+void WriterConnections::foldLogs() {
+    for (auto& [path, opened] : open_)
+        if (opened->db.isOpen()) opened->db.checkpoint(engine::data::Database::Checkpoint::Passive);
+}
+
 std::vector<std::string> WriterConnections::storeRows(const std::string& path, const std::string& createStatement,
                                                       const std::string& recordClass, const std::string& unit,
                                                       const std::string& sql,

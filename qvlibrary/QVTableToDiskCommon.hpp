@@ -64,6 +64,10 @@ public:
                                  std::string& error);
     /// Closes the file's connection (after a failed job: the next one starts afresh).
     void close(const std::string& path);
+    /// Folds each open file's write-ahead log into the file as far as nobody else is using it
+    /// (a passive checkpoint: it never waits), so the file holds what was stored and the log
+    /// starts over at the next commit.
+    void foldLogs();
 
     /// Runs `sql` (two parameters: the row's name and text) once per row, in one transaction on
     /// the file's connection: every row is stored or none. Answers the failure texts (empty:

@@ -330,6 +330,8 @@ int Database::open(const std::string& path) {
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         files::operationDone();
         sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit);
+        sqlite3_exec(db, limit.c_str(), nullptr, nullptr, nullptr);
     }
     c.db = db;
     c.path = path;
@@ -497,11 +499,12 @@ bool Database::inTransaction() const {
     return connection_->db && !sqlite3_get_autocommit(connection_->db);
 }
 
-int Database::checkpoint() {
+int Database::checkpoint(Checkpoint how) {
     Connection& c = *connection_;
     if (!c.db) return c.fail(SQLITE_MISUSE, "database is not open");
     // The pragma's row tells whether it was kept from finishing (1) besides the result code.
-    Statement statement = prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+    Statement statement =
+        prepare(how == Checkpoint::Passive ? "PRAGMA wal_checkpoint(PASSIVE)" : "PRAGMA wal_checkpoint(TRUNCATE)");
     if (!statement) return c.lastCode;
     TablePtr row = statement.next();
     if (!row) return statement.lastCode() == SQLITE_DONE ? SQLITE_OK : statement.lastCode();

@@ -175,8 +175,10 @@ public:
     /// which also removes both files). A commit survives a crash of the program; a power cut may
     /// lose the last commits but never corrupts the file. Readers do not wait for a writer. A
     /// file whose mode cannot be changed now (busy, read-only, not a database) is opened as it
-    /// is, and its first statement tells what is wrong with it.
+    /// is, and its first statement tells what is wrong with it. A log that was folded in whole is
+    /// cut back to `kLogSizeLimit` bytes when it starts over.
     int open(const std::string& path);
+    static constexpr int kLogSizeLimit = 64 * 1024;
     bool isOpen() const;
     const std::string& path() const;
 
@@ -224,11 +226,20 @@ public:
     int rollback();
     bool inTransaction() const;
 
-    /// Folds the write-ahead log into the database file and empties it (a TRUNCATE checkpoint),
+    /// How far a checkpoint goes (see checkpoint()).
+    enum class Checkpoint {
+        /// Folds in what no reader or writer of another connection is using, never waiting.
+        Passive,
+        /// Folds in everything and empties the log, waiting for others within the busy time-out.
+        Truncate,
+    };
+    /// Folds the write-ahead log into the database file. A TRUNCATE checkpoint also empties it,
     /// so that the file alone holds every commit: before the file is copied or read as bytes.
     /// SQLITE_BUSY when a reader or writer of another connection kept it from finishing (within
-    /// the busy time-out); OK for a database without a log.
-    int checkpoint();
+    /// the busy time-out); OK for a database without a log. A passive one folds in what it can
+    /// at once (for a time the program is idle): the log, kept at most `kLogSizeLimit` bytes
+    /// long, starts over at the next commit once all of it was folded in.
+    int checkpoint(Checkpoint how = Checkpoint::Truncate);
 
 private:
     friend class Statement;

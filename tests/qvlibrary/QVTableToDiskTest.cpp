@@ -784,6 +784,38 @@ TEST_P(QVTableToDiskInTheBackgroundTest, SuspendAndExitLeaveEveryWriteOnDisk) {
     EXPECT_TRUE(hits.empty()) << allHits();
 }
 
+// On "applicationSuspend" and "applicationExit" the writer folds the logs of the database files
+// it wrote into the files: a copy of a file alone (without its log) then holds what was stored
+// before the event (the writer's jobs run in order, so a later write's flush has seen it done).
+TEST_P(QVTableToDiskInTheBackgroundTest, SuspendAndExitFoldTheLogsIntoTheDatabaseFiles) {
+    const std::string file =
+        documentsPath(GetParam() ? QVTableToDisk::getMetadataDatabaseFilename() : std::string("tables.db"));
+    for (const std::string event : {"applicationSuspend", "applicationExit"}) {
+        SCOPED_TRACE(event);
+        const std::string name = event + ".json";
+        auto rowsInACopy = [&](const std::string& copyName) {
+            const std::string copy = documentsPath(copyName);
+            std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+            return rawRows(copy, GetParam() ? "select filename from qvtabletodiskmetadata where filename = '" +
+                                                  name + "'"
+                                            : "select file from tabletodb where file = '" + name + "'")
+                .size();
+        };
+        restart();
+        engine::Runtime runtime;
+        store();
+        ASSERT_TRUE(store().write(Value(doc(1)), name));
+        store().flush();
+        EXPECT_EQ(rowsInACopy("before.db"), 0u) << "the commit is in the log";
+        runtime.injectSystem(event);
+        runtime.step();
+        ASSERT_TRUE(store().write(Value(doc(2)), "later.json"));
+        store().flush();
+        EXPECT_EQ(rowsInACopy("after.db"), 1u);
+    }
+    EXPECT_TRUE(hits.empty()) << allHits();
+}
+
 // The kill guarantee with the writer thread doing the steps: the rewrite of a stored document,
 // and the first write of a name over a document file of an older version (no metadata row yet),
 // which also commits the row.

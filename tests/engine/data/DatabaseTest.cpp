@@ -305,6 +305,38 @@ TEST_F(DatabaseTest, ACheckpointLeavesEveryCommitInTheFileAlone) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("absent.db")));
 }
 
+// A passive checkpoint folds the log in while another connection stays open, without waiting;
+// the log, grown far past its limit by a large commit, is cut back to the limit when it starts
+// over after being folded in whole.
+TEST_F(DatabaseTest, APassiveCheckpointFoldsTheLogInAndTheLogIsCutBackToItsLimit) {
+    Database other;
+    ASSERT_EQ(other.open(db.path()), 0);
+    ASSERT_EQ(other.rows("SELECT * FROM t").size(), 0u);
+    ASSERT_EQ(db.begin(), 0);
+    const std::string big(4000, 'x');
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {big}), 0);
+    ASSERT_EQ(db.commit(), 0);
+    EXPECT_GT(std::filesystem::file_size(db.path() + "-wal"), std::uintmax_t(Database::kLogSizeLimit));
+    EXPECT_EQ(rowsInACopyOf(db.path(), dir.file("before.db")), 0u);
+    ASSERT_EQ(db.checkpoint(Database::Checkpoint::Passive), 0) << db.errorMessage();
+    EXPECT_EQ(rowsInACopyOf(db.path(), dir.file("after.db")), 100u);
+    // The next commit starts the log over.
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"a"}), 0);
+    EXPECT_LE(std::filesystem::file_size(db.path() + "-wal"), std::uintmax_t(Database::kLogSizeLimit));
+    EXPECT_EQ(other.rows("SELECT * FROM t").size(), 101u);
+
+    // A reader inside its transaction: the passive checkpoint does what it can and does not wait.
+    Database reader;
+    ASSERT_EQ(reader.open(db.path()), 0);
+    ASSERT_EQ(reader.exec("BEGIN"), 0);
+    ASSERT_EQ(reader.rows("SELECT * FROM t").size(), 101u);
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"b"}), 0);
+    EXPECT_EQ(db.checkpoint(Database::Checkpoint::Passive), 0);
+    ASSERT_EQ(reader.exec("COMMIT"), 0);
+    EXPECT_EQ(db.checkpoint(Database::Checkpoint::Passive), 0);
+    EXPECT_EQ(rowsInACopyOf(db.path(), dir.file("last.db")), 102u);
+}
+
 /// Commits a row to the database file in a child process that then dies without closing it: the
 /// log is left beside the file with the commit in it, as a crash leaves it.
 void commitAndCrash(const std::string& path, const char* name) {

@@ -1,5 +1,6 @@
 #include "engine/data/Network.hpp"
 
+#include "engine/core/BackgroundJob.hpp"
 #include "engine/core/Events.hpp"
 #include "engine/core/Log.hpp"
 
@@ -13,8 +14,12 @@
 #include <curl/curl.h>
 #include <exception>
 #include <filesystem>
+#include <arpa/inet.h>
 #include <mutex>
+#include <netdb.h>
+#include <optional>
 #include <strings.h>
+#include <sys/socket.h>
 
 namespace engine::data {
 
@@ -79,12 +84,80 @@ bool isSafeRelativeName(const std::string& name) {
     return p.has_filename();
 }
 
+/// The host of an address and its port, when the host is a name to look up (not a numeric
+/// address, which needs no look-up).
+struct HostToResolve {
+    std::string host;
+    std::string port;
+};
+
+std::optional<HostToResolve> hostToResolve(const std::string& url) {
+    CURLU* u = curl_url();
+    std::optional<HostToResolve> found;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && host && port) {
+            std::string name = host;
+            unsigned char numeric[sizeof(in6_addr)];
+            const bool isNumber = name.front() == '[' || inet_pton(AF_INET, name.c_str(), numeric) == 1;
+            if (!name.empty() && !isNumber) found = HostToResolve{name, port};
+        }
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return found;
+}
+
 } // namespace
+
+/// A host name looked up off the frame thread: curl would otherwise start (and join) a thread of
+/// its own for each look-up inside update(). What was found is handed to curl as the host's
+/// addresses; when nothing was found curl looks the name up itself and reports its own failure.
+struct Network::Resolution {
+    HostToResolve target;
+    std::string entry; // "host:port:address,address", or empty
+
+    explicit Resolution(HostToResolve t) : target(std::move(t)) {}
+
+    void lookUp() {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        if (getaddrinfo(target.host.c_str(), target.port.c_str(), &hints, &found) != 0) return;
+        std::vector<std::string> addresses;
+        for (addrinfo* a = found; a; a = a->ai_next) {
+            char text[INET6_ADDRSTRLEN] = {};
+            const void* where = nullptr;
+            if (a->ai_family == AF_INET)
+                where = &reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr;
+            else if (a->ai_family == AF_INET6)
+                where = &reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr;
+            if (!where || !inet_ntop(a->ai_family, where, text, sizeof text)) continue;
+            std::string address = a->ai_family == AF_INET6 ? "[" + std::string(text) + "]" : std::string(text);
+            if (std::find(addresses.begin(), addresses.end(), address) == addresses.end())
+                addresses.push_back(std::move(address));
+        }
+        freeaddrinfo(found);
+        if (addresses.empty()) return;
+        std::string line = target.host + ":" + target.port + ":";
+        for (std::size_t i = 0; i < addresses.size(); ++i)
+            line += (i ? "," : "") + addresses[i];
+        entry = std::move(line);
+    }
+};
 
 struct Network::Transfer {
     RequestId id = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    /// The host's look-up, while it runs; the transfer joins curl once it is done.
+    std::shared_ptr<Resolution> resolution;
+    BackgroundJobPtr lookUp;
+    curl_slist* resolved = nullptr;
     Value listener;
     std::string url;
     bool progress = false;
@@ -330,15 +403,35 @@ RequestId Network::start(const std::string& url, const std::string& method, cons
     }
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
 
-    CURLMcode added = curl_multi_add_handle(asMulti(multi_), e);
-    if (added != CURLM_OK) {
-        std::string reason = curl_multi_strerror(added);
-        remove(*t);
-        fail(id, url, listener, reason);
+    if (auto host = hostToResolve(url)) {
+        // The look-up runs on a worker and shares what it fills in, so a request cancelled
+        // meanwhile just lets go of it (never waiting for it).
+        t->resolution = std::make_shared<Resolution>(std::move(*host));
+        t->lookUp = std::make_shared<BackgroundJob>([r = t->resolution] { r->lookUp(); });
+        BackgroundJob::start(t->lookUp);
+        transfers_[id] = std::move(t);
         return id;
     }
+    if (!join(*t)) return id;
     transfers_[id] = std::move(t);
     return id;
+}
+
+bool Network::join(Transfer& t) {
+    if (t.resolution) {
+        if (!t.resolution->entry.empty()) {
+            t.resolved = curl_slist_append(nullptr, t.resolution->entry.c_str());
+            curl_easy_setopt(t.easy, CURLOPT_RESOLVE, t.resolved);
+        }
+        t.resolution.reset();
+        t.lookUp.reset();
+    }
+    CURLMcode added = curl_multi_add_handle(asMulti(multi_), t.easy);
+    if (added == CURLM_OK) return true;
+    std::string reason = curl_multi_strerror(added);
+    remove(t);
+    fail(t.id, t.url, t.listener, reason);
+    return false;
 }
 
 void Network::remove(Transfer& t) {
@@ -349,6 +442,10 @@ void Network::remove(Transfer& t) {
     }
     curl_slist_free_all(t.headers);
     t.headers = nullptr;
+    curl_slist_free_all(t.resolved);
+    t.resolved = nullptr;
+    t.resolution.reset();
+    t.lookUp.reset();
     if (t.file) {
         std::fclose(t.file);
         t.file = nullptr;
@@ -398,6 +495,16 @@ void Network::update(int waitMilliseconds) {
     }
     failures_.clear();
 
+    // Transfers whose host was looked up join curl now; one that curl refuses is reported in the
+    // next update, as one refused when it started.
+    for (auto it = transfers_.begin(); it != transfers_.end();) {
+        Transfer& t = *it->second;
+        if (t.lookUp && t.lookUp->done() && !join(t)) {
+            it = transfers_.erase(it);
+            continue;
+        }
+        ++it;
+    }
     if (!transfers_.empty()) {
         int running = 0;
         curl_multi_perform(asMulti(multi_), &running);

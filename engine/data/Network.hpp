@@ -22,6 +22,8 @@
 // always the last event of a request. A cancelled request gets no further event.
 //
 // Only http and https addresses are fetched (redirects included); certificates are verified.
+// A request's host name is looked up on a worker thread (engine::BackgroundJob); the transfer
+// starts in the first update() after the answer.
 
 #include "engine/core/Value.hpp"
 #include "engine/files/Files.hpp"
@@ -78,6 +80,7 @@ public:
 
 private:
     struct Transfer;
+    struct Resolution;
     struct Pending;
     struct Event;
 
@@ -85,6 +88,9 @@ private:
                     const TablePtr& params, const std::string* filename, files::Folder folder);
     void fail(RequestId id, const std::string& url, const Value& listener, std::string reason);
     void remove(Transfer& transfer);
+    /// Hands the transfer to curl (with its host's addresses when they were looked up); false,
+    /// with the failure noted, when curl refuses it.
+    bool join(Transfer& transfer);
 
     void* multi_ = nullptr; // CURLM*
     RequestId nextId_ = 1;

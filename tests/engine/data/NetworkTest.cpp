@@ -286,6 +286,26 @@ TEST_F(NetworkTest, ADownloadNameMustStayInsideItsFolder) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+// A host given by name is looked up away from update(): the request is answered as one to the
+// numeric address, and one cancelled while its name is looked up hears nothing.
+TEST_F(NetworkTest, AHostNameIsLookedUpAndARequestCancelledMeanwhileHearsNothing) {
+    std::string byName = server.url("/hello");
+    const std::string numeric = "127.0.0.1";
+    ASSERT_NE(byName.find(numeric), std::string::npos);
+    byName.replace(byName.find(numeric), numeric.size(), "localhost");
+    Recorder answered, cancelled;
+    net.request(byName, "GET", answered.listener());
+    const RequestId dropped = net.request(byName, "GET", cancelled.listener());
+    EXPECT_TRUE(net.cancel(dropped));
+    ASSERT_TRUE(driveUntilEnded(answered));
+    EXPECT_EQ(answered.events.back()->get("isError"), Value(false));
+    EXPECT_EQ(answered.events.back()->get("response"), Value("hello world"));
+    EXPECT_EQ(answered.events.back()->get("url"), Value(byName));
+    EXPECT_TRUE(cancelled.events.empty());
+    EXPECT_EQ(net.activeCount(), 0u);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(NetworkTest, ACancelledRequestCallsNothingMore) {
     Recorder r;
     RequestId id = net.request(server.url("/hold"), "GET", r.listener(), Table::of({{"progress", true}}));

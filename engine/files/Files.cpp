@@ -1,5 +1,6 @@
 #include "engine/files/Files.hpp"
 
+#include "engine/core/BackgroundJob.hpp"
 #include "engine/files/FileIdentity.hpp"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,6 +257,27 @@ std::vector<std::string> listDirectory(const std::string& path) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void prefetchFolder(const std::string& path) {
+    // Once a folder per program: the system keeps what it read. The jobs are kept too, since a
+    // worker skips a job nobody holds any more.
+    static std::map<std::string, BackgroundJobPtr> jobs;
+    if (jobs.count(path)) return;
+    auto& job = jobs[path];
+    job = std::make_shared<BackgroundJob>([path] {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code typeError;
+            if (!it->is_regular_file(typeError)) continue;
+            const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+            ::close(fd);
+        }
+    });
+    BackgroundJob::start(job);
 }
 
 } // namespace engine::files

@@ -60,6 +60,10 @@ bool isDirectory(const std::string& path);
 Result makeDirectories(const std::string& path);
 /// The names (not paths) in a folder, sorted; empty when it cannot be listed.
 std::vector<std::string> listDirectory(const std::string& path);
+/// Has the system read every file under the folder into its cache, from a worker thread, so that
+/// reading them later (pictures, sounds, scripts as screens open) finds them in memory instead of
+/// waiting for the storage. Returns at once; a folder that cannot be walked is skipped.
+void prefetchFolder(const std::string& path);
 
 // Fault injection for tests. When a hook is set, every step that changes stored data calls it
 // right after the step is done: a file created, written, synced, closed, renamed or removed

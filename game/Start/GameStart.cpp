@@ -3,6 +3,7 @@
 #include "engine/data/Socket.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/files/Files.hpp"
 #include "engine/services/System.hpp"
 #include "game/assets/AssetCatalogue.hpp"
 #include "game/BuildSettings.hpp"
@@ -90,6 +91,8 @@ void registerGameModules(qv::ModuleRegistry& registry) {
 }
 
 void startGame(engine::Runtime& runtime) {
+    // The first screens read many pictures and sounds: the system reads them ahead meanwhile.
+    engine::files::prefetchFolder(engine::files::folderPath(engine::files::Folder::Resource));
     registerGameModules(qv::ModuleRegistry::shared());
     // The constants, the engine settings and the library wiring (configQV, QVStore,
     // QVRequireConfig) hold before the library's modules load; the store choice follows the flags.

@@ -1,29 +1,41 @@
 // Frame-thread time of the screen changes along the demo's path: a new player's first recipe from
 // the start-up to the results page and back to the book (the program's built-in demo, played
-// headless as `--demo` plays it, without its screenshots). Each frame's cost is the frame thread's
-// CPU time from one "enterFrame" to the next, so it holds everything the frame did: input, timers,
-// transitions, building and starting screens, loading their sounds and pictures.
+// headless as `--demo` plays it, without its screenshots and checks), then the book's recipe
+// played once more (the "repeat" pass: the same screens, opened a second time).
+//
+// It is played as the program plays it: the store's writer thread on, and every frame drawn (the
+// headless picture), once on a device (the SQLite store) and once in the simulator (JSON files),
+// each in a fresh child process. A frame's cost is the frame thread's wall time from one
+// "enterFrame" to the next, drawing included, less the time the thread stood ready in the run
+// queue (the kernel's count, /proc/thread-self/schedstat): what is left is the frame's work and
+// every wait for a lock, a disk read or another thread. Its CPU time is shown beside it.
 //
 // Frames are grouped by the screen change that the last tap started (the program's first frame,
 // then "title" for the title screen shown behind the loading screen); the worst frame of each group
-// is printed with its frame number. Target: no frame of a screen change over 16.7 ms (the
-// program's first frame is the start-up, not a screen change, and is shown apart). The run is a cold one (nothing loaded yet, as on a player's
-// first start). The game's start leaves its modules and services in the process, so a program
-// plays the path once: run it several times for a median.
+// is printed with its frame number. Target: no frame of a screen change over 16.7 ms, the first
+// time included (the program's first frame is the start-up, not a screen change, and is shown
+// apart). The machine's load shows in the figures: run the program several times for a median.
 
+#include "engine/display/Renderer.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/platform/HeadlessDriver.hpp"
 #include "engine/platform/Scenario.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
+#include "engine/services/Device.hpp"
 #include "game/Start/GameStart.hpp"
 #include "game/config.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <map>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,103 +44,203 @@ namespace {
 
 constexpr double kTargetMs = 16.7;
 constexpr const char* kProgramStart = "program start";
+// The repeat pass plays the demo again from this command on.
+constexpr const char* kRepeatFrom = "Fried Egg";
 
-double threadCpuMs() {
+double nowMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+/// Milliseconds this thread has stood ready to run without running (the run queue).
+double runQueueMs() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    unsigned long long onCpu = 0, waiting = 0;
+    stat >> onCpu >> waiting;
+    return static_cast<double>(waiting) / 1e6;
+}
+
+struct Sample {
+    double wall = 0, queue = 0, cpu = 0;
+    static Sample now() { return {nowMs(CLOCK_MONOTONIC), runQueueMs(), nowMs(CLOCK_THREAD_CPUTIME_ID)}; }
+};
+
 struct Worst {
-    double ms = 0;
-    std::uint64_t frame = 0;
+    double ms = 0;    // wall less run queue
+    double cpuMs = 0; // of that frame
+    unsigned long long frame = 0;
     int frames = 0;
     double totalMs = 0;
 };
 
-/// Plays the demo once on a fresh data folder; gives the worst frame of each screen change, in
-/// the order the changes happened.
-std::vector<std::pair<std::string, Worst>> playDemo() {
-    const auto data = std::filesystem::temp_directory_path() / "pottlebrook-bench-screen-changes";
+struct Change {
+    std::string pass; // "first" or "repeat"
+    std::string name;
+    Worst worst;
+};
+
+std::string describe(const engine::platform::ScenarioCommand& command) {
+    using engine::platform::ScenarioOp;
+    if (command.op == ScenarioOp::TapText) return "tap \"" + command.text + "\"";
+    return "tap at " + std::to_string(int(command.numbers[0])) + ", " + std::to_string(int(command.numbers[1]));
+}
+
+/// Plays the demo and the repeat pass on a fresh data folder, in this process; gives the worst
+/// frame of each screen change, in the order the changes happened.
+std::vector<Change> playDemo(bool simulator) {
+    const auto data = std::filesystem::temp_directory_path() /
+                      ("pottlebrook-bench-screen-changes-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     game::loadConfig();
     engine::files::configure({POTTLEBROOK_RESOURCE_DIR, data.string()});
+    engine::device::DeviceSettings facts = engine::device::settings();
+    facts.simulator = simulator;
+    engine::device::configure(facts);
+    qv::QVTableToDisk::setWritingInBackground(true);
 
     const auto app = game::gameApp();
     auto parsed = engine::platform::parseScenario(app.demoScenario);
 
-    // The first frame is the program's start (the library, the managers, the loading screen);
-    // the title screen comes behind the loading screen, so the frames after it are "title".
-    std::vector<std::pair<std::string, Worst>> changes;
-    changes.push_back({kProgramStart, {}});
-    double last = -1;
-    std::uint64_t frameNumber = 0;
+    std::vector<Change> changes;
+    std::string pass = "first";
+    changes.push_back({pass, kProgramStart, {}});
+    Sample last;
+    unsigned long long frameNumber = 0;
     engine::platform::HeadlessDriver driver;
-    auto measure = [&]() {
-        const double now = threadCpuMs();
+    auto measure = [&](engine::Runtime& runtime) {
+        // The frame before this one is drawn first, as the window draws it at its end.
+        driver.renderer().render(runtime);
+        const Sample now = Sample::now();
         ++frameNumber;
-        if (frameNumber == 2) changes.push_back({"title", {}});
-        if (last >= 0) {
-            Worst& w = changes.back().second;
-            const double ms = now - last;
-            ++w.frames;
-            w.totalMs += ms;
-            if (ms > w.ms) {
-                w.ms = ms;
-                w.frame = frameNumber;
-            }
+        if (frameNumber == 2) changes.push_back({pass, "title", {}});
+        Worst& w = changes.back().worst;
+        const double ms = (now.wall - last.wall) - (now.queue - last.queue);
+        ++w.frames;
+        w.totalMs += ms;
+        if (ms > w.ms) {
+            w.ms = ms;
+            w.cpuMs = now.cpu - last.cpu;
+            w.frame = frameNumber;
         }
-        last = threadCpuMs();
+        last = Sample::now();
     };
-    last = threadCpuMs();
+    last = Sample::now();
     driver.start([&](engine::Runtime& runtime) {
         runtime.addEventListener("enterFrame", engine::Value([&](const engine::Args&) {
-                                     measure();
+                                     measure(runtime);
                                      return engine::Args{};
                                  }));
         app.firstStage(runtime);
     });
-    std::ostringstream out, err;
-    for (const auto& command : parsed.commands) {
-        if (command.op == engine::platform::ScenarioOp::Screenshot) continue;
-        using engine::platform::ScenarioOp;
-        if (command.op == ScenarioOp::Tap || command.op == ScenarioOp::TapText) {
-            changes.push_back({command.op == ScenarioOp::TapText
-                                   ? "tap \"" + command.text + "\""
-                                   : "tap at " + std::to_string(int(command.numbers[0])) + ", " +
-                                         std::to_string(int(command.numbers[1])),
-                               {}});
+    using engine::platform::ScenarioOp;
+    auto play = [&](std::vector<engine::platform::ScenarioCommand>::const_iterator from) {
+        std::ostringstream out, err;
+        for (auto it = from; it != parsed.commands.end(); ++it) {
+            const auto& command = *it;
+            if (command.op == ScenarioOp::Screenshot || command.op == ScenarioOp::Expect) continue;
+            if (command.op == ScenarioOp::Tap || command.op == ScenarioOp::TapText)
+                changes.push_back({pass, describe(command), {}});
+            if (engine::platform::runScenario(driver, {command}, "demo", out, err) != 0) {
+                std::fprintf(stderr, "the demo failed: %s\n", err.str().c_str());
+                return false;
+            }
         }
-        if (engine::platform::runScenario(driver, {command}, "demo", out, err) != 0) {
-            std::fprintf(stderr, "the demo failed: %s\n", err.str().c_str());
-            break;
-        }
+        return true;
+    };
+    if (play(parsed.commands.begin())) {
+        auto repeat = std::find_if(parsed.commands.begin(), parsed.commands.end(), [](const auto& c) {
+            return c.op == ScenarioOp::TapText && c.text == kRepeatFrom;
+        });
+        pass = "repeat";
+        if (repeat != parsed.commands.end()) play(repeat);
     }
     driver.runtime().injectSystem("applicationExit");
+    std::filesystem::remove_all(data);
+    return changes;
+}
+
+/// Plays in a child process (a fresh program) and reads back its table.
+std::vector<Change> playInAChild(bool simulator) {
+    int channel[2];
+    if (::pipe(channel) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        std::string text;
+        for (const auto& c : playDemo(simulator)) {
+            char line[512];
+            std::snprintf(line, sizeof line, "%s\t%.3f\t%.3f\t%llu\t%d\t%.3f\t%s\n", c.pass.c_str(), c.worst.ms,
+                          c.worst.cpuMs, c.worst.frame, c.worst.frames, c.worst.totalMs, c.name.c_str());
+            text += line;
+        }
+        for (std::size_t at = 0; at < text.size();) {
+            const ssize_t n = ::write(channel[1], text.data() + at, text.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    std::vector<Change> changes;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        Change c;
+        char pass[16] = {}, name[400] = {};
+        if (std::sscanf(line.c_str(), "%15[^\t]\t%lf\t%lf\t%llu\t%d\t%lf\t%399[^\n]", pass, &c.worst.ms,
+                        &c.worst.cpuMs, &c.worst.frame, &c.worst.frames, &c.worst.totalMs, name) == 7) {
+            c.pass = pass;
+            c.name = name;
+            changes.push_back(c);
+        }
+    }
     return changes;
 }
 
 void DemoScreenChanges(benchmark::State& state) {
+    const bool simulator = state.range(0) == 1;
+    const char* mode = simulator ? "simulator" : "device";
     for (auto _ : state) {
-        auto changes = playDemo();
-        double worst = 0;
-        std::string worstName;
-        std::printf("worst frame of each screen change (target %.1f ms)\n", kTargetMs);
-        for (const auto& [name, w] : changes) {
-            std::printf("  %-22s %7.2f ms at frame %5llu  (%4d frames, %7.2f ms in all)\n", name.c_str(), w.ms,
-                        static_cast<unsigned long long>(w.frame), w.frames, w.totalMs);
-            if (name != kProgramStart && w.ms > worst) {
-                worst = w.ms;
-                worstName = name;
-            }
+        const auto changes = playInAChild(simulator);
+        if (changes.empty()) {
+            state.SkipWithError("the demo did not run");
+            return;
         }
-        std::printf("  worst of the screen changes: %.2f ms after %s (%s)\n", worst, worstName.c_str(),
-                    worst <= kTargetMs ? "meets the target" : "over the target");
-        state.counters["worst_frame_ms"] = worst;
+        std::printf("%s: worst frame of each screen change, wall time less run-queue wait, drawing included "
+                    "(target %.1f ms)\n",
+                    mode, kTargetMs);
+        struct Verdict {
+            double ms = 0;
+            std::string name;
+        } worst[2];
+        for (const auto& c : changes) {
+            const Worst& w = c.worst;
+            std::printf("  %-6s %-22s %7.2f ms (CPU %6.2f) at frame %5llu  (%4d frames, %8.2f ms in all)\n",
+                        c.pass.c_str(), c.name.c_str(), w.ms, w.cpuMs, w.frame, w.frames, w.totalMs);
+            Verdict& v = worst[c.pass == "repeat" ? 1 : 0];
+            if (c.name != kProgramStart && w.ms > v.ms) v = {w.ms, c.name + " (frame " + std::to_string(w.frame) + ")"};
+        }
+        for (int i = 0; i < 2; ++i)
+            std::printf("  %s, worst of the %s screen changes: %.2f ms after %s (%s)\n", mode,
+                        i == 0 ? "first-time" : "repeated", worst[i].ms, worst[i].name.c_str(),
+                        worst[i].ms <= kTargetMs ? "meets the target" : "over the target");
+        state.counters["worst_first_ms"] = worst[0].ms;
+        state.counters["worst_repeat_ms"] = worst[1].ms;
+        state.counters["target_ms"] = kTargetMs;
+        state.SetLabel(mode);
     }
 }
-BENCHMARK(DemoScreenChanges)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DemoScreenChanges)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

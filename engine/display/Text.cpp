@@ -95,10 +95,13 @@ TTF_Font* openFont(const std::string& file, int pixelSize) {
             log::warning(std::string("WARNING: text: SDL_ttf could not start: ") + TTF_GetError());
             return nullptr;
         }
-        // Fonts live as long as the program; close them at its end so nothing is left open.
+        // Fonts live as long as the program; close them at its end so nothing is left open. The
+        // caches are made first, so that they are still there when the handler runs.
         static bool registered = false;
         if (!registered) {
             registered = true;
+            faceFiles();
+            measureCache();
             std::atexit([] { closeCachedFonts(); });
         }
     }

@@ -98,6 +98,10 @@ void Audio::loseDeviceInForkedChild() {
 struct Audio::Channel {
     int number = 0;
     bool active = false;
+    // Played while its sound was still decoding: the sound starts (and its times count) from the
+    // first update that finds it decoded.
+    bool waiting = false;
+    double waitingSince = 0;
     bool paused = false;
     AudioHandlePtr handle;
     Value onComplete;
@@ -449,9 +453,30 @@ PlayResult Audio::play(const AudioHandlePtr& handle, const PlayOptions& options)
         c.fadeStart = now_;
         c.fadeTime = options.fadeIn;
     }
+    c.waiting = !handle->isDecoded();
+    c.waitingSince = now_;
     applyVolume(channel);
-    startMixer(channel, c.loops);
+    if (!c.waiting) startMixer(channel, c.loops);
     return {channel, channel};
+}
+
+void Audio::shiftTimes(Channel& c, double by) {
+    c.segmentStart += by;
+    c.waitingSince += by;
+    if (c.stopAt != kForever) c.stopAt += by;
+    if (c.fading) c.fadeStart += by;
+}
+
+void Audio::startDecoded(int channel) {
+    Channel& c = ch(channel);
+    c.waiting = false;
+    // Its times start now, as if it had been paused until now.
+    shiftTimes(c, now_ - c.waitingSince);
+    const double pitch = c.pitch;
+    c.pitch = 1;
+    startMixer(channel, c.loops);
+    applyVolume(channel);
+    if (pitch != 1) setPitch(channel, pitch);
 }
 
 void Audio::finish(int channel, bool completed) {
@@ -468,6 +493,7 @@ void Audio::finish(int channel, bool completed) {
     if (c.fading && c.stopAfterFade) c.volume = c.volumeBeforeFadeOut;
     c.active = false;
     c.paused = false;
+    c.waiting = false;
     c.handle.reset();
     c.onComplete = Value();
     c.fading = false;
@@ -511,11 +537,8 @@ int Audio::resume(int channel) {
     for (int n = 1; n <= totalChannels(); ++n) {
         Channel& c = ch(n);
         if ((channel == 0 || channel == n) && c.active && c.paused) {
-            const double pausedFor = now_ - c.pausedAt;
             c.paused = false;
-            c.segmentStart += pausedFor;
-            if (c.stopAt != kForever) c.stopAt += pausedFor;
-            if (c.fading) c.fadeStart += pausedFor;
+            shiftTimes(c, now_ - c.pausedAt);
             if (device_) Mix_Resume(n - 1);
             ++count;
         }
@@ -526,6 +549,7 @@ int Audio::resume(int channel) {
 bool Audio::rewindChannel(int channel) {
     if (!valid(channel) || !ch(channel).active) return false;
     Channel& c = ch(channel);
+    if (c.waiting) return true; // not started yet: it starts from its beginning anyway
     const bool wasPaused = c.paused;
     const double pitch = c.pitch;
     halt(channel);
@@ -686,6 +710,11 @@ bool Audio::setPitch(int source, double pitch) {
     if (!valid(source) || !ch(source).active) return false;
     Channel& c = ch(source);
     pitch = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0;
+    if (c.waiting) {
+        // Applied when the sound starts.
+        c.pitch = pitch;
+        return true;
+    }
     const double content = c.contentAt(now_);
     c.contentAtSegment = content;
     c.segmentStart = c.paused ? c.pausedAt : now_;
@@ -795,6 +824,14 @@ void Audio::update(double nowMs) {
     for (int n = 1; n <= totalChannels(); ++n) {
         Channel& c = ch(n);
         if (!c.active || c.paused) continue;
+        if (c.waiting) {
+            if (c.fading && c.stopAfterFade && c.fadeTime <= 0) {
+                finish(n, false);
+                continue;
+            }
+            if (!c.handle->isDecoded()) continue;
+            startDecoded(n);
+        }
         if (c.fading) {
             if (c.fadeTime <= 0 || now_ >= c.fadeStart + c.fadeTime) {
                 c.volume = c.fadeTo;

@@ -122,9 +122,11 @@ public:
     /// like a sound.
     AudioHandlePtr loadStream(const std::string& path);
     /// As loadSound or loadStream, but the file is decoded on a worker thread: the handle comes
-    /// back at once (nullptr only for a missing file), and whatever needs the samples or the
-    /// length (play, duration) waits for them, or decodes them itself when no worker has begun.
-    /// A file that turns out unreadable is reported then and plays as a sound of no length.
+    /// back at once (nullptr only for a missing file). Played before it is decoded, the sound
+    /// starts at the first update() that finds it decoded, its times (length limit, fade) counted
+    /// from then, so the caller never waits; what asks for the length (duration) waits for it, or
+    /// decodes it itself when no worker has begun. A file that turns out unreadable is reported
+    /// when it starts and plays as a sound of no length.
     AudioHandlePtr loadInBackground(const std::string& path, bool stream);
     /// Stops every channel playing it (their listeners get completed = false) and frees it.
     void dispose(const AudioHandlePtr& handle);
@@ -190,6 +192,10 @@ private:
     Channel& ch(int channel) { return *channels_[static_cast<std::size_t>(channel - 1)]; }
     const Channel& ch(int channel) const { return *channels_[static_cast<std::size_t>(channel - 1)]; }
     void startMixer(int channel, int loops);
+    /// Moves the channel's times (its sound's start, its end, its fade) later.
+    static void shiftTimes(Channel& c, double by);
+    /// Starts a channel whose sound was still decoding when it was played, now that it is decoded.
+    void startDecoded(int channel);
     void halt(int channel);
     void finish(int channel, bool completed);
     void applyVolume(int channel);

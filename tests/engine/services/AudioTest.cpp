@@ -1,5 +1,6 @@
 #include "engine/services/Audio.hpp"
 
+#include "engine/core/BackgroundJob.hpp"
 #include "engine/core/Log.hpp"
 #include "tests/engine/services/ToneWav.hpp"
 #include "tests/support/TempDir.hpp"
@@ -9,6 +10,7 @@
 #include <SDL_mixer.h>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -180,16 +182,70 @@ TEST_P(AudioTest, SoundsDecodedInTheBackgroundPlayAndEndAsLoadedOnes) {
     auto music = audio->loadInBackground(dir.file("tone.ogg"), true);
     ASSERT_TRUE(music);
     EXPECT_TRUE(music->isStream());
+    EXPECT_NEAR(music->duration(), 750, 1);
     Completion done;
     PlayOptions options;
     options.onComplete = done.listener();
-    const int channel = audio->play(music, options).channel; // plays without waiting first
+    const int channel = audio->play(music, options).channel;
     ASSERT_GT(channel, 0);
     audio->update(700);
     EXPECT_TRUE(audio->isChannelActive(channel));
     audio->update(760);
     EXPECT_EQ(done.calls, 1);
     EXPECT_EQ(audio->loadInBackground(dir.file("nothing.ogg"), false), nullptr) << "a missing file, at once";
+}
+
+// A sound played while it is still decoding: play() gives its channel at once, the channel counts
+// as playing, and the sound starts at the first update that finds it decoded, its length and its
+// length limit counted from then. The workers are kept busy so that the decoding waits until the
+// test asks for it.
+TEST_P(AudioTest, ASoundPlayedWhileDecodingStartsWhenItIsDecoded) {
+    std::vector<float> samples(16538); // 0.75 s at 22050 samples per second
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = float(0.3 * std::sin(i * 440.0 * 6.283185307 / 22050));
+    testsupport::writeFile(dir.path() / "tone.ogg", assetgen::encodeOggVorbis(samples, 22050, 7));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<engine::BackgroundJobPtr> blockers;
+    for (int i = 0; i < 4; ++i) {
+        blockers.push_back(std::make_shared<engine::BackgroundJob>([released] { released.wait(); }));
+        engine::BackgroundJob::start(blockers.back());
+    }
+    struct Release {
+        std::promise<void>& p;
+        ~Release() { p.set_value(); }
+    } releaseAtEnd{release};
+
+    struct Case {
+        double limit; // the duration option, -1 for none
+        double endsAt;
+    };
+    // Played at 100, decoded while the clock reads 300, started by the update at 400 (each case
+    // 2 s after the one before).
+    double t0 = 0;
+    for (const Case c : {Case{-1, 400 + 750}, Case{500, 400 + 500}}) {
+        SCOPED_TRACE(c.limit);
+        auto handle = audio->loadInBackground(dir.file("tone.ogg"), false);
+        ASSERT_TRUE(handle);
+        audio->update(t0 + 100);
+        Completion done;
+        PlayOptions options;
+        options.onComplete = done.listener();
+        options.duration = c.limit;
+        const int channel = audio->play(handle, options).channel;
+        ASSERT_GT(channel, 0);
+        EXPECT_FALSE(handle->isDecoded());
+        audio->update(t0 + 300);
+        EXPECT_TRUE(audio->isChannelActive(channel));
+        EXPECT_NEAR(handle->duration(), 750, 1); // decodes it here
+        audio->update(t0 + 400);
+        audio->update(t0 + c.endsAt - 10);
+        EXPECT_TRUE(audio->isChannelActive(channel));
+        EXPECT_EQ(done.calls, 0);
+        audio->update(t0 + c.endsAt + 10);
+        EXPECT_EQ(done.calls, 1);
+        EXPECT_FALSE(audio->isChannelActive(channel));
+        t0 += 2000;
+    }
 }
 
 TEST_P(AudioTest, ABackgroundSoundThatDoesNotDecodeIsReportedAndEndsAtOnce) {

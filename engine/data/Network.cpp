@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,8 +121,25 @@ std::optional<HostToResolve> hostToResolve(const std::string& url) {
 struct Network::Resolution {
     HostToResolve target;
     std::string entry; // "host:port:address,address", or empty
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool over = false;
 
     explicit Resolution(HostToResolve t) : target(std::move(t)) {}
+
+    void lookUpAndTell() {
+        lookUp();
+        {
+            std::lock_guard lock(mutex);
+            over = true;
+        }
+        finished.notify_all();
+    }
+    /// Waits at most `ms` for the look-up to end (for a caller that may wait).
+    void waitFor(int ms) {
+        std::unique_lock lock(mutex);
+        finished.wait_for(lock, std::chrono::milliseconds(ms), [this] { return over; });
+    }
 
     void lookUp() {
         addrinfo hints{};
@@ -407,7 +426,7 @@ RequestId Network::start(const std::string& url, const std::string& method, cons
         // The look-up runs on a worker and shares what it fills in, so a request cancelled
         // meanwhile just lets go of it (never waiting for it).
         t->resolution = std::make_shared<Resolution>(std::move(*host));
-        t->lookUp = std::make_shared<BackgroundJob>([r = t->resolution] { r->lookUp(); });
+        t->lookUp = std::make_shared<BackgroundJob>([r = t->resolution] { r->lookUpAndTell(); });
         BackgroundJob::start(t->lookUp);
         transfers_[id] = std::move(t);
         return id;
@@ -495,6 +514,18 @@ void Network::update(int waitMilliseconds) {
     }
     failures_.clear();
 
+    // A caller that may wait, with nothing in curl yet, waits for a host's look-up instead.
+    if (waitMilliseconds > 0) {
+        Resolution* lookingUp = nullptr;
+        bool inCurl = false;
+        for (auto& [id, t] : transfers_) {
+            if (t->lookUp && !t->lookUp->done())
+                lookingUp = t->resolution.get();
+            else
+                inCurl = true;
+        }
+        if (lookingUp && !inCurl) lookingUp->waitFor(waitMilliseconds);
+    }
     // Transfers whose host was looked up join curl now; one that curl refuses is reported in the
     // next update, as one refused when it started.
     for (auto it = transfers_.begin(); it != transfers_.end();) {

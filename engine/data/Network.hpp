@@ -70,7 +70,8 @@ public:
     bool cancel(RequestId id);
 
     /// Advances the transfers and calls the listeners of what happened. `waitMilliseconds` lets
-    /// it wait that long for socket activity when transfers are running (0: do not wait).
+    /// it wait that long for socket activity when transfers are running, or for a host's look-up
+    /// when only look-ups are (0: do not wait).
     void update(int waitMilliseconds = 0);
     /// Requests not yet ended (or cancelled).
     std::size_t activeCount() const;

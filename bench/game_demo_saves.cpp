@@ -10,11 +10,12 @@
 // when its file lies in the data folder. Counters: syncs and kilobytes written, with their
 // targets (below 30 syncs, below 100 KB) and whether the run kept to them.
 //
-// The databases keep their last commits in a write-ahead log that is folded into the files later
-// (when a log passes 1000 pages, or when the last connection to a database closes). The program
-// keeps its connections open to its end, so the run's figures hold no fold; `close_syncs` and
-// `close_KB` give what closing the store's connections right after the demo costs (the fold of
-// every log), outside the targets.
+// The databases keep their last commits in a write-ahead log that is folded into the files later:
+// by the store's writer thread when the program exits (the demo's end) or suspends, when a log
+// passes 1000 pages, and when the last connection to a database closes. The run's figures hold
+// the writer's fold at the exit (waited for after the run); `close_syncs` and `close_KB` give
+// what closing the store's connections right after the demo costs besides, outside the targets.
+#include "bench/GameBench.hpp"
 #include "engine/platform/Run.hpp"
 #include "game/Start/GameStart.hpp"
 #include "game/config.hpp"
@@ -32,6 +33,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,45 +125,37 @@ DemoFigures playDemo(bool simulator) {
     const std::filesystem::path root = made;
     std::filesystem::create_directories(root / "data");
     std::filesystem::create_directories(root / "screenshots");
-    int channel[2];
-    if (::pipe(channel) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        // The demo's own output would drown the benchmark's table.
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDOUT_FILENO);
-        ::dup2(quiet, STDERR_FILENO);
-        std::vector<std::string> args{"--headless", "--demo", "--data-dir", (root / "data").string(),
-                                      "--screenshots", (root / "screenshots").string(),
-                                      "--resources",   POTTLEBROOK_RESOURCE_DIR};
-        if (simulator) args.push_back("--simulator");
-        dataFolder = std::filesystem::canonical(root / "data").string();
-        game::loadConfig();
-        qv::QVTableToDisk::setWritingInBackground(true);
-        std::vector<char*> argv{const_cast<char*>("pottlebrook")};
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        counting = true;
-        DemoFigures figures;
-        figures.exitCode = engine::platform::run(static_cast<int>(argv.size() - 1), argv.data(), game::gameApp());
-        figures.syncs = syncs;
-        figures.bytes = bytesWritten;
-        qv::QVTableToDisk::resetShared();
-        qv::recordstore::closeAllConnections();
-        counting = false;
-        figures.closeSyncs = syncs - figures.syncs;
-        figures.closeBytes = bytesWritten - figures.bytes;
-        [[maybe_unused]] auto sent = ::write(channel[1], &figures, sizeof figures);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
+    const std::string sent = benchgame::inAChild(
+        [&] {
+            std::vector<std::string> args{"--headless", "--demo", "--data-dir", (root / "data").string(),
+                                          "--screenshots", (root / "screenshots").string(),
+                                          "--resources",   POTTLEBROOK_RESOURCE_DIR};
+            if (simulator) args.push_back("--simulator");
+            dataFolder = std::filesystem::canonical(root / "data").string();
+            game::loadConfig();
+            qv::QVTableToDisk::setWritingInBackground(true);
+            std::vector<char*> argv{const_cast<char*>("pottlebrook")};
+            for (auto& arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            counting = true;
+            DemoFigures figures;
+            figures.exitCode =
+                engine::platform::run(static_cast<int>(argv.size() - 1), argv.data(), game::gameApp());
+            // The writer folds the logs into the files on the exit, after the run has returned.
+            qv::QVTableToDisk::shared().flushWithUpkeep();
+            figures.syncs = syncs;
+            figures.bytes = bytesWritten;
+            qv::QVTableToDisk::resetShared();
+            qv::recordstore::closeAllConnections();
+            counting = false;
+            figures.closeSyncs = syncs - figures.syncs;
+            figures.closeBytes = bytesWritten - figures.bytes;
+            return std::string(reinterpret_cast<const char*>(&figures), sizeof figures);
+        },
+        true);
     DemoFigures figures;
-    if (child < 0 || ::read(channel[0], &figures, sizeof figures) != sizeof figures) figures = {};
-    ::close(channel[0]);
-    if (child > 0) ::waitpid(child, nullptr, 0);
+    if (sent.size() == sizeof figures) std::memcpy(&figures, sent.data(), sizeof figures);
     std::filesystem::remove_all(root);
     return figures;
 }

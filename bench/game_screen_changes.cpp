@@ -16,6 +16,7 @@
 // time included (the program's first frame is the start-up, not a screen change, and is shown
 // apart). The machine's load shows in the figures: run the program several times for a median.
 
+#include "bench/GameBench.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/platform/HeadlessDriver.hpp"
@@ -27,8 +28,6 @@
 #include "qvlibrary/QVTableToDisk.hpp"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -163,35 +162,18 @@ std::vector<Change> playDemo(bool simulator) {
 
 /// Plays in a child process (a fresh program) and reads back its table.
 std::vector<Change> playInAChild(bool simulator) {
-    int channel[2];
-    if (::pipe(channel) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDOUT_FILENO);
-        std::string text;
-        for (const auto& c : playDemo(simulator)) {
-            char line[512];
-            std::snprintf(line, sizeof line, "%s\t%.3f\t%.3f\t%llu\t%d\t%.3f\t%s\n", c.pass.c_str(), c.worst.ms,
-                          c.worst.cpuMs, c.worst.frame, c.worst.frames, c.worst.totalMs, c.name.c_str());
-            text += line;
-        }
-        for (std::size_t at = 0; at < text.size();) {
-            const ssize_t n = ::write(channel[1], text.data() + at, text.size() - at);
-            if (n <= 0) break;
-            at += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(channel[0]);
-    if (child > 0) ::waitpid(child, nullptr, 0);
+    const std::string text = benchgame::inAChild(
+        [simulator] {
+            std::string table;
+            for (const auto& c : playDemo(simulator)) {
+                char line[512];
+                std::snprintf(line, sizeof line, "%s\t%.3f\t%.3f\t%llu\t%d\t%.3f\t%s\n", c.pass.c_str(), c.worst.ms,
+                              c.worst.cpuMs, c.worst.frame, c.worst.frames, c.worst.totalMs, c.name.c_str());
+                table += line;
+            }
+            return table;
+        },
+        false);
     std::vector<Change> changes;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {

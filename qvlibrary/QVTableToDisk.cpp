@@ -92,10 +92,10 @@ struct QVTableToDisk::Writer {
         }
         wake.notify_one();
     }
-    /// Waits until every job that stores something is done.
-    void waitUntilIdle() {
+    /// Waits until every job that stores something is done (with `upkeepToo`, every job).
+    void waitUntilIdle(bool upkeepToo = false) {
         std::unique_lock lock(mutex);
-        idle.wait(lock, [this] { return storing == 0; });
+        idle.wait(lock, [&] { return storing == 0 && (!upkeepToo || (jobs.empty() && !busy)); });
     }
     std::vector<Result> takeResults() {
         if (!resultsWaiting.exchange(false, std::memory_order_acquire)) return {};
@@ -112,14 +112,18 @@ private:
             if (jobs.empty()) return;
             Job job = std::move(jobs.front());
             jobs.pop_front();
+            busy = true;
             lock.unlock();
             std::vector<std::string> failures = job.store(connections);
             job.store = nullptr;
             lock.lock();
-            if (job.upkeep) continue;
-            results.push_back({job.id, std::move(job.keys), std::move(failures), std::move(job.stored)});
-            resultsWaiting.store(true, std::memory_order_release);
-            if (--storing == 0) idle.notify_all();
+            busy = false;
+            if (!job.upkeep) {
+                results.push_back({job.id, std::move(job.keys), std::move(failures), std::move(job.stored)});
+                resultsWaiting.store(true, std::memory_order_release);
+                --storing;
+            }
+            if (storing == 0) idle.notify_all();
         }
     }
 
@@ -130,6 +134,7 @@ private:
     std::vector<Result> results;
     std::atomic<bool> resultsWaiting{false};
     int storing = 0; // jobs that store something, queued or running
+    bool busy = false; // a job (of either kind) is running
     bool stopping = false;
     std::thread thread; // last: it starts once everything above is made
 };
@@ -568,6 +573,12 @@ void QVTableToDisk::takeResults() {
 void QVTableToDisk::flush() {
     if (!writer_) return;
     writer_->waitUntilIdle();
+    takeResults();
+}
+
+void QVTableToDisk::flushWithUpkeep() {
+    if (!writer_) return;
+    writer_->waitUntilIdle(true);
     takeResults();
 }
 

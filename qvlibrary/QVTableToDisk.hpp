@@ -93,6 +93,9 @@ public:
     static bool writingInBackground();
     /// Waits until every queued write is stored, then reports the failures among them.
     void flush();
+    /// As flush(), and waits for the writer's upkeep too (the logs it folds into the database
+    /// files on a suspend or exit): for a count of everything the program wrote.
+    void flushWithUpkeep();
     /// Waits for the queued writes and closes every database connection of the store, the writer
     /// thread's too: the last connection to a database to close folds its write-ahead log into
     /// the file and removes the log. Before the store's files are replaced (a restore). The

@@ -2,8 +2,10 @@
 // objects, endless bounce loops with an eased curve) moved by one frame of the headless runtime.
 // The counter "per_tween_frame" is the cost of one tween in one frame, in seconds.
 // Cancel cost: with 100 to 100,000 tweens running, each is cancelled one by one between frames,
-// in a shuffled order; "per_cancel" is the mean cost of one cancel. Target: flat, the figure at
-// 100,000 no more than twice the one at 100 (printed at the end with the verdict).
+// in the order they were started (TweenCancel) and in a shuffled order (TweenCancelShuffled, which
+// also shows the memory's cost of reaching tweens at random); "per_cancel" is the mean cost of
+// one cancel. Target: flat, the figure at 100,000 no more than twice the one at 100 (printed at
+// the end with the verdict).
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "qvlibrary/QVTransitionImproved.hpp"
@@ -48,12 +50,13 @@ void TweensPerFrame(benchmark::State& state) {
 }
 BENCHMARK(TweensPerFrame)->Unit(benchmark::kMicrosecond);
 
-std::map<int, double>& cancelCosts() {
-    static std::map<int, double> costs; // tweens running -> best mean seconds per cancel
+// (shuffled, tweens running) -> best mean seconds per cancel
+std::map<std::pair<bool, int>, double>& cancelCosts() {
+    static std::map<std::pair<bool, int>, double> costs;
     return costs;
 }
 
-void TweenCancel(benchmark::State& state) {
+void cancelOneByOne(benchmark::State& state, bool shuffled) {
     const int count = static_cast<int>(state.range(0));
     engine::Runtime runtime;
     std::vector<std::shared_ptr<engine::Rect>> rects;
@@ -68,7 +71,7 @@ void TweenCancel(benchmark::State& state) {
             tweens.push_back(qv::QVTransitionImproved::to(engine::Value(rect),
                                                           engine::Table::of({{"x", 300}, {"time", 1000}})));
         runtime.step();
-        std::shuffle(tweens.begin(), tweens.end(), shuffle);
+        if (shuffled) std::shuffle(tweens.begin(), tweens.end(), shuffle);
         state.ResumeTiming();
         const auto begun = std::chrono::steady_clock::now();
         for (const auto& tween : tweens)
@@ -77,12 +80,20 @@ void TweenCancel(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count() / count;
         if (best == 0 || perCancel < best) best = perCancel;
     }
-    cancelCosts()[count] = best;
+    cancelCosts()[{shuffled, count}] = best;
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["per_cancel"] = benchmark::Counter(
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void TweenCancel(benchmark::State& state) {
+    cancelOneByOne(state, false);
+}
+void TweenCancelShuffled(benchmark::State& state) {
+    cancelOneByOne(state, true);
+}
 BENCHMARK(TweenCancel)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TweenCancelShuffled)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -91,11 +102,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto& costs = cancelCosts();
-    if (costs.count(100) && costs.count(100000)) {
-        std::printf("cancel, best mean of the repetitions (target: flat, 100,000 <= 2 x 100):\n");
-        for (const auto& [count, seconds] : costs) std::printf("  %7d tweens: %8.1f ns\n", count, seconds * 1e9);
-        const double ratio = costs.at(100000) / costs.at(100);
+    for (bool shuffled : {false, true}) {
+        const auto& costs = cancelCosts();
+        if (!costs.count({shuffled, 100}) || !costs.count({shuffled, 100000})) continue;
+        std::printf("cancel %s, best mean of the iterations (target: flat, 100,000 <= 2 x 100):\n",
+                    shuffled ? "in a shuffled order" : "in the order started");
+        for (const auto& [key, seconds] : costs)
+            if (key.first == shuffled) std::printf("  %7d tweens: %8.1f ns\n", key.second, seconds * 1e9);
+        const double ratio = costs.at({shuffled, 100000}) / costs.at({shuffled, 100});
         std::printf("  100,000 / 100 = %.2f (%s)\n", ratio, ratio <= 2 ? "meets the target" : "over the target");
     }
     return 0;

@@ -1,18 +1,28 @@
-// A saved game of any content, loaded into the game's managers that read it. The first byte of
-// the input picks the store's mode (bit 7: the simulator's files, else the device's database)
-// and, from the rest of its bits, where the remaining text goes: the whole settings document, the
-// credits document, the delivery clocks document, or (decoded as JSON; a text that does not
-// decode is stored as that string) one save key of the settings: the diamond challenge, the
-// tutorial's steps, the daily reward's days, the books' or one book's saved levels.
+// A saved game of any content, checked at start and loaded into the game's managers that read
+// it. The first byte of the input picks the store's mode (bit 7: the simulator's files, else the
+// device's database) and, from the rest of its bits, where the remaining text goes: the whole
+// settings document, the credits document, the delivery clocks document, or (decoded as JSON; a
+// text that does not decode is stored as that string) one save key of the settings: the diamond
+// challenge, the tutorial's steps, the daily reward's days, the books' or one book's saved levels.
+// The other documents hold a valid save with progress.
 //
-// Then every manager is made over it and asked what the game asks: the balances, the clocks
-// running and due, the order line, the stars, ranks and passed recipes of every book, the days
-// since the last reward, the diamond challenge and the tutorial's step. None may crash, hang or
-// throw. What the managers promise of a damaged save is checked: every balance loaded is a
-// finite number of at most 2^53 either way, every clock counted is a real one, the order line
-// never grows past its limit, a recipe counts and pays at most the five stars it can hold, and a
-// stored text that does not decode is kept aside before it is replaced. Last, a change made after
-// the load survives a restart: a damaged save never stops the game from saving.
+// Each mode has one prepared data folder whose documents are replaced in place (one statement or
+// one file each), and only the managers and stores are made again between inputs, not the game's
+// data tables, so an input costs a few milliseconds.
+//
+// The start's check repairs the save; then what is stored must keep the game's rules: every
+// balance of the game a whole number from 0 to the largest the game gives, every delivery clock
+// one the game could have set, the settings' flags booleans, the daily reward's times no later
+// than now and its streak whole, the tutorial's steps the game's own, the diamond challenge one
+// of a real recipe and goal, the saved levels no more than the books have with their stars
+// within what a recipe holds, and a bought book open only when its unlock is owned. A second
+// check finds nothing to repair. Then every manager is made over the save and asked what the
+// game asks: the balances, the clocks running and due, the order line, the stars, ranks and
+// passed recipes of every book, the days since the last reward, the diamond challenge and the
+// tutorial's step. None may crash, hang or throw; the order line never grows past its limit; a
+// recipe counts and pays at most the five stars it can hold; a stored text that does not decode is
+// kept aside before it is replaced. Last, a change made after the load survives a restart: a
+// damaged save never stops the game from saving.
 
 #include "engine/core/Json.hpp"
 #include "engine/time/WallClock.hpp"
@@ -29,8 +39,10 @@
 #include "game/Managers/RealWorldClocksManager.hpp"
 #include "game/Managers/RecipeBookManager.hpp"
 #include "game/Managers/RecipeManager.hpp"
+#include "game/Managers/SavedGameCheck.hpp"
 #include "game/Managers/TutorialManager.hpp"
 #include "game/QVConfig/QVCreditsConfig.hpp"
+#include "game/QVConfig/QVProductsConfig.hpp"
 #include "game/QVConfig/QVSettingsConfig.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVCredits.hpp"
@@ -38,7 +50,11 @@
 #include "qvlibrary/QVProducts.hpp"
 #include "qvlibrary/QVUnrequire.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,31 +96,164 @@ const std::vector<Destination>& destinations() {
     return all;
 }
 
-/// The game's loaded data modules forgotten: the next use builds them (and their levels managers'
-/// saved state) afresh, as a new start of the program would.
-void forgetLoadedData() {
+/// A new start of the managers over what is stored: the stores, the settings, the credits and
+/// products, the books (whose loaded recipe lists the levels managers mark with the saved state,
+/// so they are forgotten) and the settings' defaults (the tutorial's list, which a cleaned step
+/// edits in place). The game's other data tables are read only, and stay loaded.
+void restart() {
     game::PacksManagerModule::resetShared();
     qv::unrequire(game::packsManagerConfigPath());
     for (int book = 1; book <= 4; ++book)
         qv::unrequire(game::packLevelsManagerConfigPath(book));
-    for (const char* name :
-         {"Configs.IngredientsData", "Configs.UtensilsData", "Configs.IngredientPackSaleData", "Constants"})
-        qv::unrequire(name);
-    for (const char* config : {"QVSettingsConfig", "QVVersionConfig", "QVCreditsConfig"})
-        qv::unrequire(qv::configQV().libConfigPath + config);
+    qv::unrequire(qv::configQV().libConfigPath + "QVSettingsConfig");
     game::DiamondChallengeManager::clearTempDiamondChallengeData();
-}
-
-/// A new start of the program over what is stored.
-void restart() {
-    forgetLoadedData();
     qv::QVProductsModule::resetShared();
     qv::QVCreditsModule::resetShared();
     fuzzsupport::restartStores();
 }
 
+/// The valid save the documents an input does not replace hold: coins and diamonds earned, a
+/// book's recipes starred, a streak of daily rewards, one order on its way.
+std::string validCredits() {
+    return R"({"kCreditCoins": 111, "kCreditDiamonds": 4, "kCreditIngredientEgg": 10, "kCreditPack2Unlock": 100})";
+}
+std::string validClocks() {
+    return R"({"kIngredientMilk": {"startTime": 1798372790, "endTime": 1798372850}})";
+}
+TablePtr validSettings() {
+    return engine::json::decode(R"({
+        "PacksManagerSaveKey": {"currentLevel": 1, "levels": [
+            {"locked": false, "rank": "C", "totalStars": 2}, {"locked": false}, {"locked": true}, {"locked": true}]},
+        "Pack1LevelsManagerSaveKey": {"currentLevel": 2, "levels": [
+            {"locked": false, "stars": 1, "maxStars": 2}, {"locked": false, "stars": 1, "maxStars": 1}]},
+        "tutorialSteps": [], "kConsecutiveDays": 2, "kLastDailyRewardInSeconds": 1798243200,
+        "kDiamondChallengeData": {"pack": 1, "level": 2, "diamondGoal": 0.86}})")
+        .value.asTable();
+}
+
+std::string& dataRoot() {
+    static std::string root;
+    return root;
+}
+
+/// Each mode has a data folder of its own: the store's metadata names the backend that last
+/// wrote a document, so a folder shared by the two modes would read one mode's documents in the
+/// other.
+void useFolderOf(bool simulator) {
+    static std::optional<bool> current;
+    if (current == simulator) return;
+    current = simulator;
+    const std::string data = dataRoot() + (simulator ? "/simulator" : "/device");
+    engine::files::configure({dataRoot() + "/resources", data});
+    engine::files::makeDirectories(engine::files::folderPath(engine::files::Folder::Documents));
+}
+
 void registerData(const std::string& name, TablePtr (*make)()) {
     qv::ModuleRegistry::shared().registerModule(name, [make](const std::string&) { return Value(make()); });
+}
+
+std::string encodedOrText(const Value& value) {
+    return engine::json::encode(value).value_or("?");
+}
+
+bool whole(const Value& v, double low, double high) {
+    return v.isNumber() && v.asNumber() >= low && v.asNumber() <= high && std::floor(v.asNumber()) == v.asNumber();
+}
+
+double recipesOf(int book) {
+    TablePtr (*const lists[])() = {game::makePack1LevelsManagerConfig, game::makePack2LevelsManagerConfig,
+                                   game::makePack3LevelsManagerConfig, game::makePack4LevelsManagerConfig};
+    static std::vector<double> counts;
+    if (counts.empty())
+        for (auto make : lists)
+            counts.push_back(static_cast<double>(make()->get("levels").asTable()->length()));
+    return counts[static_cast<std::size_t>(book) - 1];
+}
+
+/// The saved levels of `key` are at most `count`, each a record at a position the manager has.
+void checkLevels(const TablePtr& settings, const std::string& key, double count,
+                 const std::function<void(const TablePtr&, int)>& entry) {
+    const Value stored = settings->get(key);
+    if (stored.isNil()) return;
+    const TablePtr state = stored.tableOr();
+    if (!state) fuzzsupport::fail("a saved levels state is no record: " + key);
+    if (!state->get("currentLevel").isNil() && !whole(state->get("currentLevel"), 1, std::max(count, 1.0)))
+        fuzzsupport::fail("a current level the game has not: " + key);
+    if (state->get("levels").isNil()) return;
+    const TablePtr levels = state->get("levels").tableOr();
+    if (!levels) fuzzsupport::fail("saved levels that are no list: " + key);
+    for (const auto& [position, record] : *levels) {
+        const Value at = position.isString() ? engine::json::decode(position.asString()).value : position;
+        if (!whole(at, 1, count) || !record.isTable())
+            fuzzsupport::fail("a saved level the game has not: " + key + " " + encodedOrText(position));
+        const TablePtr saved = record.asTable();
+        if (!saved->get("locked").isNil() && !saved->get("locked").isBoolean())
+            fuzzsupport::fail("a saved lock is no boolean: " + key);
+        entry(saved, static_cast<int>(at.asNumber()));
+    }
+}
+
+/// What the start's check leaves stored holds to what the game could have written; answers the
+/// books whose recipes have a saved state.
+std::set<int> checkRepairedSave() {
+    std::set<int> booksSaved;
+    qv::QVTableToDisk& store = qv::QVTableToDisk::shared();
+    const TablePtr credits = store.read(qv::kQVCreditsFileName, engine::files::Folder::Documents).tableOr();
+    if (credits)
+        for (const auto& [name, start] : game::creditTable())
+            if (!credits->get(name).isNil() && !whole(credits->get(name), 0, game::SavedGameCheck::kLargestBalance))
+                fuzzsupport::fail("a balance the game could not have given: " + name);
+    if (const TablePtr clocks = store.read(game::kDeliveryClocksFileName, engine::files::Folder::Documents).tableOr())
+        for (const auto& [id, clock] : *clocks)
+            if (!game::SavedGameCheck::clockProblem(id, clock, kNow).empty())
+                fuzzsupport::fail("a clock the game could not have set: " + encodedOrText(id));
+    const TablePtr settings = store.read(qv::QVSettingsFile::fileName(), engine::files::Folder::Documents).tableOr();
+    if (!settings) return booksSaved;
+    for (const char* flag : {"kIngredientSpecialGift", "firstPlay", "firstTimeInInventory"})
+        if (!settings->get(flag).isNil() && !settings->get(flag).isBoolean())
+            fuzzsupport::fail(std::string("a flag that is no boolean: ") + flag);
+    for (const char* time : {game::kLastDailyRewardInSeconds, game::kLastTimeReward})
+        if (!settings->get(time).isNil() && !(settings->get(time).numberOr(-1) >= 0 && settings->get(time).numberOr(-1) <= kNow))
+            fuzzsupport::fail(std::string("a reward time that is not in the past: ") + time);
+    if (!settings->get(game::kConsecutiveDays).isNil() && !whole(settings->get(game::kConsecutiveDays), 1, kNow / 86400 + 1))
+        fuzzsupport::fail("a streak of days the game could not have counted");
+    if (const Value steps = settings->get(game::kTutorialStepsKey); !steps.isNil()) {
+        if (!steps.isTable()) fuzzsupport::fail("tutorial steps that are no list");
+        for (const auto& [position, step] : *steps.asTable()) {
+            const std::string name = step["step"].stringOr("");
+            if (name != "tutorialStep1" && name != "tutorialStep2") fuzzsupport::fail("a tutorial step of no name the game has");
+        }
+    }
+    if (const Value challenge = settings->get(game::kDiamondChallengeData); !challenge.isNil()) {
+        const double pack = challenge["pack"].numberOr(0);
+        if (!whole(challenge["pack"], 1, 4) || !whole(challenge["level"], 1, recipesOf(static_cast<int>(pack))))
+            fuzzsupport::fail("a diamond challenge of no recipe the game has");
+        const auto& goals = game::constants().kDiamondChallengeGoals;
+        if (std::find(goals.begin(), goals.end(), challenge["diamondGoal"].numberOr(-1)) == goals.end())
+            fuzzsupport::fail("a diamond challenge of no goal the game sets");
+    }
+    std::set<std::string> ranks{"D"};
+    for (const std::string& rank : game::constants().ranksForStarTiers())
+        ranks.insert(rank);
+    checkLevels(settings, game::kPacksManagerSaveKey, 4, [&](const TablePtr& book, int index) {
+        if (!book->get("rank").isNil() && !ranks.count(book->get("rank").stringOr("")))
+            fuzzsupport::fail("a book's rank the game has not");
+        const std::string unlock = "kCreditPack" + std::to_string(index) + "Unlock";
+        if (index > 1 && book->get("locked") == Value(false) && credits && !(credits->get(unlock).numberOr(0) > 0))
+            fuzzsupport::fail("a book open that was never bought");
+    });
+    for (int book = 1; book <= 4; ++book) {
+        if (!settings->get("Pack" + std::to_string(book) + "LevelsManagerSaveKey").isNil()) booksSaved.insert(book);
+        checkLevels(settings, "Pack" + std::to_string(book) + "LevelsManagerSaveKey", recipesOf(book),
+                    [](const TablePtr& recipe, int) {
+            const Value most = recipe->get("maxStars");
+            if (!most.isNil() && !whole(most, 1, game::RecipeManager::kMostStars))
+                fuzzsupport::fail("a recipe holding more stars than any");
+            if (!recipe->get("stars").isNil() && !whole(recipe->get("stars"), 0, most.numberOr(1)))
+                fuzzsupport::fail("a recipe with more stars than it holds");
+        });
+    }
+    return booksSaved;
 }
 
 void checkBalances() {
@@ -122,21 +271,18 @@ void checkClocks() {
     auto deliveries =
         game::RealWorldClocksManager::new_(game::kDeliveryClocksFileName, game::kDeliveryClocksPrefix);
     const auto limit = static_cast<std::size_t>(game::constants().kMaxBoxLineSize);
-    // Before the clocks load and after: only real clocks count.
-    for (int pass = 0; pass < 2; ++pass) {
-        const TablePtr active = deliveries->getActiveClocks();
-        for (const auto& [id, clock] : *active)
-            if (!deliveries->clocks().problemOf(id, clock).empty())
-                fuzzsupport::fail("an active clock is no real clock");
-        for (const game::IncompletedCraft& craft : deliveries->getIncompletedCraftsNames())
-            if (!(craft.timeToEnd > 0) || !std::isfinite(craft.timeToEnd))
-                fuzzsupport::fail("an order on its way has no time to its end");
-        deliveries->haveCompletedCrafts();
-        deliveries->clocks().getClock("kIngredientEgg"); // the first use loads and repairs
-    }
+    // Only real clocks count.
+    const TablePtr active = deliveries->getActiveClocks();
+    for (const auto& [id, clock] : *active)
+        if (!deliveries->clocks().problemOf(id, clock).empty())
+            fuzzsupport::fail("an active clock is no real clock");
+    for (const game::IncompletedCraft& craft : deliveries->getIncompletedCraftsNames())
+        if (!(craft.timeToEnd > 0) || !std::isfinite(craft.timeToEnd))
+            fuzzsupport::fail("an order on its way has no time to its end");
+    deliveries->clocks().getClock("kIngredientEgg"); // the first use loads
     // The order line: an order is taken only while the line has room.
     game::OrderCycle cycle(*deliveries);
-    const std::size_t before = deliveries->getActiveClocks()->size();
+    const std::size_t before = active->size();
     const game::OrderResult ordered = cycle.order("kIngredientMilk", true);
     if (ordered.ok() && before >= limit) fuzzsupport::fail("an order was taken past the order line's limit");
     if (ordered.ok() && deliveries->getActiveClocks()->size() > limit)
@@ -144,16 +290,18 @@ void checkClocks() {
     cycle.claim("kIngredientEgg");
 }
 
-void checkBooks() {
+/// `saved`: the books whose recipes have a saved state (the others hold only their defaults, so
+/// their recipes are not walked again here).
+void checkBooks(const std::set<int>& saved) {
     game::PacksManagerModule& packs = game::PacksManager();
     packs.init(); // counts the stars and scans whether a recipe can be cooked
-    packs.getAllLevelPassed();
     packs.getRecipeBookRank();
     for (int book = 0; book <= 5; ++book)
         packs.getRecipeBookRank(book);
     packs.getLevel();
     double recipes = 0;
     for (int i = 1; i <= packs.levelsManager().levelCount(); ++i) {
+        if (!saved.count(i)) continue;
         const TablePtr book = game::RecipeBookManager::new_(packs.getLevelForIndex(i));
         if (!book) continue;
         game::RecipeBookManager::updateRank(book);
@@ -172,8 +320,10 @@ void checkBooks() {
             game::RecipeManager::hasUtensil(recipe);
         });
     }
-    // The total counts at most five stars a recipe.
-    const double total = packs.updateTotalStars();
+    // The total counts at most five stars a recipe (counted by the start's walk over the books).
+    for (int i = 1; i <= 4; ++i)
+        if (!saved.count(i)) recipes += recipesOf(i);
+    const double total = packs.totalStars.value_or(0);
     if (!(total >= 0 && total <= 5 * recipes))
         fuzzsupport::fail("the stars' total is more than the recipes can hold");
 }
@@ -192,7 +342,7 @@ void checkSettingsReaders() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsupport::startStoringRun();
+    dataRoot() = fuzzsupport::startStoringRun();
     engine::wallclock::setOverride(kNow);
     auto& registry = qv::ModuleRegistry::shared();
     game::registerRecipeBookModules(registry);
@@ -211,33 +361,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Destination& destination = destinations()[(data[0] & 0x7f) % destinations().size()];
     const std::string_view text = fuzzsupport::text(data + 1, size - 1);
 
+    restart();
+    useFolderOf(simulator);
     fuzzsupport::actAs(simulator);
     qv::seedSharedRandom(1);
-    restart();
-    fuzzsupport::clearDocuments();
-    std::string document; // the name of the document stored as the text, for the raw texts
+    // The prepared folder of the mode: every document is the valid save, but the one the input
+    // replaces.
+    std::string settings = engine::json::encode(Value(validSettings())).value_or("{}");
+    std::string credits = validCredits();
+    std::string clocks = validClocks();
+    std::string document; // the name of the document stored as the raw text, for the raw texts
     switch (destination.where) {
     case Where::SettingsFile:
         document = qv::QVSettingsFile::fileName();
+        settings = std::string(text);
         break;
     case Where::Credits:
         document = qv::kQVCreditsFileName;
+        credits = std::string(text);
         break;
     case Where::Clocks:
         document = game::kDeliveryClocksFileName;
+        clocks = std::string(text);
         break;
     case Where::SettingsKey: {
         const engine::json::DecodeResult decoded = engine::json::decode(text);
-        const Value value = decoded.ok() ? decoded.value : Value(std::string(text));
-        if (!qv::QVTableToDisk::shared().write(Value(Table::of({{destination.key, value}})),
-                                               qv::QVSettingsFile::fileName(),
-                                               engine::files::Folder::Documents))
-            fuzzsupport::fail("the settings could not be stored");
+        const TablePtr edited = validSettings();
+        edited->set(destination.key, decoded.ok() ? decoded.value : Value(std::string(text)));
+        const auto encoded = engine::json::encode(Value(edited));
+        if (!encoded) return 0; // a value JSON cannot hold
+        settings = *encoded;
         break;
     }
     }
-    if (!document.empty()) fuzzsupport::storeText(simulator, document, text);
+    fuzzsupport::replaceText(simulator, qv::QVSettingsFile::fileName(), settings);
+    fuzzsupport::replaceText(simulator, qv::kQVCreditsFileName, credits);
+    fuzzsupport::replaceText(simulator, game::kDeliveryClocksFileName, clocks);
     restart();
+
+    // The start: the save is checked and repaired before anything reads it, and a second check
+    // finds nothing left to repair.
+    game::SavedGameCheck::repairSaves();
+    const std::set<int> booksSaved = checkRepairedSave();
+    if (game::SavedGameCheck::repairSaves()) fuzzsupport::fail("a repaired save was repaired again");
 
     checkBalances();
     checkClocks();
@@ -245,7 +411,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Every levels manager the books' walks build saves the whole settings document; held,
         // they are saved once, when the readers are done (the reads see the map in memory).
         qv::QVSettingsFile::HeldSaves held;
-        checkBooks();
+        checkBooks(booksSaved);
         checkSettingsReaders();
     }
 
@@ -255,14 +421,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !fuzzsupport::keptAside(simulator, document, text))
         fuzzsupport::fail("a damaged document was replaced without a copy kept aside");
 
-    // A change after the load is saved over whatever was stored.
+    // A change after the load is saved over whatever was stored: the next start reads it.
     qv::QVCredits().setCredits("kCreditFuzz", 7);
     qv::QVSettingsFile::shared().write("fuzzKey", "after");
     restart();
-    if (qv::QVCredits().getCredits("kCreditFuzz") != Value(7))
+    qv::QVTableToDisk& store = qv::QVTableToDisk::shared();
+    if (store.read(qv::kQVCreditsFileName, engine::files::Folder::Documents)["kCreditFuzz"] != Value(7))
         fuzzsupport::fail("a balance set after the load was lost");
-    if (qv::QVSettingsFile::shared().read("fuzzKey") != Value("after"))
+    if (store.read(qv::QVSettingsFile::fileName(), engine::files::Folder::Documents)["fuzzKey"] != Value("after"))
         fuzzsupport::fail("a setting written after the load was lost");
-    restart();
     return 0;
 }

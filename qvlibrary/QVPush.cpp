@@ -11,9 +11,11 @@
 #include "qvlibrary/QVInternet.hpp"
 #include "qvlibrary/QVRequire.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <regex>
+#include <string_view>
 
 namespace qv {
 
@@ -29,8 +31,45 @@ std::unique_ptr<QVPush>& slot() {
     return push;
 }
 
-/// "try" in any letter case, one space, and the longest run of letters, digits and white space.
-const char* kDefaultLinkPattern = "(try [^[:punct:]]*)";
+/// How much of an alert is searched for a link. A notification's text is short (a few hundred
+/// bytes); a longer one comes from a faulty or hostile sender, and only its start is looked at, so
+/// the search costs the same whatever arrives.
+constexpr std::size_t kScannedLength = 4096;
+
+/// The first `kScannedLength` bytes of `text`, never ending inside a UTF-8 character.
+std::string_view scannedPart(const std::string& text) {
+    std::size_t length = std::min(text.size(), kScannedLength);
+    if (length < text.size())
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+    return std::string_view(text).substr(0, length);
+}
+
+/// The first "http://" address: from the scheme up to the first white space.
+std::optional<std::string> plainAddress(std::string_view text) {
+    const std::size_t start = text.find("http://");
+    if (start == std::string_view::npos) return std::nullopt;
+    std::size_t end = start + 7;
+    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end == start + 7) return std::nullopt;
+    return std::string(text.substr(start, end - start));
+}
+
+/// The default link name: the first "try" in any letter case followed by one space, extended by
+/// the longest run of bytes that are not punctuation (letters, digits, white space).
+std::optional<std::string> defaultLinkName(std::string_view text) {
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    for (std::size_t i = 0; i + 4 <= text.size(); ++i) {
+        if (lower(text[i]) != 't' || lower(text[i + 1]) != 'r' || lower(text[i + 2]) != 'y' || text[i + 3] != ' ')
+            continue;
+        std::size_t end = i + 4;
+        while (end < text.size() && !std::ispunct(static_cast<unsigned char>(text[end])))
+            ++end;
+        return std::string(text.substr(i, end - i));
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -93,23 +132,31 @@ void QVPush::registerDevice(const std::string& token) {
 }
 
 std::optional<std::string> QVPush::linkFor(const std::string& alert) const {
-    static const std::regex address("http://[^\\s]+");
-    std::smatch found;
-    if (std::regex_search(alert, found, address)) return found.str(0);
+    // The text comes from outside: it is searched by plain scans, over a bounded start only (a
+    // configured pattern runs on that start too, so its matcher's depth stays bounded).
+    const std::string_view text = scannedPart(alert);
+    if (auto address = plainAddress(text)) return address;
 
     const Value configured = config_->get("linkRegex");
     const Value base = config_->get("linkBaseURL");
     if (!base.isString()) return std::nullopt;
-    std::regex pattern;
-    try {
-        pattern = configured.isString() ? std::regex(configured.asString())
-                                        : std::regex(kDefaultLinkPattern, std::regex::icase);
-    } catch (const std::regex_error&) {
-        printWarning("QVPush", "linkFor", "linkRegex is not a valid pattern");
-        return std::nullopt;
+    std::optional<std::string> found;
+    if (configured.isString()) {
+        std::regex pattern;
+        try {
+            pattern = std::regex(configured.asString());
+        } catch (const std::regex_error&) {
+            printWarning("QVPush", "linkFor", "linkRegex is not a valid pattern");
+            return std::nullopt;
+        }
+        std::match_results<std::string_view::const_iterator> match;
+        if (std::regex_search(text.begin(), text.end(), match, pattern) && match.size() >= 2 && match[1].matched)
+            found = match.str(1);
+    } else {
+        found = defaultLinkName(text);
     }
-    if (!std::regex_search(alert, found, pattern) || found.size() < 2 || !found[1].matched) return std::nullopt;
-    std::string name = found.str(1);
+    if (!found) return std::nullopt;
+    std::string name = std::move(*found);
     for (char& c : name) {
         const auto u = static_cast<unsigned char>(c);
         c = std::isspace(u) ? '-' : static_cast<char>(std::tolower(u));

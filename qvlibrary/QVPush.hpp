@@ -18,6 +18,7 @@
 // text and the buttons "Close" and "View" ("View" opens its link); one that opened the app opens the
 // link at once. The link: the first "http://" address of the text (up to white space), else the
 // pattern's capture lower-cased with every white-space character made "-", after linkBaseURL.
+// Only the first 4,096 bytes of a text are searched, so a text of any length costs the same.
 
 #include "engine/core/Value.hpp"
 #include "qvlibrary/QVRuntimeListener.hpp"

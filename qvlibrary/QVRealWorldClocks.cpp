@@ -84,7 +84,7 @@ std::string QVRealWorldClocks::problemOf(const Value& key, const Value& entry) c
     if (!finite("startTime") || !finite("endTime")) return "its startTime or endTime is not a finite number";
     if (clock->get("endTime").asNumber() < clock->get("startTime").asNumber()) return "it ends before it starts";
     if (!clock->get("pauseTime").isNil() && !finite("pauseTime")) return "its pauseTime is not a finite number";
-    return {};
+    return entryCheck_ ? entryCheck_(key, entry) : std::string();
 }
 
 void QVRealWorldClocks::repairStored() {

@@ -94,6 +94,12 @@ public:
     /// The check of the keys of stored clocks (all keys that are texts pass without one). Set it
     /// before the first use, when the stored document is read.
     void setKeyCheck(std::function<bool(const std::string&)> check) { keyCheck_ = std::move(check); }
+    /// A further check of a stored entry that passed the others, giving why it is no clock the
+    /// owner could have set (empty for one it could); set it, like the key check, before the
+    /// first use.
+    void setEntryCheck(std::function<std::string(const engine::Value&, const engine::Value&)> check) {
+        entryCheck_ = std::move(check);
+    }
     static double clampElapsedFraction(double x);
 
     /// The clocks by key as they are saved (the live map, for a caller that saves it together
@@ -118,6 +124,7 @@ private:
     std::shared_ptr<AsyncDataStore> asyncData_;
     bool loaded_ = false;
     std::function<bool(const std::string&)> keyCheck_;
+    std::function<std::string(const engine::Value&, const engine::Value&)> entryCheck_;
 };
 
 } // namespace qv

@@ -313,6 +313,11 @@ void QVTableToDisk::learnRows(const std::vector<std::string>& filenames, Folder 
 
 bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Folder directory) {
     if (!rowsToRecord(filenames, directory)) return true;
+    return recordRows(filenames, directory, primary_.path);
+}
+
+bool QVTableToDisk::recordRows(const std::vector<std::string>& filenames, Folder directory,
+                               const std::string& modulePath) {
     if (!openMetadata(directory)) return false;
     bool ok = true;
     std::string current = filenames.empty() ? std::string() : filenames.front();
@@ -326,8 +331,8 @@ bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Fo
             auto rows = cls->find_by("filename", engine::Value(filename));
             recordstore::RecordPtr record =
                 rows.empty() ? cls->newRecord(engine::Table::of({{"filename", filename}})) : rows.front();
-            if (record->get("usedModulePath") != engine::Value(primary_.path)) {
-                record->set("usedModulePath", engine::Value(primary_.path));
+            if (record->get("usedModulePath") != engine::Value(modulePath)) {
+                record->set("usedModulePath", engine::Value(modulePath));
                 record->save();
             }
         }
@@ -340,8 +345,18 @@ bool QVTableToDisk::recordMetadata(const std::vector<std::string>& filenames, Fo
         QVTableToDiskCommon::close_connection_with_log(metadata_);
         return false;
     }
-    learnRows(filenames, directory);
+    if (auto* known = knownRows(directory))
+        for (const auto& filename : filenames)
+            (*known)[filename] = modulePath;
     return true;
+}
+
+void QVTableToDisk::mendRow(const std::string& filename, Folder directory, const std::string& wrongPath,
+                            const std::string& foundPath) {
+    printWarning("QVTableToDisk", "read",
+                 "the metadata row of '" + filename + "' named '" + wrongPath + "', but the document is kept by '" +
+                     foundPath + "'; the row now names it");
+    recordRows({filename}, directory, foundPath);
 }
 
 bool QVTableToDisk::admitsWrite(const std::string& filename, Folder directory) {
@@ -386,6 +401,9 @@ engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Fol
     // hide the documents the primary backend holds, or the next write would replace them with
     // defaults.
     std::shared_ptr<TableStoreBackend> unrecorded;
+    // Whether the metadata row names a backend other than the primary (or none at all): a
+    // document found elsewhere then has its row mended to name where it was found.
+    bool wrongRow = false;
     if (folder == Folder::Resource) {
         lastPath = tableToFileModulePath();
         last = loadBackend(lastPath);
@@ -400,6 +418,12 @@ engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Fol
         case MetadataStatus::Found:
             if (known_.count(lastPath)) last = loadBackend(lastPath);
             if (!last) sendErrorHit("QVTableToDiskMetadata: Invalid module for '" + name + "': " + lastPath);
+            // A row that names no backend, or one without the document, never alone stands for
+            // "nothing stored": the primary backend is read next, before the fallbacks.
+            if (last != primary_.backend) {
+                unrecorded = primary_.backend;
+                wrongRow = true;
+            }
             break;
         }
     }
@@ -424,8 +448,11 @@ engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Fol
     if (!failed && unrecorded) {
         DocumentRead got = unrecorded->readDocument(name, folder);
         if (got.status == DocumentStatus::Found) {
-            sendErrorHit("QVTableToDisk: '" + name + "' has no metadata row; read with module '" +
-                         primary_.path + "'");
+            if (wrongRow)
+                mendRow(name, folder, lastPath, primary_.path);
+            else
+                sendErrorHit("QVTableToDisk: '" + name + "' has no metadata row; read with module '" +
+                             primary_.path + "'");
             unreadable_.erase(key(name, folder));
             return engine::Value(got.document);
         }
@@ -435,8 +462,10 @@ engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Fol
     // The fallbacks are read only when the backend of the last write has no document of the name.
     for (std::size_t i = 0; !failed && !undecodable && i < fallbacks_.size(); ++i) {
         if (unrecorded && fallbacks_[i].backend == unrecorded) continue;
+        if (wrongRow && last && fallbacks_[i].backend == last) continue;
         DocumentRead got = fallbacks_[i].backend->readDocument(name, folder);
         if (got.status == DocumentStatus::Found) {
+            if (wrongRow && !last) mendRow(name, folder, lastPath, fallbacks_[i].path);
             unreadable_.erase(key(name, folder));
             return engine::Value(got.document);
         }

@@ -118,6 +118,13 @@ private:
                                 std::string& path);
     /// Names the primary backend for every name, in one transaction of the metadata database.
     bool recordMetadata(const std::vector<std::string>& filenames, engine::files::Folder directory);
+    /// Names `modulePath` for every name, in one transaction of the metadata database.
+    bool recordRows(const std::vector<std::string>& filenames, engine::files::Folder directory,
+                    const std::string& modulePath);
+    /// Points a metadata row that named `wrongPath` at the backend that holds the document, with a
+    /// warning.
+    void mendRow(const std::string& filename, engine::files::Folder directory, const std::string& wrongPath,
+                 const std::string& foundPath);
     /// Whether a write of the names must record their rows (not every row is known to name the
     /// primary backend); what was known of them is forgotten then.
     bool rowsToRecord(const std::vector<std::string>& filenames, engine::files::Folder directory);

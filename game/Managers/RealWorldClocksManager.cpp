@@ -1,6 +1,8 @@
 #include "game/Managers/RealWorldClocksManager.hpp"
 
+#include "engine/time/WallClock.hpp"
 #include "game/Managers/OrderItem.hpp"
+#include "game/Managers/SavedGameCheck.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVTableToDisk.hpp"
 
@@ -21,6 +23,11 @@ std::shared_ptr<RealWorldClocksManager> RealWorldClocksManager::new_(const std::
     // A clock is kept only for an item of the data tables: one of another id could never be
     // delivered and would fill the order line for ever.
     manager->clocks_->setKeyCheck([](const std::string& id) { return OrderItem::forId(id).has_value(); });
+    // Nor one the game could not have set (longer than any delivery, or from the future): it
+    // is dropped when the clocks load and never counts as an order on its way.
+    manager->clocks_->setEntryCheck([](const Value& key, const Value& clock) {
+        return SavedGameCheck::clockProblem(key, clock, engine::wallclock::socketTime());
+    });
     return manager;
 }
 

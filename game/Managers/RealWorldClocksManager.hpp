@@ -6,8 +6,10 @@
 // {"kDeliveryClocks", item id}.
 //
 // Restored clocks are outside input: a clock whose id names no item of the data tables, or that
-// is malformed or impossible (see QVRealWorldClocks), is dropped with a warning when the clocks
-// load (the document as it was is kept aside), and never counts as active, running or delivered.
+// is malformed or impossible (see QVRealWorldClocks), or that the game could not have set (longer
+// than any delivery it sells, or starting in the future: SavedGameCheck::clockProblem), is
+// dropped with a warning when the clocks load (the document as it was is kept aside), and never
+// counts as active, running or delivered.
 
 #include "engine/core/Value.hpp"
 #include "qvlibrary/QVRealWorldClocks.hpp"

@@ -17,6 +17,7 @@
 #include "game/Managers/DailyRewardManager.hpp"
 #include "game/Managers/PacksManager.hpp"
 #include "game/Managers/RealWorldClocksManager.hpp"
+#include "game/Managers/SavedGameCheck.hpp"
 #include "game/QVConfig.hpp"
 #include "game/QVConfig/QVAudioConfig.hpp"
 #include "game/QVConfig/QVConfigModules.hpp"
@@ -99,6 +100,8 @@ void startGame(engine::Runtime& runtime) {
     for (const char* module : {kConstantsModule, kConfigModule, kQVConfigModule})
         qv::require(module);
     qv::QVConfigSelectorByStore::reload();
+    // What the saves hold is checked before anything reads them.
+    SavedGameCheck::repairSaves();
     qv::QVLibrary::start(runtime);
     qv::require(kQVGameStartModule);
     // The library's default stylesheet, read by the style factory from the first screen on.

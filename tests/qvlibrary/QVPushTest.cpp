@@ -182,4 +182,36 @@ TEST_F(QVPushTest, TheLinkOfATextIsItsFirstHttpAddressElseTheLinkPattern) {
     EXPECT_EQ(custom.linkFor("New #Recipe"), "https://l.example/recipe");
 }
 
+// An alert of any length is searched without running out of stack, over its start only: a link in
+// the first few kilobytes is found, one further on is not looked for, and a run that reaches the
+// bound ends there.
+TEST_F(QVPushTest, AVeryLongAlertIsSearchedOverItsStartOnly) {
+    const std::string megabyte(1 << 20, 'a');
+    const std::string base = "https://links.example/";
+    auto& push = load();
+    struct Case {
+        std::string alert;
+        std::optional<std::string> link;
+    };
+    const Case cases[] = {
+        {megabyte, std::nullopt},
+        {"Go http://x.example/a now " + megabyte, "http://x.example/a"},
+        {"Try pie. " + megabyte, base + "try-pie"},
+        {megabyte + " Try pie.", std::nullopt},
+        {megabyte + " http://x.example/a", std::nullopt},
+        {std::string(1 << 20, ' ') + "Try pie.", std::nullopt},
+        {"Try " + megabyte, base + "try-" + std::string(4092, 'a')},
+        {"http://" + megabyte, "http://" + std::string(4089, 'a')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(push.linkFor(c.alert), c.link) << c.alert.substr(0, 24);
+
+    // A configured pattern meets the same bound, and a name never ends inside a character.
+    QVPush::resetShared();
+    auto& custom = load(Table::of({{"linkBaseURL", "https://l.example/"}, {"linkRegex", "#([^#]+)"}}));
+    EXPECT_EQ(custom.linkFor("#Recipe# " + megabyte), "https://l.example/recipe");
+    EXPECT_EQ(custom.linkFor("#" + std::string(4094, 'x') + "\xC3\xA9" + megabyte),
+              "https://l.example/" + std::string(4094, 'x'));
+}
+
 } // namespace

@@ -36,6 +36,16 @@ bool sameJson(const Value& a, const Value& b) {
     return engine::json::encode(a, sorted) == engine::json::encode(b, sorted);
 }
 
+/// A metadata database made at `path` with one row naming `module` for `filename`.
+bool makeMetadataDatabase(const std::string& path, const std::string& filename, const std::string& module) {
+    engine::data::Database db;
+    return db.open(path) == 0 &&
+           db.exec("CREATE TABLE `qvtabletodiskmetadata` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "`filename` TEXT NOT NULL UNIQUE, `usedModulePath` TEXT NOT NULL);"
+                   "insert into qvtabletodiskmetadata (filename, usedModulePath) values ('" +
+                   filename + "', '" + module + "')") == 0;
+}
+
 std::vector<engine::TablePtr> rawRows(const std::string& path, const std::string& sql) {
     engine::data::Database db;
     if (db.open(path) != 0) return {};
@@ -161,15 +171,7 @@ TEST_F(QVTableToDiskTest, AMetadataDatabaseReplacedUnderTheStoreHasItsRowsRecord
     const std::string metadataPath = documentsPath(QVTableToDisk::getMetadataDatabaseFilename());
     ASSERT_TRUE(store().write(Value(Table::of({{"v", 1}})), "doc.json"));
     const std::string restored = documentsPath("restored.db");
-    {
-        engine::data::Database db;
-        ASSERT_EQ(db.open(restored), 0);
-        ASSERT_EQ(db.exec("CREATE TABLE `qvtabletodiskmetadata` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, "
-                          "`filename` TEXT NOT NULL UNIQUE, `usedModulePath` TEXT NOT NULL);"
-                          "insert into qvtabletodiskmetadata (filename, usedModulePath) "
-                          "values ('doc.json', 'qvlibrary.QVTableToFile')"),
-                  0);
-    }
+    ASSERT_TRUE(makeMetadataDatabase(restored, "doc.json", "qvlibrary.QVTableToFile"));
     writeRawFile("doc.json", "{\"v\":5}");
     std::filesystem::rename(restored, metadataPath);
 
@@ -256,13 +258,74 @@ TEST_F(QVTableToDiskTest, AMetadataRowNamingAnUnknownModuleCountsAsNoBackend) {
     writeRawFile("doc.json", "{\"a\":2}");
     rawRows(documentsPath("QVTableToDiskMetadata.db"),
             "update qvtabletodiskmetadata set usedModulePath = 'os.execute'");
-    // Even a module the loader knows is refused when the store does not know it as a backend.
+    // Even a module the loader knows is refused when the store does not know it as a backend;
+    // the primary backend, which holds the last write, is read first.
     qv::ModuleRegistry::shared().registerModule(
         "os.execute", [](const std::string&) { return Value(qv::QVTableToDB::sharedPtr()); });
-    EXPECT_EQ(store().read("doc.json").asTable()->get("a"), Value(2));
+    EXPECT_EQ(store().read("doc.json").asTable()->get("a"), Value(1));
     EXPECT_TRUE(hit("QVTableToDiskMetadata: Invalid module for 'doc.json': os.execute")) << allHits();
     qv::ModuleRegistry::shared().unregisterModule("os.execute");
     qv::ModuleRegistry::shared().forget("os.execute");
+}
+
+// A metadata row that names no backend, or the backend that does not hold the document, never
+// alone turns a stored document into defaults: the primary backend and then the fallbacks are
+// read, the document found is given, and the row is mended to name where it was found.
+TEST_F(QVTableToDiskTest, AWrongMetadataRowKeepsTheStoredDocumentAndIsMended) {
+    const std::string metadataPath = documentsPath(QVTableToDisk::getMetadataDatabaseFilename());
+    struct Case {
+        bool simulator;
+        std::string row;
+    };
+    const std::vector<Case> cases = {
+        {false, "qvlibrary.QVNope"}, {false, "qvlibrary.QVTableToFile"}, {false, ""},
+        {true, "qvlibrary.QVNope"},  {true, "qvlibrary.QVTableToDB"},    {true, ""},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.simulator ? "simulator, row '" : "device, row '") + c.row + "'");
+        setSimulator(c.simulator);
+        // A name of its own for each case: the other backend keeps no document of it.
+        const std::string name = "progress" + std::to_string(++number) + ".json";
+        ASSERT_TRUE(store().write(Value(Table::of({{"coins", 111}, {"stars", 1}})), name));
+        restart();
+        rawRows(metadataPath,
+                "update qvtabletodiskmetadata set usedModulePath = '" + c.row + "' where filename = '" + name + "'");
+        ASSERT_EQ(rawRows(metadataPath, "select * from qvtabletodiskmetadata where usedModulePath = '" + c.row +
+                                            "' and filename = '" + name + "'")
+                      .size(),
+                  1u);
+        restart();
+        engine::Value read = store().read(name);
+        ASSERT_TRUE(read.isTable()) << allHits();
+        EXPECT_EQ(read.asTable()->get("coins"), Value(111));
+        EXPECT_EQ(read.asTable()->get("stars"), Value(1));
+        auto rows = rawRows(metadataPath, "select usedModulePath from qvtabletodiskmetadata where filename = '" +
+                                              name + "'");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->get("usedModulePath"), Value(store().primaryModulePath()));
+        // The next start reads it straight from the mended row, and a write keeps it there.
+        restart();
+        hits.clear();
+        EXPECT_EQ(store().read(name).asTable()->get("coins"), Value(111));
+        EXPECT_TRUE(hits.empty()) << allHits();
+        ASSERT_TRUE(store().write(Value(Table::of({{"coins", 112}})), name));
+        restart();
+        EXPECT_EQ(store().read(name).asTable()->get("coins"), Value(112));
+    }
+}
+
+// A document kept by a fallback under a row naming no backend is found there and the row mended
+// to name the fallback.
+TEST_F(QVTableToDiskTest, ARowNamingNoBackendIsMendedToTheFallbackThatKeepsTheDocument) {
+    const std::string metadataPath = documentsPath(QVTableToDisk::getMetadataDatabaseFilename());
+    writeRawFile("legacy.json", "{\"level\":7}");
+    ASSERT_TRUE(makeMetadataDatabase(metadataPath, "legacy.json", "qvlibrary.QVNope"));
+    EXPECT_EQ(store().read("legacy.json").asTable()->get("level"), Value(7));
+    auto rows =
+        rawRows(metadataPath, "select usedModulePath from qvtabletodiskmetadata where filename = 'legacy.json'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->get("usedModulePath"), Value("qvlibrary.QVTableToFile"));
 }
 
 TEST_F(QVTableToDiskTest, AnUnreadableDatabaseIsNeitherReplacedNorMovedAsideNorBypassed) {

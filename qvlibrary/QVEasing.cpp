@@ -3,6 +3,8 @@
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVMath.hpp"
 
+#include "engine/time/Easing.hpp"
+
 #include <cmath>
 
 namespace qv {
@@ -51,6 +53,16 @@ const EasingFunction& QVEasing::constantFrom() {
     static const EasingFunction e = easing([](const Call& c) { return c.f; });
     return e;
 }
+
+void QVEasing::nameEasings() {
+    engine::easing::defineNamed("continuousLoop", continuousLoop());
+    engine::easing::defineNamed("constantFrom", constantFrom());
+}
+
+namespace {
+// Named as the program starts, so a transition can name them before any library set-up runs.
+const bool kNamed = (QVEasing::nameEasings(), true);
+} // namespace
 
 EasingFunction QVEasing::constant(const Value& value) {
     return Value([value](const Args&) -> Args { return {value}; });

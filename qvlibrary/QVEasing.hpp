@@ -5,7 +5,9 @@
 // An EasingFunction is a function value of (time, maxTime, from, delta) giving a number, the kind
 // the engine's transitions take as `transition` (engine::easing::functionValue gives the engine's
 // named ones). Below, T, f and d are the maxTime, from and delta a built easing is called with.
-// The built functions keep no state between calls.
+// The built functions keep no state between calls. The fixed easings (continuousLoop,
+// constantFrom) are also named for the engine's transitions: "continuousLoop" as a transition's
+// `transition` is QVEasing::continuousLoop().
 
 #include "engine/core/Value.hpp"
 
@@ -16,6 +18,9 @@ namespace qv {
 using EasingFunction = engine::Value;
 
 struct QVEasing {
+    /// Gives the fixed easings their names in the engine (done once the library is linked in;
+    /// calling it again changes nothing).
+    static void nameEasings();
     /// f + d * (1 - |time - T/2| / (T/2)).
     static const EasingFunction& continuousLoop();
     /// f at every time.

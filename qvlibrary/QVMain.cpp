@@ -21,6 +21,7 @@
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVDebug.hpp"
 #include "qvlibrary/QVDevices.hpp"
+#include "qvlibrary/QVEasing.hpp"
 #include "qvlibrary/QVFB.hpp"
 #include "qvlibrary/QVFBService.hpp"
 #include "qvlibrary/QVGameNetwork.hpp"
@@ -156,7 +157,7 @@ void QVMain::registerModules(ModuleRegistry& registry) {
             // The style factory's buttons are the widget library's, built by the library's button.
             WidgetButton::install();
         }));
-    add("QVTransition", plain("QVTransition"));
+    add("QVTransition", plain("QVTransition", [] { QVEasing::nameEasings(); }));
     add("QVUI", plain("QVUI"));
     add("QVTransitionImproved", plain("QVTransitionImproved"));
     add("QVAnalytics", plain("QVAnalytics", [] {

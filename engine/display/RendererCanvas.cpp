@@ -431,11 +431,14 @@ void SdlCanvas::drawTexture(const Texture& texture, const TextureRegion& source,
     if (upright && isWhole(source.x) && isWhole(source.y) && isWhole(source.width) &&
         isWhole(source.height)) {
         const SDL_Rect from{int(source.x), int(source.y), int(source.width), int(source.height)};
-        const SDL_FRect to{float(px[0].x), float(px[0].y), float(px[1].x - px[0].x),
-                           float(px[3].y - px[0].y)};
+        // Each edge goes to its own whole pixel, as a triangle's would: cutting the place and the
+        // size to whole pixels apart would leave a pixel between two pieces that meet at a
+        // fractional place (a panel of parts at some scales).
+        const SDL_Rect to = pixelRect({px[0].x, px[0].y, px[1].x, px[3].y});
+        if (to.w <= 0 || to.h <= 0) return;
         SDL_SetTextureColorMod(t, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(t, color.a);
-        SDL_RenderCopyF(renderer_, t, &from, &to);
+        SDL_RenderCopy(renderer_, t, &from, &to);
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
         return;

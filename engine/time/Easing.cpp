@@ -234,8 +234,31 @@ EasingFunction fromValue(const Value& v) {
     return it == easings.end() ? nullptr : it->second;
 }
 
+namespace {
+
+std::unordered_map<std::string, Value>& definedNames() {
+    static std::unordered_map<std::string, Value> names;
+    return names;
+}
+
+} // namespace
+
+void defineNamed(const std::string& name, const Value& function) {
+    if (!function.isFunction() || find(name)) return;
+    definedNames()[name] = function;
+}
+
+Value namedFunction(std::string_view name) {
+    constexpr std::string_view prefix = "easing.";
+    if (name.starts_with(prefix)) name.remove_prefix(prefix.size());
+    const auto& names = definedNames();
+    auto it = names.find(std::string(name));
+    return it == names.end() ? Value() : it->second;
+}
+
 Value functionValue(std::string_view name) {
-    return functionValue(find(name));
+    if (EasingFunction f = find(name)) return functionValue(f);
+    return namedFunction(name);
 }
 
 } // namespace engine::easing

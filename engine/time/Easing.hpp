@@ -7,6 +7,9 @@
 // ("inQuad", "outCirc", "inOutSine", "outInBounce"...). Lookup also accepts the names prefixed
 // with "easing." ("easing.outQuad") and the long family names ("outCircular", "inOutQuadratic",
 // "inExponential", "outSinusoidal"...).
+//
+// Easings built above the engine (the library's) are given names with defineNamed; transitions
+// and functionValue reach them by those names like the engine's own.
 
 #include "engine/core/Value.hpp"
 
@@ -44,8 +47,14 @@ EasingFunction find(std::string_view name);
 /// The canonical names ("linear", "inQuad", ...), in a fixed order.
 const std::vector<std::string>& names();
 /// The easing of a name as a function value (t, d, b, c) -> value, the form transitions and the
-/// easing combinators pass around; nil for an unknown name.
+/// easing combinators pass around: an engine easing or one defined by name; nil for an unknown
+/// name.
 Value functionValue(std::string_view name);
+/// Names an easing given as a function value (t, d, b, c) -> value; naming it again replaces it.
+/// The engine's own names cannot be taken.
+void defineNamed(const std::string& name, const Value& function);
+/// The function value defined under a name (after the "easing." prefix, if any), nil when none.
+Value namedFunction(std::string_view name);
 /// A function value of an easing function (one value per function, so it compares equal to
 /// itself on every call).
 Value functionValue(EasingFunction f);

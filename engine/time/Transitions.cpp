@@ -151,7 +151,10 @@ TransitionHandlePtr Transitions::start(const Value& target, const TablePtr& para
     if (easing.isString()) {
         if (auto f = easing::find(easing.asString()))
             t->easing_ = f;
-        else
+        else if (Value named = easing::namedFunction(easing.asString()); named.isFunction()) {
+            t->easing_ = nullptr;
+            t->easingFunction_ = named;
+        } else
             log::warning(std::string(what) + ": unknown easing \"" + easing.asString() + "\", using linear");
     } else if (easing.isFunction()) {
         if (auto f = easing::fromValue(easing))

@@ -17,9 +17,9 @@
 // A `to` transition reads its start values when it is created if it has no delay, else when it
 // starts (after the delay), so a delayed transition follows what happened meanwhile. A `from`
 // transition reads its end values (the current ones) when it is created and sets the start
-// values at once, so the target shows them during the delay. On completion a named easing
-// leaves exactly the end values; an easing given as a function leaves its own value at the end
-// of the time (combined easings need not end at the end value). Several transitions on the same
+// values at once, so the target shows them during the delay. On completion an engine easing
+// leaves exactly the end values; an easing given as a function (or by a name defined with
+// easing::defineNamed) leaves its own value at the end of the time (combined easings need not end at the end value). Several transitions on the same
 // field all run; the one updated last (the newest) wins each frame. Transitions update in
 // creation order; callbacks may start, pause and cancel transitions freely.
 //

@@ -109,7 +109,16 @@ engine::DisplayObjectPtr RecipeManager::getLockedRecipeIconImage(const TablePtr&
     Value style = stylesheet->get("text")["UnknownRecipe"];
     if (style.isNil()) style = stylesheet->get("UnknownRecipe");
     if (style.isNil()) style = Value(Table::of({{"size", 28}, {"color", Value(Table::list({1, 1, 1, 1}))}}));
-    return qv::QVStyle::newText(Table::of({{"style", style}, {"label", "?"}}));
+    auto mark = qv::QVStyle::newText(Table::of({{"style", style}, {"label", "?"}}));
+    // The white "?" stands on the dark box of a recipe not cooked yet, where a cooked recipe's
+    // icon would be.
+    auto box = items::sheetImage(stylesheet, "recipesIconsImageSheet", "recipesIconsSheetInfo", Value("icon_unknownrecipe"));
+    if (!box || !mark) return mark;
+    auto icon = std::make_shared<engine::Group>();
+    engine::insertIntoParentOrStage(nullptr, icon);
+    icon->insert(box);
+    icon->insert(mark);
+    return icon;
 }
 
 double RecipeManager::getRecipeValue(const TablePtr& recipe) {

@@ -235,11 +235,15 @@ qv::SkeletonButtonGroupPtr GameScreen::newBackButton(const Value& onRelease) {
     auto button = Utils::createSkellButton(Table::of({{"image", image},
                                                       {"text", Value(label)},
                                                       {"label", "Back"},
+                                                      // Centred on the picture, which reaches 10
+                                                      // beyond the touch area on the right.
+                                                      {"textX", 5},
                                                       {"buttonWidth", 47},
                                                       {"buttonHeight", 33},
                                                       {"onRelease", onRelease}}));
     if (button) {
         button->setPosition(qv::screenLeft() + 20, qv::screenTop() + 55);
+        Utils::keepOnScreen(*button, 3);
         button->gameObject_start();
     }
     return button;

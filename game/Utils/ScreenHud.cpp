@@ -186,6 +186,7 @@ void ScreenHud::build(const Params& params) {
     settingsButton->setName("settingsButton");
     settingsButton->setPosition(qv::screenLeft() + 10, qv::screenTop() + 37.0 / 2);
     insert(settingsButton);
+    Utils::keepOnScreen(*settingsButton, 3);
     gameObject_insert(*settingsButton);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/display/Text.hpp"
 #include "game/Managers/ItemRecords.hpp"
 #include "game/Managers/TutorialManager.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvskeleton/QVWidget/ButtonSkeleton.hpp"
 
@@ -166,6 +167,20 @@ qv::SkeletonButtonGroupPtr Utils::createSkellButton(const TablePtr& params) {
 
 qv::SkeletonButtonGroupPtr Utils::createSkellLook(const TablePtr& params) {
     return qv::ButtonBaseSkeleton::new_(skellButtonConfig(params));
+}
+
+void Utils::keepOnScreen(engine::DisplayObject& object, double margin) {
+    // In the parent's units, the parent taken at rest over the screen (it may still be sliding
+    // or growing in while the object is placed).
+    const engine::GroupPtr parent = object.parent();
+    const engine::Bounds b = parent ? parent->contentTransform().inverted().apply(object.contentBounds())
+                                    : object.contentBounds();
+    double dx = 0, dy = 0;
+    if (b.xMin < qv::screenLeft() + margin) dx = qv::screenLeft() + margin - b.xMin;
+    else if (b.xMax > qv::screenRight() - margin) dx = qv::screenRight() - margin - b.xMax;
+    if (b.yMin < qv::screenTop() + margin) dy = qv::screenTop() + margin - b.yMin;
+    else if (b.yMax > qv::screenBottom() - margin) dy = qv::screenBottom() - margin - b.yMax;
+    object.setPosition(object.x() + dx, object.y() + dy);
 }
 
 } // namespace game

@@ -18,6 +18,11 @@ class Utils {
 public:
     /// True while a guided-tutorial step is pending.
     static bool boolFunction();
+    /// Moves an object placed near an edge of the visible screen so that its whole drawn picture
+    /// lies at least `margin` inside it (a picture may be larger than the touch area it was
+    /// placed by). Call it once the object is in its parent, a screen that comes to rest over
+    /// the whole screen.
+    static void keepOnScreen(engine::DisplayObject& object, double margin);
     /// "Fail" (absent or below 0), "Bad", "Ok", "Great" or "Perfect" (1 or more).
     static std::string getResultForPoints(std::optional<double> points);
     /// One diamond for every started 900 seconds left; a negative time left counts as none.

@@ -1,11 +1,14 @@
 #include "qvlibrary/QVEasing.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/time/Easing.hpp"
+#include "engine/time/Transitions.hpp"
 #include "qvlibrary/QVAssert.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using engine::Args;
 using engine::Value;
@@ -126,6 +129,32 @@ TEST(QVEasingTest, BuiltEasingsServeAsEngineTransitionEasings) {
     auto e = QVEasing::mirrorEasing(engine::easing::functionValue("outBounce"));
     double viaEngineOrder = e.call1({0, 1000, 0, 20}).asNumber();
     EXPECT_DOUBLE_EQ(viaEngineOrder, 20);
+}
+
+TEST(QVEasingTest, TheFixedEasingsAreReachedByTheirNamesInTransitions) {
+    std::vector<std::string> warnings;
+    engine::log::setSink([&](engine::log::Level, std::string_view line) { warnings.emplace_back(line); });
+    struct Case {
+        const char* name;
+        EasingFunction easing;
+    };
+    const Case cases[] = {{"continuousLoop", QVEasing::continuousLoop()}, {"constantFrom", QVEasing::constantFrom()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::easing::functionValue(c.name), c.easing);
+        EXPECT_EQ(engine::easing::functionValue(std::string("easing.") + c.name), c.easing);
+        // A field moved by the name follows the easing through a whole run, to its last value.
+        engine::Transitions transitions;
+        auto target = engine::Table::of({{"alpha", 0}});
+        transitions.to(Value(target), engine::Table::of({{"alpha", 1}, {"time", 1000}, {"transition", c.name}}));
+        transitions.update(0);
+        for (double t : {250.0, 500.0, 750.0, 1000.0}) {
+            transitions.update(t);
+            EXPECT_DOUBLE_EQ(target->get("alpha").asNumber(), at(c.easing, t, 1000, 0, 1)) << t;
+        }
+    }
+    engine::log::setSink(nullptr);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 } // namespace

@@ -6,16 +6,31 @@
 // walked with it alike. What a clipping container (a scrolling list's window) or an image mask
 // clips away is not drawn, so it is not checked: a text or picture wholly outside the clip is
 // left out, and a picture partly outside it counts as far as the clip lets it through.
+// readingFaults looks at the drawn frame itself: each text's ink against the pixels behind it,
+// and the height of its capitals. edgeFaults finds the buttons and panels that the edge of the
+// visible screen cuts. screenFaults gives all three.
 
 #include "engine/display/Group.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/display/Mask.hpp"
+#include "engine/display/Renderer.hpp"
+#include "engine/display/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
+#include "engine/widget/Control.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
+#include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVWidget/Core/QVButton.hpp"
 #include "qvlibrary/QVText.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -189,6 +204,246 @@ inline std::vector<std::string> textFaults(const DisplayObjectPtr& root, const s
     return faults;
 }
 
+/// The least contrast a text's ink has to its surroundings, and the least height of its capital
+/// letters, in units of the 480 x 320 picture.
+inline constexpr double kLeastContrast = 3.0;
+inline constexpr double kLeastCapitalHeight = 8.0;
+
+/// The relative luminance of a colour of 0..255 components.
+inline double luminance(const std::array<std::uint8_t, 4>& rgba) {
+    auto channel = [](std::uint8_t c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgba[0]) + 0.7152 * channel(rgba[1]) + 0.0722 * channel(rgba[2]);
+}
+
+/// The contrast ratio of two colours, 1 (the same) to 21 (black and white).
+inline double contrast(const std::array<std::uint8_t, 4>& one, const std::array<std::uint8_t, 4>& other) {
+    const double a = luminance(one), b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+/// One drawn picture of a runtime's stage, its pixels kept.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::array<std::uint8_t, 4> at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+    static Frame of(engine::Renderer& renderer) {
+        Frame f;
+        SDL_Surface* s = renderer.surface();
+        f.width = renderer.pixelWidth();
+        f.height = renderer.pixelHeight();
+        f.rgba.resize(static_cast<std::size_t>(f.width) * f.height * 4);
+        for (int y = 0; y < f.height; ++y)
+            std::memcpy(f.rgba.data() + static_cast<std::size_t>(y) * f.width * 4,
+                        static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch,
+                        static_cast<std::size_t>(f.width) * 4);
+        return f;
+    }
+};
+
+/// The engine text that draws a text's letters: the text itself, or a shadow text's main text.
+inline std::shared_ptr<engine::Text> lettersOf(const DisplayObjectPtr& object) {
+    if (auto shadow = std::dynamic_pointer_cast<qv::ShadowText>(object))
+        return std::dynamic_pointer_cast<engine::Text>(shadow->main());
+    return std::dynamic_pointer_cast<engine::Text>(object);
+}
+
+/// How high a capital letter of a font stands, as a share of the font size: measured once per
+/// font from a drawn "H".
+inline double capitalShare(const std::string& font) {
+    static std::map<std::string, double> shares;
+    if (auto found = shares.find(font); found != shares.end()) return found->second;
+    engine::TextOptions options;
+    options.text = "H";
+    options.font = font;
+    options.fontSize = 100;
+    engine::Text h(options);
+    h.setFillColor(engine::Color{1, 1, 1, 1});
+    auto renderer = engine::Renderer::headless(200, 200);
+    double share = 0.7;
+    if (renderer) {
+        renderer->renderObject(h, engine::Affine::translation(100, 100));
+        const Frame f = Frame::of(*renderer);
+        int top = f.height, bottom = -1;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                if (f.at(x, y)[0] > 127) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        if (bottom >= top) share = (bottom - top + 1) / 100.0;
+    }
+    shares[font] = share;
+    return share;
+}
+
+/// Every text of `root` that cannot be read on the drawn frame of the current runtime, one line
+/// each: its ink is less than kLeastContrast : 1 against the pixels behind its letters (the frame
+/// drawn with and without it tells which pixels are ink), or its capitals are less than
+/// kLeastCapitalHeight high. The content units are the picture's units (the game's 480 x 320).
+inline std::vector<std::string> readingFaults(const DisplayObjectPtr& root) {
+    std::vector<std::string> faults;
+    engine::Runtime* runtime = engine::Runtime::currentOrNull();
+    if (!runtime) return faults;
+    std::vector<Drawn> drawn;
+    collect(root, drawn);
+    // A text under a picture over the whole screen drawn after it (the dark overlay of a popup or
+    // of a tutorial step) is dimmed on purpose: it is not there to be read.
+    std::vector<Drawn> everything;
+    collect(runtime->stagePtr(), everything);
+    const Bounds screen{qv::screenLeft(), qv::screenTop(), qv::screenRight(), qv::screenBottom()};
+    auto dimmed = [&](const DisplayObjectPtr& text) {
+        bool after = false;
+        for (const Drawn& d : everything) {
+            if (d.object == text) after = true;
+            else if (after && !d.text && inside(screen, d.bounds)) return true;
+        }
+        return false;
+    };
+    auto renderer = engine::Renderer::headless(runtime->metrics().pixelWidth(), runtime->metrics().pixelHeight());
+    if (!renderer) return {"no headless renderer"};
+    renderer->render(*runtime);
+    const Frame with = Frame::of(*renderer);
+    const engine::Affine toPixels = engine::contentToPixels(*runtime);
+    for (const Drawn& t : drawn) {
+        if (!t.text || dimmed(t.object)) continue;
+        const std::string name = "\"" + t.label + "\" " + describe(t.bounds);
+        const auto letters = lettersOf(t.object);
+        if (letters) {
+            const engine::Affine m = letters->contentTransform();
+            const double scale = std::hypot(m.c, m.d);
+            const double capital = letters->fontSize() * scale * capitalShare(letters->font());
+            if (capital < kLeastCapitalHeight - 0.05) {
+                std::ostringstream out;
+                out << name << " has capitals " << std::round(capital * 10) / 10 << " high";
+                faults.push_back(out.str());
+            }
+        }
+        // The letters alone: the shadow copies of a shadow text stay, they are its surround.
+        const DisplayObjectPtr ink = letters ? DisplayObjectPtr(letters) : t.object;
+        ink->setVisible(false);
+        renderer->render(*runtime);
+        ink->setVisible(true);
+        const Frame without = Frame::of(*renderer);
+
+        const Bounds box = toPixels.apply(t.bounds);
+        const int x0 = std::max(0, static_cast<int>(std::floor(box.xMin)) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(box.yMin)) - 1);
+        const int x1 = std::min(with.width, static_cast<int>(std::ceil(box.xMax)) + 1);
+        const int y1 = std::min(with.height, static_cast<int>(std::ceil(box.yMax)) + 1);
+        auto difference = [&](int x, int y) {
+            const auto a = with.at(x, y), b = without.at(x, y);
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[k]) - int(b[k])));
+            return d;
+        };
+        int most = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) most = std::max(most, difference(x, y));
+        if (most < 8) {
+            faults.push_back(name + " cannot be seen on its background");
+            continue;
+        }
+        // The ink's colour is that of its fullest pixels; what is behind the ink is the frame
+        // without the text wherever the text changed it markedly.
+        std::array<long, 3> sum{0, 0, 0};
+        long count = 0;
+        std::vector<std::array<std::uint8_t, 4>> behind;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int d = difference(x, y);
+                if (d * 10 >= most * 9) {
+                    const auto c = with.at(x, y);
+                    for (int k = 0; k < 3; ++k) sum[k] += c[k];
+                    ++count;
+                }
+                if (d * 2 >= most) behind.push_back(without.at(x, y));
+            }
+        const std::array<std::uint8_t, 4> inkColour{static_cast<std::uint8_t>(sum[0] / count),
+                                                     static_cast<std::uint8_t>(sum[1] / count),
+                                                     static_cast<std::uint8_t>(sum[2] / count), 255};
+        std::vector<double> ratios;
+        for (const auto& b : behind) ratios.push_back(contrast(inkColour, b));
+        std::sort(ratios.begin(), ratios.end());
+        // Most of the letters have to stand clear: a speck of art behind a stroke is no fault.
+        const double ratio = ratios[ratios.size() / 5];
+        if (ratio < kLeastContrast) {
+            std::ostringstream out;
+            out << name << " has a contrast of " << std::round(ratio * 100) / 100 << " : 1 (ink "
+                << int(inkColour[0]) << "," << int(inkColour[1]) << "," << int(inkColour[2]) << ")";
+            faults.push_back(out.str());
+        }
+    }
+    return faults;
+}
+
+/// Whether an object is a control a player touches (a widget, a button of the style factory or
+/// of the skeletons) or a panel (a box of the style factory).
+inline bool controlOrPanel(const engine::DisplayObject& object) {
+    return dynamic_cast<const engine::widget::Control*>(&object) || dynamic_cast<const qv::QVButtonHost*>(&object) ||
+           dynamic_cast<const qv::Box*>(&object);
+}
+
+/// The first words shown inside an object, to name it by.
+inline std::string wordsIn(const DisplayObjectPtr& object) {
+    std::vector<Drawn> drawn;
+    collect(object, drawn, false);
+    for (const Drawn& d : drawn)
+        if (d.text) return d.label;
+    return "";
+}
+
+/// Every shown control and panel of `root` that the edge of the visible screen cuts, one line
+/// each. One wholly off the screen (a button waiting to slide in) is not shown, and what a
+/// container clips away does not count.
+inline void collectCut(const DisplayObjectPtr& object, const Bounds& screen, std::vector<std::string>& faults,
+                       Bounds boxed = kEverywhere) {
+    if (!object || !object->isVisible() || object->alpha() <= 0) return;
+    if (controlOrPanel(*object)) {
+        const Bounds shown = clipped(object->contentBounds(), boxed);
+        const Bounds seen = clipped(shown, screen);
+        if (seen.xMax - seen.xMin > 1 && seen.yMax - seen.yMin > 1 && !inside(shown, screen)) {
+            const std::string words = wordsIn(object);
+            const std::string name = object->name().empty() ? std::string(object->typeName()) : object->name();
+            faults.push_back(name + (words.empty() ? "" : " \"" + words + "\"") + " " + describe(shown) +
+                             " is cut by the edge of the screen");
+        }
+        return;
+    }
+    auto group = std::dynamic_pointer_cast<engine::Group>(object);
+    if (!group) return;
+    if (std::dynamic_pointer_cast<engine::Container>(object)) boxed = clipped(boxed, object->contentBounds());
+    for (const DisplayObjectPtr& child : group->children()) collectCut(child, screen, faults, boxed);
+}
+
+inline std::vector<std::string> edgeFaults(const DisplayObjectPtr& root) {
+    const Bounds screen{qv::screenLeft(), qv::screenTop(), qv::screenRight(), qv::screenBottom()};
+    std::vector<std::string> faults;
+    collectCut(root, screen, faults);
+    return faults;
+}
+
+/// textFaults and edgeFaults together: where the words and controls of a screen stand.
+inline std::vector<std::string> layoutFaults(const DisplayObjectPtr& root, const std::vector<DisplayObjectPtr>& skip = {},
+                                             const std::vector<DisplayObjectPtr>& overlays = {}) {
+    std::vector<std::string> faults = textFaults(root, skip, overlays);
+    for (std::string& fault : edgeFaults(root)) faults.push_back(std::move(fault));
+    return faults;
+}
+
+/// layoutFaults and readingFaults together: what a walk of a screen checks.
+inline std::vector<std::string> screenFaults(const DisplayObjectPtr& root, const std::vector<DisplayObjectPtr>& skip = {},
+                                             const std::vector<DisplayObjectPtr>& overlays = {}) {
+    std::vector<std::string> faults = layoutFaults(root, skip, overlays);
+    for (std::string& fault : readingFaults(root)) faults.push_back(std::move(fault));
+    return faults;
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
     std::string all;
     for (const std::string& line : lines) all += line + "\n";
@@ -203,11 +458,15 @@ using testsupport::clipped;
 using testsupport::collect;
 using testsupport::describe;
 using testsupport::Drawn;
+using testsupport::edgeFaults;
 using testsupport::inside;
 using testsupport::joined;
+using testsupport::layoutFaults;
 using testsupport::letters;
 using testsupport::looksRaw;
 using testsupport::overlap;
 using testsupport::pictureOnly;
+using testsupport::readingFaults;
+using testsupport::screenFaults;
 using testsupport::textFaults;
 } // namespace gametest

@@ -367,11 +367,24 @@ void word(const Ctx& c, double x, double y, double w, double h, double maxSize =
              c.s.colour("inkRim", rgb(60, 40, 30, 0.9)));
 }
 
-/// A rounded, shaded button; a pressed state is darker and sits lower.
+/// How light a colour looks, 0 (black) to 1 (white): the relative luminance of its sRGB value.
+double lightness(Rgba c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+/// The colour darkened just enough for white words on it to stand out at least 3.5 : 1.
+Rgba darkEnoughForWhite(Rgba c) {
+    while (lightness(c) > 0.25) c = shade(c, 0.95);
+    return c;
+}
+
+/// A rounded, shaded button; a pressed state is darker and sits lower. Its face is dark enough
+/// for the white label laid on it to read.
 void button(const Ctx& c) {
     cairo_t* cr = c.cr;
     const bool pressed = c.s.flag("pressed");
-    Rgba col = mainColour(c, rgb(70, 150, 220));
+    Rgba col = darkEnoughForWhite(mainColour(c, rgb(70, 150, 220)));
     if (pressed) col = shade(col, 0.78);
     const bool round = c.s.text("shape") == "round";
     const double depth = std::max(2.0, std::round(c.h * 0.08));
@@ -387,7 +400,7 @@ void button(const Ctx& c) {
     source(cr, shade(col, 0.55));
     cairo_fill(cr);
     face(top);
-    verticalGradient(cr, top, top + fh, shade(col, 1.3), col);
+    verticalGradient(cr, top, top + fh, shade(col, 1.12), shade(col, 0.9));
     cairo_fill_preserve(cr);
     strokeWith(cr, shade(col, 0.5), 1.2);
     if (!pressed) shine(cr, c.w / 2, top + fh * 0.28, fw * 0.36, fh * 0.16);
@@ -466,7 +479,21 @@ void box(const Ctx& c) {
     strokeWith(cr, shade(rim, 0.55), 1);
     roundedRect(cr, border, border, c.w - 2 * border, c.h - 2 * border, std::max(0.0, radius - border));
     source(cr, face);
-    cairo_fill(cr);
+    cairo_fill_preserve(cr);
+    // Bands across the face where light words stand on it: "bandTop" and "bandBottom" are their
+    // heights from the face's top and bottom edges, "band" their colour.
+    cairo_save(cr);
+    cairo_clip(cr);
+    const Rgba band = c.s.colour("band", shade(rim, 0.6));
+    for (const bool top : {true, false}) {
+        const double height = c.s.number(top ? "bandTop" : "bandBottom", 0);
+        if (height <= 0) continue;
+        cairo_rectangle(cr, 0, top ? border : c.h - border - height, c.w, height);
+        source(cr, band);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    cairo_new_path(cr);
     const std::string glyph = c.s.text("icon");
     if (!glyph.empty())
         icon(cr, glyph, c.w / 2, c.h / 2, std::min(c.w, c.h) * 0.6, c.s.colour("iconColour", rim));

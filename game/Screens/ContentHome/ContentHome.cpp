@@ -89,11 +89,14 @@ void ContentHome::build() {
     settingsButton->setPosition(qv::screenLeft() + 10, qv::screenTop() + 37.0 / 2);
     moreGamesButton = titleButton(styles->get("button")["MoreGames"], 108, 66, "MoreGames",
                                   action(&ContentHome::moreGamesButtonEvent));
-    moreGamesButton->setPosition(qv::screenRight() + 5 - 108.0 / 2, qv::screenTop() + 5 + 66.0 / 2);
+    // Its picture reaches 10 beyond its touch area on the right: 3 from the screen's edge.
+    moreGamesButton->setPosition(qv::screenRight() - 3 - 10 - 108.0 / 2, qv::screenTop() + 5 + 66.0 / 2);
     for (const auto& button : {playButton, settingsButton, moreGamesButton}) {
         insert(button);
         gameObject_insert(*button);
     }
+    // The corner buttons keep their whole pictures on the screen.
+    Utils::keepOnScreen(*settingsButton, 3);
 
     character = Character::new_();
     character->gameObject_start();

@@ -52,10 +52,10 @@ TablePtr make() {
 
     TablePtr texts = Table::of({
         {"CellTitle", style(regular, 12, Value(Colors::color("Black")))},
-        {"StockText", style(regular, 10, Value(Colors::color("Grey")))},
-        {"PackAmountText", style(regular, 10, Value(Colors::color("Black")))},
+        {"StockText", style(regular, 10, Value(Colors::color("DarkGrey2")))},
+        {"PackAmountText", style(regular, 11, Value(Colors::color("Black")))},
         {"ClockTimer", style(regular, 14, Value(Colors::color("Black")))},
-        {"CellDescriptionText", style(regular, 10, Value(Colors::color("DarkBrown")))},
+        {"CellDescriptionText", style(regular, 11, Value(Colors::color("DarkBrown")))},
         {"Price", style(bold, 14, Value(Colors::color("White")))},
     });
 

@@ -60,7 +60,7 @@ TablePtr make() {
              {"TutorialButton", lobbyButton("bt_tutorial2_notpressed", "bt_tutorial2_pressed")},
              {"RemoveAds", lobbyButton("bt_removeadslobby_notpressed", "bt_removeadslobby_pressed")},
          }))},
-        {"textStyle", Value(Table::of({{"Buttons", white(14)}, {"SmallButtons", white(10)}}))},
+        {"textStyle", Value(Table::of({{"Buttons", white(14)}, {"SmallButtons", white(11)}}))},
         {"imageSheet", lobbySheet},
         {"sheetInfo", lobbyInfo},
     });

@@ -56,7 +56,7 @@ TablePtr make() {
     const Value borders = general->get("border");
     return Table::of({
         {"text", Value(Table::of({{"ScreenTitle", style(12, "Black")},
-                                  {"RecipeTitle", style(10, "Black")},
+                                  {"RecipeTitle", style(11, "Black")},
                                   {"RewardTitle", style(8, "DarkRed")},
                                   {"RewardAmount", style(11, "DarkRed")},
                                   {"UnlockFont", style(12, "UnlockPackRed")}}))},

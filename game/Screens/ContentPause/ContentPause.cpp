@@ -105,6 +105,7 @@ std::shared_ptr<ContentPause> ContentPause::new_(const qv::QVContentStackPtr& st
                                                  {"style", "Title"},
                                                  {"styleSheet", stylesheetPath()},
                                                  {"width", 265},
+                                                 {"align", "center"},
                                                  {"x", 0},
                                                  {"y", top + 25}}));
     if (title) pause->box->insert(title);

@@ -207,7 +207,8 @@ void ContentRecipePage::build() {
     }));
     if (nextButton) {
         nextButton->setName("Make");
-        nextButton->setPosition(qv::screenRight() - kMakeWidth / 2 - 8, qv::screenBottom() - 1.5 * kMakeHeight);
+        // Its picture reaches 10 beyond its touch area on the right: 8 from the screen's edge.
+        nextButton->setPosition(qv::screenRight() - kMakeWidth / 2 - 10 - 8, qv::screenBottom() - 1.5 * kMakeHeight);
         insert(nextButton);
         gameObject_insert(*nextButton);
     }

@@ -44,7 +44,7 @@ TablePtr make() {
     return Table::of({
         {"text", Value(Table::of({
                      {"RecipeTitle", style(regular, 14, "DarkBrown")},
-                     {"InfoTitle", style(regular, 10, "DarkRed")},
+                     {"InfoTitle", style(regular, 11, "DarkRed")},
                      {"RecipeValueInfo", style(regular, 12, "DarkRed")},
                      {"GoalBoxInfo", style(regular, 12, "White")},
                      {"RecipeAmount", style(regular, 17, "DarkBrown")},
@@ -52,7 +52,7 @@ TablePtr make() {
                      {"ClockTimer", style(regular, 14, "Black")},
                      {"UtensilText", style(bold, 11, "Black")},
                      {"ButtonLabel", style(bold, 14, "White")},
-                     {"SmallButtonLabel", style(bold, 10, "White")},
+                     {"SmallButtonLabel", style(bold, 11, "White")},
                  }))},
         {"button", Value(Table::of({{"BuyButton", Value(sheetFrame("bt_buy2_notpressed"))},
                                     {"HurryButton", Value(sheetFrame("bt_hurryup2_notpressed"))}}))},

@@ -166,7 +166,9 @@ void ContentSettings::build() {
 
     closeButton = qv::QVStyle::newButton(Table::of({{"style", styles->get("button")["Close"]},
                                                     {"x", kBoxSize / 2 - 5},
-                                                    {"y", -kBoxSize / 2 + 5},
+                                                    // Low enough that the box, its button
+                                                    // included, keeps below the screen's top.
+                                                    {"y", -kBoxSize / 2 + 9},
                                                     {"onRelease", closeButtonEventClosure}}));
     closeButton->setName("closeButton");
     box->insert(closeButton);

@@ -173,7 +173,8 @@ std::shared_ptr<QVContentParentalGate> QVContentParentalGate::new_(const QVConte
                                                         return Args{};
                                                     })}}));
     box.insert(gate->closeButton);
-    gate->closeButton->setPosition(width / 2 - 5, -height / 2 + 5);
+    // Low enough in the corner that its top stays on the landscape screen over the tall box.
+    gate->closeButton->setPosition(width / 2 - 5, -height / 2 + 11);
     return gate;
 }
 

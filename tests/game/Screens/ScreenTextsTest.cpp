@@ -38,6 +38,7 @@ using engine::Table;
 using gametest::Drawn;
 using gametest::joined;
 using gametest::looksRaw;
+using gametest::screenFaults;
 using gametest::textFaults;
 using gametest::collect;
 using engine::Value;
@@ -94,7 +95,7 @@ TEST_F(ScreenTextsTest, EveryPopupShowsWordsThatFitTheirPlaces) {
         SCOPED_TRACE(c.name);
         DisplayObjectPtr popup = open(c.path, c.params);
         ASSERT_TRUE(popup);
-        const auto faults = textFaults(popup);
+        const auto faults = screenFaults(popup);
         EXPECT_TRUE(faults.empty()) << joined(faults);
         stack->popContent();
         runtime.advance(100);
@@ -107,7 +108,7 @@ TEST_F(ScreenTextsTest, TheDailyRewardsTitlesStandOverTheirCellsOnEveryDay) {
         qv::QVSettingsFile::shared().write(game::kConsecutiveDays, Value(day));
         auto popup = std::dynamic_pointer_cast<game::PopupDailyReward>(open(game::PopupDailyReward::modulePath()));
         ASSERT_TRUE(popup);
-        const auto faults = textFaults(popup);
+        const auto faults = screenFaults(popup);
         EXPECT_TRUE(faults.empty()) << joined(faults);
         for (int i = 1; i <= 5; ++i) {
             const auto title = std::dynamic_pointer_cast<engine::Text>(popup->dayTitles[static_cast<std::size_t>(i - 1)]);
@@ -132,7 +133,7 @@ TEST_F(ScreenTextsTest, TheHudsCookTitleFitsBesideTheCountersForEveryTitle) {
         hud->gameObject_start();
         runtime.advance(100);
         // The top bar is the backdrop of the whole row.
-        auto faults = textFaults(hud, {hud->topBar});
+        auto faults = screenFaults(hud, {hud->topBar});
         EXPECT_TRUE(faults.empty()) << joined(faults);
         EXPECT_EQ(hud->rankText->text(), game::Utils::getRankForStars(stars));
         hud->gameObject_stop();
@@ -149,7 +150,7 @@ TEST_F(ScreenTextsTest, TheHudsCookTitleFitsBesideTheCountersForEveryTitle) {
     qv::QVNotification::shared().notify(Value("kUpdateLevelRank"));
     runtime.advance(1500);
     EXPECT_EQ(hud->rankText->text(), "Professional Chef");
-    const auto faults = textFaults(hud, {hud->topBar});
+    const auto faults = screenFaults(hud, {hud->topBar});
     EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 

@@ -52,7 +52,7 @@ using engine::TablePtr;
 using engine::Value;
 using testsupport::joined;
 using testsupport::looksRaw;
-using testsupport::textFaults;
+using testsupport::layoutFaults;
 
 /// Long words for every text the library localises: what a German player reads.
 const char* const kGermanStrings = R"({
@@ -299,7 +299,7 @@ TEST_P(LibraryScreenTextsTest, ShowsWordsThatFitTheirPlaces) {
     ASSERT_EQ(qv::screenHeight(), 320);
     const DisplayObjectPtr screen = c.open(*this);
     ASSERT_TRUE(screen);
-    const auto faults = textFaults(screen, c.overlays ? c.overlays(screen) : std::vector<DisplayObjectPtr>{});
+    const auto faults = layoutFaults(screen, c.overlays ? c.overlays(screen) : std::vector<DisplayObjectPtr>{});
     EXPECT_TRUE(faults.empty()) << joined(faults);
 
     const std::string shots = "library-screen-shots";

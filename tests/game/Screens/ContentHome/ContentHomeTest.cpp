@@ -116,7 +116,7 @@ TEST_F(ContentHomeTest, SettingsAndMoreGamesDropAWaitingInterstitialAndOpenTheir
 TEST_F(ContentHomeTest, TheTitlesWordsFitTheirPlaces) {
     auto title = pushTitle();
     runtime.advance(600);
-    const auto faults = gametest::textFaults(title);
+    const auto faults = gametest::screenFaults(title);
     EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
 }
 

@@ -111,7 +111,7 @@ TEST_F(ContentInventoryTest, EveryTabShowsWordsThatFitTheirPlaces) {
         SCOPED_TRACE("tab " + std::to_string(tab));
         if (tab != 1) tapTab(tab);
         runtime.advance(300);
-        const auto faults = gametest::textFaults(screen);
+        const auto faults = gametest::layoutFaults(screen);
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
     }
 }

@@ -22,7 +22,7 @@ TEST_F(LobbyHudScenarioTest, EachPlusButtonOpensItsOwnShop) {
     EXPECT_EQ(playScenario("Screens/ContentLobby/lobby-hud-shops.txt", errors), 0) << errors << "\n"
                                                                                   << driver->dump();
     EXPECT_FALSE(top<game::PopupShop>()) << "both shops have closed";
-    const auto faults = gametest::textFaults(stack->peekContent());
+    const auto faults = gametest::screenFaults(stack->peekContent());
     EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
 }
 

@@ -68,7 +68,7 @@ TEST_F(MinigameWidgetsTest, OpeningTitlesAndGradeWordsFitTheStrip) {
         auto s = strip();
         s->setText(Table::of({{"title", c.title}, {"textType", c.style}, {"time", 200}}));
         driver->wait(400);
-        const auto faults = gametest::textFaults(s);
+        const auto faults = gametest::screenFaults(s);
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         s->gameObject_stop();
         s->removeSelf();

@@ -11,8 +11,11 @@
 #include "game/Screens/Popups/PopupShop.hpp"
 #include "qvlibrary/QVShop.hpp"
 #include "tests/game/Screens/ContentPackSelection/PackSelectionFixture.hpp"
+#include "tests/support/ScreenTexts.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -162,8 +165,10 @@ TEST_F(CellPackTest, ARowShowsTheRewardOfItsStarsAndAQuestionMarkWithoutAStar) {
         auto amount = std::dynamic_pointer_cast<engine::Text>(cell->rewardAmount);
         ASSERT_TRUE(amount);
         EXPECT_EQ(amount->text(), c.reward);
-        auto icon = std::dynamic_pointer_cast<engine::Text>(cell->icon);
-        EXPECT_EQ(icon && icon->text() == "?", c.stars == 0);
+        std::vector<gametest::Drawn> shown;
+        gametest::collect(cell->icon, shown);
+        const bool mark = std::any_of(shown.begin(), shown.end(), [](const gametest::Drawn& d) { return d.label == "?"; });
+        EXPECT_EQ(mark, c.stars == 0);
         EXPECT_FALSE(cell->diamondMark);
     }
 }

@@ -228,7 +228,7 @@ TEST_F(ContentPackSelectionTest, TheGuidesBalloonAndEveryBookShowWordsThatFitThe
         beforeScreen();
         show();
         ASSERT_EQ(bool(screen->tutorialData), c.tutorial);
-        const auto faults = gametest::textFaults(screen);
+        const auto faults = gametest::layoutFaults(screen);
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         stack->popAllContents();
         driver->wait(100);

@@ -79,8 +79,14 @@ TEST_F(ContentPauseTest, ThePauseScreenShowsWordsThatFitTheirPlaces) {
     driver->wait(600);
     auto pause = top<game::ContentPause>();
     ASSERT_TRUE(pause);
-    const auto faults = gametest::textFaults(pause);
+    const auto faults = gametest::screenFaults(pause);
     EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+    // The recipe's name stands centred over the box, as the line under it does.
+    std::vector<gametest::Drawn> drawn;
+    gametest::collect(pause->box, drawn);
+    const auto title = std::find_if(drawn.begin(), drawn.end(), [](const gametest::Drawn& d) { return d.label == "Omelet"; });
+    ASSERT_NE(title, drawn.end());
+    EXPECT_NEAR(title->bounds.center().x, pause->box->contentBounds().center().x, 1);
 }
 
 TEST_F(ContentPauseTest, PausedTimeIsNotCountedAndTheBackKeyResumes) {

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using engine::Table;
@@ -129,9 +131,11 @@ TEST_F(ContentRecipePageTest, TheInfoColumnShowsRewardCostProfitAndTheGoals) {
         for (const auto& text : page->goalTexts)
             goals.push_back(text->text());
         EXPECT_EQ(goals, c.goals);
-        // No star yet: the "?" instead of the picture.
-        const auto icon = std::dynamic_pointer_cast<engine::Text>(page->recipeIcon);
-        EXPECT_EQ(icon != nullptr, c.stars == 0);
+        // No star yet: the "?" on its box instead of the picture.
+        std::vector<gametest::Drawn> shown;
+        gametest::collect(page->recipeIcon, shown);
+        const bool mark = std::any_of(shown.begin(), shown.end(), [](const gametest::Drawn& d) { return d.label == "?"; });
+        EXPECT_EQ(mark, c.stars == 0);
         stack->popAllContents();
         runtime.advance(100);
     }
@@ -163,7 +167,7 @@ TEST_F(ContentRecipePageTest, EveryPageShowsWordsThatFitTheirPlaces) {
             qv::QVSettingsFile::shared().write(game::kTutorialStepsKey,
                                                Value(Table::list({Value(Table::of({{"step", c.step}}))})));
         showPage(recipe(c.recipe, c.stars, 3), c.step, 1200);
-        const auto faults = gametest::textFaults(page);
+        const auto faults = gametest::layoutFaults(page);
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         stack->popAllContents();
         runtime.advance(100);

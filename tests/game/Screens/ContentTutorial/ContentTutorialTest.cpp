@@ -98,7 +98,7 @@ TEST_F(ContentTutorialTest, EveryPageShowsWordsThatFitTheirPlaces) {
     for (int page = 1; page <= 4; ++page) {
         SCOPED_TRACE(page);
         ASSERT_EQ(pageShown(), page);
-        const auto faults = gametest::textFaults(slideshow);
+        const auto faults = gametest::screenFaults(slideshow);
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         if (page < 4) tapAt(100, 60, 0);
     }

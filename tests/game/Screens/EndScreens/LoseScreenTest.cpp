@@ -60,7 +60,7 @@ TEST_F(LoseScreenTest, TheResultsWithTheFailureShowWordsThatFitTheirPlaces) {
         ASSERT_TRUE(lose);
         ASSERT_TRUE(waitUntil([&] { return lose->failStamp && lose->failStamp->isVisible(); }, 8000));
         runtime.advance(1000);
-        const auto faults = gametest::textFaults(lose, {}, {lose->failStamp});
+        const auto faults = gametest::layoutFaults(lose, {}, {lose->failStamp});
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         stack->popAllContents();
         runtime.advance(100);

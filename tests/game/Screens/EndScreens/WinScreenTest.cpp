@@ -96,11 +96,41 @@ TEST_F(WinScreenTest, TheResultsAndTheRewardBoxShowWordsThatFitTheirPlaces) {
         ASSERT_TRUE(win);
         ASSERT_TRUE(playToRewardBox(win));
         ASSERT_TRUE(waitUntil([&] { return !win->rewardBox->totalRewardText->isCounting(); }, 3000));
-        const auto faults = gametest::textFaults(win);
+        const auto faults = gametest::layoutFaults(win);
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         stack->popAllContents();
         runtime.advance(100);
     }
+}
+
+TEST_F(WinScreenTest, TapToContinuePulsesSmoothlyUntilTheTap) {
+    noTutorial();
+    currentRecipe(30, 0, 1);
+    auto win = pushWin(results({1}));
+    ASSERT_TRUE(win && win->tapText);
+    ASSERT_TRUE(waitUntil([&] { return win->tapText->alpha() > 0; }, 3000)) << "the message shows";
+    // Two cycles, frame by frame: it rises to full and falls back to nothing, then again, each
+    // frame moving it by no more than its share of the second-long swell and fade.
+    const double frame = runtime.frameMs();
+    const double largestStep = 2 * frame / 1000 + 1e-6;
+    double last = win->tapText->alpha(), highest = last, lowestAfterPeak = 1;
+    int turns = 0;
+    bool rising = true;
+    for (double t = 0; t < 2000; t += frame) {
+        runtime.advance(frame);
+        const double alpha = win->tapText->alpha();
+        ASSERT_LE(std::abs(alpha - last), largestStep) << "at " << t << " ms: " << last << " to " << alpha;
+        if ((alpha < last) == rising && alpha != last) {
+            rising = !rising;
+            ++turns;
+        }
+        highest = std::max(highest, alpha);
+        if (turns > 0) lowestAfterPeak = std::min(lowestAfterPeak, alpha);
+        last = alpha;
+    }
+    EXPECT_GT(highest, 0.95);
+    EXPECT_LT(lowestAfterPeak, 0.05);
+    EXPECT_GE(turns, 3) << "it keeps pulsing";
 }
 
 TEST_F(WinScreenTest, TheGoalMarksFlyInFrontOfThePageAndTheHeadsUpDisplayTheyLandOn) {

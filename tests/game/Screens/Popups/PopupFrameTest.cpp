@@ -1,5 +1,6 @@
 // The popup frame and the generic popup on a content stack: opening, the back key, closing by
 // identity, and the notice's one button event.
+#include "engine/display/Renderer.hpp"
 #include "engine/display/Text.hpp"
 #include "game/Screens/Popups/PopupGeneric.hpp"
 #include "game/Utils/GeneralStyle.hpp"
@@ -7,6 +8,8 @@
 #include "tests/game/WidgetFixture.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -181,6 +184,36 @@ TEST_F(PopupFrameTest, TheNoticeCentresItsPictureAndDescriptionTogether) {
         EXPECT_EQ(title->text(), "");
         popup->removeSelf();
     }
+}
+
+TEST_F(PopupFrameTest, ThePopupBoxsPiecesJoinWithoutSeamsAtEveryScaleOfItsGrowth) {
+    // The box alone on the screen, grown as a popup grows it; across its middle, inside its rim,
+    // every pixel is its light face: a join of two pieces one pixel apart would show the dark
+    // screen between them.
+    const double size = 250;
+    auto group = std::make_shared<engine::Group>();
+    runtime.stage().insert(group);
+    group->insert(game::GeneralStyle::box("Default", size, size));
+    group->setPosition(qv::centerX(), qv::centerY());
+    auto renderer = engine::Renderer::headless(480, 320);
+    ASSERT_TRUE(renderer);
+    stack->setVisible(false);
+    for (int step = 30; step <= 100; ++step) {
+        const double scale = step / 100.0;
+        group->setXScale(scale);
+        group->setYScale(scale);
+        renderer->render(runtime);
+        const double half = size * scale / 2, rim = 14 * scale + 2;
+        const int cx = int(qv::centerX()), cy = int(qv::centerY());
+        for (int along = int(std::ceil(-half + rim)); along <= int(std::floor(half - rim)); ++along)
+            for (const auto [x, y] : {std::pair{cx + along, cy}, std::pair{cx, cy + along}}) {
+                const auto p = renderer->pixel(x, y);
+                ASSERT_GT(std::min({p[0], p[1], p[2]}), 200)
+                    << "scale " << scale << " at (" << x << ", " << y << "): " << int(p[0]) << "," << int(p[1]) << ","
+                    << int(p[2]);
+            }
+    }
+    group->removeSelf();
 }
 
 } // namespace

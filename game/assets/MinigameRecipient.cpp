@@ -1,7 +1,9 @@
 #include "game/assets/MinigameRecipient.hpp"
 
+#include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVUtilDisplay.hpp"
 
 namespace game {
 
@@ -12,6 +14,12 @@ using engine::Value;
 namespace {
 constexpr const char* kRecipientsPath = "assets.MinigameRecipients.";
 constexpr const char* kRecipientsFolder = "assets/MinigameRecipients/";
+
+Value frameSpec(const std::string& sheetName, const std::string& frame) {
+    return Value(Table::of({{"name", frame},
+                            {"imageSheet", std::string(kRecipientsFolder) + sheetName + "-sheet.png"},
+                            {"sheetInfo", std::string(kRecipientsPath) + sheetName + "-sheet"}}));
+}
 } // namespace
 
 std::shared_ptr<MinigameRecipient> MinigameRecipient::new_(const TablePtr& given) {
@@ -19,16 +27,28 @@ std::shared_ptr<MinigameRecipient> MinigameRecipient::new_(const TablePtr& given
     const std::string name = params->get("name").stringOr(kDefaultName);
 
     auto group = std::make_shared<MinigameRecipient>();
+    group->name = name;
     engine::insertIntoParentOrStage(nullptr, group);
-    group->recipient = qv::QVStyle::newImage(Value(Table::of({{"name", name},
-                                                               {"imageSheet", std::string(kRecipientsFolder) + name + "-sheet.png"},
-                                                               {"sheetInfo", std::string(kRecipientsPath) + name + "-sheet"}})));
+    group->recipient = qv::QVStyle::newImage(frameSpec(name, name));
     group->insert(group->recipient);
     group->recipient->setAnchorY(1);
     group->xOffset = name.find("pan") != std::string::npos ? 50 : 0;
     group->recipient->setPosition(params->get("x").numberOr(qv::centerX() + group->xOffset),
                                   params->get("y").numberOr(qv::centerY() + 130));
     return group;
+}
+
+engine::DisplayObjectPtr MinigameRecipient::showContents(const std::string& kind) {
+    const std::string frame = name + "_" + kind;
+    const TablePtr descriptor = qv::require(std::string(kRecipientsPath) + name + "-sheet").tableOr();
+    if (!recipient || !descriptor || !qv::frameIndexOf(descriptor, frame)) return nullptr;
+    if (contents) contents->removeSelf();
+    contents = qv::QVStyle::newImage(frameSpec(name, frame));
+    if (!contents) return nullptr;
+    insert(contents);
+    contents->setAnchorY(1);
+    contents->setPosition(recipient->x(), recipient->y());
+    return contents;
 }
 
 Value MinigameRecipient::get(std::string_view key) const {

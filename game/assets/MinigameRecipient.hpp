@@ -6,6 +6,9 @@
 // `xOffset` is 50 for a name containing "pan" and 0 otherwise; the picture stands at x (when
 // given, else centerX plus the shift) and has its bottom edge on y (when given, else centerY +
 // 130). A name without its sheet or frame stops as the style factory does.
+//
+// showContents(kind) lays the recipient's filled picture (the frame "<name>_<kind>" of its sheet,
+// such as the bowl of batter "utensil_bowlgreen_batter") over the empty one, in the same place.
 
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
@@ -24,7 +27,14 @@ public:
     /// "recipient" and "xOffset" besides the group's fields.
     engine::Value get(std::string_view key) const override;
 
+    /// Shows the filled picture and gives it; null (nothing shown) when the sheet has no such
+    /// frame.
+    engine::DisplayObjectPtr showContents(const std::string& kind);
+
     engine::DisplayObjectPtr recipient;
+    /// The filled picture while one is shown.
+    engine::DisplayObjectPtr contents;
+    std::string name;
     double xOffset = 0;
 };
 

@@ -343,6 +343,37 @@ namespace {
 // The art rules: patterns match whole names, every matching rule applies in order (a later one
 // overriding an earlier), a rule with a sheet pattern applies in that sheet only, and the frame's
 // own style comes last.
+// A loading dial played frame after frame reads as one dial turning: each frame holds the whole
+// round dial (nothing reaches the frame's edges, its middle is covered), and no two frames are
+// alike.
+TEST_F(AssetArtTest, ALoadingDialIsWholeInEveryFrameAndTurnsFromFrameToFrame) {
+    int spinners = 0;
+    for (const auto& [png, frames] : sheets()) {
+        const Image sheet = Image::load(png);
+        std::vector<std::vector<std::uint32_t>> seen;
+        for (const SheetFrame& f : frames) {
+            if (f.style.value("kind", std::string()) != "spinner") continue;
+            SCOPED_TRACE(f.sheet + " " + f.name);
+            ++spinners;
+            for (int x = 0; x < f.width; ++x) {
+                EXPECT_EQ(Image::alpha(sheet.at(f.x + x, f.y)), 0) << "cut at the top, x " << x;
+                EXPECT_EQ(Image::alpha(sheet.at(f.x + x, f.y + f.height - 1)), 0) << "cut at the bottom, x " << x;
+            }
+            for (int y = 0; y < f.height; ++y) {
+                EXPECT_EQ(Image::alpha(sheet.at(f.x, f.y + y)), 0) << "cut at the left, y " << y;
+                EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width - 1, f.y + y)), 0) << "cut at the right, y " << y;
+            }
+            EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width / 2, f.y + f.height / 2)), 255) << "no dial in the middle";
+            std::vector<std::uint32_t> pixels;
+            for (int y = 0; y < f.height; ++y)
+                for (int x = 0; x < f.width; ++x) pixels.push_back(sheet.at(f.x + x, f.y + y));
+            for (const auto& other : seen) EXPECT_NE(pixels, other) << "the dial stands still";
+            seen.push_back(std::move(pixels));
+        }
+    }
+    EXPECT_EQ(spinners, 4) << "the loading sheet's four frames";
+}
+
 TEST(AssetArtRulesTest, MatchingRulesMergeInOrderAndTheFramesOwnStyleWins) {
     struct Case {
         const char* pattern;

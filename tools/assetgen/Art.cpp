@@ -1876,6 +1876,68 @@ void gauge(const Ctx& c) {
     cairo_new_path(cr);
 }
 
+/// A loading spinner: a whole round dial in the middle of the frame, eight dots around its face
+/// and a hand; "stage" (0 to 3) turns the hand a quarter a stage, and the dots it has passed
+/// since the top are lit, so the frames played in turn sweep it round.
+void spinner(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(250, 250, 245));
+    const Rgba lit = c.s.colour("colour2", rgb(240, 138, 42));
+    const double r = std::min(c.w, c.h) / 2 - 2.5, cx = c.w / 2, cy = c.h / 2;
+    const int stage = int(c.s.number("stage", 0));
+    ellipse(cr, cx, cy, r, r);
+    fillOutlined(cr, col, std::max(1.0, r * 0.1));
+    cairo_new_path(cr);
+    for (int i = 0; i < 8; ++i) {
+        const double a = -kPi / 2 + i * kPi / 4;
+        const bool on = i <= 2 * stage + 1;
+        ellipse(cr, cx + r * 0.68 * std::cos(a), cy + r * 0.68 * std::sin(a), r * 0.13, r * 0.13);
+        source(cr, on ? lit : shade(col, 0.78));
+        cairo_fill(cr);
+    }
+    const double a = -kPi / 2 + (2 * stage + 1) * kPi / 4;
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + r * 0.5 * std::cos(a), cy + r * 0.5 * std::sin(a));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    strokeWith(cr, rgb(90, 80, 70), std::max(1.5, r * 0.14));
+    ellipse(cr, cx, cy, r * 0.12, r * 0.12);
+    source(cr, rgb(90, 80, 70));
+    cairo_fill(cr);
+}
+
+/// A coat over what was drawn (batter, crumbs, a glaze): the coat's colour laid over the
+/// picture's own shape, its shading still showing through, with crumbs of a darker and a lighter
+/// shade spread over it. `piece` is the picture drawn, whose coverage bounds the coat.
+void coat(const Ctx& c, cairo_pattern_t* piece) {
+    cairo_t* cr = c.cr;
+    const Rgba col = c.s.colour("coat", rgb(232, 196, 136));
+    cairo_push_group(cr);
+    cairo_rectangle(cr, 0, 0, c.w, c.h);
+    source(cr, withAlpha(col, 0.82));
+    cairo_fill(cr);
+    // Crumbs at places drawn from a fixed sequence, so the picture is the same on every run.
+    std::uint32_t state = 2463534242u ^ std::uint32_t(c.w * 131 + c.h);
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return (state & 0xffff) / 65535.0;
+    };
+    const double size = std::max(1.2, std::min(c.w, c.h) * 0.035);
+    const int crumbs = int(c.w * c.h / (size * size * 14));
+    for (int i = 0; i < crumbs; ++i) {
+        const double x = next() * c.w, y = next() * c.h, s = size * (0.6 + next() * 0.8);
+        ellipse(cr, x, y, s, s * 0.8);
+        source(cr, i % 3 == 0 ? shade(col, 1.12) : shade(col, 0.72));
+        cairo_fill(cr);
+    }
+    shine(cr, c.w * 0.35, c.h * 0.28, c.w * 0.14, c.h * 0.1);
+    cairo_pattern_t* layer = cairo_pop_group(cr);
+    cairo_set_source(cr, layer);
+    cairo_mask(cr, piece);
+    cairo_pattern_destroy(layer);
+}
+
 void none(const Ctx&) {}
 
 using Painter = void (*)(const Ctx&);
@@ -1926,7 +1988,7 @@ const std::map<std::string, Painter>& painters() {
              {"greymask", greyMask}, {"hand", hand},   {"heap", heap},
         {"leafy", leafy},         {"line", line},       {"logo", logo},     {"mascot", mascot},   {"mask", mask},
         {"none", none},           {"oval", oval},       {"panel", panel},   {"picture", picture}, {"ricer", ricer}, {"ring", ring},
-        {"scene", scene},         {"spoon", spoon},     {"star", starKind},   {"stick", stick},   {"tape", tape},     {"tile", tile},
+        {"scene", scene},         {"spinner", spinner}, {"spoon", spoon},     {"star", starKind},   {"stick", stick},   {"tape", tape},     {"tile", tile},
     };
     return table;
 }
@@ -2028,8 +2090,18 @@ void paintFrame(cairo_t* cr, double x, double y, int width, int height, const Js
         std::swap(w, h);
     }
     const Ctx ctx{cr, w, h, Style{effective}, fonts, words};
+    // A coated picture is drawn aside first: its coverage is where the coat goes.
+    const bool coated = effective.contains("coat");
+    if (coated) cairo_push_group(cr);
     found->second(ctx);
     drawLayers(ctx);
+    if (coated) {
+        cairo_pattern_t* piece = cairo_pop_group(cr);
+        cairo_set_source(cr, piece);
+        cairo_paint(cr);
+        coat(ctx, piece);
+        cairo_pattern_destroy(piece);
+    }
     cairo_restore(cr);
 }
 

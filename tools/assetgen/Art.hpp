@@ -3,7 +3,8 @@
 //
 // Every frame is drawn as what it shows, by one of a small vocabulary of drawing kinds
 // (button, nine-part panel piece, kitchen scene, fruit, oval, bottle, bowl, pan, star, coin,
-// diamond, bar, soft dot, mascot part, tutorial mask ...). Which kind draws a frame, and with
+// diamond, bar, soft dot, mascot part, tutorial mask, loading spinner ...); any of them may be
+// drawn coated ("coat": batter or crumbs over the picture's own shape). Which kind draws a frame, and with
 // which colours, comes from the manifest: its "art" rules map frame names (glob patterns, also
 // matched against the sheet's module) to a style, and a frame may carry a style of its own as a
 // trailing record. A frame shows a word only when its style gives one ("word").

@@ -38,6 +38,8 @@ std::shared_ptr<ContentMGDip> ContentMGDip::new_(const qv::QVContentStackPtr& st
     if (auto wall = game->background->bottomWall) game->insert(wall);
     game->makeChronometer();
     game->insertRecipient(dip.recipientName.value_or(MinigameRecipient::kDefaultName));
+    // The bowl holds the batter (or glaze) the pieces are dipped in.
+    game->recipient->showContents("batter");
 
     game->hud = MinigameHud::new_(game->timeLimits.totalTime);
     game->insert(game->hud);

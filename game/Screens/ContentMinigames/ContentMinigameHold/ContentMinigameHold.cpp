@@ -5,6 +5,8 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace game {
@@ -111,6 +113,8 @@ void ContentMinigameHold::minigameStep(const RecipesData::HoldEntry& entry, std:
 }
 
 void ContentMinigameHold::bringIn(const RecipesData::HoldEntry& entry, std::function<void(double)> onPoints) {
+    pouredBefore += pouredNow;
+    pouredNow = 0;
     holdHud->setGoal(entry.goalPercentOrDefault());
     holdHud->setFeedBackText(Table::of({{"title", openingText()}, {"textType", "OpeningMinigameFeedBackText"}}));
     holdHud->showBar();
@@ -125,6 +129,29 @@ void ContentMinigameHold::bringIn(const RecipesData::HoldEntry& entry, std::func
         if (!self || !self->active || self->ingredient.get() != shown) return;
         self->holdHud->enableTouch(onPoints);
     });
+}
+
+void ContentMinigameHold::showPoured(double share) {
+    if (!recipient || !recipient->recipient || !ingredient) return;
+    pouredNow = std::clamp(share, 0.0, 1.0);
+    const engine::Bounds opening = recipient->recipient->contentBounds();
+    if (!poured) {
+        poured = std::make_shared<engine::Circle>(1);
+        recipient->insert(poured);
+        const engine::Point at = recipient->contentToLocal(opening.xMin + opening.width() / 2,
+                                                           opening.yMin + std::min(12.0, opening.height() * 0.12));
+        poured->setPosition(at.x, at.y);
+        poured->setYScale(0.22);
+    }
+    // The stream's colour, as its particles are born.
+    if (ingredient->emitter) {
+        const engine::TablePtr stream = ingredient->emitter->parameters();
+        auto channel = [&](const char* key) { return stream ? stream->get(key).numberOr(1) : 1.0; };
+        poured->setFillColor({channel("startColorRed"), channel("startColorGreen"), channel("startColorBlue"), 1});
+    }
+    const double amount = std::min(1.0, pouredBefore + pouredNow);
+    poured->setRadius(opening.width() * 0.42 * std::sqrt(amount));
+    poured->setVisible(amount > 0);
 }
 
 void ContentMinigameHold::startHoldAnimation() {

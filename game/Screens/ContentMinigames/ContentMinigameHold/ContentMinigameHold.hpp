@@ -40,6 +40,10 @@ public:
     void startHoldAnimation();
     /// The figure's release animation; its sound stops.
     void startReleaseAnimation();
+    /// Shows what has been poured into the recipient, `share` of the current entry (0 to 1, the
+    /// bar's share) on top of what the entries before poured: a pool on its opening in the colour
+    /// of the figure's stream, wider the more went in.
+    void showPoured(double share);
 
     RecipesData::HoldStep params;
     std::vector<RecipesData::HoldEntry> entries;
@@ -49,6 +53,10 @@ public:
     HoldIngredientPtr ingredient;
     /// The points of the entries played so far.
     std::vector<double> results;
+    /// What was poured, on the recipient's opening (none before the first pour).
+    engine::CirclePtr poured;
+    /// The shares the entries before the current one poured, and the current one's.
+    double pouredBefore = 0, pouredNow = 0;
 
 protected:
     std::string openingText() const override { return "Touch and hold!"; }

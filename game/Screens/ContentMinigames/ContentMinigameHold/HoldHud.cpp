@@ -145,9 +145,15 @@ void HoldHud::startBar() {
                                {"time", constants().kFeedbackSlideDuration}}));
     bar->resetPercent();
     std::weak_ptr<HoldHud> weak = std::static_pointer_cast<HoldHud>(shared_from_this());
-    startGrowing([weak] {
-        if (auto self = weak.lock()) self->stopBar(std::nullopt);
-    });
+    std::weak_ptr<ContentMinigameHold> pouring = minigame;
+    startGrowing(
+        [weak] {
+            if (auto self = weak.lock()) self->stopBar(std::nullopt);
+        },
+        // What the figure pours gathers in the recipient as the bar rises.
+        [pouring](double percent) {
+            if (auto game = pouring.lock()) game->showPoured(percent / 100);
+        });
 }
 
 void HoldHud::stopBar(std::optional<double> d) {

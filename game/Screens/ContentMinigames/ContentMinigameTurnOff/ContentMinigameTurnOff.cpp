@@ -111,11 +111,6 @@ void ContentMinigameTurnOff::insertSceneObjects() {
     } else if (action == "deep-fry") {
         utensil = Fryer::new_();
         utensil->setPosition(cx, cy + 50);
-        if (utensil->backImage) {
-            const engine::Point at = utensil->localToContent(utensil->backImage->x(), utensil->backImage->y());
-            behindCounterGroup->insert(utensil->backImage);
-            utensil->backImage->setPosition(at.x, at.y);
-        }
         wallsShape = "fryerout";
         wallsY = cy + 50;
     } else if (action == "mixer") {
@@ -246,8 +241,9 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
     held->stop();
     if (action == "deep-fry" || action == "blender") {
         if (action == "deep-fry") playSoundEffect("kSFXMinigameTurnOffFry");
-        // The blender's jar shows what is in it, beneath the mix that covers it once blending.
-        if (action == "blender") showInside(thing.img, *held, true);
+        // The fryer shows what fries in its oil; the blender's jar shows what is in it, beneath
+        // the mix that covers it once blending.
+        showInside(thing.img, *held, action == "blender");
         loaded.push_back(held);
     } else {
         // The pan keeps what went in in sight, lying where it was let in (from the body's
@@ -295,8 +291,14 @@ void tintPictures(const engine::DisplayObjectPtr& object, engine::Color tint) {
 } // namespace
 
 void ContentMinigameTurnOff::showDoneness(double done) {
-    // The blender shows its mix by its own pictures; the others brown what they hold.
-    if (action == "blender") return;
+    // The blender shows its mix by its own pictures, into which what was put in the jar fades
+    // as it blends; the others brown what they hold.
+    if (action == "blender") {
+        const double left = std::clamp(1 - done, 0.0, 1.0);
+        for (const auto& piece : loaded)
+            if (piece && piece->img) piece->img->setAlpha(left);
+        return;
+    }
     const engine::Color tint = donenessTint(done);
     if (utensil && utensil->insideGroup) tintPictures(utensil->insideGroup, tint);
     for (const auto& piece : loaded)

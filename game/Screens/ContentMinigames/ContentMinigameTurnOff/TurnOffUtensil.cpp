@@ -135,6 +135,9 @@ std::shared_ptr<Fryer> Fryer::new_() {
     auto fryer = std::make_shared<Fryer>();
     fryer->backImage = recipientsFrame("fryer-sheet", "utensil_fryerback");
     place(*fryer, fryer->backImage, -15, 0);
+    // What fries lies in the oil, between the back and the see-through front.
+    fryer->insideGroup = std::make_shared<engine::Group>();
+    fryer->insert(fryer->insideGroup);
     place(*fryer, recipientsFrame("fryer-sheet", "utensil_fryer"), -15, 0);
     fryer->particles = oilParticles(*fryer, -75);
     fryer->addBody("fryer");
@@ -157,6 +160,11 @@ std::shared_ptr<Mixer> Mixer::new_() {
     mixer->figure = SkeletonFigure::new_(SkeletonSheets::mixerConfig(), {"mixerclose", "mixeron"});
     mixer->figure->setPosition(60, 50);
     mixer->insert(mixer->figure);
+    // What is put in lies in the bowl under the beaters, drawn over the figure at the bowl's
+    // opening.
+    mixer->insideGroup = std::make_shared<engine::Group>();
+    mixer->insert(mixer->insideGroup);
+    mixer->loadPoint = {60, -12};
     mixer->addBody("mixer");
     return mixer;
 }

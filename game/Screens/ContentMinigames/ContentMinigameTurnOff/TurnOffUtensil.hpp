@@ -8,7 +8,8 @@
 //
 // The members: Pan ("pan": the stove pan in the colour of its attachment; "fryingpan": with oil
 // particles), Oven (a base, the layer a loaded tray shows in, the door skeleton), Fryer (back and
-// front pictures, oil particles), Mixer (the stand mixer skeleton) and Blender (the jar's
+// front pictures with what fries between them, oil particles), Mixer (the stand mixer skeleton
+// with what is put in its bowl) and Blender (the jar's
 // pictures with the contents sprite under an image mask).
 
 #include "engine/display/Group.hpp"
@@ -41,8 +42,8 @@ public:
     /// Where in the appliance (its own coordinates) a dragged thing is let go to load it, the end
     /// of the drag hint: 30 units above its origin unless the appliance's opening lies elsewhere.
     engine::Point loadPoint{0, -30};
-    /// Where a loaded thing shows (the oven), the back picture moved behind the counter (the
-    /// fryer), the base picture (the blender).
+    /// Where a loaded thing shows (the pan, the oven, the fryer's oil, the mixer's bowl, the
+    /// blender's jar), the back picture (the fryer), the base picture (the blender).
     engine::GroupPtr insideGroup;
     engine::DisplayObjectPtr backImage;
     engine::DisplayObjectPtr base;

@@ -1,9 +1,13 @@
-// What the player cooks is seen changing: one step of a minigame is played headless, the drawn
-// frame is taken before the gesture and once its grade word shows, and the pictures of the
-// ingredient's place and of the recipient's place must differ between the two (an egg that stays
-// whole over an empty bowl leaves them alike). A pour is seen as its figure tipping or shaking
-// over the recipient while its stream falls into the recipient's opening. And what waits to
-// be dragged, or rises dipped, is seen: at least half of its picture shows on the drawn frame.
+// What the player cooks is seen changing: one step of every minigame kind is played headless,
+// the drawn frame is taken before the gesture and once its grade word shows, and the pictures of
+// the ingredient's place and of the recipient's place must differ between the two (an egg that
+// stays whole over an empty bowl leaves them alike; what is added goes out of sight into the
+// recipient, so there the ingredient's place alone is compared). Where the food leaves before the
+// grade (the cut halves, the built dish, the dipped piece), it is also seen changed before it
+// goes. What an appliance is loaded with is seen in it and looks otherwise once it has cooked. A
+// pour is seen as its figure tipping or shaking over the recipient while its stream falls into
+// the recipient's opening, and gathers there. And what waits to be dragged, or rises dipped, is
+// seen: at least half of its picture shows on the drawn frame.
 
 #include "engine/display/Capture.hpp"
 #include "engine/display/Image.hpp"
@@ -13,6 +17,8 @@
 #include "game/Screens/ContentMinigames/ContentMinigameDip/DipedIngredient.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameHold/HoldHud.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameMix/ContentMinigameMix.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameSlice/ContentMinigameSlice.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTimingBar/TimingBarPointer.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTurnOff/ContentMinigameTurnOff.hpp"
@@ -112,6 +118,22 @@ protected:
         return covered ? changed / covered : 0;
     }
 
+    /// Frames until a grade word shows; false after `maxMs`.
+    bool graded(double maxMs = 3000) {
+        return waitUntil(
+            [&] {
+                for (const char* word : {"Perfect", "Great", "Ok", "Bad", "Fail"})
+                    if (driver->expect(word).ok) return true;
+                return false;
+            },
+            maxMs);
+    }
+
+    void closeAll() {
+        stack->popAllContents();
+        driver->wait(20);
+    }
+
     static rd::MinigameStepPtr timingStep(bool potato) {
         rd::TimingBarStep timing;
         timing.pointerLoopDuration = 1000;
@@ -201,8 +223,9 @@ TEST_F(FoodChangesTest, AHoldPoursOrShakesIntoTheRecipient) {
         const std::string pouring = shot("hold-pouring");
         driver->touch("ended", 240, 200, 0);
         ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
-        const Picture a(before), b(pouring);
+        const Picture a(before), b(pouring), c(shot("hold-after"));
         EXPECT_GT(changedShare(a, b, figure), 0.03) << "the figure does not pour";
+        EXPECT_GT(changedShare(a, c, recipient), 0.02) << "what was poured is not seen in the recipient";
         // The stream falls from the figure down into the recipient's opening.
         const Bounds stream = hold->ingredient->emitter->contentBounds();
         EXPECT_GE(stream.yMax, recipient.yMin + 24) << "the stream stops short of the recipient";
@@ -211,6 +234,151 @@ TEST_F(FoodChangesTest, AHoldPoursOrShakesIntoTheRecipient) {
         EXPECT_LE(stream.xMax, recipient.xMax);
         stack->popAllContents();
         driver->wait(20);
+    }
+}
+
+TEST_F(FoodChangesTest, WhatIsAddedGoesFromItsSpotIntoTheBowl) {
+    auto add = pushAdd(addStep(1));
+    ASSERT_TRUE(add && settled(*add));
+    const Bounds spot = add->addIngredient->latchable->contentBounds();
+    const std::string before = shot("add-before");
+    ASSERT_TRUE(dragIn(*add));
+    ASSERT_TRUE(graded());
+    const Picture a(before), b(shot("add-after"));
+    EXPECT_GT(changedShare(a, b, spot), 0.03) << "the ingredient is still at its spot";
+}
+
+TEST_F(FoodChangesTest, ACutPartsThePieceOnTheBoard) {
+    rd::SliceStep slice;
+    slice.timeLimits = rd::TimeLimits{20, 10, 6};
+    slice.resultsForCutDifference = rd::ResultThresholds{5, 20};
+    slice.sliceAngleLimit = 15;
+    slice.lineMinWidth = 30;
+    rd::SliceGuide guide;
+    guide.orientation = "vertical";
+    guide.size = 240; // across the whole apple
+    rd::SliceOffsets offsets;
+    offsets.primaryXOffset = -20; // the left half moves aside, as the recipes' cuts do
+    guide.sliceOffsets = offsets;
+    rd::SliceItem apple;
+    apple.ingredientType = "draw_apple";
+    apple.slices = std::vector<rd::SliceGuide>{guide};
+    slice.steps = std::vector<rd::SliceItem>{apple};
+    auto game = pushKind<game::ContentMinigameSlice>(std::make_shared<rd::MinigameStep>("Slice", slice));
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(waitUntil([&] { return game->strokesEnabled && game->guideLine; }, 3000));
+    const Bounds piece = game->ingredientGroup->contentBounds(), board = game->cuttingBoard->contentBounds();
+    const std::string before = shot("slice-before");
+    const engine::Point from = game->guideLine->getPoint(game->guideLine->startPoint);
+    const engine::Point to = game->guideLine->getPoint(game->guideLine->endPoint);
+    driver->drag(from.x, from.y, to.x, to.y, 200);
+    // The halves part on the board before they slide away.
+    driver->wait(150);
+    const std::string cut = shot("slice-cut");
+    ASSERT_TRUE(graded());
+    expectChanged(before, shot("slice-after"), piece, board);
+    const Picture a(before), b(cut);
+    EXPECT_GT(changedShare(a, b, piece), 0.03) << "the piece is whole";
+}
+
+TEST_F(FoodChangesTest, StirringTurnsWhatIsInTheBowlIntoTheMix) {
+    rd::MixStep mix;
+    mix.recipientType = "utensil_bowlgreenmix";
+    mix.steps = std::vector<rd::MixEntry>{{std::string("mix_donutglaze")}};
+    mix.ingredientTotalCyclesToEnd = 3;
+    mix.correctAngularVelocity = 180;
+    mix.velocityTolerance = 3;
+    mix.angularVelocityLoopCheckTime = 0.5;
+    mix.angularVelocityCheckMaxCount = 2;
+    mix.resultsForErrorAverage = rd::ResultThresholds{2, 9};
+    auto game = pushKind<game::ContentMinigameMix>(std::make_shared<rd::MinigameStep>("Mix", mix));
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(waitUntil([&] { return game->takingTouches; }, 2000));
+    const Bounds raw = game->rawPicture->contentBounds(), bowl = game->recipient->contentBounds();
+    const std::string before = shot("mix-before");
+    driver->circle(240, 160, 100, 3.2, 3.2 * 360 / 180 * 1000);
+    ASSERT_TRUE(graded());
+    expectChanged(before, shot("mix-after"), raw, bowl);
+}
+
+TEST_F(FoodChangesTest, ALayerLaidOnTheDishStaysOnIt) {
+    rd::AssembleStep assemble;
+    assemble.timeLimits = rd::timeLimitsFor(9, rd::easyMultiplier);
+    assemble.colliderArea = rd::ColliderArea{150, 160};
+    assemble.repeatAssemble = 1;
+    assemble.steps = std::vector<rd::AssembleEntry>{{std::nullopt, std::string("assemble_cheesepepperbottom")},
+                                                    {std::string("drag_cheese"), std::string("assemble_cheesepepperfill")}};
+    auto game = pushKind<game::ContentMGAssemble>(std::make_shared<rd::MinigameStep>("Assemble", assemble));
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(waitUntil([&] { return game->addIngredient && game->assembledIngredients; }, 3000));
+    ASSERT_TRUE(settled([&] { return game->addIngredient; }));
+    driver->wait(700); // the dish has slid in
+    const Bounds spot = game->addIngredient->latchable->contentBounds();
+    const Bounds dish = withRim(game->assembledIngredients->contentBounds());
+    const std::string before = shot("assemble-before");
+    auto offered = game->addIngredient;
+    const engine::Point area{game->interiorCollider->x(), game->interiorCollider->y()};
+    ASSERT_TRUE(dragTo([&] { return game->addIngredient; }, area,
+                       [&] { return game->addIngredient != offered || game->graded; }));
+    // The layer lies on the dish before the dish slides away.
+    const std::string laid = shot("assemble-laid");
+    ASSERT_TRUE(graded());
+    expectChanged(before, shot("assemble-after"), spot, dish);
+    const Picture a(before), b(laid);
+    EXPECT_GT(changedShare(a, b, dish), 0.03) << "the dish has no new layer";
+}
+
+TEST_F(FoodChangesTest, DippingCoatsThePieceInTheBowlsBatter) {
+    auto dip = pushKind<game::ContentMGDip>(dipStep(1));
+    ASSERT_TRUE(dip && settled([&] { return dip->dipIngredient; }));
+    const Bounds spot = dip->dipIngredient->latchable->contentBounds(), bowl = withRim(dip->recipient->contentBounds());
+    // The bowl is seen holding its batter.
+    ASSERT_TRUE(dip->recipient->contents);
+    EXPECT_GE(visibleShare(*dip->recipient->contents), 0.5) << "the batter is hidden";
+    const std::string before = shot("dip-before");
+    ASSERT_TRUE(dragTo([&] { return dip->dipIngredient; }, {240, 250}, [&] { return dip->dippedIngredient != nullptr; }));
+    // The piece rises out of the batter coated: over the bowl it looks otherwise than it came.
+    ASSERT_TRUE(waitUntil([&] { return dip->dippedIngredient && dip->dippedIngredient->y() <= 150; }, 2000));
+    const std::string rising = shot("dip-rising");
+    ASSERT_TRUE(graded());
+    const Picture a(before), b(rising), c(shot("dip-after"));
+    EXPECT_GT(changedShare(a, c, spot), 0.03) << "the piece is still at its spot";
+    EXPECT_GT(changedShare(a, b, bowl), 0.02) << "nothing rises out of the bowl";
+}
+
+TEST_F(FoodChangesTest, WhatAnApplianceIsLoadedWithIsSeenInItAndCooks) {
+    struct Case {
+        const char* action;
+        const char* element;
+    };
+    const Case cases[] = {{"deep-fry", "drag_mushroom03"}, {"bake", "bakingTray"}, {"blender", "drag_apple"},
+                          {"mixer", "drag_egg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        auto game = pushKind<game::ContentMinigameTurnOff>(turnOffStep(c.action, {c.element}));
+        ASSERT_TRUE(game && settled([&] { return game->ingredientLatchable; }));
+        const Bounds spot = game->ingredientLatchable->latchable->contentBounds();
+        const Bounds utensil = game->utensil->contentBounds();
+        const std::string before = shot("appliance-before");
+        const engine::Point into = game->utensil->localToContent(game->utensil->loadPoint.x, game->utensil->loadPoint.y);
+        ASSERT_TRUE(dragTo([&] { return game->ingredientLatchable; }, into, [&] { return game->turnOffHud->switchedOn; }, 4000));
+        // What went in is seen in the appliance.
+        engine::DisplayObjectPtr inside = !game->loaded.empty() ? game->loaded.back()->img
+                                          : game->utensil->insideGroup && game->utensil->insideGroup->numChildren() > 0
+                                              ? game->utensil->insideGroup->child(game->utensil->insideGroup->numChildren())
+                                              : nullptr;
+        ASSERT_TRUE(inside) << "nothing shows what went in";
+        EXPECT_GE(visibleShare(*inside), 0.5) << "what went in is hidden";
+        const Bounds loadedAt = inside->contentBounds();
+        const std::string loaded = shot("appliance-loaded");
+        ASSERT_TRUE(waitUntil([&] { return game->turnOffHud->bar->currentPercent >= 80; }, 5000));
+        driver->tap(240, 160);
+        ASSERT_TRUE(graded(400));
+        const std::string after = shot("appliance-after");
+        expectChanged(before, after, spot, utensil);
+        const Picture l(loaded), d(after);
+        EXPECT_GT(changedShare(l, d, loadedAt), 0.03) << "what went in looks as it came";
+        closeAll();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "game/Constants.hpp"
 #include "game/Managers/PacksManager.hpp"
 #include "game/Managers/RecipeManager.hpp"
+#include "game/Utils/ScreenHud.hpp"
 #include "game/Utils/ScreenName.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "qvlibrary/QVAssert.hpp"
@@ -40,6 +41,12 @@ void EndScreen::buildEndScreen(const TablePtr& given, const char* unit) {
 std::string EndScreen::recipeName() const {
     const Value name = recipe ? recipe->get("recipeName") : Value();
     return name.isNil() ? std::string() : name.toString();
+}
+
+double EndScreen::hudSpace() const {
+    if (!hud || !hud->topBar) return kHudSpace;
+    const double bottom = hud->topBar->y() + hud->topBar->height() * hud->topBar->yScale() * (1 - hud->topBar->anchorY());
+    return bottom > qv::screenTop() ? bottom - qv::screenTop() : kHudSpace;
 }
 
 bool EndScreen::displayRating(const qv::QVContentStackPtr& held) {

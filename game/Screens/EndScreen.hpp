@@ -9,6 +9,7 @@
 
 #include "game/Screens/GameScreen.hpp"
 #include "game/Utils/ResultsPage.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
 
 #include <functional>
 #include <string>
@@ -18,7 +19,8 @@ namespace game {
 class EndScreen : public GameScreen {
 public:
     static constexpr double kPageMoveTime = 400;
-    static constexpr double kHudSpace = 35;
+    /// The space the heads-up display's top bar takes, when there is no display to measure.
+    static constexpr double kHudSpace = 40;
     static constexpr const char* kInterstitialTag = "GameOverScreen";
 
     /// The results list: one entry {minigameName, result} per step.
@@ -29,6 +31,11 @@ public:
     ResultsPagePtr resultsPage;
 
     std::string recipeName() const;
+    /// How far down from the screen's top the heads-up display's bar reaches: the results page
+    /// stands below it.
+    double hudSpace() const;
+    /// Where the results page stands, centred in the height the bar leaves.
+    double pageCentreY() const { return qv::centerY() + hudSpace() / 2; }
     /// The feedback prompt with {contentStack}, else the rating prompt; whether one was shown.
     bool displayRating(const qv::QVContentStackPtr& stack);
     /// The page moves up until its bottom edge is at the screen top.

@@ -242,7 +242,8 @@ qv::SkeletonButtonGroupPtr GameScreen::newBackButton(const Value& onRelease) {
                                                       {"buttonHeight", 33},
                                                       {"onRelease", onRelease}}));
     if (button) {
-        button->setPosition(qv::screenLeft() + 20, qv::screenTop() + 55);
+        // Just below the heads-up display's bar (40 high), clear of it.
+        button->setPosition(qv::screenLeft() + 20, qv::screenTop() + 60);
         Utils::keepOnScreen(*button, 3);
         button->gameObject_start();
     }

@@ -27,7 +27,8 @@ using engine::Value;
 
 namespace {
 
-constexpr double kRowTop = 56, kRowStep = 20;
+// Nine rows end above the score line.
+constexpr double kRowTop = 54, kRowStep = 20;
 constexpr double kHiddenScale = 5;
 
 // The end screens' stylesheet, loaded by its path (it lives with the win screen).
@@ -85,7 +86,8 @@ double ResultsPage::rowY(int index) const {
 void ResultsPage::build() {
     const double hudSpace = params->get("hudSpace").numberOr(kDefaultHudSpace);
     fixedWidth = kCardWidth;
-    fixedHeight = qv::screenHeight() - hudSpace - 2 * 4 + 10;
+    // The card stands in the height the heads-up display leaves, a margin above and below.
+    fixedHeight = qv::screenHeight() - hudSpace - 2 * kScreenMargin;
     box = GeneralStyle::box("Default", fixedWidth, fixedHeight);
     insert(box);
 
@@ -102,28 +104,42 @@ void ResultsPage::build() {
 
     const int rows = static_cast<int>(minigames->length());
     stamps.assign(static_cast<std::size_t>(rows), nullptr);
-    // A step's name ends short of the widest grade stamp beside it.
+    // A step's name ends short of the widest grade stamp beside it. Every name takes one size:
+    // the largest at which the longest fits.
     double stampHalfWidth = 0;
     if (auto widest = pageText("MinigameResultPerfect", "Perfect!", 0, 0)) {
         stampHalfWidth = widest->width() / 2;
         // Only measured: a new text stands on the stage until it is put somewhere.
         widest->removeSelf();
     }
-    const double nameWidth = stampX() - stampHalfWidth - kNameGap - (left + 40);
+    stampX_ = right - kFrameWidth - kStampMargin - stampHalfWidth;
+    const double nameLeft = left + kFrameWidth + kNameMargin;
+    const double nameWidth = stampX_ - stampHalfWidth - kNameGap - nameLeft;
+    std::vector<DisplayObjectPtr> names;
+    double nameSize = 0;
     for (int i = 1; i <= rows; ++i) {
         TablePtr entry = minigames->get(i).tableOr();
         const double y = rowY(i);
         if (auto line = qv::QVStyle::newImage(Value(endSheetFrame("dottedline")))) {
-            line->setXScale(0.8);
-            line->setPosition(0, y + 8);
+            // Under the row, from the name's start to the stamp's end.
+            const double lineRight = stampX_ + stampHalfWidth;
+            if (line->width() > 0) line->setXScale((lineRight - nameLeft) / line->width());
+            line->setPosition((nameLeft + lineRight) / 2, y + 8);
             insert(line);
         }
         const Value label = entry ? entry->get("minigameName") : Value();
-        if (auto text = pageText("MinigameTitle", label.isNil() ? "" : label.toString(), left + 40, y, 0)) {
-            if (nameWidth > 0) qv::QVText::shrinkToFit(*text, nameWidth);
+        if (auto text = pageText("MinigameTitle", label.isNil() ? "" : label.toString(), nameLeft, y, 0)) {
+            auto* shown = dynamic_cast<engine::Text*>(text.get());
+            if (shown && nameWidth > 0) {
+                const double fits = qv::QVText::fittingFontSize(shown->text(), shown->font(), shown->fontSize(), nameWidth);
+                nameSize = nameSize > 0 ? std::min(nameSize, fits) : fits;
+            }
+            names.push_back(text);
             insert(text);
         }
     }
+    for (const DisplayObjectPtr& name : names)
+        if (auto* shown = dynamic_cast<engine::Text*>(name.get()); shown && nameSize > 0) shown->setFontSize(nameSize);
     (void)right;
     if (levelFailed) return;
 
@@ -151,22 +167,24 @@ void ResultsPage::build() {
         scoreBar->setPosition(barX, barY);
         scoreGroup->insert(scoreBar);
     }
-    if (auto score = pageText("MinigameTitle", "SCORE:", barX - kBarWidth / 2 + 10, fixedHeight / 2 - 38, 0))
+    // "SCORE:" over the bar's left end and the percentage over its right end, on one line.
+    const double labelY = fixedHeight / 2 - 36;
+    if (auto score = pageText("MinigameTitle", "SCORE:", barX - kBarWidth / 2 + 10, labelY, 0))
         scoreGroup->insert(score);
     scorePercentageInText = qv::QVStyle::newUpdatableText(Table::of({{"style", "Percentage"},
                                                                      {"styleSheet", stylesheetPath()},
                                                                      {"stringFormat", "%d %%"},
                                                                      {"value", 0},
-                                                                     {"x", barX + kBarWidth / 2 + kPercentageGap},
-                                                                     {"y", barY},
-                                                                     {"anchorX", 0},
+                                                                     {"x", barX + kBarWidth / 2},
+                                                                     {"y", labelY},
+                                                                     {"anchorX", 1},
                                                                      {"anchorY", 0.5}}));
     if (scorePercentageInText) {
         if (auto shown = scorePercentageInText->display()) {
             shown->setName("scorePercentage");
-            // The widest value the bar can show fits between the bar's end and the card's frame;
-            // the count keeps the size found for it.
-            const double room = fixedWidth / 2 - kFrameWidth - (barX + kBarWidth / 2 + kPercentageGap);
+            // The widest value the bar can show fits over the bar's right half; the count keeps
+            // the size found for it.
+            const double room = kBarWidth / 2 - kPercentageGap;
             if (auto* text = dynamic_cast<engine::Text*>(shown.get()))
                 text->setFontSize(qv::QVText::fittingFontSize("100 %", text->font(), text->fontSize(), room));
             scoreGroup->insert(shown);

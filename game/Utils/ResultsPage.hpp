@@ -7,9 +7,10 @@
 // diamond). A mark in flight is the host's top child, so it passes over the page and lands
 // visibly on the heads-up display.
 //
-// The percentage right of the bar takes the size at which "100 %" fits between the bar's end and
-// the card's frame (the card is 250 wide, so the style's size would run over its edge). A step's
-// name is set small enough to end before the widest stamp.
+// The percentage stands over the bar's right end, "SCORE:" over its left end; it takes the
+// size at which "100 %" fits over the bar's right half. The
+// stamps stand at the card's right, inside its frame; the steps' names share one size, the
+// largest at which the longest ends before the widest stamp.
 //
 // The page is no game object: every timer and transition it runs belongs to its host, the end
 // screen (a content whose field `hud` holds the heads-up display), so they pause and stop with it.
@@ -19,7 +20,7 @@
 // average: a goal's mark flies exactly when the win screen paid that goal ("reached" is >=). The
 // fill moves 0.01 a tick on the host's 10 ms timer "growingBar" and lands on the target exactly.
 //
-// Params: minigames (the results list), recipeName, hudSpace (35), levelFailed (no bar, no marks),
+// Params: minigames (the results list), recipeName, hudSpace (40: the card stands below it, 4 clear of it and of the screen's bottom), levelFailed (no bar, no marks),
 // starGoal, diamondGoal (absent: no mark), diamondReward (1).
 
 #include "engine/core/Value.hpp"
@@ -42,7 +43,9 @@ class ResultsPage : public engine::Group {
 public:
     static constexpr double kCardWidth = 250;
     static constexpr double kBarWidth = 182;
-    static constexpr double kDefaultHudSpace = 35;
+    static constexpr double kDefaultHudSpace = 40;
+    /// The space between the card and the heads-up display above it, and the screen's bottom.
+    static constexpr double kScreenMargin = 4;
     static constexpr const char* kFillTimer = "growingBar";
     static constexpr const char* kStarRotation = "starRotation";
 
@@ -64,11 +67,14 @@ public:
 
     /// The y of row `index`'s line in the page.
     double rowY(int index) const;
-    /// Where the grade stamps stand across the page.
-    double stampX() const { return fixedWidth / 2 - 75; }
+    /// Where the grade stamps stand across the page: the widest ends kStampMargin inside the
+    /// frame.
+    double stampX() const { return stampX_; }
     /// The space between a step's name and the widest stamp.
-    static constexpr double kNameGap = 4;
-    /// The space between the bar's right end and the percentage.
+    static constexpr double kNameGap = 6;
+    /// The space between the frame and a step's name, and between the widest stamp and the frame.
+    static constexpr double kNameMargin = 6, kStampMargin = 4;
+    /// The space kept between the percentage and the middle of the bar.
     static constexpr double kPercentageGap = 4;
     /// How far the card's drawn frame reaches in from its edges.
     static constexpr double kFrameWidth = 12;
@@ -96,6 +102,7 @@ public:
 private:
     void build();
     double resultSum_ = 0;
+    double stampX_ = kCardWidth / 2 - 75;
 };
 
 using ResultsPagePtr = std::shared_ptr<ResultsPage>;

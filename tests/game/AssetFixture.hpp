@@ -35,6 +35,14 @@ inline engine::RuntimeOptions landscape() {
     return o;
 }
 
+/// The landscape content in a window `width` pixels wide and 320 high: at 512 the 16:10 window
+/// shows 16 units more on either side of the 480 x 320 content.
+inline engine::RuntimeOptions landscapeWindow(int width) {
+    engine::RuntimeOptions o = landscape();
+    o.pixelWidth = width;
+    return o;
+}
+
 /// The manifest the generator made the assets from.
 inline engine::TablePtr assetManifest() {
     std::ifstream in(POTTLEBROOK_ASSET_MANIFEST);

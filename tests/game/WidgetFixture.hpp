@@ -29,6 +29,8 @@ protected:
     WidgetFixture() : runtime(landscape()) {}
     /// With frames of 1000 / fps ms (timers fire on frames: fine frames show their own steps).
     explicit WidgetFixture(int fps) : runtime(withFps(fps)) {}
+    /// On a runtime of its own options (a wider window than the landscape screen's).
+    explicit WidgetFixture(const engine::RuntimeOptions& options) : runtime(options) {}
     static engine::RuntimeOptions withFps(int fps) {
         engine::RuntimeOptions o = landscape();
         o.fps = fps;

@@ -8,7 +8,8 @@
 // left out, and a picture partly outside it counts as far as the clip lets it through.
 // readingFaults looks at the drawn frame itself: each text's ink against the pixels behind it,
 // and the height of its capitals. edgeFaults finds the buttons and panels that the edge of the
-// visible screen cuts. screenFaults gives all three.
+// visible screen cuts. screenFaults gives all three. underBarFaults finds the panels and buttons
+// that slide under the heads-up display's top bar.
 
 #include "engine/display/Group.hpp"
 #include "engine/display/Image.hpp"
@@ -428,6 +429,35 @@ inline std::vector<std::string> edgeFaults(const DisplayObjectPtr& root) {
     return faults;
 }
 
+/// Every shown panel and control of `root` (a box of the style factory, a button, a widget) that
+/// slides under `bar` (the heads-up display's top bar): its top lies above the bar's bottom where
+/// the two meet across. What the bar's own display holds (`barOwner`, the heads-up display) is
+/// passed over: its counters and buttons stand on the bar on purpose.
+inline void collectUnder(const DisplayObjectPtr& object, const Bounds& bar, const engine::DisplayObject* barOwner,
+                         std::vector<std::string>& faults) {
+    if (!object || !object->isVisible() || object->alpha() <= 0 || object.get() == barOwner) return;
+    if (controlOrPanel(*object)) {
+        const Bounds b = object->contentBounds();
+        if (std::min(b.xMax, bar.xMax) - std::max(b.xMin, bar.xMin) > 1 && b.yMin < bar.yMax - 1 && b.yMax > bar.yMin) {
+            const std::string words = wordsIn(object);
+            const std::string name = object->name().empty() ? std::string(object->typeName()) : object->name();
+            faults.push_back(name + (words.empty() ? "" : " \"" + words + "\"") + " " + describe(b) +
+                             " slides under the heads-up display " + describe(bar));
+        }
+        return;
+    }
+    if (auto group = std::dynamic_pointer_cast<engine::Group>(object))
+        for (const DisplayObjectPtr& child : group->children()) collectUnder(child, bar, barOwner, faults);
+}
+
+inline std::vector<std::string> underBarFaults(const DisplayObjectPtr& root, const DisplayObjectPtr& bar,
+                                               const engine::DisplayObject* barOwner = nullptr) {
+    std::vector<std::string> faults;
+    if (!bar || !bar->isVisible()) return faults;
+    collectUnder(root, bar->contentBounds(), barOwner, faults);
+    return faults;
+}
+
 /// textFaults and edgeFaults together: where the words and controls of a screen stand.
 inline std::vector<std::string> layoutFaults(const DisplayObjectPtr& root, const std::vector<DisplayObjectPtr>& skip = {},
                                              const std::vector<DisplayObjectPtr>& overlays = {}) {
@@ -469,4 +499,5 @@ using testsupport::pictureOnly;
 using testsupport::readingFaults;
 using testsupport::screenFaults;
 using testsupport::textFaults;
+using testsupport::underBarFaults;
 } // namespace gametest

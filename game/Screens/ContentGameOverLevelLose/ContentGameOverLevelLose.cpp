@@ -53,10 +53,12 @@ std::shared_ptr<ContentGameOverLevelLose> ContentGameOverLevelLose::new_(const q
 void ContentGameOverLevelLose::build() {
     resultsPage = ResultsPage::new_(Table::of({{"minigames", Value(minigames)},
                                                {"recipeName", recipeName()},
-                                               {"hudSpace", kHudSpace},
+                                               {"hudSpace", hudSpace()},
                                                {"levelFailed", true}}));
     resultsPage->setName("resultsPage");
-    resultsPage->setPosition(qv::centerX(), qv::screenBottom() + resultsPage->fixedHeight / 2);
+    // At the left as on the win screen: the fail stamp lands in the space right of it.
+    resultsPage->setPosition(qv::screenLeft() + 2 + resultsPage->fixedWidth / 2,
+                             qv::screenBottom() + resultsPage->fixedHeight / 2);
     insert(resultsPage);
 
     std::weak_ptr<ContentGameOverLevelLose> weak =
@@ -95,7 +97,7 @@ void ContentGameOverLevelLose::screenStart(const qv::QVContentStackPtr& given) {
 }
 
 void ContentGameOverLevelLose::movePageIn(std::function<void()> onComplete) {
-    transitionTo(Value(asDisplay(resultsPage)), Table::of({{"y", qv::centerY() + 16},
+    transitionTo(Value(asDisplay(resultsPage)), Table::of({{"y", pageCentreY()},
                                                            {"time", 400},
                                                            {"delay", 500},
                                                            {"transition", "outBack"},
@@ -139,7 +141,9 @@ void ContentGameOverLevelLose::slamFailStamp() {
                                                        {"sheetInfo", sheet->get("sheetInfo")}})));
     if (!failStamp) return;
     failStamp->setName("endgame_fail");
-    failStamp->setPosition(0, 0);
+    // Beside the card, in the middle of the space right of it, clear of the rows it grades.
+    const double besideX = (qv::screenLeft() + 2 + resultsPage->fixedWidth + qv::screenRight()) / 2;
+    failStamp->setPosition(besideX - resultsPage->x(), 0);
     failStamp->setXScale(5);
     failStamp->setYScale(5);
     failStamp->setVisible(false);

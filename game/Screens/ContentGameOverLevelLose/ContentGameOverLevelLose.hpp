@@ -3,7 +3,7 @@
 // recipe run when a step failed. It pays nothing and changes nothing saved. Its results page
 // (no score bar) slides in, stamps the grade of every step played before the failure one every
 // 400 ms, stamps "Fail!" on the failed step (its entry gets the result -1) and leaves the later
-// rows with their labels only; then a large fail stamp slams on the page. OK, which works as soon
+// rows with their labels only; then a large fail stamp slams down beside the page. OK, which works as soon
 // as the page is on screen, leaves for recipe-book selection (page out 400 ms, fade 400 ms).
 //
 // Push parameters: {minigames = the results list; the failed entry and the later ones have no

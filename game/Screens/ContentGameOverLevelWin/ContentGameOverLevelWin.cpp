@@ -228,7 +228,7 @@ void ContentGameOverLevelWin::startPageAnimation() {
         if (!self) return;
         TablePtr pageParams = Table::of({{"minigames", Value(self->minigames)},
                                          {"recipeName", self->recipeName()},
-                                         {"hudSpace", kHudSpace}});
+                                         {"hudSpace", self->hudSpace()}});
         if (self->starGoal) pageParams->set("starGoal", *self->starGoal);
         if (self->diamondGoal) pageParams->set("diamondGoal", *self->diamondGoal);
         if (self->diamondReward) pageParams->set("diamondReward", *self->diamondReward);
@@ -239,7 +239,7 @@ void ContentGameOverLevelWin::startPageAnimation() {
         self->resultsPage->setPosition(qv::screenLeft() + 2 + self->resultsPage->fixedWidth / 2,
                                        qv::screenBottom() + self->resultsPage->fixedHeight / 2);
         self->transitionTo(Value(asDisplay(self->resultsPage)),
-                           Table::of({{"y", qv::centerY() + kHudSpace / 2},
+                           Table::of({{"y", self->pageCentreY()},
                                       {"time", 500},
                                       {"transition", "outBack"},
                                       {"onComplete", Value([weak](const Args&) {

@@ -22,7 +22,6 @@ namespace game {
 class ContentGameOverLevelWin : public EndScreen {
 public:
     static constexpr const char* kTapTextTransition = "kTapTextTransition";
-    static constexpr double kHudSpace = 35;
 
     static std::shared_ptr<ContentGameOverLevelWin> new_(const qv::QVContentStackPtr& stack,
                                                          const engine::TablePtr& params);

@@ -47,11 +47,11 @@ std::shared_ptr<RewardBox> RewardBox::new_(const TablePtr& given) {
     if (box->holder) {
         box->holder->setAnchor(0.5, 1);
         box->holder->setXScale(1.7);
-        box->holder->setYScale(2.5);
+        box->holder->setYScale(kHolderYScale);
         box->holder->setPosition(0, 0);
         box->insert(box->holder);
         holderWidth = box->holder->width() * 1.7;
-        holderHeight = box->holder->height() * 2.5;
+        holderHeight = box->holder->height() * kHolderYScale;
     }
 
     box->okButton =
@@ -90,7 +90,7 @@ std::shared_ptr<RewardBox> RewardBox::new_(const TablePtr& given) {
         box->coin->setPosition(right + 14, rewardY);
         box->insert(box->coin);
     }
-    (void)holderHeight;
+    box->holderHeight_ = holderHeight;
 
     if (auto share = box->params->get("facebookButton").asObjectOf<engine::DisplayObject>())
         share->setVisible(true);
@@ -107,15 +107,18 @@ void RewardBox::startRewardAnimation() {
                                                      {"style", "BonusReward"},
                                                      {"styleSheet", EndScreenStylesheet::modulePath()},
                                                      {"x", 0},
-                                                     {"y", -90}}));
+                                                     {"y", 0}}));
         if (bonusLabel) {
+            // It rises into the top of the box, over the reward and clear of the dish beside.
+            const double risen = -holderHeight_ + kBonusTop + bonusLabel->contentHeight() / 2;
+            bonusLabel->setY(risen + kBonusRise);
             bonusLabel->setName("bonusLabel");
             bonusLabel->setAlpha(0);
             insert(bonusLabel);
             playSoundEffect("kSFXBonusStarReached");
             std::weak_ptr<RewardBox> weak = std::static_pointer_cast<RewardBox>(shared_from_this());
             transitionTo(Value(bonusLabel),
-                         Table::of({{"y", bonusLabel->y() - 30},
+                         Table::of({{"y", risen},
                                     {"alpha", 1},
                                     {"time", 500},
                                     {"transition", "inOutQuad"},

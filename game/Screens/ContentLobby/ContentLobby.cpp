@@ -340,11 +340,13 @@ void ContentLobby::startTutorial() {
         tutorialGroup->insert(hand);
     }
     TutorialBalloon::Params balloon;
+    // Tall enough for the message's three lines; its bottom stays 50 over the button's spot,
+    // above the book.
     balloon.width = 200;
-    balloon.height = 60;
+    balloon.height = 76;
     balloon.message = tutorialMessage();
     if (auto box = TutorialBalloon::new_(balloon)) {
-        box->setPosition(area.x, area.y - 80);
+        box->setPosition(area.x, area.y - 50 - *balloon.height / 2);
         tutorialGroup->insert(box);
     }
     insert(tutorialGroup);

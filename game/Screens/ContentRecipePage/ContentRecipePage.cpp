@@ -55,6 +55,8 @@ constexpr double kMakeHandDy = 23;
 /// The balloon of a focus on an ingredient's order button: beside the hand, under the first row
 /// of cells, rather than over the recipe's name above them.
 constexpr double kCellMessageDx = 130, kCellMessageDy = 40;
+/// The least space between a tutorial balloon and the screen's edge.
+constexpr double kBalloonMargin = 4;
 
 std::string whole(double number) {
     return std::to_string(static_cast<long long>(number));
@@ -598,6 +600,8 @@ void ContentRecipePage::focusTutorialOnButton(const engine::DisplayObject& targe
     if (auto box = TutorialBalloon::new_(balloon)) {
         box->setPosition(at.x + focus.messageDx, at.y + focus.messageDy);
         tutorialGroup->insert(box);
+        // Whole on the screen whatever the window's shape.
+        Utils::keepOnScreen(*box, kBalloonMargin);
     }
     insert(tutorialGroup);
     if (character) character->group()->toFront();

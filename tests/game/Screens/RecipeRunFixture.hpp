@@ -52,6 +52,10 @@ namespace gametest {
 class RecipeRunFixture : public GameFixture {
 protected:
     static constexpr std::uint32_t kSeed = 20261227;
+    /// The window's width in pixels, 320 high, when a test sets it before the set-up (512 is a
+    /// 16:10 window: 16 more units on either side of the landscape screen); 0 is the landscape
+    /// screen itself.
+    int windowWidth = 0;
 
     void SetUp() override {
         GameFixture::SetUp();
@@ -62,6 +66,10 @@ protected:
         game::RecordingScreens::clear();
         engine::platform::HeadlessOptions options;
         options.screenshotsDir = (temp.path() / "shots").string();
+        if (windowWidth > 0) {
+            options.pixelWidth = windowWidth;
+            options.pixelHeight = 320;
+        }
         driver = std::make_unique<engine::platform::HeadlessDriver>(options);
         driver->start([this](engine::Runtime& runtime) {
             try {

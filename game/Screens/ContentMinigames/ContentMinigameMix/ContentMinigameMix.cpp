@@ -14,6 +14,7 @@
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -56,8 +57,13 @@ double warningHiddenX() {
     return qv::screenLeft() - 100;
 }
 
-double warningShownX() {
-    return qv::centerX() - 160;
+// The warning stands at the screen's left, whole: its tilted words end `kWarningMargin` inside
+// the edge, whatever their width.
+constexpr double kWarningMargin = 6;
+double warningShownX(const engine::DisplayObject& warning) {
+    const engine::Bounds b = warning.contentBounds();
+    const double halfWidth = b.xMax > b.xMin ? (b.xMax - b.xMin) / 2 : 0;
+    return std::max(qv::centerX() - 160, qv::screenLeft() + kWarningMargin + halfWidth);
 }
 
 } // namespace
@@ -149,7 +155,8 @@ std::shared_ptr<ContentMinigameMix> ContentMinigameMix::new_(const qv::QVContent
     game->insert(game->hud);
     game->partialFeedback = std::make_shared<engine::Group>();
     game->partialFeedback->setRotation(-30);
-    game->partialFeedback->setPosition(warningHiddenX(), qv::centerY() - 80);
+    // Low enough that the tilted words stay clear of the instruction strip at the top.
+    game->partialFeedback->setPosition(warningHiddenX(), qv::centerY() - 60);
     game->hud->insert(game->partialFeedback);
 
     std::weak_ptr<ContentMinigameMix> weak = game;
@@ -415,7 +422,7 @@ void ContentMinigameMix::showPartialFeedBack(const std::string& text) {
         Table::of({{"label", text}, {"style", "PartialFeedbackLabel"}, {"styleSheet", Value(stylesheet())}}));
     if (partialFeedbackText) partialFeedback->insert(partialFeedbackText);
     hud->transitionTo(Value(partialFeedback),
-                      Table::of({{"x", warningShownX()}, {"time", kWarningSlideMs}, {"transition", "outBack"}}),
+                      Table::of({{"x", warningShownX(*partialFeedback)}, {"time", kWarningSlideMs}, {"transition", "outBack"}}),
                       Value(kWarningSlide));
 }
 

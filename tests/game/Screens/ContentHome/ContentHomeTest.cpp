@@ -113,11 +113,20 @@ TEST_F(ContentHomeTest, SettingsAndMoreGamesDropAWaitingInterstitialAndOpenTheir
         EXPECT_TRUE(engine::platform::findVisible(runtime.stage(), name, true)) << name;
 }
 
-TEST_F(ContentHomeTest, TheTitlesWordsFitTheirPlaces) {
+// In the landscape window and in the wider 16:10 one (512 x 320, 16 more on either side).
+class ContentHomeWindowTest : public gametest::TitleFixture, public ::testing::WithParamInterface<int> {
+protected:
+    ContentHomeWindowTest() : TitleFixture(gametest::landscapeWindow(GetParam())) {}
+};
+
+TEST_P(ContentHomeWindowTest, TheTitleCanBeReadAndStaysOnTheScreen) {
     auto title = pushTitle();
     runtime.advance(600);
     const auto faults = gametest::screenFaults(title);
     EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ContentHomeWindowTest, ::testing::Values(480, 512),
+                         [](const auto& info) { return "width" + std::to_string(info.param); });
 
 } // namespace

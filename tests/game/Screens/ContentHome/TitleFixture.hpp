@@ -14,6 +14,9 @@ namespace gametest {
 
 class TitleFixture : public EndScreenFixture {
 protected:
+    using EndScreenFixture::EndScreenFixture;
+    TitleFixture() = default;
+
     void SetUp() override {
         EndScreenFixture::SetUp();
         auto& registry = qv::ModuleRegistry::shared();

@@ -9,6 +9,8 @@
 #include "qvlibrary/QVCredits.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 #include "tests/game/Screens/ContentLobby/LobbyFixture.hpp"
+#include "game/Utils/TutorialOverlays.hpp"
+#include "tests/support/ScreenTexts.hpp"
 
 #include <cstdlib>
 #include <ctime>
@@ -25,6 +27,8 @@ using game::PopupDailyReward;
 
 class ContentLobbyTest : public gametest::LobbyFixture {
 protected:
+    using LobbyFixture::LobbyFixture;
+    ContentLobbyTest() = default;
     void SetUp() override {
         LobbyFixture::SetUp();
         const char* tz = std::getenv("TZ");
@@ -257,5 +261,55 @@ TEST_F(ContentLobbyTest, AClaimedFryerDropsAtTheCentrePlusFiftyAndStandsLeftOfIt
     EXPECT_DOUBLE_EQ(fixed->x(), qv::centerX() - 50);
     EXPECT_NEAR(fixed->contentBounds().yMax, qv::centerY() - 5, 0.5);
 }
+
+// In the landscape window and in the wider 16:10 one (512 x 320, 16 more on either side).
+class ContentLobbyWindowTest : public ContentLobbyTest, public ::testing::WithParamInterface<int> {
+protected:
+    ContentLobbyWindowTest() : ContentLobbyTest(gametest::landscapeWindow(GetParam())) {}
+};
+
+// With the tutorial's hint over Cook and without it: the words can be read, nothing is cut by the
+// screen's edge or slides under the heads-up display, and the hint's balloon ends above the book
+// it points at.
+TEST_P(ContentLobbyWindowTest, TheLobbyCanBeReadAndStaysOnTheScreen) {
+    for (const bool pending : {true, false}) {
+        SCOPED_TRACE(pending ? "the tutorial's hint" : "no hint");
+        if (pending)
+            tutorialPending();
+        else
+            tutorialDone();
+        auto lobby = showLobby();
+        ASSERT_TRUE(lobby);
+        runtime.advance(ContentLobby::kTutorialFadeTime + 50);
+        // The hand pointing at Cook lies over its word on purpose.
+        std::vector<engine::DisplayObjectPtr> hands;
+        if (lobby->tutorialGroup)
+            for (const auto& child : lobby->tutorialGroup->children())
+                if (std::dynamic_pointer_cast<game::TutorialHandSprite>(child)) hands.push_back(child);
+        auto faults = endScreenFaults(lobby, hands);
+        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        if (pending) {
+            ASSERT_TRUE(lobby->tutorialGroup);
+            std::vector<gametest::Drawn> drawn;
+            gametest::collect(lobby->tutorialGroup, drawn);
+            ASSERT_TRUE(lobby->bookImage);
+            const engine::Bounds book = lobby->bookImage->contentBounds();
+            int words = 0;
+            for (const gametest::Drawn& d : drawn) {
+                if (!d.text) continue;
+                ++words;
+                EXPECT_LE(d.bounds.yMax, book.yMin + 1)
+                    << "\"" << d.label << "\" " << gametest::describe(d.bounds) << " runs into the book "
+                    << gametest::describe(book);
+            }
+            EXPECT_GT(words, 0);
+        }
+        stack->popAllContents();
+        runtime.advance(100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ContentLobbyWindowTest, ::testing::Values(480, 512),
+                         [](const auto& info) { return "width" + std::to_string(info.param); });
 
 } // namespace

@@ -18,6 +18,8 @@ namespace gametest {
 
 class LobbyFixture : public EndScreenFixture {
 protected:
+    using EndScreenFixture::EndScreenFixture;
+    LobbyFixture() = default;
     void SetUp() override {
         EndScreenFixture::SetUp();
         answerPopups = false; // the lobby answers popup requests itself

@@ -1,5 +1,8 @@
-// The feedback strip's sounds and its standing title, and the growing bar's cap at 100 %.
+// The feedback strip's sounds and its standing title, the growing bar's cap at 100 %, and the
+// mix's speed warning and the timing gauge as a player reads them in either window.
 
+#include "game/Screens/ContentMinigames/ContentMinigameMix/ContentMinigameMix.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
 #include "game/Screens/ContentMinigames/FeedBackEffect.hpp"
 #include "game/Screens/ContentMinigames/GrowingBar.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
@@ -124,5 +127,75 @@ TEST_F(MinigameWidgetsTest, GrowingBarValuesAboveOneHundredStopAtTheTopOfTheScal
     EXPECT_DOUBLE_EQ(bar->goalArrow->y(), bar->zeroPosition - bar->barHeight * 0.7);
     EXPECT_DOUBLE_EQ(bar->arrow->y(), bar->zeroPosition);
 }
+
+// In the landscape window and in the wider 16:10 one (512 x 320, 16 more on either side).
+class MinigameScreensTest : public MinigameWidgetsTest, public ::testing::WithParamInterface<int> {
+protected:
+    MinigameScreensTest() { windowWidth = GetParam(); }
+};
+
+TEST_P(MinigameScreensTest, TheMixsSpeedWarningCanBeReadAndStaysOnTheScreen) {
+    namespace rd = game::RecipesData;
+    rd::MixStep mix;
+    mix.recipientType = "utensil_bowlgreenmix";
+    mix.steps = std::vector<rd::MixEntry>{{std::string("mix_donutglaze")}};
+    mix.ingredientTotalCyclesToEnd = 3;
+    mix.correctAngularVelocity = 180;
+    mix.velocityTolerance = 3;
+    mix.angularVelocityLoopCheckTime = 0.5;
+    mix.angularVelocityCheckMaxCount = 2;
+    mix.resultsForErrorAverage = rd::ResultThresholds{2, 9};
+    auto step = std::make_shared<rd::MinigameStep>("Mix", mix);
+    step->minigameEndCallback = [](double) {};
+    auto game = std::dynamic_pointer_cast<game::ContentMinigameMix>(
+        stack->pushContentAndStart(Value(game::ContentMinigameMix::modulePath()), {Value(step)}));
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(waitUntil([&] { return game->takingTouches; }, 2000));
+    // A finger held still: "Too slow!" slides in and stands.
+    driver->touch("began", 340, 160, 0);
+    ASSERT_TRUE(waitUntil([&] { return game->acumulatedError >= 1; }, 1000));
+    driver->wait(400);
+    ASSERT_TRUE(driver->expect("Too slow!"));
+    // The warning floats over the kitchen: the bowl, its contents and the stirring guide under
+    // its middle are no frame of it.
+    std::vector<gametest::Drawn> play;
+    for (const engine::DisplayObjectPtr& part : {engine::DisplayObjectPtr(game->recipient),
+                                                 engine::DisplayObjectPtr(game->rotationGroup),
+                                                 engine::DisplayObjectPtr(game->guideGroup)})
+        gametest::collect(part, play, false);
+    std::vector<engine::DisplayObjectPtr> notFrames;
+    for (const gametest::Drawn& d : play) notFrames.push_back(d.object);
+    const auto faults = gametest::screenFaults(game, notFrames);
+    EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+    driver->touch("ended", 340, 160, 0);
+}
+
+TEST_P(MinigameScreensTest, TheTimingGaugeCanBeReadAndStaysOnTheScreen) {
+    namespace rd = game::RecipesData;
+    rd::TimingBarStep timing;
+    timing.pointerLoopDuration = 1000;
+    timing.recipient = "utensil_bowlorange";
+    timing.ingredient = rd::TimingIngredient{"BreakEgg", "breakegg"};
+    timing.steps = std::vector<Value>(1, Value(true));
+    auto step = std::make_shared<rd::MinigameStep>("Eggs", timing);
+    step->minigameEndCallback = [](double) {};
+    auto game = std::dynamic_pointer_cast<game::ContentMGTimingBar>(
+        stack->pushContentAndStart(Value(game::ContentMGTimingBar::modulePath()), {Value(step)}));
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(waitUntil([&] { return game->waitingForTap; }, 3000));
+    const auto faults = gametest::screenFaults(game);
+    EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+    // At either end of its swing the pointer lies flat on the gauge's bottom edge, whole.
+    const engine::Bounds screen{qv::screenLeft(), qv::screenTop(), qv::screenRight(), qv::screenBottom()};
+    game->pointer->cancelAllTransitions();
+    for (const double end : {-90.0, 90.0}) {
+        game->pointer->pointer->setRotation(end);
+        EXPECT_TRUE(gametest::inside(game->pointer->contentBounds(), screen, 0))
+            << end << ": " << gametest::describe(game->pointer->contentBounds());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MinigameScreensTest, ::testing::Values(480, 512),
+                         [](const auto& info) { return "width" + std::to_string(info.param); });
 
 } // namespace

@@ -72,7 +72,13 @@ TEST_F(ContentPauseTest, TheBackKeyDuringTheOpeningPausesAndTheScreenShowsTheAdd
     EXPECT_TRUE(driver->expect("Drag the ingredient into the recipient."));
 }
 
-TEST_F(ContentPauseTest, ThePauseScreenShowsWordsThatFitTheirPlaces) {
+// In the landscape window and in the wider 16:10 one (512 x 320, 16 more on either side).
+class ContentPauseWalkTest : public ContentPauseTest, public ::testing::WithParamInterface<int> {
+protected:
+    ContentPauseWalkTest() { windowWidth = GetParam(); }
+};
+
+TEST_P(ContentPauseWalkTest, ThePauseScreenCanBeReadAndStaysOnTheScreen) {
     pushRun({addStep(2)});
     driver->wait(1000);
     back();
@@ -88,6 +94,9 @@ TEST_F(ContentPauseTest, ThePauseScreenShowsWordsThatFitTheirPlaces) {
     ASSERT_NE(title, drawn.end());
     EXPECT_NEAR(title->bounds.center().x, pause->box->contentBounds().center().x, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ContentPauseWalkTest, ::testing::Values(480, 512),
+                         [](const auto& info) { return "width" + std::to_string(info.param); });
 
 TEST_F(ContentPauseTest, PausedTimeIsNotCountedAndTheBackKeyResumes) {
     auto run = pushRun({addStep(2)});

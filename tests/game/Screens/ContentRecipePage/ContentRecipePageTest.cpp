@@ -31,6 +31,9 @@ using game::ContentRecipePage;
 
 class ContentRecipePageTest : public gametest::RecipePageFixture {
 protected:
+    using RecipePageFixture::RecipePageFixture;
+    ContentRecipePageTest() = default;
+
     void SetUp() override {
         RecipePageFixture::SetUp();
         auto& registry = qv::ModuleRegistry::shared();
@@ -373,5 +376,33 @@ TEST_F(ContentRecipePageTest, SevenOrdersShowNoMoreRoomAndBackLeavesForBookSelec
     runtime.advance(600);
     EXPECT_EQ(game::RecordingScreens::received(game::paths().packSelectionContentScriptFile).size(), 1u);
 }
+
+// In the landscape window and in the wider 16:10 one (512 x 320, 16 more on either side): the
+// page's words, buttons and panels stay whole on the screen and clear of the heads-up display's
+// bar, with and without the guided tutorial's balloon.
+class ContentRecipePageWindowTest : public ContentRecipePageTest, public ::testing::WithParamInterface<int> {
+protected:
+    ContentRecipePageWindowTest() : ContentRecipePageTest(gametest::landscapeWindow(GetParam())) {}
+};
+
+TEST_P(ContentRecipePageWindowTest, ThePageStaysOnTheScreenAndBelowTheHeadsUpDisplay) {
+    for (const char* step : {static_cast<const char*>(nullptr), "tutorialStep1"}) {
+        SCOPED_TRACE(step ? step : "no tutorial");
+        if (step)
+            qv::QVSettingsFile::shared().write(game::kTutorialStepsKey,
+                                               Value(Table::list({Value(Table::of({{"step", step}}))})));
+        showPage(recipe(1), step, 1200);
+        auto faults = gametest::layoutFaults(page);
+        ASSERT_TRUE(page->hud);
+        for (std::string& fault : gametest::underBarFaults(page, page->hud->topBar, page->hud.get()))
+            faults.push_back(std::move(fault));
+        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        stack->popAllContents();
+        runtime.advance(100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ContentRecipePageWindowTest, ::testing::Values(480, 512),
+                         [](const auto& info) { return "width" + std::to_string(info.param); });
 
 } // namespace

@@ -19,6 +19,9 @@ namespace gametest {
 
 class RecipePageFixture : public WidgetFixture {
 protected:
+    using WidgetFixture::WidgetFixture;
+    RecipePageFixture() = default;
+
     void SetUp() override {
         WidgetFixture::SetUp();
         game::RecipePageStylesheet::registerModules(qv::ModuleRegistry::shared());

@@ -21,6 +21,7 @@
 #include "qvlibrary/QVUnrequire.hpp"
 #include "tests/game/ScreenNameRecorder.hpp"
 #include "tests/game/Screens/RecordingScreen.hpp"
+#include "tests/support/ScreenTexts.hpp"
 #include "tests/game/WidgetFixture.hpp"
 
 #include <functional>
@@ -31,6 +32,21 @@ namespace gametest {
 
 class EndScreenFixture : public WidgetFixture {
 protected:
+    using WidgetFixture::WidgetFixture;
+    EndScreenFixture() = default;
+
+    /// What a player sees wrong on an end screen: the words (their places and their reading),
+    /// the buttons and panels the screen's edge cuts, and the panels that slide under the
+    /// heads-up display's top bar.
+    static std::vector<std::string> endScreenFaults(const std::shared_ptr<game::GameScreen>& screen,
+                                                    const std::vector<engine::DisplayObjectPtr>& overlays = {}) {
+        std::vector<std::string> faults = testsupport::screenFaults(screen, {}, overlays);
+        if (screen->hud)
+            for (std::string& fault : testsupport::underBarFaults(screen, screen->hud->topBar, screen->hud.get()))
+                faults.push_back(std::move(fault));
+        return faults;
+    }
+
     void SetUp() override {
         WidgetFixture::SetUp();
         auto& registry = qv::ModuleRegistry::shared();

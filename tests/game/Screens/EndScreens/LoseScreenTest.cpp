@@ -10,7 +10,11 @@ namespace {
 
 using engine::Value;
 
-class LoseScreenTest : public gametest::EndScreenFixture {};
+class LoseScreenTest : public gametest::EndScreenFixture {
+protected:
+    using EndScreenFixture::EndScreenFixture;
+    LoseScreenTest() = default;
+};
 
 TEST_F(LoseScreenTest, StepsBeforeTheFailureGetTheirGradeTheFailedOneFailAndLaterOnesOnlyALabel) {
     auto recipe = currentRecipe(30, 0, 1);
@@ -43,8 +47,15 @@ TEST_F(LoseScreenTest, StepsBeforeTheFailureGetTheirGradeTheFailedOneFailAndLate
     EXPECT_EQ(recipe->get("savedInfos")["stars"], Value(0));
 }
 
-// The fail stamp is slammed over the rows on purpose: it is no cover of their words.
-TEST_F(LoseScreenTest, TheResultsWithTheFailureShowWordsThatFitTheirPlaces) {
+// In the landscape window and in the wider 16:10 one (512 x 320, 16 more on either side).
+class LoseScreenWalkTest : public LoseScreenTest, public ::testing::WithParamInterface<int> {
+protected:
+    LoseScreenWalkTest() : LoseScreenTest(gametest::landscapeWindow(GetParam())) {}
+};
+
+// The fail stamp is slammed on the card on purpose, so it is passed as an overlay; it stands clear
+// of the step names it grades.
+TEST_P(LoseScreenWalkTest, TheResultsWithTheFailureCanBeReadAndStayOnTheScreen) {
     struct Case {
         const char* name;
         std::vector<std::optional<double>> results;
@@ -60,12 +71,23 @@ TEST_F(LoseScreenTest, TheResultsWithTheFailureShowWordsThatFitTheirPlaces) {
         ASSERT_TRUE(lose);
         ASSERT_TRUE(waitUntil([&] { return lose->failStamp && lose->failStamp->isVisible(); }, 8000));
         runtime.advance(1000);
-        const auto faults = gametest::layoutFaults(lose, {}, {lose->failStamp});
+        const auto faults = endScreenFaults(lose, {lose->failStamp});
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        std::vector<gametest::Drawn> drawn;
+        gametest::collect(lose->resultsPage, drawn);
+        for (const gametest::Drawn& d : drawn) {
+            if (!d.text) continue;
+            EXPECT_LE(gametest::overlap(d.bounds, lose->failStamp->contentBounds()), 1)
+                << "\"" << d.label << "\" " << gametest::describe(d.bounds) << " under the fail stamp "
+                << gametest::describe(lose->failStamp->contentBounds());
+        }
         stack->popAllContents();
         runtime.advance(100);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, LoseScreenWalkTest, ::testing::Values(480, 512),
+                         [](const auto& info) { return "width" + std::to_string(info.param); });
 
 TEST_F(LoseScreenTest, OkDuringTheStampsLeavesAfterThePageMoveAndTheFade) {
     currentRecipe(30, 0, 1);

@@ -17,6 +17,8 @@ using engine::Value;
 
 class WinScreenTest : public gametest::EndScreenFixture {
 protected:
+    using EndScreenFixture::EndScreenFixture;
+    WinScreenTest() = default;
     /// From the push to the reward box standing, with the tap to continue.
     bool playToRewardBox(const std::shared_ptr<game::ContentGameOverLevelWin>& win, double maxMs = 9000) {
         runtime.advance(1500);
@@ -76,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinScreenStarTest,
                                            StarCase{"allStarsAlready", 1, 1, {1}, 33, false, false, 33}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WinScreenTest, TheResultsAndTheRewardBoxShowWordsThatFitTheirPlaces) {
+// In the landscape window and in the wider 16:10 one (512 x 320, 16 more on either side).
+class WinScreenWalkTest : public WinScreenTest, public ::testing::WithParamInterface<int> {
+protected:
+    WinScreenWalkTest() : WinScreenTest(gametest::landscapeWindow(GetParam())) {}
+};
+
+TEST_P(WinScreenWalkTest, TheTitleTheResultsAndTheRewardBoxCanBeReadAndStayOnTheScreen) {
     struct Case {
         const char* name;
         std::vector<std::optional<double>> results;
@@ -94,14 +102,32 @@ TEST_F(WinScreenTest, TheResultsAndTheRewardBoxShowWordsThatFitTheirPlaces) {
         if (c.challenge) pendingChallenge(0.5);
         auto win = pushWin(longRecipeResults(c.results));
         ASSERT_TRUE(win);
-        ASSERT_TRUE(playToRewardBox(win));
+        // The title with "Tap to continue" at its fullest.
+        ASSERT_TRUE(waitUntil([&] { return win->tapText && win->tapText->alpha() > 0.97; }, 4000));
+        auto faults = endScreenFaults(win);
+        EXPECT_TRUE(faults.empty()) << "the title\n" << gametest::joined(faults);
+
+        touchScreen();
+        ASSERT_TRUE(waitUntil([&] { return win->rewardBox && win->rewardBox->alpha() == 1; }, 9000));
         ASSERT_TRUE(waitUntil([&] { return !win->rewardBox->totalRewardText->isCounting(); }, 3000));
-        const auto faults = gametest::layoutFaults(win);
-        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        // A star bonus risen to its place and at its fullest.
+        ASSERT_TRUE(waitUntil([&] { return !win->rewardBox->bonusLabel || win->rewardBox->bonusLabel->alpha() == 1; }, 1000));
+        EXPECT_EQ(static_cast<bool>(win->rewardBox->bonusLabel), win->goalReached);
+        faults = endScreenFaults(win);
+        EXPECT_TRUE(faults.empty()) << "the results\n" << gametest::joined(faults);
+        // The star bonus rises within the reward box, off the dish beside the page.
+        if (auto bonus = win->rewardBox->bonusLabel) {
+            EXPECT_TRUE(gametest::inside(bonus->contentBounds(), win->rewardBox->holder->contentBounds(), 0))
+                << gametest::describe(bonus->contentBounds()) << " leaves the reward box "
+                << gametest::describe(win->rewardBox->holder->contentBounds());
+        }
         stack->popAllContents();
         runtime.advance(100);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, WinScreenWalkTest, ::testing::Values(480, 512),
+                         [](const auto& info) { return "width" + std::to_string(info.param); });
 
 TEST_F(WinScreenTest, TapToContinuePulsesSmoothlyUntilTheTap) {
     noTutorial();

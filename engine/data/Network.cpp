@@ -140,6 +140,13 @@ struct Network::Resolution {
         std::unique_lock lock(mutex);
         finished.wait_for(lock, std::chrono::milliseconds(ms), [this] { return over; });
     }
+    /// Whether the look-up has ended and `entry` holds what it found. This, not the worker's
+    /// job being marked done, is what the transfer waits for: a worker held up between the two
+    /// would otherwise leave a finished look-up unjoined while update() returns at once.
+    bool ended() {
+        std::lock_guard lock(mutex);
+        return over;
+    }
 
     void lookUp() {
         addrinfo hints{};
@@ -519,7 +526,7 @@ void Network::update(int waitMilliseconds) {
         Resolution* lookingUp = nullptr;
         bool inCurl = false;
         for (auto& [id, t] : transfers_) {
-            if (t->lookUp && !t->lookUp->done())
+            if (t->resolution && !t->resolution->ended())
                 lookingUp = t->resolution.get();
             else
                 inCurl = true;
@@ -530,7 +537,7 @@ void Network::update(int waitMilliseconds) {
     // next update, as one refused when it started.
     for (auto it = transfers_.begin(); it != transfers_.end();) {
         Transfer& t = *it->second;
-        if (t.lookUp && t.lookUp->done() && !join(t)) {
+        if (t.resolution && t.resolution->ended() && !join(t)) {
             it = transfers_.erase(it);
             continue;
         }

@@ -76,7 +76,7 @@ engine::DisplayObjectPtr IngredientSalePackManager::getIconImage(const TablePtr&
     Value style = stylesheet->get("text")["CellDescriptionText"];
     if (style.isNil()) style = Value(Table::of({{"size", 11}, {"color", Value(Table::list({1, 1, 1, 1}))}}));
     auto label = qv::QVStyle::newText(
-        Table::of({{"style", style}, {"label", *description}, {"width", 80}, {"align", "center"}, {"y", 5}}));
+        Table::of({{"style", style}, {"label", *description}, {"width", 85}, {"align", "center"}, {"y", 5}}));
     if (label) group->insert(label);
     return group;
 }

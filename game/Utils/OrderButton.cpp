@@ -153,7 +153,7 @@ engine::GroupPtr OrderButton::newLookContent(const Value& look) {
     }
     priceText = newText(priceStyle, "0", kImageX - 5, 0);
     content->insert(priceText);
-    content->insert(newText(textStyle(GeneralStylesheet::kRegularFont, 10, "Black"),
+    content->insert(newText(textStyle(GeneralStylesheet::kRegularFont, 11, "Black"),
                             ordering ? params_.orderCaption : "hurry for:", kImageX, -15));
     return content;
 }

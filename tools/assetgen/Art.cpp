@@ -380,7 +380,8 @@ Rgba darkEnoughForWhite(Rgba c) {
 }
 
 /// A rounded, shaded button; a pressed state is darker and sits lower. Its face is dark enough
-/// for the white label laid on it to read.
+/// for the white label laid on it to read. A "matte" button (a small pill the game writes its
+/// price across) has no light top and no shine, so the words read on all of its face.
 void button(const Ctx& c) {
     cairo_t* cr = c.cr;
     const bool pressed = c.s.flag("pressed");
@@ -399,11 +400,12 @@ void button(const Ctx& c) {
     face(inset + depth);
     source(cr, shade(col, 0.55));
     cairo_fill(cr);
+    const bool matte = c.s.flag("matte");
     face(top);
-    verticalGradient(cr, top, top + fh, shade(col, 1.12), shade(col, 0.9));
+    verticalGradient(cr, top, top + fh, shade(col, matte ? 1 : 1.12), shade(col, 0.9));
     cairo_fill_preserve(cr);
     strokeWith(cr, shade(col, 0.5), 1.2);
-    if (!pressed) shine(cr, c.w / 2, top + fh * 0.28, fw * 0.36, fh * 0.16);
+    if (!pressed && !matte) shine(cr, c.w / 2, top + fh * 0.28, fw * 0.36, fh * 0.16);
     const std::string glyph = c.s.text("icon");
     const double glyphSize = std::min(fw, fh) * (wordOf(c.s.j).empty() ? 0.75 : 0.55);
     if (!glyph.empty()) {

@@ -44,8 +44,9 @@ void CellItem::build() {
     const TablePtr signals = params->get("gameObjectNotifications").tableOr();
     OrderButton::Params order;
     order.id = id;
-    order.timerXScale = 0.8;
-    order.clockTextY = -10;
+    // The clock stands on its box, which is as wide as the time it shows.
+    order.timerXScale = 1;
+    order.clockTextY = 0;
     order.clockStyle = Value(InventoryStylesheet::textStyle("ClockTimer"));
     if (signals) order.notifications = qv::GameObjectNotifications::fromTable(signals);
     std::optional<OrderItem> item = OrderItem::forId(id);

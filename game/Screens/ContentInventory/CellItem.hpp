@@ -31,7 +31,7 @@ public:
     /// The title's width (a longer name is set smaller, on one line).
     static constexpr double kTitleWidth = 100;
     /// The space a sale pack's description keeps from the edges of its box.
-    static constexpr double kDescriptionMargin = 3;
+    static constexpr double kDescriptionMargin = 2;
     /// params: `itemType` (the id) and `gameObjectNotifications` (a signal record; the game
     /// objects' set when absent).
     static std::shared_ptr<CellItem> new_(const engine::TablePtr& params);

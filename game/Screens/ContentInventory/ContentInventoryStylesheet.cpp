@@ -52,7 +52,7 @@ TablePtr make() {
 
     TablePtr texts = Table::of({
         {"CellTitle", style(regular, 12, Value(Colors::color("Black")))},
-        {"StockText", style(regular, 10, Value(Colors::color("DarkGrey2")))},
+        {"StockText", style(regular, 11, Value(Colors::color("DarkGrey2")))},
         {"PackAmountText", style(regular, 11, Value(Colors::color("Black")))},
         {"ClockTimer", style(regular, 14, Value(Colors::color("Black")))},
         {"CellDescriptionText", style(regular, 11, Value(Colors::color("DarkBrown")))},

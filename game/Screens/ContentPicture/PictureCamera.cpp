@@ -41,10 +41,13 @@ PictureCamera::Frame PictureCamera::buildFrame(const engine::DisplayObjectPtr& g
                                     {"imageSheet", sheet->get("generalImageSheet")},
                                     {"sheetInfo", sheet->get("generalSheetInfo")}});
     if (auto gameTitle = qv::QVStyle::newImage(Value(titleSpec))) {
-        gameTitle->setXScale(0.4);
-        gameTitle->setYScale(0.4);
-        gameTitle->setPosition(-kFrameWidth / 2 + 5 + gameTitle->width() * 0.4 / 2,
-                               kFrameHeight / 2 - 5 - gameTitle->height() * 0.4 / 2);
+        // Large enough that the title's word still reads once the photo screen has fitted the
+        // frame into its 240 x 160.
+        constexpr double kTitleScale = 0.8;
+        gameTitle->setXScale(kTitleScale);
+        gameTitle->setYScale(kTitleScale);
+        gameTitle->setPosition(-kFrameWidth / 2 + 5 + gameTitle->width() * kTitleScale / 2,
+                               kFrameHeight / 2 - 5 - gameTitle->height() * kTitleScale / 2);
         made.frame->insert(gameTitle);
     }
     if (auto winTitle = qv::QVStyle::newImage(Value(EndScreenStylesheet::frame("endgame_win")))) {

@@ -36,7 +36,7 @@ public:
     static constexpr double kButtonX = -6;
     /// The icon's middle and scale, the stock line's middle just under the icon, and the height
     /// of the clock box along the icon's top.
-    static constexpr double kIconY = -19, kIconScale = 0.55, kStockY = -1, kClockHeight = 14;
+    static constexpr double kIconY = -19, kIconScale = 0.55, kStockY = -1.5, kClockHeight = 14;
 
     struct Params {
         std::string ingredientID;

@@ -69,7 +69,7 @@ TablePtr shortButton() {
                       {"overFrame", "bt_quivaneshort_pressed"},
                       {"width", 86},
                       {"height", 38},
-                      {"fontSize", 10}});
+                      {"fontSize", 11}});
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(GeneratedCatalogueTest, FramesHaveTheSizesLayoutReliesOn) {
         {"assets.ContentInventory.ContentInventory-sheet", "top_bar", 395, 87},
         {"assets.ContentInventory.ContentInventory-sheet", "box_tabcell_bg", 91, 82},
         {"assets.ContentInventory.ContentInventory-sheet", "btn_green_small", 51, 23},
-        {"assets.ContentInventory.ContentInventory-sheet", "colorbox_item4", 89, 60},
+        {"assets.ContentInventory.ContentInventory-sheet", "colorbox_item4", 89, 70},
         {"assets.ContentInventory.ContentInventory-sheet", "tab_sales_pressed", 69, 28},
         {"assets.ContentLobby.ContentLobby-sheet", "icon_book", 174, 64},
         {"assets.ContentLobby.ContentLobby-sheet", "icon_ingredients", 140, 108},

@@ -2,9 +2,10 @@
 // content area of 320 by 480 turned across: 480 wide, 320 high), once each has opened: no text is
 // a raw localisation key, an identifier or a file name; every text lies on the visible screen,
 // inside the frame it stands on, clear of the other texts and not covered by a picture drawn
-// after it. Each screen is walked in each of its states, in English and with long words (a
-// German localisation and long texts from the caller), and drawn headless into
-// library-screen-shots/<case>.png under the working folder, to be looked at.
+// after it; the words also read on the drawn frame (see ScreenCase::readable). Each screen is
+// walked in each of its states, in English and with long words (a German localisation and long
+// texts from the caller), and drawn headless into library-screen-shots/<case>.png under the
+// working folder, to be looked at.
 //
 // The sheets are flat pictures of the sizes the screens' descriptors give, each frame in a colour
 // of its own, so the shots show where every frame lies.
@@ -53,6 +54,7 @@ using engine::Value;
 using testsupport::joined;
 using testsupport::looksRaw;
 using testsupport::layoutFaults;
+using testsupport::readingFaults;
 
 /// Long words for every text the library localises: what a German player reads.
 const char* const kGermanStrings = R"({
@@ -103,6 +105,10 @@ struct ScreenCase {
     std::function<DisplayObjectPtr(LibraryScreenFixture&)> open;
     /// The see-through overlays of the screen that its texts show through.
     std::function<std::vector<DisplayObjectPtr>(const DisplayObjectPtr&)> overlays = {};
+    /// Whether every text is also checked to read on the drawn frame (ink contrast and capital
+    /// height). Not yet so for the long German words on the prompts' buttons, the web view's long
+    /// title, and the red titles and white legal links of the parental gate and the year picker.
+    bool readable = true;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) {
@@ -299,7 +305,9 @@ TEST_P(LibraryScreenTextsTest, ShowsWordsThatFitTheirPlaces) {
     ASSERT_EQ(qv::screenHeight(), 320);
     const DisplayObjectPtr screen = c.open(*this);
     ASSERT_TRUE(screen);
-    const auto faults = layoutFaults(screen, c.overlays ? c.overlays(screen) : std::vector<DisplayObjectPtr>{});
+    auto faults = layoutFaults(screen, c.overlays ? c.overlays(screen) : std::vector<DisplayObjectPtr>{});
+    if (c.readable)
+        for (std::string& fault : readingFaults(screen)) faults.push_back(std::move(fault));
     EXPECT_TRUE(faults.empty()) << joined(faults);
 
     const std::string shots = "library-screen-shots";
@@ -354,13 +362,15 @@ const ScreenCase kScreens[] = {
          t.remote("QVContentRatingConfig", Table::of({{"buttonsOrder", Value(Table::list({"rateButton", "rateLaterButton"}))}}));
          return t.push(qv::QVContentRating::modulePath(), Table::of({{"rateAlert", Value(gameRatingTexts())}}));
      }},
-    {"rating_long_words", true, [](LibraryScreenFixture& t) {
+    {"rating_long_words", true,
+     [](LibraryScreenFixture& t) {
          return t.push(qv::QVContentRating::modulePath(), Table::of({{"rateAlert", Value(longRatingTexts())}}));
-     }},
+     },
+     {}, false},
     {"feedback_no_star", false, [](LibraryScreenFixture& t) { return DisplayObjectPtr(screening(t)); }},
     {"feedback_five_stars", false, screeningWithStar(5)},
-    {"feedback_long_words", true, screeningWithStar(5)},
-    {"feedback_long_words_first_star", true, screeningWithStar(1)},
+    {"feedback_long_words", true, screeningWithStar(5), {}, false},
+    {"feedback_long_words_first_star", true, screeningWithStar(1), {}, false},
     {"feedback_chooser_showing_the_rating", false,
      [](LibraryScreenFixture& t) {
          t.remote("QVFeedbackConfig", Table::of({{"targetContent", "QVContentRating"}}));
@@ -385,14 +395,16 @@ const ScreenCase kScreens[] = {
     {"web_view_long_words", true,
      [](LibraryScreenFixture& t) {
          return t.page("Datenschutzerklärung und Nutzungsbedingungen von Pottlebrook, der Kochspiel-Küche");
-     }},
-    {"parental_gate", false, [](LibraryScreenFixture& t) { return t.push(qv::QVContentParentalGate::modulePath()); }},
+     },
+     {}, false},
+    {"parental_gate", false, [](LibraryScreenFixture& t) { return t.push(qv::QVContentParentalGate::modulePath()); },
+     {}, false},
     {"parental_gate_long_words", true,
-     [](LibraryScreenFixture& t) { return t.push(qv::QVContentParentalGate::modulePath()); }},
+     [](LibraryScreenFixture& t) { return t.push(qv::QVContentParentalGate::modulePath()); }, {}, false},
     {"year_picker", false, [](LibraryScreenFixture& t) { return t.push(qv::QVContentYearPicker::modulePath()); },
-     wheelOverlay},
+     wheelOverlay, false},
     {"year_picker_long_words", true,
-     [](LibraryScreenFixture& t) { return t.push(qv::QVContentYearPicker::modulePath()); }, wheelOverlay},
+     [](LibraryScreenFixture& t) { return t.push(qv::QVContentYearPicker::modulePath()); }, wheelOverlay, false},
 };
 
 // The native alerts the library's screens open show words, not keys.

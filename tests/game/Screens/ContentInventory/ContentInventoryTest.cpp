@@ -105,29 +105,43 @@ TEST_F(ContentInventoryTest, EachTabShowsItsItemsInRowsOfFourFromTheLeftSlot) {
 }
 
 // The rows below the list's window are clipped away: only the rows a player sees are checked.
+// Each tab is walked without orders, then with orders on their way (the hurry look and its
+// clock) and delivered (the claim look) in the first rows, and the crates they bring.
 TEST_F(ContentInventoryTest, EveryTabShowsWordsThatFitTheirPlaces) {
-    open();
-    for (int tab = 1; tab <= 5; ++tab) {
-        SCOPED_TRACE("tab " + std::to_string(tab));
-        if (tab != 1) tapTab(tab);
-        runtime.advance(300);
-        const auto faults = gametest::layoutFaults(screen);
-        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+    for (const bool orders : {false, true}) {
+        if (orders) {
+            stack->popAllContents();
+            runtime.advance(100);
+            runningOrder(kLettuce, 179);
+            runningOrder("kIngredientOnion", -5);
+            runningOrder("kIngredientSausage", 3599);
+        }
+        open();
+        for (int tab = 1; tab <= 5; ++tab) {
+            SCOPED_TRACE(std::string(orders ? "orders, " : "") + "tab " + std::to_string(tab));
+            if (tab != 1) tapTab(tab);
+            runtime.advance(300);
+            const auto faults = gametest::screenFaults(screen);
+            EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        }
     }
 }
 
 // The rows a tab shows only when scrolled have the same cells: every item's cell, the longest
-// names and the sale packs' descriptions among them, keeps its words clear of one another and
-// inside its pictures.
+// names and the sale packs' descriptions among them, keeps its words clear of one another,
+// inside its pictures and readable on them. Each stands on the refrigerator's shelf, where the
+// list's cells stand, with the list itself out of the way.
 TEST_F(ContentInventoryTest, EveryItemsCellShowsWordsThatFitIt) {
-    auto host = pushScreen();
+    open();
+    screen->currentTab()->tableView->setVisible(false);
     for (const auto& items : game::InventoryData::tabItems())
         for (const std::string& id : items) {
             SCOPED_TRACE(id);
             auto cell = game::CellItem::new_(engine::Table::of({{"itemType", id}}));
             cell->setPosition(qv::centerX(), qv::centerY());
-            host->insert(cell);
-            const auto faults = gametest::textFaults(cell);
+            screen->insert(cell);
+            auto faults = gametest::textFaults(cell);
+            for (std::string& fault : gametest::readingFaults(cell)) faults.push_back(std::move(fault));
             EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
             cell->removeSelf();
         }

@@ -265,8 +265,8 @@ std::map<std::string, std::string>* QVTableToDisk::knownRows(Folder directory) {
 
 bool QVTableToDisk::openMetadata(Folder directory) {
     // A metadata database made afresh holds no rows, whatever was known of the one before it.
-    if (!engine::files::exists(engine::files::pathFor(metadata_.dbFilename, directory)))
-        knownRowsByDatabase().erase(engine::files::pathFor(metadata_.dbFilename, directory));
+    const std::string path = engine::files::pathFor(metadata_.dbFilename, directory);
+    if (!engine::files::exists(path)) knownRowsByDatabase().erase(path);
     return QVTableToDiskCommon::open_connection_with_directory(metadata_, directory);
 }
 
@@ -393,7 +393,7 @@ engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Fol
         // metadata row (a job's rows are those of its own documents), and the steps below that
         // write to the store's files wait for the writer first (see WriterActivity).
         takeResults();
-        if (auto it = queued_.find(key(name, folder)); it != queued_.end()) {
+        if (auto it = queued_.empty() ? queued_.end() : queued_.find(key(name, folder)); it != queued_.end()) {
             auto decoded = engine::json::decode(it->second.text);
             if (decoded.ok() && decoded.value.isTable()) return decoded.value;
         }

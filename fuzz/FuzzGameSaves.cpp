@@ -7,8 +7,9 @@
 // The other documents hold a valid save with progress.
 //
 // Each mode has one prepared data folder whose documents are replaced in place (one statement or
-// one file each), and only the managers and stores are made again between inputs, not the game's
-// data tables, so an input costs a few milliseconds.
+// one file each), and only the managers and the settings are made again between inputs, not the
+// game's data tables nor the store and its open database connections, so an input costs a few
+// milliseconds.
 //
 // The start's check repairs the save; then what is stored must keep the game's rules: every
 // balance of the game a whole number from 0 to the largest the game gives, every delivery clock
@@ -96,10 +97,11 @@ const std::vector<Destination>& destinations() {
     return all;
 }
 
-/// A new start of the managers over what is stored: the stores, the settings, the credits and
-/// products, the books (whose loaded recipe lists the levels managers mark with the saved state,
-/// so they are forgotten) and the settings' defaults (the tutorial's list, which a cleaned step
-/// edits in place). The game's other data tables are read only, and stay loaded.
+/// A new start of the managers over what is stored: the settings, the credits and products, the
+/// books (whose loaded recipe lists the levels managers mark with the saved state, so they are
+/// forgotten) and the settings' defaults (the tutorial's list, which a cleaned step edits in
+/// place). The game's other data tables are read only, and stay loaded; so does the store, which
+/// holds no document between reads.
 void restart() {
     game::PacksManagerModule::resetShared();
     qv::unrequire(game::packsManagerConfigPath());
@@ -109,7 +111,7 @@ void restart() {
     game::DiamondChallengeManager::clearTempDiamondChallengeData();
     qv::QVProductsModule::resetShared();
     qv::QVCreditsModule::resetShared();
-    fuzzsupport::restartStores();
+    fuzzsupport::reloadStores();
 }
 
 /// The valid save the documents an input does not replace hold: coins and diamonds earned, a
@@ -138,11 +140,12 @@ std::string& dataRoot() {
 
 /// Each mode has a data folder of its own: the store's metadata names the backend that last
 /// wrote a document, so a folder shared by the two modes would read one mode's documents in the
-/// other.
+/// other. The store is made again when the mode changes: its primary backend is the mode's.
 void useFolderOf(bool simulator) {
     static std::optional<bool> current;
     if (current == simulator) return;
     current = simulator;
+    fuzzsupport::restartStores();
     const std::string data = dataRoot() + (simulator ? "/simulator" : "/device");
     engine::files::configure({dataRoot() + "/resources", data});
     engine::files::makeDirectories(engine::files::folderPath(engine::files::Folder::Documents));
@@ -416,7 +419,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // A damaged document read is kept aside before anything replaces it.
-    fuzzsupport::restartStores();
+    fuzzsupport::reloadStores();
     if (!document.empty() && fuzzsupport::undecodable(text) &&
         !fuzzsupport::keptAside(simulator, document, text))
         fuzzsupport::fail("a damaged document was replaced without a copy kept aside");

@@ -14,6 +14,9 @@
 #include "qvlibrary/QVTableToDisk.hpp"
 
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,6 +40,33 @@ inline void restartStores() {
     qv::QVSettingsFile::resetShared();
     qv::QVTableToDisk::resetShared();
     qv::recordstore::closeAllConnections();
+}
+
+/// What a restart of the program does to the documents, for a run that restarts often: the
+/// settings are read again from disk on next use (saved first when a save is pending). The
+/// store's facade and its database connections are kept: they hold no document (every read goes
+/// to the file, and a connection sees what another one changed in its file; one whose file was
+/// replaced opens the new file), so they need not be made again.
+inline void reloadStores() {
+    qv::QVSettingsFile::resetShared();
+}
+
+/// The target's own connection to a database file of the store, kept open for the whole run:
+/// opening one per use costs more than the statement it runs, and the close of the last
+/// connection to a file folds its log in. Opened anew when the file was replaced.
+inline engine::data::Database& connectionTo(const std::string& path) {
+    struct Kept {
+        engine::data::Database db;
+        std::optional<engine::files::FileIdentity> file;
+    };
+    static auto* kept = new std::map<std::string, std::unique_ptr<Kept>>();
+    auto& entry = (*kept)[path];
+    if (!entry) entry = std::make_unique<Kept>();
+    if (!entry->db.isOpen() || engine::files::fileIdentity(path) != entry->file) {
+        if (entry->db.open(path) != 0) fail("cannot open a store's database");
+        entry->file = engine::files::fileIdentity(path);
+    }
+    return entry->db;
 }
 
 /// Acts as a device or in the simulator from now on (the device description is made again only
@@ -63,8 +93,7 @@ inline void clearDocuments() {
             continue;
         }
         if (entry.path().extension() != ".db") continue; // a journal of one of them
-        engine::data::Database db;
-        if (db.open(entry.path().string()) != 0) fail("cannot open a store's database");
+        engine::data::Database& db = connectionTo(entry.path().string());
         for (const engine::TablePtr& row :
              db.rows("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"))
             if (db.exec("delete from \"" + row->get("name").stringOr("") + "\"") != 0)
@@ -84,10 +113,9 @@ inline void storeText(bool simulator, const std::string& name, std::string_view 
         engine::files::writeFile(engine::files::pathFor(name, engine::files::Folder::Documents), text);
         return;
     }
-    engine::data::Database db;
-    if (db.open(engine::files::pathFor("tables.db", engine::files::Folder::Documents)) != 0 ||
-        db.run("update tabletodb set content = ? where file = ?",
-               {engine::Value(std::string(text)), engine::Value(name)}) != 0)
+    if (connectionTo(engine::files::pathFor("tables.db", engine::files::Folder::Documents))
+            .run("update tabletodb set content = ? where file = ?",
+                 {engine::Value(std::string(text)), engine::Value(name)}) != 0)
         fail("cannot put the text in the database");
 }
 
@@ -96,10 +124,10 @@ inline void storeText(bool simulator, const std::string& name, std::string_view 
 /// metadata row and database row are made by the first input that stores it in this mode, and
 /// each later one only replaces its text and drops the copies of damaged texts that the reads
 /// before kept aside. Costs one statement or one file where storeText remakes the store's rows.
-/// Only for a run that stores nothing but such documents, each always in the same folder.
+/// Only for a run that stores nothing but such documents, each always in the same folder. The
+/// store may keep its connections open meanwhile: they read the new text.
 inline void replaceText(bool simulator, const std::string& name, std::string_view text) {
     static std::set<std::pair<bool, std::string>> stored;
-    restartStores();
     const std::string documents = engine::files::folderPath(engine::files::Folder::Documents);
     const std::string aside = name + "-corrupt-";
     if (!stored.count({simulator, name})) {
@@ -115,9 +143,8 @@ inline void replaceText(bool simulator, const std::string& name, std::string_vie
         engine::files::writeFile(engine::files::pathFor(name, engine::files::Folder::Documents), text);
         return;
     }
-    engine::data::Database db;
-    if (db.open(engine::files::pathFor("tables.db", engine::files::Folder::Documents)) != 0 ||
-        db.run("delete from tabletodb where substr(file, 1, ?) = ?",
+    engine::data::Database& db = connectionTo(engine::files::pathFor("tables.db", engine::files::Folder::Documents));
+    if (db.run("delete from tabletodb where substr(file, 1, ?) = ?",
                {engine::Value(static_cast<double>(aside.size())), engine::Value(aside)}) != 0 ||
         db.run("update tabletodb set content = ? where file = ?",
                {engine::Value(std::string(text)), engine::Value(name)}) != 0)
@@ -146,9 +173,7 @@ inline bool keptAside(bool simulator, const std::string& name, std::string_view 
         }
         return false;
     }
-    engine::data::Database db;
-    if (db.open(engine::files::pathFor("tables.db", engine::files::Folder::Documents)) != 0)
-        fail("cannot open the tables database");
+    engine::data::Database& db = connectionTo(engine::files::pathFor("tables.db", engine::files::Folder::Documents));
     return !db.rows("select id from tabletodb where substr(file, 1, ?) = ? and content = ?",
                     {engine::Value(static_cast<double>(prefix.size())), engine::Value(prefix),
                      engine::Value(std::string(text))})

@@ -72,6 +72,8 @@ DocumentRead QVTableToDB::readDocument(const std::string& fileName, Folder direc
     // The stored text is kept as a row of its own before anything can replace it (once: a copy of
     // the same text kept by an earlier read is enough).
     bool keptAside = false;
+    // The copy is a row this thread writes, while a writer may be committing to the file.
+    WriterActivity::waitUntilIdle();
     try {
         const std::string prefix = fileName + "-corrupt-";
         keptAside = !cls->find(recordstore::Condition{"substr(file, 1, ?) = ? AND content = ?",

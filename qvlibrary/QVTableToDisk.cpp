@@ -87,7 +87,10 @@ struct QVTableToDisk::Writer {
     void push(Job job) {
         {
             std::lock_guard lock(mutex);
-            if (!job.upkeep) ++storing;
+            if (!job.upkeep) {
+                ++storing;
+                WriterActivity::queued();
+            }
             jobs.push_back(std::move(job));
         }
         wake.notify_one();
@@ -122,6 +125,7 @@ private:
                 results.push_back({job.id, std::move(job.keys), std::move(failures), std::move(job.stored)});
                 resultsWaiting.store(true, std::memory_order_release);
                 --storing;
+                WriterActivity::done();
             }
             if (storing == 0) idle.notify_all();
         }
@@ -261,8 +265,8 @@ std::map<std::string, std::string>* QVTableToDisk::knownRows(Folder directory) {
 
 bool QVTableToDisk::openMetadata(Folder directory) {
     // A metadata database made afresh holds no rows, whatever was known of the one before it.
-    if (!engine::files::exists(engine::files::pathFor(metadata_.dbFilename, directory)))
-        knownRowsByDatabase().erase(engine::files::pathFor(metadata_.dbFilename, directory));
+    const std::string path = engine::files::pathFor(metadata_.dbFilename, directory);
+    if (!engine::files::exists(path)) knownRowsByDatabase().erase(path);
     return QVTableToDiskCommon::open_connection_with_directory(metadata_, directory);
 }
 
@@ -356,6 +360,8 @@ void QVTableToDisk::mendRow(const std::string& filename, Folder directory, const
     printWarning("QVTableToDisk", "read",
                  "the metadata row of '" + filename + "' named '" + wrongPath + "', but the document is kept by '" +
                      foundPath + "'; the row now names it");
+    // This thread writes the metadata database here, which the writer may be committing to.
+    WriterActivity::waitUntilIdle();
     recordRows({filename}, directory, foundPath);
 }
 
@@ -382,15 +388,15 @@ engine::Value QVTableToDisk::read(const std::string& filename, std::optional<Fol
         return {};
     }
     if (folder != Folder::Resource) {
-        // A document still queued reads as its queued text; any other read waits for the queue
-        // (a read on this thread's connection while the writer commits could wait past the busy
-        // time-out, and would then refuse later writes).
+        // A document still queued reads as its queued text, what its file will hold. Any other
+        // read goes ahead while the writer stores: no queued job changes that document or its
+        // metadata row (a job's rows are those of its own documents), and the steps below that
+        // write to the store's files wait for the writer first (see WriterActivity).
         takeResults();
-        if (auto it = queued_.find(key(name, folder)); it != queued_.end()) {
+        if (auto it = queued_.empty() ? queued_.end() : queued_.find(key(name, folder)); it != queued_.end()) {
             auto decoded = engine::json::decode(it->second.text);
             if (decoded.ok() && decoded.value.isTable()) return decoded.value;
         }
-        flush();
     }
     bool failed = false;
     bool undecodable = false;

@@ -30,8 +30,10 @@
 // durable once `flush()` returns, unless a failure was reported for it. The writer keeps the
 // order of the queue and, within a job, commits the rows before it stores the documents; a job
 // whose rows fail stores nothing. Until then a read of a queued document answers its queued
-// text; every other read and the metadata list wait for the queue, so a row that picks the
-// backend of a read is looked at only once it is stored.
+// text. Any other read does not wait for the queue, since no queued job changes its document or
+// its metadata row; only a read that writes to the store's files itself (a copy kept aside, a row
+// mended) waits for the writer before it does (`WriterActivity`). The metadata list waits for
+// the queue, so every row it lists is stored.
 
 #include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVTableToDiskCommon.hpp"

@@ -3,6 +3,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <mutex>
 
@@ -14,7 +15,38 @@ namespace {
 // is none (the transaction that turns the mode on in a file made now runs without one).
 constexpr const char* kOpenTheLog = "SELECT 1 FROM sqlite_master LIMIT 1";
 
+struct Activity {
+    std::mutex mutex;
+    std::condition_variable idle;
+    long long pending = 0;
+};
+
+Activity& activity() {
+    // Never destroyed: a writer thread may end after the program's statics are gone.
+    static auto* all = new Activity();
+    return *all;
+}
+
 } // namespace
+
+void WriterActivity::queued() {
+    std::lock_guard lock(activity().mutex);
+    ++activity().pending;
+}
+
+void WriterActivity::done() {
+    Activity& a = activity();
+    std::lock_guard lock(a.mutex);
+    if (--a.pending == 0) a.idle.notify_all();
+}
+
+bool WriterActivity::waitUntilIdle() {
+    Activity& a = activity();
+    std::unique_lock lock(a.mutex);
+    if (a.pending == 0) return false;
+    a.idle.wait(lock, [&] { return a.pending == 0; });
+    return true;
+}
 
 std::string TableStoreBackend::documentKey(const std::string& fileName, engine::files::Folder directory) {
     // The full path: a document of one data folder says nothing about another one.
@@ -58,21 +90,32 @@ bool QVTableToDiskCommon::open_connection_with_directory(StoreDatabase& store,
     if (gone) removeLogOfAGoneFile(path, store.opened->identity, store.opened->log);
     store.opened.reset();
     engine::data::Database* db = nullptr;
-    try {
-        db = &cls->establish_connection("sqlite3", path);
-    } catch (const std::exception& e) {
-        sendErrorHit(cls->name() + ": establish_connection to '" + path + "' failed: " + e.what());
-        return false;
-    }
-    db->setBusyTimeout(kBusyTimeoutMs);
-    try {
-        cls->execute(store.createStatement);
-        // A read makes the write-ahead log a file made now starts with, so the log is known.
-        cls->execute(kOpenTheLog);
-    } catch (const std::exception& e) {
-        cls->close_connection();
-        sendErrorHit(cls->name() + ": execute sql_create to '" + path + "' failed: " + e.what());
-        return false;
+    // The file is opened without waiting for the writers: it is set up already, as a rule, and
+    // its setup then only reads. One that a writer is making at the same time can keep the
+    // setup from its lock: it is tried once more when the writers are done.
+    for (bool retry = false;; retry = true) {
+        std::string failure;
+        try {
+            db = &cls->establish_connection("sqlite3", path);
+        } catch (const std::exception& e) {
+            failure = cls->name() + ": establish_connection to '" + path + "' failed: " + e.what();
+        }
+        if (failure.empty()) {
+            db->setBusyTimeout(kBusyTimeoutMs);
+            try {
+                cls->execute(store.createStatement);
+                // A read makes the write-ahead log a file made now starts with, so the log is known.
+                cls->execute(kOpenTheLog);
+            } catch (const std::exception& e) {
+                cls->close_connection();
+                failure = cls->name() + ": execute sql_create to '" + path + "' failed: " + e.what();
+            }
+        }
+        if (failure.empty()) break;
+        if (retry || !WriterActivity::waitUntilIdle()) {
+            sendErrorHit(failure);
+            return false;
+        }
     }
     if (auto identity = engine::files::fileIdentity(path))
         store.opened = StoreDatabase::OpenFile{path, *identity, db, engine::files::fileIdentity(path + "-wal")};

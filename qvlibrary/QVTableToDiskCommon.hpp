@@ -84,6 +84,23 @@ private:
     std::map<std::string, std::unique_ptr<Open>> open_;
 };
 
+/// What the writer threads of the stores have queued and not yet stored, counted for the whole
+/// program (the backends are shared by every store). A read on the caller's thread does not wait
+/// for the writers, as it reads only what no queued write changes; but before it writes to the
+/// store's files itself (a copy of an undecodable document kept aside, a joint write completed,
+/// a metadata row mended) or sets up a database file a writer may be making at the same time, it
+/// waits: the writer and the caller's thread never write one file at once, and the caller's
+/// thread never waits for a writer's lock past the busy time-out.
+class WriterActivity {
+public:
+    /// A job that stores something was queued.
+    static void queued();
+    /// A queued job is done, stored or failed.
+    static void done();
+    /// Waits until every job queued so far is done; true when there was one to wait for.
+    static bool waitUntilIdle();
+};
+
 /// A write made ready on the caller's thread, to be stored on the writer thread: the JSON texts
 /// of the documents and the step that stores them. The step touches nothing but the files of the
 /// folder (no record, no report, no setting) and answers the texts of its failures (empty: stored).
@@ -186,7 +203,9 @@ struct QVTableToDiskCommon {
     /// connection kept from an earlier call is used while it is still open on the same file;
     /// otherwise (first use, another folder, the file deleted or replaced, the connection closed
     /// elsewhere) the file is opened afresh, the busy time-out (250 ms) set and its table made
-    /// when missing. True on success, false after a reported failure.
+    /// when missing, without waiting for the writer threads; when that fails while they had
+    /// writes to store, once more after they stored them. True on success, false after a
+    /// reported failure.
     static bool open_connection_with_directory(StoreDatabase& store, engine::files::Folder directory);
     /// Closes the class's connection; a failing close is reported.
     static void close_connection_with_log(StoreDatabase& store);

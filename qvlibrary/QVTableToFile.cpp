@@ -44,8 +44,14 @@ const std::shared_ptr<QVTableToFile>& QVTableToFile::sharedPtr() {
 DocumentRead QVTableToFile::readDocument(const std::string& fileName, Folder directory) {
     DocumentRead result;
     const std::string key = documentKey(fileName, directory);
-    if (directory != Folder::Resource)
-        completeJointWrite(engine::files::folderPath(directory), [](std::string text) { sendErrorHit(text); });
+    if (directory != Folder::Resource) {
+        // A journal may be the one of a joint write a writer is making now: it is completed here
+        // only when it is still there once the writers are done (left by a crash).
+        const std::string folder = engine::files::folderPath(directory);
+        if (engine::files::exists((std::filesystem::path(folder) / journalFileName()).string()))
+            WriterActivity::waitUntilIdle();
+        completeJointWrite(folder, [](std::string text) { sendErrorHit(text); });
+    }
     FileReadResult file = QVIO::readFile(fileName, directory);
     if (file.status == FileReadStatus::Absent) {
         markReadable(key);
@@ -66,6 +72,7 @@ DocumentRead QVTableToFile::readDocument(const std::string& fileName, Folder dir
     if (directory != Folder::Resource) {
         // A copy of the text, beside the file, before any write can replace it (once: a copy of
         // the same text kept by an earlier read is enough).
+        WriterActivity::waitUntilIdle();
         if (keptAsideBefore(fileName, directory, file.contents)) {
             markReadable(key);
             result.status = DocumentStatus::Undecodable;

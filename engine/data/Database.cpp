@@ -3,6 +3,7 @@
 #include "engine/files/Files.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <sqlite3.h>
 #include <utility>
 
@@ -15,6 +16,9 @@ struct StatementState {
     sqlite3_stmt* stmt = nullptr;
     std::weak_ptr<Connection> connection;
     BooleanStorage booleans = BooleanStorage::Integer;
+    /// The SQL text it was prepared from: when it is released, the compiled statement is kept
+    /// under this text by its connection for the next prepare of the same text.
+    std::string sql;
 };
 
 struct Connection {
@@ -24,6 +28,33 @@ struct Connection {
     std::string lastMessage = "not an error";
     BooleanStorage booleans = BooleanStorage::Integer;
     std::vector<std::weak_ptr<StatementState>> statements;
+    /// Compiled statements released by their users, reset and without bindings, by SQL text; the
+    /// most recently released last. A prepare of the same text takes one instead of compiling
+    /// the text again (the store runs the same few statements on every read and write).
+    std::vector<std::pair<std::string, sqlite3_stmt*>> released;
+
+    /// A released statement of the text, taken out of the cache; null when there is none.
+    sqlite3_stmt* takeReleased(std::string_view sql) {
+        for (auto it = released.rbegin(); it != released.rend(); ++it) {
+            if (it->first != sql) continue;
+            sqlite3_stmt* stmt = it->second;
+            released.erase(std::next(it).base());
+            return stmt;
+        }
+        return nullptr;
+    }
+    /// Keeps a statement its user is done with for the next prepare of its text. Reset first, so
+    /// that it holds no read or write lock while it waits, and its bound values (a document's
+    /// text) are dropped.
+    void release(std::string sql, sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        released.emplace_back(std::move(sql), stmt);
+        if (released.size() > Database::kReleasedStatements) {
+            sqlite3_finalize(released.front().second);
+            released.erase(released.begin());
+        }
+    }
 
     void succeed() {
         lastCode = SQLITE_OK;
@@ -52,6 +83,9 @@ struct Connection {
             }
         }
         statements.clear();
+        for (auto& [sql, stmt] : released)
+            sqlite3_finalize(stmt);
+        released.clear();
     }
     int close() {
         if (!db) {
@@ -229,7 +263,11 @@ int Statement::finalize() {
         state_.reset();
         return SQLITE_OK;
     }
-    sqlite3_finalize(state_->stmt);
+    // The compiled statement goes back to its open connection for the next prepare of its text.
+    if (auto c = state_->connection.lock(); c && c->db)
+        c->release(std::move(state_->sql), state_->stmt);
+    else
+        sqlite3_finalize(state_->stmt);
     state_->stmt = nullptr;
     state_.reset();
     return SQLITE_OK;
@@ -369,19 +407,22 @@ Statement Database::prepare(std::string_view sql) {
         c.fail(SQLITE_MISUSE, "database is not open");
         return statement;
     }
-    sqlite3_stmt* stmt = nullptr;
-    int code = sqlite3_prepare_v2(c.db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
-    if (code != SQLITE_OK) {
-        c.record(code);
-        sqlite3_finalize(stmt);
-        return statement;
-    }
+    sqlite3_stmt* stmt = c.takeReleased(sql);
     if (!stmt) {
-        c.fail(SQLITE_MISUSE, "no SQL statement in the text");
-        return statement;
+        int code = sqlite3_prepare_v2(c.db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+        if (code != SQLITE_OK) {
+            c.record(code);
+            sqlite3_finalize(stmt);
+            return statement;
+        }
+        if (!stmt) {
+            c.fail(SQLITE_MISUSE, "no SQL statement in the text");
+            return statement;
+        }
     }
     auto state = std::make_shared<StatementState>();
     state->stmt = stmt;
+    state->sql = std::string(sql);
     state->connection = connection_;
     state->booleans = c.booleans;
     // Forget statements that are gone so the list does not grow without bound.

@@ -14,6 +14,7 @@
 
 #include "engine/core/Value.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,7 +78,9 @@ struct Connection;
 struct StatementState;
 
 /// A prepared statement. It belongs to its connection: closing the connection finalises it, after
-/// which every call answers SQLITE_MISUSE. Destroying it finalises it.
+/// which every call answers SQLITE_MISUSE. Destroying or finalising it releases it: the open
+/// connection keeps the compiled statement, reset and without its bound values, for the next
+/// prepare of the same text.
 class Statement {
 public:
     Statement() = default;
@@ -190,8 +193,12 @@ public:
     int run(std::string_view sql, const TablePtr& params);
 
     /// Prepares one statement (the first of the text). An invalid statement when it fails; the
-    /// code and message are then in errorCode() / errorMessage().
+    /// code and message are then in errorCode() / errorMessage(). A statement of the same text
+    /// released before is used again rather than compiled anew (a change of the schema since
+    /// compiles it again on its first step, as SQLite does for every prepared statement).
     Statement prepare(std::string_view sql);
+    /// How many released statements a connection keeps (the least recently released go first).
+    static constexpr std::size_t kReleasedStatements = 24;
     /// Prepares and binds; invalid when either fails.
     Statement prepare(std::string_view sql, const Args& params);
     Statement prepare(std::string_view sql, const TablePtr& params);
@@ -210,7 +217,7 @@ public:
     void setBooleanStorage(BooleanStorage storage);
     BooleanStorage booleanStorage() const;
 
-    /// Finalises every statement of this connection that is still alive.
+    /// Finalises every statement of this connection that is still alive, and those it kept.
     void finalizeAll();
     /// Finalises pending statements and closes. Closing a closed connection answers OK.
     int close();

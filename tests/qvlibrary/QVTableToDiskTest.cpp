@@ -12,8 +12,11 @@
 #include "tests/qvlibrary/PersistenceFixture.hpp"
 #include "tests/support/KillSweep.hpp"
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -181,6 +184,40 @@ TEST_F(QVTableToDiskTest, AMetadataDatabaseReplacedUnderTheStoreHasItsRowsRecord
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->get("usedModulePath"), Value("qvlibrary.QVTableToDB"));
     EXPECT_EQ(store().read("doc.json").asTable()->get("v"), Value(2));
+}
+
+// The store keeps its connections and their compiled statements between reads; what is stored
+// under it meanwhile is what the next read gives: a row changed through another connection, and a
+// database file put in place of the one it had open (a restored backup), each time without a
+// restart.
+TEST_F(QVTableToDiskTest, ADatabaseChangedOrReplacedUnderTheStoreIsReadAnew) {
+    const std::string tables = documentsPath("tables.db");
+    ASSERT_TRUE(store().write(Value(Table::of({{"v", 1}})), "doc.json"));
+    ASSERT_EQ(store().read("doc.json").asTable()->get("v"), Value(1));
+    {
+        engine::data::Database other;
+        ASSERT_EQ(other.open(tables), 0);
+        ASSERT_EQ(other.run("update tabletodb set content = ? where file = ?", {"{\"v\":2}", "doc.json"}), 0);
+    }
+    EXPECT_EQ(store().read("doc.json").asTable()->get("v"), Value(2));
+
+    // A copy of the file made now, changed, and put in place of it.
+    ASSERT_EQ(engine::data::checkpointFile(tables), 0);
+    const std::string copy = documentsPath("copy.db");
+    std::filesystem::copy_file(tables, copy);
+    {
+        engine::data::Database other;
+        ASSERT_EQ(other.open(copy), 0);
+        ASSERT_EQ(other.run("update tabletodb set content = ? where file = ?", {"{\"v\":3}", "doc.json"}), 0);
+        ASSERT_EQ(other.checkpoint(), 0);
+    }
+    engine::data::removeLogFiles(copy);
+    std::filesystem::rename(copy, tables);
+    EXPECT_EQ(store().read("doc.json").asTable()->get("v"), Value(3));
+    ASSERT_TRUE(store().write(Value(Table::of({{"v", 4}})), "doc.json"));
+    restart();
+    EXPECT_EQ(store().read("doc.json").asTable()->get("v"), Value(4));
+    EXPECT_TRUE(hits.empty()) << allHits();
 }
 
 TEST_F(QVTableToDiskTest, AStoreKeepsItsConnectionsOpenUntilItIsDestroyed) {
@@ -730,6 +767,80 @@ TEST_P(QVTableToDiskInTheBackgroundTest, WritesKeepTheirOrderAndReadBackBeforeTh
     EXPECT_EQ(version(store().read("a.json")), Value(30));
     EXPECT_TRUE(hit("QVTableToDisk: Invalid document name '../escape.json'")) << allHits();
     EXPECT_EQ(hits.size(), 2u) << allHits();
+}
+
+/// Holds the writer thread at its first step that changes stored data until released (the steps
+/// of the test's own thread go on).
+class WriterHold {
+public:
+    WriterHold() {
+        frameThread() = std::this_thread::get_id();
+        state().held = state().released = false;
+        engine::files::setOperationHook(&step);
+    }
+    ~WriterHold() {
+        release();
+        QVTableToDisk::shared().flush();
+        engine::files::setOperationHook(nullptr);
+    }
+    void waitUntilHeld() {
+        std::unique_lock lock(state().mutex);
+        state().changed.wait(lock, [] { return state().held; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(state().mutex);
+            state().released = true;
+        }
+        state().changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false;
+        bool released = false;
+    };
+    static State& state() {
+        static State s;
+        return s;
+    }
+    static std::thread::id& frameThread() {
+        static std::thread::id id;
+        return id;
+    }
+    static void step() {
+        if (std::this_thread::get_id() == frameThread()) return;
+        std::unique_lock lock(state().mutex);
+        state().held = true;
+        state().changed.notify_all();
+        state().changed.wait(lock, [] { return state().released; });
+    }
+};
+
+// A read does not wait for the writer: while the writer is held in the middle of a queued write,
+// a stored document reads as stored and the queued one as queued.
+TEST_P(QVTableToDiskInTheBackgroundTest, AReadGoesAheadWhileTheWriterStoresAnotherDocument) {
+    ASSERT_TRUE(store().write(Value(doc(1)), "stored.json"));
+    store().flush();
+    ASSERT_EQ(version(store().read("stored.json")), Value(1));
+    {
+        WriterHold hold;
+        ASSERT_TRUE(store().write(Value(doc(2)), "queued.json"));
+        ASSERT_TRUE(store().write(Value(doc(3)), "stored.json"));
+        hold.waitUntilHeld();
+        EXPECT_EQ(version(store().read("queued.json")), Value(2));
+        EXPECT_EQ(version(store().read("stored.json")), Value(3));
+        EXPECT_EQ(version(store().read("never.json")), Value());
+        EXPECT_EQ(storedText("queued.json"), "") << "the writer is still held";
+        EXPECT_EQ(storedVersion("stored.json"), Value(1));
+    }
+    EXPECT_EQ(storedVersion("queued.json"), Value(2));
+    EXPECT_EQ(storedVersion("stored.json"), Value(3));
+    restart();
+    EXPECT_EQ(version(store().read("queued.json")), Value(2));
+    EXPECT_TRUE(hits.empty()) << allHits();
 }
 
 // A write that fails on the writer thread is reported on the caller's thread, and reads give the

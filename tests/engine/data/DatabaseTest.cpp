@@ -243,6 +243,53 @@ TEST_F(DatabaseTest, ClosingFinalisesPendingStatements) {
     EXPECT_FALSE(a);
 }
 
+// A statement released to its connection and prepared again from the same text behaves as one
+// compiled afresh: it keeps no lock while it waits, forgets its bound values, sees the rows and
+// columns of now, and never serves two users at once.
+TEST_F(DatabaseTest, AReleasedStatementPreparedAgainIsAsNew) {
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"a"}), 0);
+    ASSERT_EQ(db.run("INSERT INTO t (name) VALUES (?)", {"b"}), 0);
+    Database other;
+    ASSERT_EQ(other.open(db.path()), 0);
+    {
+        Statement reading = db.prepare("SELECT name FROM t ORDER BY id");
+        ASSERT_EQ(reading.step(), 100) << "mid-way through its rows, it holds the read";
+    }
+    EXPECT_EQ(other.checkpoint(Database::Checkpoint::Truncate), 0)
+        << "the released statement still reads: " << other.errorMessage();
+    EXPECT_EQ(other.run("INSERT INTO t (name) VALUES (?)", {"c"}), 0) << other.errorMessage();
+
+    // The rows another connection committed since, and a column added since.
+    EXPECT_EQ(db.prepare("SELECT name FROM t ORDER BY id").all().size(), 3u);
+    ASSERT_EQ(other.exec("ALTER TABLE t ADD COLUMN extra TEXT DEFAULT 'new'"), 0);
+    auto rows = db.rows("SELECT * FROM t ORDER BY id");
+    ASSERT_EQ(rows.size(), 3u) << db.errorMessage();
+    EXPECT_EQ(rows[0]->get("extra"), Value("new"));
+
+    // The values bound by the last user are gone, and the booleans bind as the connection says now.
+    EXPECT_EQ(db.rows("SELECT ? AS v", {"bound before"})[0]->get("v"), Value("bound before"));
+    EXPECT_EQ(db.prepare("SELECT ? AS v").next()->get("v"), Value());
+    db.setBooleanStorage(BooleanStorage::Text);
+    EXPECT_EQ(db.rows("SELECT ? AS v", {true})[0]->get("v"), Value("true"));
+
+    // Two users of one text at once each have a statement of their own.
+    Statement first = db.prepare("SELECT name FROM t ORDER BY id");
+    Statement second = db.prepare("SELECT name FROM t ORDER BY id");
+    ASSERT_EQ(first.next()->get("name"), Value("a"));
+    ASSERT_EQ(second.next()->get("name"), Value("a"));
+    EXPECT_EQ(first.next()->get("name"), Value("b"));
+    EXPECT_EQ(second.next()->get("name"), Value("b"));
+
+    // A connection that kept statements closes cleanly, and a failed prepare keeps nothing.
+    EXPECT_FALSE(db.prepare("SELECT nothing FROM nowhere"));
+    for (int i = 0; i < 2 * static_cast<int>(Database::kReleasedStatements); ++i)
+        EXPECT_EQ(db.run("SELECT " + std::to_string(i), Args{}), 0);
+    first.finalize();
+    EXPECT_EQ(db.close(), 0) << db.errorMessage();
+    EXPECT_FALSE(second);
+    EXPECT_EQ(other.close(), 0);
+}
+
 TEST_F(DatabaseTest, AFileIsOpenedWithAWriteAheadLogAndNormalSyncs) {
     auto pragma = [](Database& d, const char* name) {
         auto rows = d.rows(std::string("PRAGMA ") + name);

@@ -153,8 +153,11 @@ engine::GroupPtr OrderButton::newLookContent(const Value& look) {
     }
     priceText = newText(priceStyle, "0", kImageX - 5, 0);
     content->insert(priceText);
-    content->insert(newText(textStyle(GeneralStylesheet::kRegularFont, 11, "Black"),
-                            ordering ? params_.orderCaption : "hurry for:", kImageX, -15));
+    // A blank caption (the utensil card's, whose card says what to buy) draws nothing, so no
+    // text stands for it.
+    const std::string caption = ordering ? params_.orderCaption : "hurry for:";
+    if (caption.find_first_not_of(' ') != std::string::npos)
+        content->insert(newText(textStyle(GeneralStylesheet::kRegularFont, 11, "Black"), caption, kImageX, -15));
     return content;
 }
 

@@ -283,10 +283,18 @@ inline double capitalShare(const std::string& font) {
     return share;
 }
 
+/// How opaque an object is drawn: its alpha times that of every group it lies in.
+inline double shownAlpha(const engine::DisplayObject& object) {
+    double alpha = object.alpha();
+    for (engine::GroupPtr group = object.parent(); group; group = group->parent()) alpha *= group->alpha();
+    return alpha;
+}
+
 /// Every text of `root` that cannot be read on the drawn frame of the current runtime, one line
 /// each: its ink is less than kLeastContrast : 1 against the pixels behind its letters (the frame
 /// drawn with and without it tells which pixels are ink), or its capitals are less than
-/// kLeastCapitalHeight high. The content units are the picture's units (the game's 480 x 320).
+/// kLeastCapitalHeight high. The contrast of a text faded to half or less with its surroundings
+/// is not measured. The content units are the picture's units (the game's 480 x 320).
 inline std::vector<std::string> readingFaults(const DisplayObjectPtr& root) {
     std::vector<std::string> faults;
     engine::Runtime* runtime = engine::Runtime::currentOrNull();
@@ -315,6 +323,9 @@ inline std::vector<std::string> readingFaults(const DisplayObjectPtr& root) {
         if (!t.text || dimmed(t.object)) continue;
         const std::string name = "\"" + t.label + "\" " + describe(t.bounds);
         const auto letters = lettersOf(t.object);
+        // A text that the game fades to half or less together with what it stands in (a part of
+        // a screen shown as locked) is dimmed on purpose: its size still counts, its contrast not.
+        const bool faded = shownAlpha(*t.object) <= 0.5;
         if (letters) {
             const engine::Affine m = letters->contentTransform();
             const double scale = std::hypot(m.c, m.d);
@@ -346,6 +357,7 @@ inline std::vector<std::string> readingFaults(const DisplayObjectPtr& root) {
         int most = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) most = std::max(most, difference(x, y));
+        if (faded) continue;
         if (most < 8) {
             faults.push_back(name + " cannot be seen on its background");
             continue;

@@ -81,12 +81,12 @@ void CellIngredient::build() {
     orderButton = OrderButton::new_(order, hooks);
     orderButton->buyButton->setPosition(kButtonX, kButtonY);
     container->insert(orderButton->buyButton);
-    // The clock box is as high as the room above the amount, its time sized to the widest it
-    // shows (three-digit minutes).
-    double clockWidth = kWidth / 2;
-    if (auto box = orderButton->timeHolder->child(1); box && box->height() > 0) {
+    // The clock box is as high as the room above the amount and nearly as wide as the cell, its
+    // time sized to the widest it shows (three-digit minutes).
+    const double clockWidth = kWidth - 4;
+    if (auto box = orderButton->timeHolder->child(1); box && box->height() > 0 && box->width() > 0) {
         box->setYScale(kClockHeight / box->height());
-        clockWidth = box->width() * box->xScale();
+        box->setXScale(clockWidth / box->width());
     }
     if (auto& clock = orderButton->clockString)
         clock->setFontSize(qv::QVText::fittingFontSize("000:00", clock->font(), clock->fontSize(), clockWidth - 4,

@@ -2,7 +2,7 @@
 // One ingredient of the recipe page: its icon, the amount the recipe needs ("x3"), the stock
 // ("in stock: 5", red while short, dark red once enough) and, while the stock is short, the
 // order button (OrderButton: order a pack for coins, hurry it with diamonds, claim it), inside a
-// clipping box of 60 x 72. The clock box shows over the icon while an order of the ingredient
+// clipping box of 66 x 80. The clock box shows over the icon while an order of the ingredient
 // runs, also once the stock suffices and the button is hidden.
 //
 // `clockState` is "buy" while short and "" once enough, "completed" while a delivered order
@@ -28,15 +28,16 @@ inline constexpr const char* kUpdateCell = "kUpdateCell";
 
 class CellIngredient : public engine::Group, public qv::GameObject {
 public:
-    static constexpr double kWidth = 60;
-    static constexpr double kHeight = 72;
-    static constexpr double kButtonY = 25;
+    static constexpr double kWidth = 66;
+    static constexpr double kHeight = 80;
+    static constexpr double kButtonY = 29.5;
     /// The order button stands a little left of the middle: its picture and its caption lie
-    /// right of its origin, and so stay inside the cell's 60 units.
+    /// right of its origin, and so stay inside the cell's 66 units.
     static constexpr double kButtonX = -6;
     /// The icon's middle and scale, the stock line's middle just under the icon, and the height
-    /// of the clock box along the icon's top.
-    static constexpr double kIconY = -19, kIconScale = 0.55, kStockY = -1.5, kClockHeight = 14;
+    /// of the clock box along the icon's top. The clock, the amount, the stock line and the
+    /// button's caption each keep their capitals at least 8 units high.
+    static constexpr double kIconY = -23, kIconScale = 0.55, kStockY = 0.5, kClockHeight = 16;
 
     struct Params {
         std::string ingredientID;

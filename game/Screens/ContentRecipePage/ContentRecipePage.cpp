@@ -49,7 +49,7 @@ constexpr double kStampPulseTime = 480;
 /// The recipe's name on the frame, from the frame's top, and the room kept along the frame's edges.
 constexpr double kTitleY = 12, kFrameMargin = 8;
 /// Between the star goal and the diamond goal.
-constexpr double kGoalGap = 6;
+constexpr double kGoalGap = 4;
 /// The guide's pointing hand under the Make button: low enough to leave its word uncovered.
 constexpr double kMakeHandDy = 23;
 /// The balloon of a focus on an ingredient's order button: beside the hand, under the first row

@@ -48,7 +48,7 @@ TablePtr make() {
                      {"RecipeValueInfo", style(regular, 12, "DarkRed")},
                      {"GoalBoxInfo", style(regular, 12, "White")},
                      {"RecipeAmount", style(regular, 17, "DarkBrown")},
-                     {"StockText", style(regular, 8, "DarkRed")},
+                     {"StockText", style(regular, 11.2, "DarkRed")},
                      {"ClockTimer", style(regular, 14, "Black")},
                      {"UtensilText", style(bold, 11, "Black")},
                      {"ButtonLabel", style(bold, 14, "White")},

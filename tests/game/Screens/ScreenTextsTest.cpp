@@ -272,6 +272,40 @@ TEST_F(ScreenTextsTest, AnOverlayLaidOverWordsIsNeitherTheirCoverNorTheirFrame) 
     EXPECT_NE(faults[0].find("covered by a picture"), std::string::npos) << faults[0];
 }
 
+TEST_F(ScreenTextsTest, AFadedPartIsMeasuredForSizeButNotForContrast) {
+    auto part = engine::newGroup(screen.get());
+    auto frame = engine::newRect(part.get(), 0, 0, 240, 120);
+    frame->setPosition(qv::centerX(), qv::centerY());
+    frame->setFillColor({1, 1, 1});
+    engine::TextOptions pale = words("Pale words");
+    pale.fontSize = 16;
+    auto text = engine::newText(part.get(), pale);
+    text->setPosition(qv::centerX(), qv::centerY() - 20);
+    text->setFillColor(engine::Color{0.75, 0.75, 0.75, 1});
+    engine::TextOptions tiny = words("Tiny words");
+    tiny.fontSize = 6;
+    auto small = engine::newText(part.get(), tiny);
+    small->setPosition(qv::centerX(), qv::centerY() + 20);
+    small->setFillColor(engine::Color{0, 0, 0, 1});
+    runtime.advance(20);
+
+    auto has = [](const std::vector<std::string>& faults, const std::string& words, const std::string& what) {
+        return std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
+            return f.find("\"" + words + "\"") != std::string::npos && f.find(what) != std::string::npos;
+        });
+    };
+    auto faults = gametest::readingFaults(part);
+    EXPECT_TRUE(has(faults, "Pale words", "contrast")) << joined(faults);
+    EXPECT_TRUE(has(faults, "Tiny words", "capitals")) << joined(faults);
+
+    // The game fades the whole part (shown as locked): the pale words are dimmed on purpose, the
+    // tiny ones are still too small.
+    part->setAlpha(0.5);
+    faults = gametest::readingFaults(part);
+    EXPECT_FALSE(has(faults, "Pale words", "contrast")) << joined(faults);
+    EXPECT_TRUE(has(faults, "Tiny words", "capitals")) << joined(faults);
+}
+
 TEST(ScreenTextsRawTest, RawTextsAreToldFromWords) {
     for (const char* raw : {"QVLegalLinks Privacy Policy", "QVMoreGames Title", "QV Generic Confirm",
                             "kCreditCoins", "icon_coin.png", "ContentShop-sheet"})

@@ -170,7 +170,7 @@ TEST_F(ContentRecipePageTest, EveryPageShowsWordsThatFitTheirPlaces) {
             qv::QVSettingsFile::shared().write(game::kTutorialStepsKey,
                                                Value(Table::list({Value(Table::of({{"step", c.step}}))})));
         showPage(recipe(c.recipe, c.stars, 3), c.step, 1200);
-        const auto faults = gametest::layoutFaults(page);
+        const auto faults = gametest::screenFaults(page);
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         stack->popAllContents();
         runtime.advance(100);
@@ -392,7 +392,7 @@ TEST_P(ContentRecipePageWindowTest, ThePageStaysOnTheScreenAndBelowTheHeadsUpDis
             qv::QVSettingsFile::shared().write(game::kTutorialStepsKey,
                                                Value(Table::list({Value(Table::of({{"step", step}}))})));
         showPage(recipe(1), step, 1200);
-        auto faults = gametest::layoutFaults(page);
+        auto faults = gametest::screenFaults(page);
         ASSERT_TRUE(page->hud);
         for (std::string& fault : gametest::underBarFaults(page, page->hud->topBar, page->hud.get()))
             faults.push_back(std::move(fault));

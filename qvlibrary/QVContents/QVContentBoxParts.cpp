@@ -1,6 +1,7 @@
 #include "qvlibrary/QVContents/QVContentBoxParts.hpp"
 
 #include "engine/display/Shapes.hpp"
+#include "engine/display/Text.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVBitmapText.hpp"
 #include "qvlibrary/QVContents/QVContentFrame.hpp"
@@ -140,7 +141,7 @@ TablePtr QVContentBoxParts::buttonStyle(const std::string& imageSheet, const std
 }
 
 void QVContentBoxParts::addBoxStyles(const TablePtr& stylesheet) {
-    stylesheet->set("box", Value(Table::of({{"Default", Value(Table::of({{"color", Value(Table::list({13, 172, 248}))},
+    stylesheet->set("box", Value(Table::of({{"Default", Value(Table::of({{"color", Value(Table::list({10, 140, 220}))},
                                                                         {"inset", kTileSize},
                                                                         {"border", "Box"}}))}})));
     stylesheet->set("border", Value(Table::of({{"Box", Value(Table::of({{"corner", "box_quivane_topleft"},
@@ -230,19 +231,37 @@ double QVContentBoxParts::widthBeside(const engine::DisplayObjectPtr& icon, doub
 }
 
 DisplayObjectPtr QVContentBoxParts::drawTitle(engine::Group& boxGroup, const TablePtr& stylesheet, const std::string& key,
-                                              const engine::DisplayObjectPtr& icon, double height) {
+                                              const engine::DisplayObjectPtr& icon, double height, double farInset) {
     if (DisplayObjectPtr holder = sheetImage(stylesheet, stylesheet->get("images")["titleHolder"])) {
         boxGroup.insert(holder);
         place(holder, stylesheet, "TitleHolder");
     }
     const TablePtr at = stylesheet->get("positions")["Title"].tableOr();
-    const double width = widthBeside(icon, at ? at->get(1).numberOr(0) : 0, kTitleWidth);
-    DisplayObjectPtr title = QVStyle::newText(Table::of({{"label", QVI18n::shared().text(key)},
-                                                         {"style", stylesheet->get("text")["Title"]},
+    const std::string label = QVI18n::shared().text(key);
+    const Value style = stylesheet->get("text")["Title"];
+    double x = at ? at->get(1).numberOr(0) : 0;
+    double width = widthBeside(icon, x, kTitleWidth);
+    // A title that would have to shrink in the room centred on its place takes the whole room
+    // between the icon and the box's far side, `farInset` clear of its edge, instead.
+    const double boxWidth = stylesheet->get("boxDimensions")["width"].numberOr(0);
+    const std::string font = style["font"].stringOr(engine::kSystemFont);
+    const double size = style["size"].numberOr(0);
+    if (icon && boxWidth > 0 && size > 0 && QVText::fittingFontSize(label, font, size, width, height, width) < size) {
+        const double left = icon->x() - icon->width() / 2, right = icon->x() + icon->width() / 2;
+        const double inner = boxWidth / 2 - farInset;
+        const double from = right <= x ? right + kTextMargin : -inner;
+        const double to = right <= x ? inner : left - kTextMargin;
+        if (to - from > width) {
+            width = std::min(to - from, kTitleWidth);
+            x = (from + to) / 2;
+        }
+    }
+    DisplayObjectPtr title = QVStyle::newText(Table::of({{"label", label},
+                                                         {"style", style},
                                                          {"width", width},
                                                          {"align", "center"}}));
     boxGroup.insert(title);
-    place(title, stylesheet, "Title");
+    if (place(title, stylesheet, "Title")) title->setX(x);
     // A long title (a translation) wraps, and shrinks until its lines fit their room.
     if (title) QVText::shrinkToFit(*title, width, height);
     return title;

@@ -87,11 +87,13 @@ struct QVContentBoxParts {
                                             double height);
     /// Draws the title holder (when `images.titleHolder` is set) and the localised title of `key`
     /// in `text.Title` at `positions.Title`: kTitleWidth wide, or as wide as the room beside the
-    /// icon in the box's top corner allows (so the words never run over the logo); it wraps and
-    /// its font is lowered until its lines fit that width and `height`. Gives the title.
+    /// icon in the box's top corner allows (so the words never run over the logo); a title too
+    /// long for that room moves into the whole room between the icon and the box's far side
+    /// (`boxDimensions.width`), `farInset` clear of its edge (room for a close button). It wraps
+    /// and its font is lowered until its lines fit that width and `height`. Gives the title.
     static engine::DisplayObjectPtr drawTitle(engine::Group& boxGroup, const engine::TablePtr& stylesheet,
                                               const std::string& key, const engine::DisplayObjectPtr& icon,
-                                              double height);
+                                              double height, double farInset = 2 * kTextMargin);
     /// How wide a text centred at `x` can be, at most `width`, without reaching the icon beside it
     /// (the icon's local size at its position; null: `width`).
     static double widthBeside(const engine::DisplayObjectPtr& icon, double x, double width);

@@ -112,9 +112,16 @@ engine::DisplayObjectPtr QVFramedContent::newFrameButton(const engine::ImageShee
         {"contents", Value([sheet, released, w, h, label, fontSize](const Args&) {
              auto group = std::make_shared<engine::Group>();
              group->insert(sheetPicture(sheet, released, w, h));
-             auto text = engine::makeText(Table::of({{"text", label}, {"fontSize", fontSize}}));
-             // A long label (a translation, a caller's text) shrinks into the picture.
-             if (text) QVText::shrinkToFit(*text, w - 2 * kLabelMarginX, h - 2 * kLabelMarginY);
+             // A long label (a translation, a caller's text) wraps onto more lines inside the
+             // picture, and shrinks only as far as those lines need.
+             const double room = w - 2 * kLabelMarginX, rows = h - 2 * kLabelMarginY;
+             TablePtr options = Table::of({{"text", label}, {"fontSize", fontSize}});
+             if (QVText::fittingFontSize(label, engine::kSystemFont, fontSize, room, rows) < fontSize) {
+                 options->set("width", room);
+                 options->set("align", "center");
+             }
+             auto text = engine::makeText(options);
+             if (text) QVText::shrinkToFit(*text, room, rows);
              blackText(text);
              group->insert(text);
              return Args{Value(engine::DisplayObjectPtr(group))};

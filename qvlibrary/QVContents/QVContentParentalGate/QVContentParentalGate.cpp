@@ -23,6 +23,8 @@ namespace {
 
 constexpr double kBoxWidth = 220, kBoxHeight = 300;
 constexpr double kKeySize = 38;
+// The close button's width, and how far its centre stands in from the box's right edge.
+constexpr double kCloseWidth = 36, kCloseCentreInset = 5;
 // The title's line between the box's top edge and the question.
 constexpr double kTitleHeight = 18;
 constexpr int kMinSum = 10, kMaxSum = 99;
@@ -75,7 +77,7 @@ TablePtr QVContentParentalGate::defaultStylesheet() {
         {"button", Value(Table::of({{"AnswerNumber", Value(Parts::buttonStyle(sheet, sheetInfo, "bt_number_notpressed",
                                                                               "bt_number_pressed", kKeySize, kKeySize, 20))},
                                     {"CloseButton", Value(Parts::buttonStyle(sheet, sheetInfo, "bt_closesimple_notpressed",
-                                                                             "bt_closesimple_pressed", 36, 38))}}))},
+                                                                             "bt_closesimple_pressed", kCloseWidth, 38))}}))},
         {"answerNumbersOffsets", Value(Table::of({{"xOffset", 55}, {"yOffset", 55}, {"initialY", -50}}))},
         {"images", Value(Table::of({{"icon", "quivanepop_logo"}, {"answerBox", "holder_result"}, {"eraseButton", "calculatorback"}}))},
         {"positions", Value(Table::of({{"Title", Value(point(0, -138))},
@@ -164,7 +166,9 @@ std::shared_ptr<QVContentParentalGate> QVContentParentalGate::new_(const QVConte
         gate->eraseButton = makeKey(config, [](QVContentParentalGate& g) { g.erase(); }, dx, y0 + 3 * dy);
     }
 
-    gate->title = Parts::drawTitle(box, stylesheet, "QVContentParentalGate Title", icon, kTitleHeight);
+    // The title keeps clear of the close button in the box's top right corner.
+    gate->title = Parts::drawTitle(box, stylesheet, "QVContentParentalGate Title", icon, kTitleHeight,
+                                   kCloseCentreInset + kCloseWidth / 2 + Parts::kTextMargin);
 
     gate->closeButton = ButtonOld::new_(Table::of({{"style", stylesheet->get("button")["CloseButton"]},
                                                    {"onRelease", Value([weak](const Args&) {
@@ -174,7 +178,7 @@ std::shared_ptr<QVContentParentalGate> QVContentParentalGate::new_(const QVConte
                                                     })}}));
     box.insert(gate->closeButton);
     // Low enough in the corner that its top stays on the landscape screen over the tall box.
-    gate->closeButton->setPosition(width / 2 - 5, -height / 2 + 11);
+    gate->closeButton->setPosition(width / 2 - kCloseCentreInset, -height / 2 + 11);
     return gate;
 }
 

@@ -1,6 +1,7 @@
 #include "qvlibrary/QVContents/QVContentWebview/QVContentWebview.hpp"
 
 #include "engine/display/Image.hpp"
+#include "engine/display/Text.hpp"
 #include "engine/services/NativeDialogs.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAssert.hpp"
@@ -146,14 +147,22 @@ WebviewScreenPtr QVContentWebview::new_(const TablePtr& given) {
     auto filler = engine::newRect(view->header.get(), centerX(), headerMiddle, screenWidth(), kHeaderHeight);
     filler->setVisible(false);
     if (const Value title = config->get("title"); title.isString()) {
-        view->title = QVStyle::newText(
-            Table::of({{"label", title}, {"style", Value(titleStyle)}, {"x", centerX()}, {"y", headerMiddle}}));
+        // The title stays clear of the close button on the right and as far from the left edge,
+        // so it stays centred. A long one wraps onto two lines of the header, and shrinks only as
+        // far as those lines need.
+        const double room = screenWidth() - 2 * (kCloseButtonSize + kTitleMargin);
+        const double rows = kHeaderHeight - 2 * kTitleMargin;
+        TablePtr options =
+            Table::of({{"label", title}, {"style", Value(titleStyle)}, {"x", centerX()}, {"y", headerMiddle}});
+        const double size = titleStyle->get("size").numberOr(0);
+        if (size > 0 && QVText::fittingFontSize(title.asString(), titleStyle->get("font").stringOr(engine::kSystemFont),
+                                                size, room, rows) < size) {
+            options->set("width", room);
+            options->set("align", "center");
+        }
+        view->title = QVStyle::newText(options);
         view->header->insert(view->title);
-        // A long title shrinks to stay on the header's one line, clear of the close button on
-        // the right and as far from the left edge, so it stays centred.
-        if (view->title)
-            QVText::shrinkToFit(*view->title, screenWidth() - 2 * (kCloseButtonSize + kTitleMargin),
-                                kHeaderHeight - 2 * kTitleMargin);
+        if (view->title) QVText::shrinkToFit(*view->title, room, rows);
     }
     const std::string image = configQV().libAssetsFolder.value_or("qvlibrary/QVAssets/") + "QVClose_button.png";
     auto button = ButtonBasic::new_(Table::of({

@@ -1,6 +1,7 @@
 #include "qvlibrary/QVContents/QVContentYearPicker/QVContentYearPicker.hpp"
 
 #include "engine/display/Mask.hpp"
+#include "engine/display/Text.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVAudio/QVAudio.hpp"
@@ -37,6 +38,8 @@ constexpr double kMaskScale = 0.25;
 // The title's line between the box's top edge and the subtitle, the subtitle's line between the
 // title and the wheel's up arrow, and what the texts keep clear of the box's sides.
 constexpr double kTitleHeight = 18, kSubTitleHeight = 26, kTextInset = 8;
+// What the links keep clear of the box's sides: its border.
+constexpr double kLinksInset = 5;
 
 const Parts::ScreenPaths& paths() {
     static const Parts::ScreenPaths screen{"QVContentYearPicker"};
@@ -117,7 +120,7 @@ TablePtr QVContentYearPicker::defaultStylesheet() {
         {"text", Value(Table::of({{"Title", Value(Parts::textStyle(15, {1, 0, 0}))},
                                   {"SubTitle", Value(Parts::textStyle(22, {0, 0, 0}))},
                                   {"Years", Value(Parts::textStyle(18, {0, 0, 0}))},
-                                  {"ExternalLink", Value(Parts::textStyle(14, {1, 1, 1}))}}))},
+                                  {"ExternalLink", Value(Parts::textStyle(16, {1, 1, 1}))}}))},
         {"button", Value(Table::of({{"ArrowButton", Value(Parts::buttonStyle(sheet, sheetInfo, "bt_miniarrow_notpressed",
                                                                              "bt_miniarrow_pressed", 26, 24))},
                                     {"ConfirmButton", Value(Parts::buttonStyle(sheet, sheetInfo, "bt_quivanelong_notpressed",
@@ -134,8 +137,8 @@ TablePtr QVContentYearPicker::defaultStylesheet() {
         {"positions", Value(Table::of({{"Title", Value(point(0, -138))},
                                        {"Icon", Value(point(-100, -125))},
                                        {"SubTitle", Value(point(0, -112))},
-                                       {"YearPicker", Value(point(0, -10))},
-                                       {"ConfirmButton", Value(point(0, 100))},
+                                       {"YearPicker", Value(point(0, -12))},
+                                       {"ConfirmButton", Value(point(0, 92))},
                                        {"ExternalLinks", Value(point(0, 140))}}))},
     });
     for (const auto& [key, value] : *own)
@@ -265,13 +268,26 @@ std::shared_ptr<QVContentYearPicker> QVContentYearPicker::new_(const QVContentSt
     Parts::place(picker->confirmButton, stylesheet, "ConfirmButton");
     fitLabels(picker->confirmButton, stylesheet->get("button")["ConfirmButton"]);
 
-    // The privacy-policy and terms-of-service links on one line; each opens its page in the web view.
+    // The privacy-policy and terms-of-service links on one line, or on two where the one line
+    // would not fit the box at the links' size (a long translation); each opens its page in the
+    // web view.
     TablePtr links = Table::of({{"stylesheet", Value(stylesheet)}});
     if (picker->buttonSound) links->set("buttonSound", Value(picker->buttonSound));
-    links->set("width", width - 2 * kTextInset);
+    const double linksWidth = width - 2 * kLinksInset;
+    links->set("width", linksWidth);
+    const TablePtr linkStyle = stylesheet->get("text")["ExternalLink"].tableOr(Table::make());
+    const std::string oneLine =
+        t("QVLegalLinks Privacy Policy") + " " + t("QVLegalLinks and") + " " + t("QVLegalLinks Terms of Service");
+    const bool twoLines = engine::measureText(oneLine, linkStyle->get("font").stringOr(engine::kSystemFont),
+                                              linkStyle->get("size").numberOr(12))
+                              .width > linksWidth;
+    links->set("breakLine", twoLines);
     picker->legalLinks = QVLegalLinks::newPrivacyPolicyAndTermsOfService(links);
     box.insert(picker->legalLinks);
     Parts::place(picker->legalLinks, stylesheet, "ExternalLinks");
+    // Two lines end where the one line would: the first stands above it, under the Confirm button.
+    if (twoLines && picker->legalLinks)
+        picker->legalLinks->setY(picker->legalLinks->y() - picker->legalLinks->height() / 4);
     return picker;
 }
 

@@ -2,13 +2,13 @@
 // content area of 320 by 480 turned across: 480 wide, 320 high), once each has opened: no text is
 // a raw localisation key, an identifier or a file name; every text lies on the visible screen,
 // inside the frame it stands on, clear of the other texts and not covered by a picture drawn
-// after it; the words also read on the drawn frame (see ScreenCase::readable). Each screen is
-// walked in each of its states, in English and with long words (a German localisation and long
-// texts from the caller), and drawn headless into library-screen-shots/<case>.png under the
-// working folder, to be looked at.
+// after it; the words also read on the drawn frame (ink contrast and capital height). Each
+// screen is walked in each of its states, in English and with long words (a German localisation
+// and long texts from the caller), and drawn headless into library-screen-shots/<case>.png under
+// the working folder, to be looked at.
 //
-// The sheets are flat pictures of the sizes the screens' descriptors give, each frame in a colour
-// of its own, so the shots show where every frame lies.
+// The screens are drawn with the sheets the game ships (the generated resources), so the words
+// are read against the art a player sees.
 
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Text.hpp"
@@ -105,10 +105,6 @@ struct ScreenCase {
     std::function<DisplayObjectPtr(LibraryScreenFixture&)> open;
     /// The see-through overlays of the screen that its texts show through.
     std::function<std::vector<DisplayObjectPtr>(const DisplayObjectPtr&)> overlays = {};
-    /// Whether every text is also checked to read on the drawn frame (ink contrast and capital
-    /// height). Not yet so for the long German words on the prompts' buttons, the web view's long
-    /// title, and the red titles and white legal links of the parental gate and the year picker.
-    bool readable = true;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) {
@@ -217,59 +213,30 @@ private:
     std::string resourcePath(const std::string& name) const {
         return engine::files::folderPath(engine::files::Folder::Resource) + "/" + name;
     }
-    /// A flat sheet: each frame of the descriptor in a colour of its own, the rest `ground`; an
-    /// overlay frame (the wheel's top) is only its edge, see-through inside.
-    void writeSheet(const std::string& name, int width, int height, const TablePtr& info, Uint32 ground) {
-        static const Uint32 palette[] = {0xF2E6CCFF, 0x6FB36FFF, 0x4F8F4FFF, 0xE0A040FF,
-                                         0xB07820FF, 0x909090FF, 0xF0D020FF, 0xC06060FF};
-        std::vector<engine::Bounds> frames;
-        std::vector<bool> overlay;
-        if (info)
-            for (const auto& [k, v] : *info->get("frames").asTable()) {
-                const TablePtr f = v.asTable();
-                const double x = f->get("x").asNumber(), y = f->get("y").asNumber();
-                frames.push_back({x, y, x + f->get("width").asNumber(), y + f->get("height").asNumber()});
-                const std::string frameName = f->get("name").stringOr("");
-                overlay.push_back(frameName == "wheel_top");
-            }
-        const std::string path = resourcePath(name);
-        engine::files::makeDirectories(std::filesystem::path(path).parent_path().string());
-        graphicstest::writePng(path, width, height, [&](int x, int y) -> Uint32 {
-            for (std::size_t i = 0; i < frames.size(); ++i)
-                if (x >= frames[i].xMin && x < frames[i].xMax && y >= frames[i].yMin && y < frames[i].yMax) {
-                    const bool edge = x - frames[i].xMin < 2 || frames[i].xMax - x <= 2 || y - frames[i].yMin < 2 ||
-                                      frames[i].yMax - y <= 2;
-                    return edge ? 0x303030FF : overlay[i] ? 0x00000000 : palette[i % std::size(palette)];
-                }
-            return ground;
-        });
+    /// A generated resource of the game copied into the test's resources.
+    void copyGenerated(const std::string& name) {
+        const std::filesystem::path from = std::filesystem::path(POTTLEBROOK_RESOURCE_DIR) / name;
+        ASSERT_TRUE(std::filesystem::exists(from)) << from;
+        const std::filesystem::path to = resourcePath(name);
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     }
-    TablePtr descriptor(const std::string& module) { return qv::require(module).tableOr(); }
+    /// A flat launch image of one colour, for the devices the game has none for.
+    void writeLaunchImage(const std::string& name, int width, int height) {
+        graphicstest::writePng(resourcePath(name), width, height, [](int, int) -> Uint32 { return 0xF5D08AFF; });
+    }
 
+    /// The library's art as the game ships it: the generated sheets, the close button, the
+    /// wheel's mask and the launch images the game has.
     void writeArt() {
-        const std::string assets = "qvlibrary/QVAssets/";
-        writeSheet(assets + "QVContentFeedback/QVContentFeedback-sheet.png", 444, 184,
-                   qv::QVFramedContent::promptSheetInfo(), 0);
-        writeSheet(assets + "QVContentRating/QVContentRatingTiles-sheet.png", 100, 118, nullptr, 0xF2E6CCFF);
-        writeSheet(assets + "QVContentLoading/QVContentLoading-sheet.png", 86, 110, qv::QVContentLoading::sheetInfo(), 0);
-        qv::QVContentParentalGate::registerModule();
-        qv::QVContentYearPicker::registerModule();
-        for (const char* screen : {"QVContentParentalGate", "QVContentYearPicker"}) {
-            const std::string s = screen;
-            writeSheet(assets + s + "/" + s + "Tiles-sheet.png", 190, 64,
-                       descriptor(qv::configQV().libPath + "QVAssets." + s + "." + s + "Tiles-sheet"), 0);
-        }
-        writeSheet(assets + "QVContentParentalGate/QVContentParentalGate-sheet.png", 62, 254,
-                   descriptor(qv::configQV().libPath + "QVAssets.QVContentParentalGate.QVContentParentalGate-sheet"), 0);
-        writeSheet(assets + "QVContentYearPicker/QVContentYearPicker-sheet.png", 374, 124,
-                   descriptor(qv::configQV().libPath + "QVAssets.QVContentYearPicker.QVContentYearPicker-sheet"), 0);
-        writeSheet(assets + "QVContentYearPicker/wheel_mask.png", 320, 480, nullptr, 0xFFFFFFFF);
-        writeSheet(assets + "QVClose_button.png", 44, 44, nullptr, 0xC06060FF);
-        // The launch images of the phones and tablets, upright and across.
-        for (const char* file : {"Default.png", "Default~iphone.png", "Default@2x~iphone.png"})
-            writeSheet(file, 320, 480, nullptr, 0xF5D08AFF);
-        for (const char* file : {"Default-Landscape~ipad.png", "Default-Landscape@2x~ipad.png"})
-            writeSheet(file, 480, 360, nullptr, 0xF5D08AFF);
+        const std::filesystem::path generated = std::filesystem::path(POTTLEBROOK_RESOURCE_DIR);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(generated / "qvlibrary/QVAssets"))
+            if (entry.is_regular_file())
+                copyGenerated(std::filesystem::relative(entry.path(), generated).string());
+        for (const char* file : {"Default.png", "Default-Landscape~ipad.png"}) copyGenerated(file);
+        // The launch images of the phones and the dense tablets.
+        for (const char* file : {"Default~iphone.png", "Default@2x~iphone.png"}) writeLaunchImage(file, 320, 480);
+        writeLaunchImage("Default-Landscape@2x~ipad.png", 480, 360);
     }
 
     /// The library's strings as the program reads them, and a German localisation of long words.
@@ -306,8 +273,7 @@ TEST_P(LibraryScreenTextsTest, ShowsWordsThatFitTheirPlaces) {
     const DisplayObjectPtr screen = c.open(*this);
     ASSERT_TRUE(screen);
     auto faults = layoutFaults(screen, c.overlays ? c.overlays(screen) : std::vector<DisplayObjectPtr>{});
-    if (c.readable)
-        for (std::string& fault : readingFaults(screen)) faults.push_back(std::move(fault));
+    for (std::string& fault : readingFaults(screen)) faults.push_back(std::move(fault));
     EXPECT_TRUE(faults.empty()) << joined(faults);
 
     const std::string shots = "library-screen-shots";
@@ -365,12 +331,11 @@ const ScreenCase kScreens[] = {
     {"rating_long_words", true,
      [](LibraryScreenFixture& t) {
          return t.push(qv::QVContentRating::modulePath(), Table::of({{"rateAlert", Value(longRatingTexts())}}));
-     },
-     {}, false},
+    }},
     {"feedback_no_star", false, [](LibraryScreenFixture& t) { return DisplayObjectPtr(screening(t)); }},
     {"feedback_five_stars", false, screeningWithStar(5)},
-    {"feedback_long_words", true, screeningWithStar(5), {}, false},
-    {"feedback_long_words_first_star", true, screeningWithStar(1), {}, false},
+    {"feedback_long_words", true, screeningWithStar(5)},
+    {"feedback_long_words_first_star", true, screeningWithStar(1)},
     {"feedback_chooser_showing_the_rating", false,
      [](LibraryScreenFixture& t) {
          t.remote("QVFeedbackConfig", Table::of({{"targetContent", "QVContentRating"}}));
@@ -395,16 +360,14 @@ const ScreenCase kScreens[] = {
     {"web_view_long_words", true,
      [](LibraryScreenFixture& t) {
          return t.page("Datenschutzerklärung und Nutzungsbedingungen von Pottlebrook, der Kochspiel-Küche");
-     },
-     {}, false},
-    {"parental_gate", false, [](LibraryScreenFixture& t) { return t.push(qv::QVContentParentalGate::modulePath()); },
-     {}, false},
+    }},
+    {"parental_gate", false, [](LibraryScreenFixture& t) { return t.push(qv::QVContentParentalGate::modulePath());}},
     {"parental_gate_long_words", true,
-     [](LibraryScreenFixture& t) { return t.push(qv::QVContentParentalGate::modulePath()); }, {}, false},
+     [](LibraryScreenFixture& t) { return t.push(qv::QVContentParentalGate::modulePath());}},
     {"year_picker", false, [](LibraryScreenFixture& t) { return t.push(qv::QVContentYearPicker::modulePath()); },
-     wheelOverlay, false},
+     wheelOverlay},
     {"year_picker_long_words", true,
-     [](LibraryScreenFixture& t) { return t.push(qv::QVContentYearPicker::modulePath()); }, wheelOverlay, false},
+     [](LibraryScreenFixture& t) { return t.push(qv::QVContentYearPicker::modulePath()); }, wheelOverlay},
 };
 
 // The native alerts the library's screens open show words, not keys.

@@ -173,7 +173,12 @@ TEST_F(QVContentYearPickerTest, TheLegalLinksSitUnderConfirmAndOpenTheirPageInTh
     advance(600);
     ASSERT_TRUE(picker->legalLinks);
     EXPECT_DOUBLE_EQ(picker->legalLinks->x(), 0);
-    EXPECT_DOUBLE_EQ(picker->legalLinks->y(), 140);
+    // Under the Confirm button and inside the box (310 high), on one line or on two.
+    const double linksTop = picker->legalLinks->y() - picker->legalLinks->height() / 2;
+    const double linksBottom = picker->legalLinks->y() + picker->legalLinks->height() / 2;
+    EXPECT_GE(linksTop, picker->confirmButton->y() + picker->confirmButton->height() / 2);
+    EXPECT_LE(linksBottom, 155);
+    EXPECT_GE(linksBottom, 140);
     auto links = std::dynamic_pointer_cast<engine::Group>(picker->legalLinks);
     ASSERT_TRUE(links);
     tap(links->child(links->numChildren())); // the privacy-policy link

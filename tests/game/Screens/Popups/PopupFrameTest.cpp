@@ -206,7 +206,7 @@ TEST_F(PopupFrameTest, ThePopupBoxsPiecesJoinWithoutSeamsAtEveryScaleOfItsGrowth
         const double half = size * scale / 2, rim = 14 * scale + 2;
         const int cx = int(qv::centerX()), cy = int(qv::centerY());
         for (int along = int(std::ceil(-half + rim)); along <= int(std::floor(half - rim)); ++along)
-            for (const auto [x, y] : {std::pair{cx + along, cy}, std::pair{cx, cy + along}}) {
+            for (const auto& [x, y] : {std::pair{cx + along, cy}, std::pair{cx, cy + along}}) {
                 const auto p = renderer->pixel(x, y);
                 ASSERT_GT(std::min({p[0], p[1], p[2]}), 200)
                     << "scale " << scale << " at (" << x << ", " << y << "): " << int(p[0]) << "," << int(p[1]) << ","

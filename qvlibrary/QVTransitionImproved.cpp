@@ -521,6 +521,7 @@ struct TweenRegistry {
     void detach(TransitionHandle* h) {
         const std::size_t i = h->slot_;
         if (i == TransitionHandle::kDetached) return;
+        __builtin_prefetch(&stack[i]);
         h->own_ = records[i];
         h->slot_ = TransitionHandle::kDetached;
         records[i].setFlag(TransitionHandle::Record::kEnded, true);
@@ -876,7 +877,13 @@ void TransitionHandle::enterFrame(double frameTime) {
 // ---- module --------------------------------------------------------------------------------
 
 void QVTransitionImproved::cancel(const TransitionHandlePtr& handle, bool completed) {
-    if (!handle || handle->canceled) return;
+    if (!handle) return;
+    // The lines of the handle that a cancel reads are asked for together, not one after another.
+    __builtin_prefetch(&handle->own_);
+    __builtin_prefetch(reinterpret_cast<const char*>(&handle->own_) + 64);
+    __builtin_prefetch(&handle->obj);
+    __builtin_prefetch(&handle->onCancel);
+    if (handle->canceled) return;
     TransitionHandlePtr keep = handle;
     handle->canceled = true;
     registry().detach(handle.get());

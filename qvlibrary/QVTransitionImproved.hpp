@@ -144,12 +144,11 @@ public:
     const std::string& transitionEasing() const { return reversed() ? easingBounce_ : easing_; }
     const std::string& transitionEasingBounce() const { return reversed() ? easing_ : easingBounce_; }
     const std::string& loopDirection() const { return loopDirection_; }
-    /// The duration and the start delay, fixed when the tween is made (its record has a copy).
-    double time = 500;
-    double delay = 0;
 
-    // The end of a leg (a completion, or a loop with a callback or fraction listeners) goes
-    // through the handle: what it reads comes first, so that it shares few cache lines.
+    // A cancel reaches a handle that may be anywhere in memory (the caller's order, not the
+    // registry's): what it reads and writes comes first, in a few neighbouring cache lines (the
+    // flag, the slot, the record's copy, the object and the end callbacks). The end of a leg
+    // goes through the handle too and reads the same.
     bool canceled = false;
 
 private:
@@ -157,6 +156,16 @@ private:
     friend struct TweenRegistry; // the array of records (QVTransitionImproved.cpp)
     static constexpr std::size_t kDetached = static_cast<std::size_t>(-1);
     std::size_t slot_ = kDetached;
+    Record own_;
+
+public:
+    engine::Value obj;
+    engine::Value onStop, onCancel;
+    /// The duration and the start delay, fixed when the tween is made (its record has a copy).
+    double time = 500;
+    double delay = 0;
+
+private:
     // What `obj` is, found once (obj holds it alive).
     enum class ObjectKind : std::uint8_t { Table, Display, Joint, Other, None };
     ObjectKind kind_ = ObjectKind::None;
@@ -184,8 +193,7 @@ private:
     std::array<Property, kTweenPropertyCount> properties_{};
 
 public:
-    engine::Value obj;
-    engine::Value onComplete, onStop, onCancel;
+    engine::Value onComplete;
     engine::Value startT, curve, startTTarget, curveTarget;
 
     // The tween's operations (the per-frame handler is `enterFrame`).
@@ -199,7 +207,6 @@ private:
     /// The record in the registry while the tween runs, its own copy before and after.
     Record& record();
     const Record& record() const;
-    Record own_;
     bool reversed() const { return record().has(Record::kReversed); }
     Property property(std::size_t i) const;
     /// Rebuilds the lanes from the properties (after they are set, and after a bounce).

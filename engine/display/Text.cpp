@@ -1,5 +1,6 @@
 #include "engine/display/Text.hpp"
 
+#include "engine/core/BackgroundJob.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/display/Canvas.hpp"
 #include "engine/display/Group.hpp"
@@ -14,6 +15,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utf8.h>
@@ -30,10 +32,31 @@ std::map<std::pair<std::string, int>, TTF_Font*>& fontCache() {
 }
 
 // The bytes of each font file, read once: a face opened at another size is parsed from memory
-// instead of reading the file again. Kept as long as a font opened from them may be open.
-std::map<std::string, std::shared_ptr<const std::string>>& faceFiles() {
-    static std::map<std::string, std::shared_ptr<const std::string>> files;
+// instead of reading the file again. Kept as long as a font opened from them may be open. A file
+// read ahead (prefetchFont) is read by a job, which the first opening settles.
+struct FaceFile {
+    std::shared_ptr<std::optional<std::string>> bytes = std::make_shared<std::optional<std::string>>();
+    BackgroundJobPtr reading;
+};
+
+std::map<std::string, FaceFile>& faceFiles() {
+    static std::map<std::string, FaceFile> files;
     return files;
+}
+
+// The face file of a font file, read at once unless a job reads it already.
+FaceFile& faceFile(const std::string& file) {
+    auto& faces = faceFiles();
+    auto face = faces.find(file);
+    if (face == faces.end()) {
+        face = faces.emplace(file, FaceFile{}).first;
+        *face->second.bytes = files::readFile(file);
+    }
+    if (face->second.reading) {
+        face->second.reading->settle();
+        face->second.reading.reset();
+    }
+    return face->second;
 }
 
 // The pixel layouts of recently measured texts (a screen measures the same labels again while it
@@ -105,20 +128,14 @@ TTF_Font* openFont(const std::string& file, int pixelSize) {
             std::atexit([] { closeCachedFonts(); });
         }
     }
-    auto& faces = faceFiles();
-    auto face = faces.find(file);
-    if (face == faces.end()) {
-        files::Result error;
-        auto bytes = files::readFile(file, &error);
-        face = faces.emplace(file, bytes ? std::make_shared<const std::string>(std::move(*bytes)) : nullptr).first;
-    }
+    const std::optional<std::string>& bytes = *faceFile(file).bytes;
     TTF_Font* font = nullptr;
-    if (face->second) {
-        SDL_RWops* source = SDL_RWFromConstMem(face->second->data(), static_cast<int>(face->second->size()));
+    if (bytes) {
+        SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         if (source) font = TTF_OpenFontRW(source, 1, pixelSize);
     }
     if (!font) {
-        const std::string reason = face->second ? TTF_GetError() : "the file cannot be read";
+        const std::string reason = bytes ? TTF_GetError() : "the file cannot be read";
         log::warning("WARNING: could not open font \"" + file + "\": " + reason);
     }
     cache[key] = font; // a failure is remembered too, so it is reported once
@@ -479,11 +496,22 @@ DisplayObjectPtr makeText(const TablePtr& params) {
     return ctor ? ctor(params) : newText(params);
 }
 
+void prefetchFont(const std::string& fontName, files::Folder folder) {
+    const std::string file = fontFileFor(fontName, folder);
+    auto& faces = faceFiles();
+    if (faces.count(file)) return;
+    FaceFile& face = faces[file];
+    face.reading = std::make_shared<BackgroundJob>([bytes = face.bytes, file] { *bytes = files::readFile(file); });
+    BackgroundJob::start(face.reading);
+}
+
 void closeCachedFonts() {
     measureCache().clear();
     for (auto& [key, font] : fontCache())
         if (font) TTF_CloseFont(font);
     fontCache().clear();
+    for (auto& [file, face] : faceFiles())
+        if (face.reading) face.reading->cancel();
     faceFiles().clear();
 }
 

@@ -141,6 +141,10 @@ TextConstructor& textConstructor();
 void resetTextConstructor();
 DisplayObjectPtr makeText(const TablePtr& params);
 
+/// Reads a font's file on a worker, ahead of its first use: the first text measured or drawn in
+/// it then opens the face from memory on the frame thread instead of reading the file there.
+void prefetchFont(const std::string& fontName, files::Folder folder = files::Folder::Resource);
+
 /// Closes every cached font (tests; the program ends with them open).
 void closeCachedFonts();
 

@@ -3,6 +3,7 @@
 #include "engine/data/Socket.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/display/Text.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/services/System.hpp"
 #include "game/assets/AssetCatalogue.hpp"
@@ -94,6 +95,9 @@ void registerGameModules(qv::ModuleRegistry& registry) {
 void startGame(engine::Runtime& runtime) {
     // The first screens read many pictures and sounds: the system reads them ahead meanwhile.
     engine::files::prefetchFolder(engine::files::folderPath(engine::files::Folder::Resource));
+    // The game's two fonts are large files that the first screen with words would read.
+    for (const char* font : {GeneralStylesheet::kRegularFont, GeneralStylesheet::kBoldFont})
+        engine::prefetchFont(font);
     registerGameModules(qv::ModuleRegistry::shared());
     // The constants, the engine settings and the library wiring (configQV, QVStore,
     // QVRequireConfig) hold before the library's modules load; the store choice follows the flags.

@@ -112,6 +112,27 @@ TEST_F(TextTest, FontFilesAndFallback) {
     EXPECT_TRUE(warned("nosuchfont"));
 }
 
+TEST_F(TextTest, AFontReadAheadMeasuresAsOneReadOnFirstUse) {
+    // The file read by a worker gives the same faces as the file read when first measured, also
+    // when the fonts are closed while the worker may still be reading it.
+    const std::string mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    testsupport::writeFile(resource("eurof35.ttf"), graphicstest::readBinary(mono));
+    closeCachedFonts();
+    const TextLayout direct = measureText("Stir the soup gently", "eurof35", 20, 60);
+    for (bool closeWhileReading : {false, true}) {
+        SCOPED_TRACE(closeWhileReading);
+        closeCachedFonts();
+        prefetchFont("eurof35");
+        prefetchFont("eurof35"); // once is enough
+        if (closeWhileReading) closeCachedFonts();
+        const TextLayout ahead = measureText("Stir the soup gently", "eurof35", 20, 60);
+        EXPECT_EQ(ahead.lines, direct.lines);
+        EXPECT_EQ(ahead.lineWidths, direct.lineWidths);
+        EXPECT_DOUBLE_EQ(ahead.height, direct.height);
+    }
+    EXPECT_GT(direct.lines.size(), 1u);
+}
+
 TEST_F(TextTest, RepeatedMeasuresAgreeWithFirstOnesAndKeepTheirFontSizeAndWidthApart) {
     // The same text measured again (from the recent measures) matches its first measure, and a
     // measure never answers for another font, size or wrap width; after the fonts are closed the

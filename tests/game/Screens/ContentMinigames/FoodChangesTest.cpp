@@ -223,9 +223,9 @@ TEST_F(FoodChangesTest, AHoldPoursOrShakesIntoTheRecipient) {
         const std::string pouring = shot("hold-pouring");
         driver->touch("ended", 240, 200, 0);
         ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
-        const Picture a(before), b(pouring), c(shot("hold-after"));
+        const Picture a(before), b(pouring), after(shot("hold-after"));
         EXPECT_GT(changedShare(a, b, figure), 0.03) << "the figure does not pour";
-        EXPECT_GT(changedShare(a, c, recipient), 0.02) << "what was poured is not seen in the recipient";
+        EXPECT_GT(changedShare(a, after, recipient), 0.02) << "what was poured is not seen in the recipient";
         // The stream falls from the figure down into the recipient's opening.
         const Bounds stream = hold->ingredient->emitter->contentBounds();
         EXPECT_GE(stream.yMax, recipient.yMin + 24) << "the stream stops short of the recipient";

@@ -1,15 +1,8 @@
 #include "qvlibrary/QVGameNetwork.hpp"
 
-#include "engine/display/Runtime.hpp"
-#include "engine/services/GameNetwork.hpp"
-#include "qvlibrary/ModuleRegistry.hpp"
-#include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
-#include "qvlibrary/QVTimer.hpp"
-#include "qvlibrary/QVUnrequire.hpp"
 #include "tests/qvlibrary/AssertionText.hpp"
-#include "tests/qvlibrary/LogCapture.hpp"
-#include "tests/qvlibrary/PersistenceFixture.hpp"
+#include "tests/qvlibrary/GameNetworkFixture.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -23,31 +16,8 @@ using engine::Table;
 using engine::Value;
 using qv::QVGameNetwork;
 
-class QVGameNetworkTest : public qvtest::PersistenceFixture {
+class QVGameNetworkTest : public qvtest::GameNetworkFixture {
 protected:
-    void SetUp() override {
-        PersistenceFixture::SetUp();
-        savedStore_ = qv::QVStore();
-        runtime = std::make_unique<engine::Runtime>();
-        qv::QVTimer::installTimerFunctions();
-    }
-    void TearDown() override {
-        QVGameNetwork::resetShared();
-        configure(nullptr);
-        qv::QVTimer::cancelAll();
-        runtime.reset();
-        qv::QVStore() = savedStore_;
-        qv::QVConfigSelectorByStore::reload();
-        PersistenceFixture::TearDown();
-    }
-    /// Acts as a build for `store` ("apple", "google", "amazon").
-    static void useStore(const std::string& store) {
-        qv::QVStore() = qv::StoreFlags{};
-        qv::QVStore().apple = store == "apple";
-        qv::QVStore().google = store == "google";
-        qv::QVStore().amazon = store == "amazon";
-        qv::QVConfigSelectorByStore::reload();
-    }
     /// Two achievements and three leaderboards with identifiers for both networks (or one).
     static void configureBoth() {
         configure(Table::of(
@@ -62,16 +32,10 @@ protected:
         useStore(store);
         QVGameNetwork::resetShared();
         restart();
-        std::filesystem::create_directories(temp.path() / "network");
-        library = std::make_unique<engine::GameNetwork>((temp.path() / "network").string());
+        newLibrary();
         auto& network = QVGameNetwork::load(library.get());
         settle();
         return network;
-    }
-    /// Lets the substitute answer until it has nothing more to say.
-    void settle() {
-        for (int i = 0; i < 5; ++i)
-            library->update(0);
     }
     /// The requests of one type as "identifier" or "category=value".
     std::vector<std::string> sent(const std::string& type) const {
@@ -89,21 +53,6 @@ protected:
     }
     engine::TablePtr record(const std::string& key) const {
         return qv::QVSettings().read(qv::kGameNetworkAchievementsKey)[key].tableOr();
-    }
-
-    std::unique_ptr<engine::Runtime> runtime;
-    std::unique_ptr<engine::GameNetwork> library;
-    qvtest::LogCapture log;
-    qv::StoreFlags savedStore_;
-
-    /// Registers `config` as the game's "QVGameNetworkConfig" (none: no such module).
-    static void configure(const engine::TablePtr& config) {
-        auto& registry = qv::ModuleRegistry::shared();
-        qv::unrequire("QVConfig.QVGameNetworkConfig");
-        registry.unregisterModule("QVConfig.QVGameNetworkConfig");
-        if (config)
-            registry.registerModule("QVConfig.QVGameNetworkConfig",
-                                    [config](const std::string&) { return Value(config); });
     }
 };
 

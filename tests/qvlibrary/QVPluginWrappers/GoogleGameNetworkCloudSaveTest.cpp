@@ -1,19 +1,12 @@
 #include "qvlibrary/QVPluginWrappers/GoogleGameNetworkCloudSave.hpp"
 
-#include "engine/display/Runtime.hpp"
-#include "engine/services/GameNetwork.hpp"
 #include "engine/services/NativeDialogs.hpp"
-#include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVAssert.hpp"
-#include "qvlibrary/QVConfigSelectorByStore.hpp"
 #include "qvlibrary/QVGameNetwork.hpp"
 #include "qvlibrary/QVTableToDisk.hpp"
-#include "qvlibrary/QVTimer.hpp"
-#include "qvlibrary/QVUnrequire.hpp"
 #include "qvlibrary/QVVersion.hpp"
 #include "tests/qvlibrary/AssertionText.hpp"
-#include "tests/qvlibrary/LogCapture.hpp"
-#include "tests/qvlibrary/PersistenceFixture.hpp"
+#include "tests/qvlibrary/GameNetworkFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,46 +21,25 @@ using engine::Value;
 using qv::GoogleGameNetworkCloudSave;
 using qv::QVCloudSave;
 
-constexpr const char* kNetworkConfig = "QVConfig.QVGameNetworkConfig";
-
 // A Google Play build on a device: the cloud save over the game network's substitute.
-class GoogleGameNetworkCloudSaveTest : public qvtest::PersistenceFixture {
+class GoogleGameNetworkCloudSaveTest : public qvtest::GameNetworkFixture {
 protected:
     void SetUp() override {
-        PersistenceFixture::SetUp();
+        GameNetworkFixture::SetUp();
         useVersionConfig();
-        savedStore_ = qv::QVStore();
-        qv::QVStore() = qv::StoreFlags{};
-        qv::QVStore().google = true;
-        qv::QVConfigSelectorByStore::reload();
+        useStore("google");
         clearAlerts();
-        runtime = std::make_unique<engine::Runtime>();
-        qv::QVTimer::installTimerFunctions();
         qv::QVVersion::init();
-        std::filesystem::create_directories(temp.path() / "network");
-        library = std::make_unique<engine::GameNetwork>((temp.path() / "network").string());
+        newLibrary();
     }
     void TearDown() override {
         clearAlerts();
         QVCloudSave::resetShared();
-        qv::QVGameNetwork::resetShared();
-        configure(nullptr);
-        qv::QVTimer::cancelAll();
-        runtime.reset();
-        qv::QVStore() = savedStore_;
-        qv::QVConfigSelectorByStore::reload();
-        PersistenceFixture::TearDown();
+        GameNetworkFixture::TearDown();
     }
     static void clearAlerts() {
         for (auto& alert : engine::NativeDialogs::shared().pendingAlerts())
             engine::NativeDialogs::shared().cancelAlert(alert);
-    }
-    /// The game's "QVGameNetworkConfig" (null: none).
-    static void configure(const engine::TablePtr& config) {
-        auto& registry = qv::ModuleRegistry::shared();
-        qv::unrequire(kNetworkConfig);
-        registry.unregisterModule(kNetworkConfig);
-        if (config) registry.registerModule(kNetworkConfig, [config](const std::string&) { return Value(config); });
     }
     /// The game network set up over the substitute (the player signed in when `signIn`), then
     /// the cloud save initialised.
@@ -80,19 +52,11 @@ protected:
         QVCloudSave::shared().exitApplication = [this] { ++exits; };
         return QVCloudSave::shared();
     }
-    void settle() {
-        for (int i = 0; i < 5; ++i)
-            library->update(0);
-    }
     static std::string frontAlertMessage() {
         auto alert = engine::NativeDialogs::shared().frontAlert();
         return alert ? alert->message : "<no alert>";
     }
 
-    std::unique_ptr<engine::Runtime> runtime;
-    std::unique_ptr<engine::GameNetwork> library;
-    qvtest::LogCapture log;
-    qv::StoreFlags savedStore_;
     int exits = 0;
 };
 

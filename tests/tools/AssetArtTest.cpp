@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdint>
 #include <filesystem>
@@ -334,6 +335,52 @@ TEST_F(AssetArtTest, NoHelpOrPausePictureIsAnotherOnesTwin) {
         }
     }
     EXPECT_EQ(sheetsSeen, 2);
+}
+
+// A triangle's mass lies towards its base: the centre of a glyph's ink, against the middle of the
+// box the ink fills, tells the way it points. The year picker shows its arrow frame as it is
+// above the wheel (up) and turned half round below it (down), so the frame points up; the other
+// buttons drawn with triangles keep pointing the way their names say.
+TEST_F(AssetArtTest, TriangleIconsPointTheWayTheirButtonsUseThem) {
+    struct Case {
+        const char* name;
+        int dx, dy; // the way the point goes: x right, y down
+    };
+    const Case cases[] = {{"bt_miniarrow_notpressed", 0, -1}, {"bt_miniarrow_pressed", 0, -1},
+                          {"bt_next_notpressed", 1, 0},       {"bt_resume_notpressed", 1, 0}};
+    const fs::path file = scratch();
+    int checked = 0;
+    for (const auto& [png, list] : sheets())
+        for (const SheetFrame& f : list)
+            for (const Case& c : cases) {
+                if (f.name != c.name) continue;
+                SCOPED_TRACE(f.sheet + " " + f.name);
+                ++checked;
+                SheetFrame bare = f;
+                bare.style.erase("icon");
+                const Image with = draw(f, false, file), without = draw(bare, false, file);
+                double sumX = 0, sumY = 0, count = 0;
+                Box ink;
+                for (int y = 0; y < with.height; ++y)
+                    for (int x = 0; x < with.width; ++x) {
+                        if (with.at(x, y) == without.at(x, y)) continue;
+                        sumX += x;
+                        sumY += y;
+                        ++count;
+                        ink.left = std::min(ink.left, x);
+                        ink.top = std::min(ink.top, y);
+                        ink.right = std::max(ink.right, x);
+                        ink.bottom = std::max(ink.bottom, y);
+                    }
+                ASSERT_GT(count, 20) << "no glyph drawn";
+                // The ink's centre from the middle of its box, as a share of the box's size: back
+                // from the point (a sixth for a triangle) and on the line through it.
+                const double offX = (sumX / count - (ink.left + ink.right) / 2.0) / (ink.right - ink.left + 1);
+                const double offY = (sumY / count - (ink.top + ink.bottom) / 2.0) / (ink.bottom - ink.top + 1);
+                EXPECT_LT(offX * c.dx + offY * c.dy, -0.08) << offX << ", " << offY;
+                EXPECT_LT(std::abs(offX * c.dy - offY * c.dx), 0.04) << offX << ", " << offY;
+            }
+    EXPECT_EQ(checked, 4);
 }
 
 } // namespace

@@ -208,11 +208,13 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s, 
         cairo_rectangle(cr, cx - r * 0.5, cy - r * 0.6, r * 0.35, r * 1.2);
         cairo_rectangle(cr, cx + r * 0.15, cy - r * 0.6, r * 0.35, r * 1.2);
         fillBoth();
-    } else if (name == "play" || name == "right" || name == "left") {
-        const double d = name == "left" ? -1 : 1;
-        cairo_move_to(cr, cx - d * r * 0.45, cy - r * 0.6);
-        cairo_line_to(cr, cx + d * r * 0.6, cy);
-        cairo_line_to(cr, cx - d * r * 0.45, cy + r * 0.6);
+    } else if (name == "play" || name == "right" || name == "left" || name == "up") {
+        // A filled triangle, its point along (ax, ay): right for play, left, or up.
+        const double ax = name == "up" ? 0 : name == "left" ? -1 : 1, ay = name == "up" ? -1 : 0;
+        const double px = -ay, py = ax; // across the point's way
+        cairo_move_to(cr, cx - ax * r * 0.45 - px * r * 0.6, cy - ay * r * 0.45 - py * r * 0.6);
+        cairo_line_to(cr, cx + ax * r * 0.6, cy + ay * r * 0.6);
+        cairo_line_to(cr, cx - ax * r * 0.45 + px * r * 0.6, cy - ay * r * 0.45 + py * r * 0.6);
         cairo_close_path(cr);
         fillBoth();
     } else if (name == "back") {

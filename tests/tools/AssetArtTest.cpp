@@ -133,6 +133,59 @@ protected:
         return b;
     }
 
+    struct Rgb {
+        double r, g, b;
+    };
+    static double luminance(Rgb c) {
+        auto channel = [](double v) {
+            v /= 255;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    }
+    static double contrast(Rgb a, Rgb b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+    /// How a frame's edge stands out when drawn at `scale` on a `ground` colour: the median
+    /// contrast to the ground of the pixels along the picture's edge (its half-covered pixels
+    /// next to uncovered ones).
+    static double edgeContrast(const Image& sheet, const SheetFrame& f, double scale, Rgb ground) {
+        const int w = int(std::ceil(f.width * scale)) + 2, h = int(std::ceil(f.height * scale)) + 2;
+        cairo_surface_t* piece = cairo_image_surface_create_for_data(
+            cairo_image_surface_get_data(sheet.surface.get()) + f.y * cairo_image_surface_get_stride(sheet.surface.get()) +
+                f.x * 4,
+            CAIRO_FORMAT_ARGB32, f.width, f.height, cairo_image_surface_get_stride(sheet.surface.get()));
+        cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(small);
+        cairo_translate(cr, 1, 1);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, piece, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(small);
+        const Image drawn(small);
+        auto alpha = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : Image::alpha(drawn.at(x, y)); };
+        std::vector<double> ratios;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (alpha(x, y) < 128) continue;
+                if (alpha(x - 1, y) >= 128 && alpha(x + 1, y) >= 128 && alpha(x, y - 1) >= 128 && alpha(x, y + 1) >= 128)
+                    continue;
+                // Premultiplied colour over the ground.
+                const std::uint32_t p = drawn.at(x, y);
+                const double a = Image::alpha(p) / 255.0;
+                const Rgb shown{double((p >> 16) & 255) + ground.r * (1 - a), double((p >> 8) & 255) + ground.g * (1 - a),
+                                double(p & 255) + ground.b * (1 - a)};
+                ratios.push_back(contrast(shown, ground));
+            }
+        cairo_surface_destroy(piece);
+        if (ratios.empty()) return 1;
+        std::sort(ratios.begin(), ratios.end());
+        return ratios[ratios.size() / 2];
+    }
+
     fs::path scratch() const {
         const fs::path dir = fs::temp_directory_path() / ("asset-art-test-" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -335,6 +388,30 @@ TEST_F(AssetArtTest, NoHelpOrPausePictureIsAnotherOnesTwin) {
         }
     }
     EXPECT_EQ(sheetsSeen, 2);
+}
+
+// The ingredients' pictures are shown small (0.55 on the recipe page) on pale cream cells (the
+// recipe page's and the refrigerator's): drawn so, each picture's edge stands out from the
+// cream (a median of 2.5 : 1 along it), so that a pale shell, sack or carton still shows its
+// shape.
+TEST_F(AssetArtTest, IngredientPicturesStandOutFromTheCreamCellsTheyAreShownOn) {
+    constexpr double kScale = 0.55;
+    const Rgb creams[] = {{255, 249, 248}, {255, 248, 232}}; // the page's cell, the refrigerator's
+    int checked = 0;
+    for (const auto& [png, list] : sheets()) {
+        if (png.filename() != "IngredientsIcons-sheet.png") continue;
+        const Image sheet = Image::load(png);
+        for (const SheetFrame& f : list) {
+            if (f.name.rfind("icon_", 0) != 0 || f.name.rfind("icon_pack", 0) == 0 || f.name == "icon_coinpack_1")
+                continue;
+            SCOPED_TRACE(f.name);
+            ++checked;
+            for (const Rgb& cream : creams) {
+                EXPECT_GE(edgeContrast(sheet, f, kScale, cream), 2.5);
+            }
+        }
+    }
+    EXPECT_GE(checked, 40);
 }
 
 // A triangle's mass lies towards its base: the centre of a glyph's ink, against the middle of the

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdint>
 #include <filesystem>
@@ -130,6 +131,59 @@ protected:
                     b.bottom = std::max(b.bottom, y);
                 }
         return b;
+    }
+
+    struct Rgb {
+        double r, g, b;
+    };
+    static double luminance(Rgb c) {
+        auto channel = [](double v) {
+            v /= 255;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    }
+    static double contrast(Rgb a, Rgb b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+    /// How a frame's edge stands out when drawn at `scale` on a `ground` colour: the median
+    /// contrast to the ground of the pixels along the picture's edge (its half-covered pixels
+    /// next to uncovered ones).
+    static double edgeContrast(const Image& sheet, const SheetFrame& f, double scale, Rgb ground) {
+        const int w = int(std::ceil(f.width * scale)) + 2, h = int(std::ceil(f.height * scale)) + 2;
+        cairo_surface_t* piece = cairo_image_surface_create_for_data(
+            cairo_image_surface_get_data(sheet.surface.get()) + f.y * cairo_image_surface_get_stride(sheet.surface.get()) +
+                f.x * 4,
+            CAIRO_FORMAT_ARGB32, f.width, f.height, cairo_image_surface_get_stride(sheet.surface.get()));
+        cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(small);
+        cairo_translate(cr, 1, 1);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, piece, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(small);
+        const Image drawn(small);
+        auto alpha = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : Image::alpha(drawn.at(x, y)); };
+        std::vector<double> ratios;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (alpha(x, y) < 128) continue;
+                if (alpha(x - 1, y) >= 128 && alpha(x + 1, y) >= 128 && alpha(x, y - 1) >= 128 && alpha(x, y + 1) >= 128)
+                    continue;
+                // Premultiplied colour over the ground.
+                const std::uint32_t p = drawn.at(x, y);
+                const double a = Image::alpha(p) / 255.0;
+                const Rgb shown{double((p >> 16) & 255) + ground.r * (1 - a), double((p >> 8) & 255) + ground.g * (1 - a),
+                                double(p & 255) + ground.b * (1 - a)};
+                ratios.push_back(contrast(shown, ground));
+            }
+        cairo_surface_destroy(piece);
+        if (ratios.empty()) return 1;
+        std::sort(ratios.begin(), ratios.end());
+        return ratios[ratios.size() / 2];
     }
 
     fs::path scratch() const {
@@ -334,6 +388,76 @@ TEST_F(AssetArtTest, NoHelpOrPausePictureIsAnotherOnesTwin) {
         }
     }
     EXPECT_EQ(sheetsSeen, 2);
+}
+
+// The ingredients' pictures are shown small (0.55 on the recipe page) on pale cream cells (the
+// recipe page's and the refrigerator's): drawn so, each picture's edge stands out from the
+// cream (a median of 2.5 : 1 along it), so that a pale shell, sack or carton still shows its
+// shape.
+TEST_F(AssetArtTest, IngredientPicturesStandOutFromTheCreamCellsTheyAreShownOn) {
+    constexpr double kScale = 0.55;
+    const Rgb creams[] = {{255, 249, 248}, {255, 248, 232}}; // the page's cell, the refrigerator's
+    int checked = 0;
+    for (const auto& [png, list] : sheets()) {
+        if (png.filename() != "IngredientsIcons-sheet.png") continue;
+        const Image sheet = Image::load(png);
+        for (const SheetFrame& f : list) {
+            if (f.name.rfind("icon_", 0) != 0 || f.name.rfind("icon_pack", 0) == 0 || f.name == "icon_coinpack_1")
+                continue;
+            SCOPED_TRACE(f.name);
+            ++checked;
+            for (const Rgb& cream : creams) {
+                EXPECT_GE(edgeContrast(sheet, f, kScale, cream), 2.5);
+            }
+        }
+    }
+    EXPECT_GE(checked, 40);
+}
+
+// A triangle's mass lies towards its base: the centre of a glyph's ink, against the middle of the
+// box the ink fills, tells the way it points. The year picker shows its arrow frame as it is
+// above the wheel (up) and turned half round below it (down), so the frame points up; the other
+// buttons drawn with triangles keep pointing the way their names say.
+TEST_F(AssetArtTest, TriangleIconsPointTheWayTheirButtonsUseThem) {
+    struct Case {
+        const char* name;
+        int dx, dy; // the way the point goes: x right, y down
+    };
+    const Case cases[] = {{"bt_miniarrow_notpressed", 0, -1}, {"bt_miniarrow_pressed", 0, -1},
+                          {"bt_next_notpressed", 1, 0},       {"bt_resume_notpressed", 1, 0}};
+    const fs::path file = scratch();
+    int checked = 0;
+    for (const auto& [png, list] : sheets())
+        for (const SheetFrame& f : list)
+            for (const Case& c : cases) {
+                if (f.name != c.name) continue;
+                SCOPED_TRACE(f.sheet + " " + f.name);
+                ++checked;
+                SheetFrame bare = f;
+                bare.style.erase("icon");
+                const Image with = draw(f, false, file), without = draw(bare, false, file);
+                double sumX = 0, sumY = 0, count = 0;
+                Box ink;
+                for (int y = 0; y < with.height; ++y)
+                    for (int x = 0; x < with.width; ++x) {
+                        if (with.at(x, y) == without.at(x, y)) continue;
+                        sumX += x;
+                        sumY += y;
+                        ++count;
+                        ink.left = std::min(ink.left, x);
+                        ink.top = std::min(ink.top, y);
+                        ink.right = std::max(ink.right, x);
+                        ink.bottom = std::max(ink.bottom, y);
+                    }
+                ASSERT_GT(count, 20) << "no glyph drawn";
+                // The ink's centre from the middle of its box, as a share of the box's size: back
+                // from the point (a sixth for a triangle) and on the line through it.
+                const double offX = (sumX / count - (ink.left + ink.right) / 2.0) / (ink.right - ink.left + 1);
+                const double offY = (sumY / count - (ink.top + ink.bottom) / 2.0) / (ink.bottom - ink.top + 1);
+                EXPECT_LT(offX * c.dx + offY * c.dy, -0.08) << offX << ", " << offY;
+                EXPECT_LT(std::abs(offX * c.dy - offY * c.dx), 0.04) << offX << ", " << offY;
+            }
+    EXPECT_EQ(checked, 4);
 }
 
 } // namespace

@@ -107,10 +107,22 @@ void strokeWith(cairo_t* cr, Rgba c, double width) {
     cairo_stroke(cr);
 }
 
+/// How the frame being drawn outlines its shapes: the shade of the fill the outline takes and a
+/// factor on its width. A pale picture shown on a pale ground (an ingredient on the recipe page's
+/// cream cell) asks for a darker, wider outline through its style ("outlineShade",
+/// "outlineWidth"); paintFrame sets it for the frame's drawing.
+struct OutlineLook {
+    double shade = 0.55, width = 1;
+};
+OutlineLook& outlineLook() {
+    static thread_local OutlineLook look;
+    return look;
+}
+
 /// Fills the current path with `c` and outlines it in a darker shade.
 void fillOutlined(cairo_t* cr, Rgba c, double line = 1.5) {
     fillWith(cr, c);
-    strokeWith(cr, shade(c, 0.55), line);
+    strokeWith(cr, shade(c, outlineLook().shade), line * outlineLook().width);
 }
 
 void verticalGradient(cairo_t* cr, double y0, double y1, Rgba top, Rgba bottom) {
@@ -208,11 +220,13 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s, 
         cairo_rectangle(cr, cx - r * 0.5, cy - r * 0.6, r * 0.35, r * 1.2);
         cairo_rectangle(cr, cx + r * 0.15, cy - r * 0.6, r * 0.35, r * 1.2);
         fillBoth();
-    } else if (name == "play" || name == "right" || name == "left") {
-        const double d = name == "left" ? -1 : 1;
-        cairo_move_to(cr, cx - d * r * 0.45, cy - r * 0.6);
-        cairo_line_to(cr, cx + d * r * 0.6, cy);
-        cairo_line_to(cr, cx - d * r * 0.45, cy + r * 0.6);
+    } else if (name == "play" || name == "right" || name == "left" || name == "up") {
+        // A filled triangle, its point along (ax, ay): right for play, left, or up.
+        const double ax = name == "up" ? 0 : name == "left" ? -1 : 1, ay = name == "up" ? -1 : 0;
+        const double px = -ay, py = ax; // across the point's way
+        cairo_move_to(cr, cx - ax * r * 0.45 - px * r * 0.6, cy - ay * r * 0.45 - py * r * 0.6);
+        cairo_line_to(cr, cx + ax * r * 0.6, cy + ay * r * 0.6);
+        cairo_line_to(cr, cx - ax * r * 0.45 + px * r * 0.6, cy - ay * r * 0.45 + py * r * 0.6);
         cairo_close_path(cr);
         fillBoth();
     } else if (name == "back") {
@@ -1665,18 +1679,34 @@ void eggWhiteAndYolk(cairo_t* cr, double cx, double cy, double rx, double ry, Rg
 /// the parts of one sheet line up: "whole", the two shell halves "left" and "right" (split
 /// down the middle along a jagged crack), "fill" (the white and the yolk that fall out),
 /// "crack" with "stage" 1 to 4 (an egg hitting something: cracked, dented, leaking, crushed)
-/// and "splash" (a splat of white and yolk).
+/// and "splash" (a splat of white and yolk). The shell takes "shellWidth" and "shellHeight" of
+/// the frame (0.66 and 0.74); a "shaded" whole egg is lit from its upper left.
 void egg(const Ctx& c) {
     cairo_t* cr = c.cr;
     const Rgba shell = mainColour(c, rgb(251, 247, 236));
     const Rgba yolk = c.s.colour("inner", rgb(248, 184, 32));
     const Rgba white = rgb(255, 255, 250, 0.95);
     const std::string part = c.s.text("part", "whole");
-    const double ew = c.w * 0.66, eh = c.h * 0.74, ex = (c.w - ew) / 2, ey = (c.h - eh) / 2;
+    const double ew = c.w * c.s.number("shellWidth", 0.66), eh = c.h * c.s.number("shellHeight", 0.74);
+    const double ex = (c.w - ew) / 2, ey = (c.h - eh) / 2;
     const double cx = c.w / 2;
     if (part == "whole") {
         eggPath(cr, ex, ey, ew, eh);
-        fillOutlined(cr, shell);
+        if (c.s.flag("shaded")) {
+            // Lit from the upper left: the shell darkens towards its lower right, so that it reads
+            // as round on a ground as pale as itself.
+            cairo_pattern_t* light = cairo_pattern_create_radial(ex + ew * 0.36, ey + eh * 0.3, 0, ex + ew * 0.36,
+                                                                 ey + eh * 0.3, std::max(ew, eh) * 0.8);
+            const Rgba lit = shade(shell, 1.1), dark = shade(shell, 0.72);
+            cairo_pattern_add_color_stop_rgba(light, 0, lit.r, lit.g, lit.b, lit.a);
+            cairo_pattern_add_color_stop_rgba(light, 1, dark.r, dark.g, dark.b, dark.a);
+            cairo_set_source(cr, light);
+            cairo_fill_preserve(cr);
+            cairo_pattern_destroy(light);
+            strokeWith(cr, shade(shell, outlineLook().shade), 1.5 * outlineLook().width);
+        } else {
+            fillOutlined(cr, shell);
+        }
         cairo_new_path(cr);
         shine(cr, ex + ew * 0.32, ey + eh * 0.3, ew * 0.12, eh * 0.14);
         return;
@@ -2092,6 +2122,11 @@ void paintFrame(cairo_t* cr, double x, double y, int width, int height, const Js
         std::swap(w, h);
     }
     const Ctx ctx{cr, w, h, Style{effective}, fonts, words};
+    struct OutlineScope {
+        OutlineLook saved = outlineLook();
+        ~OutlineScope() { outlineLook() = saved; }
+    } outlineScope;
+    outlineLook() = {ctx.s.number("outlineShade", 0.55), ctx.s.number("outlineWidth", 1)};
     // A coated picture is drawn aside first: its coverage is where the coat goes.
     const bool coated = effective.contains("coat");
     if (coated) cairo_push_group(cr);

@@ -2,7 +2,9 @@
 
 #include "game/Managers/IngredientManager.hpp"
 #include "game/Managers/IngredientSalePackManager.hpp"
+#include "game/Managers/SavedGameCheck.hpp"
 #include "game/Screens/ContentInventory/ContentInventoryStylesheet.hpp"
+#include "game/Utils/Utils.hpp"
 #include "game/Utils/WidgetLifecycle.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVText.hpp"
@@ -44,7 +46,7 @@ void CellItem::build() {
     const TablePtr signals = params->get("gameObjectNotifications").tableOr();
     OrderButton::Params order;
     order.id = id;
-    // The clock stands on its box, which is as wide as the time it shows.
+    // The clock stands on its box, which is widened to the longest time it shows.
     order.timerXScale = 1;
     order.clockTextY = 0;
     order.clockStyle = Value(InventoryStylesheet::textStyle("ClockTimer"));
@@ -59,6 +61,7 @@ void CellItem::build() {
     };
     orderButton = OrderButton::new_(order, hooks);
     orderButton->clockState = OrderButton::kClockStateBuy;
+    fitClockBox();
 
     TablePtr titleStyle = InventoryStylesheet::textStyle("CellTitle");
     title = qv::QVStyle::newText(Table::of({{"style", Value(titleStyle)},
@@ -101,6 +104,17 @@ void CellItem::build() {
     insert(orderButton->buyButton);
     insert(orderButton->timeHolder);
     update();
+}
+
+void CellItem::fitClockBox() {
+    // The widest time a clock shows is that of the longest delivery the game sells ("225:00"):
+    // the box is that wide and a margin on either side, so that every clock stands on it.
+    const auto& clock = orderButton->clockString;
+    const engine::DisplayObjectPtr box = orderButton->timeHolder->child(1);
+    if (!clock || !box || box == clock || box->width() <= 0) return;
+    const std::string longest = Utils::minutesSecondsText(SavedGameCheck::longestDeliverySeconds());
+    const double textWidth = engine::measureText(longest, clock->font(), clock->fontSize()).width;
+    box->setXScale(std::max(1.0, (textWidth + 2 * kClockMargin) / box->width()));
 }
 
 void CellItem::fitDescription(engine::DisplayObject& icon) {

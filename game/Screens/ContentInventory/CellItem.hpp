@@ -3,7 +3,8 @@
 // a sale pack, else an ingredient). It shows the item's name, its icon (a sale pack: its
 // coloured description box), the stock of an ingredient ("in stock: N") and the order button,
 // whose look follows the item's delivery (order, hurry with the clock box "mm:ss" over the icon,
-// claim; the button and the clock box are the shared OrderButton's). The tab starts and stops it; started, it follows its delivery clock and the deliveries
+// claim; the button and the clock box are the shared OrderButton's, the box widened to the
+// longest delivery's time). The tab starts and stops it; started, it follows its delivery clock and the deliveries
 // of its id and shows at once the present state of a running order.
 //
 // Around its origin: the name (100 wide, one line, smaller when long) with its top 56 above,
@@ -32,6 +33,8 @@ public:
     static constexpr double kTitleWidth = 100;
     /// The space a sale pack's description keeps from the edges of its box.
     static constexpr double kDescriptionMargin = 2;
+    /// The space the clock keeps from either side of its box at the longest time it shows.
+    static constexpr double kClockMargin = 4;
     /// params: `itemType` (the id) and `gameObjectNotifications` (a signal record; the game
     /// objects' set when absent).
     static std::shared_ptr<CellItem> new_(const engine::TablePtr& params);
@@ -56,6 +59,8 @@ private:
     void build();
     /// Sets a sale pack's description small enough to stay inside its box.
     static void fitDescription(engine::DisplayObject& icon);
+    /// Widens the clock box to the longest delivery's time.
+    void fitClockBox();
     void onStart();
     void onStop();
 };

@@ -56,9 +56,14 @@ void CellIngredient::build() {
         iconTop = kIconY - icon->height() * kIconScale / 2;
         iconBottom = kIconY + icon->height() * kIconScale / 2;
     }
-    stockAmountText = RecipePageStylesheet::text("StockText", "in stock: 0", 0, kStockY);
+    stockAmountText = RecipePageStylesheet::text("StockText", "in stock: 0", 0, kStockY, "center", kStockWidth);
+    // The first line stays where one line stands; a second one goes under it.
+    stockSize_ = stockAmountText->fontSize();
+    const double stockTop = kStockY - stockAmountText->layout().lineHeight / 2;
+    stockAmountText->setAnchor(0.5, 0);
+    stockAmountText->setY(stockTop);
     const double amountTop = iconTop + kClockHeight;
-    const double amountBottom = std::min(iconBottom, kStockY - stockAmountText->contentHeight() / 2);
+    const double amountBottom = std::min(iconBottom, stockTop);
     amountText = RecipePageStylesheet::text("RecipeAmount", "x" + whole(params.recipeAmount), iconRight,
                                             (amountTop + amountBottom) / 2, "right");
     // A large amount takes a smaller size rather than leaving its room.
@@ -129,9 +134,17 @@ bool CellIngredient::haveEnoughtIngredients() const {
     return ingredient && IngredientManager::haveEnoughtIngredients(ingredient, params.recipeAmount);
 }
 
+void CellIngredient::showStock(double inStock) {
+    const std::string label = "in stock: " + whole(inStock);
+    stockAmountText->setText(label);
+    const double oneLine =
+        qv::QVText::fittingFontSize(label, stockAmountText->font(), stockSize_, kStockWidth);
+    stockAmountText->setFontSize(oneLine >= kLeastStockSize ? oneLine : stockSize_);
+}
+
 void CellIngredient::update(std::optional<double> timeLeft) {
     const double inStock = stock();
-    stockAmountText->setText("in stock: " + whole(inStock));
+    showStock(inStock);
     const bool shortOfIt = inStock < params.recipeAmount;
     std::string& state = orderButton->clockState;
     if (state.empty() && shortOfIt) state = OrderButton::kClockStateBuy;

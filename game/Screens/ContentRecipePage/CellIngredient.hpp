@@ -38,6 +38,14 @@ public:
     /// of the clock box along the icon's top. The clock, the amount, the stock line and the
     /// button's caption each keep their capitals at least 8 units high.
     static constexpr double kIconY = -23, kIconScale = 0.55, kStockY = 0.5, kClockHeight = 16;
+    /// The stock line's box: 58 wide about the cell's middle (one line of "in stock: 0" at the
+    /// style's size), so that in the first and the last column it keeps 1.5 clear of the
+    /// ingredient frame's rim, which lies 30.5 from those cells' middles. The line is set smaller
+    /// to stay on one line down to kLeastStockSize (the regular font's capitals 8 high); a longer
+    /// one ("in stock: 100") wraps its number onto a second line at the style's size, under the
+    /// first. A stock of 10 or more is never short of a recipe's amount (8 at most), so the order
+    /// button, whose caption stands where the second line goes, is hidden then.
+    static constexpr double kStockWidth = 58, kLeastStockSize = 11;
 
     struct Params {
         std::string ingredientID;
@@ -72,8 +80,11 @@ private:
     void onStart();
     void onStop();
     double stock() const;
+    void showStock(double inStock);
 
     engine::Value updateListener_;
+    /// The stock line's size in the page's stylesheet.
+    double stockSize_ = 0;
 };
 
 using CellIngredientPtr = std::shared_ptr<CellIngredient>;

@@ -129,22 +129,34 @@ TEST_F(ContentInventoryTest, EveryTabShowsWordsThatFitTheirPlaces) {
 
 // The rows a tab shows only when scrolled have the same cells: every item's cell, the longest
 // names and the sale packs' descriptions among them, keeps its words clear of one another,
-// inside its pictures and readable on them. Each stands on the refrigerator's shelf, where the
-// list's cells stand, with the list itself out of the way.
+// inside its pictures and readable on them; an ingredient's cell also in the hurry look, its
+// clock on its box at the ingredient's whole delivery time (the longest the game sells showing
+// "225:00"). Each stands on the refrigerator's shelf, where the list's cells stand, with the list
+// itself out of the way.
 TEST_F(ContentInventoryTest, EveryItemsCellShowsWordsThatFitIt) {
     open();
     screen->currentTab()->tableView->setVisible(false);
+    std::vector<std::string> clocks;
     for (const auto& items : game::InventoryData::tabItems())
         for (const std::string& id : items) {
-            SCOPED_TRACE(id);
             auto cell = game::CellItem::new_(engine::Table::of({{"itemType", id}}));
             cell->setPosition(qv::centerX(), qv::centerY());
             screen->insert(cell);
-            auto faults = gametest::textFaults(cell);
-            for (std::string& fault : gametest::readingFaults(cell)) faults.push_back(std::move(fault));
-            EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+            for (const bool ordered : {false, true}) {
+                if (ordered && cell->isSalePack) continue;
+                SCOPED_TRACE(id + (ordered ? ", ordered" : ""));
+                if (ordered) {
+                    cell->orderButton->setLook(OrderButton::hurryLook());
+                    cell->update(cell->orderButton->item->deliveryTime() / 1000);
+                    clocks.push_back(textOf(cell->orderButton->clockString));
+                }
+                auto faults = gametest::textFaults(cell);
+                for (std::string& fault : gametest::readingFaults(cell)) faults.push_back(std::move(fault));
+                EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+            }
             cell->removeSelf();
         }
+    EXPECT_NE(std::find(clocks.begin(), clocks.end(), "225:00"), clocks.end());
 }
 
 TEST_F(ContentInventoryTest, TheFirstTabsCellsAreLiveBeforeTheScreenStarts) {

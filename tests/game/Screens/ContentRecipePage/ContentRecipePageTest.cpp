@@ -179,6 +179,44 @@ TEST_F(ContentRecipePageTest, EveryPageShowsWordsThatFitTheirPlaces) {
     }
 }
 
+// The stock line of every cell, with a stock from none to four digits: its letters stay inside
+// the cell (whose box clips what runs past it) and a unit clear of the ingredient frame's green
+// rim, on one line up to 9 and on two from 10, and the page's words still fit and read.
+TEST_F(ContentRecipePageTest, TheStockLineStaysInsideItsCellAndClearOfTheFramesRim) {
+    // The frame's rim is 10 wide (its art's border); the letters keep a unit more.
+    constexpr double kRim = 11;
+    for (const double inStock : {0.0, 10.0, 100.0, 9999.0}) {
+        const std::string label = "in stock: " + std::to_string(static_cast<int>(inStock));
+        SCOPED_TRACE(label);
+        TablePtr level = recipe(6); // Omelet: five ingredients, the fifth alone on the second row
+        const TablePtr ingredients = level->get("ingredients").asTable();
+        for (std::size_t i = 1; i <= ingredients->length(); ++i)
+            setStock(ingredients->get(static_cast<double>(i))["ingredientID"].stringOr(""), inStock);
+        showPage(level, nullptr, 1200);
+        ASSERT_EQ(page->cellIngredients.size(), 5u);
+        const engine::Bounds frame = page->boxFrame->contentBounds();
+        const engine::Bounds inner{frame.xMin + kRim, frame.yMin + kRim, frame.xMax - kRim, frame.yMax - kRim};
+        for (const auto& cell : page->cellIngredients) {
+            const auto& stock = cell->stockAmountText;
+            EXPECT_EQ(stock->text(), label);
+            const engine::Bounds shown = gametest::letters(*stock);
+            EXPECT_TRUE(gametest::inside(shown, cell->container->contentBounds(), 0))
+                << gametest::describe(shown) << " in the cell " << gametest::describe(cell->container->contentBounds());
+            EXPECT_TRUE(gametest::inside(shown, inner, 0))
+                << gametest::describe(shown) << " inside the rim " << gametest::describe(inner);
+            EXPECT_EQ(stock->layout().lineWidths.size(), inStock < 10 ? 1u : 2u);
+            // Two lines only where the order button, under the first, is hidden.
+            if (stock->layout().lineWidths.size() > 1) {
+                EXPECT_FALSE(cell->orderButton->buyButton->isVisible());
+            }
+        }
+        const auto faults = gametest::screenFaults(page);
+        EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        stack->popAllContents();
+        runtime.advance(100);
+    }
+}
+
 TEST_F(ContentRecipePageTest, IngredientsFillRowsOfFourAndTheFifthStartsTheSecond) {
     showPage(recipe(6), nullptr, 300); // Omelet: five ingredients
     ASSERT_EQ(page->cellIngredients.size(), 5u);

@@ -23,6 +23,10 @@ using engine::Value;
 namespace {
 
 constexpr double kTabSpacing = 10;
+// The tab row starts this far right of where it was laid out (188 left of the panel's centre), and
+// its content view as far left, so the shelves stay put: the Back button, kept whole on the
+// screen's left edge, reaches 6 units past that start and would lie over the first tab.
+constexpr double kTabsClearOfBack = 8;
 constexpr double kBarStretch = 1.14;
 
 engine::DisplayObjectPtr sheetImage(const std::string& frame) {
@@ -52,7 +56,7 @@ void ContentInventory::build(int initialTab) {
     }
 
     // The bars stand behind the tab row and below the list, under the tab view.
-    const double tabX = qv::centerX() - 188, tabY = qv::centerY() - 114;
+    const double tabX = qv::centerX() - 188 + kTabsClearOfBack, tabY = qv::centerY() - 114;
     const double listTop = tabY + 34, listBottom = listTop + TabContent::kHeight;
     topBar = sheetImage("top_bar");
     bottomBar = sheetImage("bottom_bar");
@@ -93,7 +97,7 @@ void ContentInventory::build(int initialTab) {
         {"buttons", Value(buttons)},
         {"buttonOffset", Value(Table::of({{"x", kTabSpacing}, {"y", 0}}))},
         {"buttonViewParams", Value(Table::of({{"x", 0}, {"y", 0}, {"orientation", "horizontal"}}))},
-        {"contentViewParams", Value(Table::of({{"x", -35}, {"y", 34}}))},
+        {"contentViewParams", Value(Table::of({{"x", -35 - kTabsClearOfBack}, {"y", 34}}))},
         {"initialContentIndex", initialTab},
         {"contentCallback", contentCallback},
         {"callbacks", Value(Table::of({{"onInsert", onInsert}, {"onRemove", onRemove}}))},

@@ -127,6 +127,20 @@ TEST_F(ContentInventoryTest, EveryTabShowsWordsThatFitTheirPlaces) {
     }
 }
 
+// The Back button, kept whole at the screen's left edge, and the tab row beside it are touched
+// apart: neither lies over the other, and the last tab stays inside the panel.
+TEST_F(ContentInventoryTest, TheBackButtonAndTheTabsStandApart) {
+    open();
+    ASSERT_TRUE(screen->backButton);
+    const engine::Bounds back = screen->backButton->contentBounds();
+    EXPECT_GE(back.xMin, qv::screenLeft());
+    for (const auto& tab : screen->tabView->buttons) {
+        SCOPED_TRACE(tab->name());
+        EXPECT_EQ(gametest::overlap(back, tab->contentBounds()), 0) << testsupport::describe(tab->contentBounds());
+        EXPECT_LE(tab->contentBounds().xMax, screen->box->contentBounds().xMax);
+    }
+}
+
 // The rows a tab shows only when scrolled have the same cells: every item's cell, the longest
 // names and the sale packs' descriptions among them, keeps its words clear of one another,
 // inside its pictures and readable on them; an ingredient's cell also in the hurry look, its

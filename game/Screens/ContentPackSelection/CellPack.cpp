@@ -87,15 +87,17 @@ std::shared_ptr<UnlockedPackCell> UnlockedPackCell::new_(const PackParams& param
     }
     if (auto right = pageFrame("PageRight", rightX)) right->setVisible(false);
 
-    // The rank badge, the hint beside it, the title and a line under it.
+    // The heading: the rank badge with the hint beside it on the left page, clear of the screen's
+    // Back button, and the title with a line under it on the right page.
     const double top = -kPageHeight / 2;
+    const double headingY = top + kHeadingY;
     std::weak_ptr<UnlockedPackCell> weak = view;
     view->badgeButton = qv::QVStyle::newButton(Table::of(
         {{"id", "btBadge"},
          {"style", "badge_rank" + view->rank},
          {"styleSheet", Value(stylesheet)},
-         {"x", leftX},
-         {"y", top + kBadgeY},
+         {"x", leftX - 40},
+         {"y", headingY},
          {"onRelease", Value([weak, content = params.content](const Args&) {
               auto self = weak.lock();
               auto stack = stackOf(content);
@@ -107,30 +109,29 @@ std::shared_ptr<UnlockedPackCell> UnlockedPackCell::new_(const PackParams& param
               return Args{Value(true)};
           })}}));
     if (view->badgeButton) {
-        view->badgeButton->setXScale(0.8);
-        view->badgeButton->setYScale(0.8);
+        view->badgeButton->setXScale(kBadgeScale);
+        view->badgeButton->setYScale(kBadgeScale);
         view->insert(view->badgeButton);
     }
     if (auto hint = qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame("tapme")))) {
-        hint->setPosition(leftX + 55, top + kBadgeY);
+        hint->setPosition(leftX + 10, headingY);
         view->insert(hint);
     }
     const std::string title = params.pack ? params.pack->get("title").stringOr("") : "";
     if (auto text = PackSelectionStylesheet::text("ScreenTitle", title)) {
         // Clear of the line under it, whatever the title's length.
         qv::QVText::shrinkToFit(*text, kPageWidth - 20);
-        text->setPosition(leftX, top + kTitleY);
+        text->setPosition(rightX, headingY - 2);
         view->insert(text);
     }
-    const double lineY = top + kLineY;
     if (auto line = GeneralStyle::image("horizontal_line")) {
-        line->setPosition(leftX, lineY);
+        line->setPosition(rightX, top + kLineY);
         view->insert(line);
     }
 
-    // The rows: 1 to 4 down the left page from under the line, the others down the right page
-    // beginning two row steps higher. A row step is the row's height: rows meet without covering
-    // each other's words.
+    // The rows: 1 to 5 down the left page, the others down the right page, both columns from
+    // under the heading. A row step is the row's height: rows meet without covering each other's
+    // words.
     int i = 0;
     if (params.pack) {
         RecipeBookManager::forEachRecipe(params.pack, [&](const TablePtr& recipe) {
@@ -144,16 +145,16 @@ std::shared_ptr<UnlockedPackCell> UnlockedPackCell::new_(const PackParams& param
     }
     if (!view->buttons.empty()) {
         const double step = LevelCell::kHeight;
-        const double firstY = lineY + kRowsBelowLine + step / 2;
+        const double firstY = top + kRowsTop + step / 2;
         // The two columns stand as close to the book's spine as kSpineGap leaves them, so that
-        // they keep clear of the paging arrows at the screen's sides.
+        // they keep clear of the Back button and the paging arrows at the screen's sides.
         const LevelCell& first = *view->buttons.front();
         const double rowRight = first.frame ? first.frame->x() + first.frame->width() / 2 : 0;
         const double rowLeft = first.background ? -first.background->width() * first.background->xScale() / 2 : 0;
         const double leftColumnX = -kSpineGap - rowRight, rightColumnX = kSpineGap - rowLeft;
         for (std::size_t r = 0; r < view->buttons.size(); ++r) {
             const bool left = r < std::size_t(kRowsOnLeftPage);
-            const double slot = left ? double(r) : double(r - kRowsOnLeftPage) - 2;
+            const double slot = left ? double(r) : double(r - kRowsOnLeftPage);
             view->buttons[r]->setPosition(left ? leftColumnX : rightColumnX, firstY + slot * step);
         }
     }
@@ -173,13 +174,17 @@ std::shared_ptr<LockedPackCell> LockedPackCell::new_(const PackParams& params) {
     view->pack = params.pack;
     view->content_ = params.content;
     const Value cover = params.pack ? params.pack->get("image") : Value();
-    double y = -40;
+    // The cover from just under the heads-up display's top bar, the requirement and the button
+    // under it.
+    const double coverTop = -UnlockedPackCell::kPageHeight / 2 + kCoverTop;
+    double y = coverTop + 60;
     if (auto image = cover.truthy() ? qv::QVStyle::newImage(cover) : nullptr) {
-        image->setXScale(0.7);
-        image->setYScale(0.7);
-        image->setPosition(0, -60);
+        image->setXScale(kCoverScale);
+        image->setYScale(kCoverScale);
+        const double height = image->height() * kCoverScale;
+        image->setPosition(0, coverTop + height / 2);
         view->insert(image);
-        y = -60 + image->contentHeight() / 2;
+        y = coverTop + height;
     }
     if (auto lace = qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame("header_book")))) {
         lace->setPosition(0, y + 8);

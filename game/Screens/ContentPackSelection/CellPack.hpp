@@ -47,16 +47,19 @@ struct PackParams {
 
 class UnlockedPackCell : public engine::Group {
 public:
-    /// Rows 1 to 4 on the left page, the rest on the right, one row height apart.
-    static constexpr int kRowsOnLeftPage = 4;
-    /// From the page's top: the rank badge with its hint, the title under the badge, the line
-    /// under the title, and the first row this far below the line.
-    /// Close enough that four rows under the title, and six on the right page two rows higher,
-    /// end above the order table of the landscape screen with room under them for the guide's
-    /// balloon.
-    static constexpr double kBadgeY = 28, kTitleY = 57, kLineY = 70, kRowsBelowLine = 7;
-    /// Between the book's spine (the view's middle) and the nearer end of each row.
-    static constexpr double kSpineGap = 8;
+    /// Rows 1 to 5 on the left page, the rest on the right, one row height apart.
+    static constexpr int kRowsOnLeftPage = 5;
+    /// From the page's top: the middle of the heading along both pages (the rank badge with its
+    /// hint on the left page, the title and a line under it on the right page), the line, and the
+    /// top of both columns of rows.
+    /// The heading stays below the heads-up display's top bar; five rows of two-line names under
+    /// it end above the order table along the landscape screen's bottom.
+    static constexpr double kHeadingY = 24, kLineY = 35, kRowsTop = 40;
+    /// The rank badge's scale, so that it stands in the heading's height.
+    static constexpr double kBadgeScale = 0.45;
+    /// Between the book's spine (the view's middle) and the nearer end of each row: the columns
+    /// keep clear of the Back button on the left and of the paging arrows at the screen's sides.
+    static constexpr double kSpineGap = 4;
     static constexpr double kPageWidth = 219, kPageHeight = 254;
 
     static std::shared_ptr<UnlockedPackCell> new_(const PackParams& params);
@@ -75,6 +78,9 @@ public:
     static constexpr const char* kRequirementText =
         "You need rank %s or better on previous book to unlock this one.";
     static std::string requirementFor(const std::string& rank);
+    /// The cover's scale and its top, from the page's top: below the heads-up display's top bar,
+    /// with the requirement and the unlock button under it above the order table.
+    static constexpr double kCoverScale = 0.6, kCoverTop = 9;
 
     static std::shared_ptr<LockedPackCell> new_(const PackParams& params);
     std::string_view typeName() const override { return "LockedPackCell"; }

@@ -318,7 +318,7 @@ void ContentPackSelection::startTutorial() {
     tutorialGroup->insert(tutorialFilter);
     const PathGlobals& p = paths();
     if (auto overlay = TutorialManager::newTouchSwallowerOverlay(
-            x, y, 204, 46, Value(p.tutorialContentResourcesFolder + "RecipeButtonTutorial-sheet.png"),
+            x, y, kTutorialWindowWidth, kTutorialWindowHeight, Value(p.tutorialContentResourcesFolder + "RecipeButtonTutorial-sheet.png"),
             Value(p.tutorialContentResourcesPath + "RecipeButtonTutorial-sheet")))
         tutorialGroup->insert(overlay);
     // The lowest word of the open book: the balloon and the mascot stay under it.
@@ -326,8 +326,7 @@ void ContentPackSelection::startTutorial() {
     for (const LevelCellPtr& each : first->unlockedPackCell->buttons)
         rowsBottom = std::max(rowsBottom, each->contentBounds().yMax);
     // The hand points up at the row's select button from under it, clear of the words of the
-    // row below; the balloon stands under the rows, since the book's title and badge fill the
-    // page above them.
+    // row below; the balloon stands under the rows, since the rows and the heading fill both pages.
     auto hand = TutorialHand::new_();
     const engine::Bounds select = row->playButtonImage ? row->playButtonImage->contentBounds() : row->contentBounds();
     hand->setPosition(select.xMin + hand->contentWidth() / 2, y + 35);
@@ -340,8 +339,10 @@ void ContentPackSelection::startTutorial() {
         qv::QVText::shrinkToFit(*message, kBalloonWidth - 10, kBalloonHeight - kBalloonTail - 10);
         message->setY(-kBalloonTail / 2);
     }
-    balloon->setPosition(x, rowsBottom + kBalloonHeight / 2);
+    // In the strip under the rows, over the order table, left of the mascot in the corner.
+    balloon->setPosition(qv::centerX() - kBalloonOffset, rowsBottom + 1 + kBalloonHeight / 2);
     tutorialGroup->insert(balloon);
+    tutorialBalloon = balloon;
     insert(tutorialGroup);
 
     tutorialGroup->setAlpha(0);
@@ -357,7 +358,15 @@ void ContentPackSelection::startTutorial() {
     // Under the guide's balloon and pointing hand, peeking over the bottom edge below the rows.
     insert(character->group());
     tutorialGroup->toFront();
+    // Drawn smaller, its top on the rows' bottom and its right side on the screen's, so that its
+    // head shows in the strip under the rows.
     Character::placeAt(*character, Character::Corner::BottomRight, rowsBottom);
+    const engine::GroupPtr mascot = character->group();
+    const engine::Bounds placed = mascot->contentBounds();
+    mascot->setXScale(kMascotScale);
+    mascot->setYScale(kMascotScale);
+    const engine::Bounds scaled = mascot->contentBounds();
+    mascot->setPosition(mascot->x() + placed.xMax - scaled.xMax, mascot->y() + placed.yMin - scaled.yMin);
     character->setAnimationByName(Character::kHappy, false);
 }
 

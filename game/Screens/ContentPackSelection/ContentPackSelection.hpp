@@ -14,9 +14,10 @@
 // While a guided-tutorial step is pending the carousel turns to book 1 and the step's row is
 // singled out: a touch filter passes only the touches on that row (to its select button), a dark
 // layer with a lit window, the pointing hand (under the row's select button) and the step's
-// message (in a balloon under the rows: the book's badge and title fill the page above them) fade
-// in over 400 ms with the content stack's touch locked, and the chef mascot cheers in the
-// bottom-right corner, peeking up below the rows. The screen consumes no step.
+// message (in a wide balloon in the strip under the rows, over the order table: the rows and the
+// book's heading fill both pages) fade in over 400 ms with the content stack's touch locked, and
+// the chef mascot, drawn smaller, cheers in the bottom-right corner, its head peeking up below
+// the rows beside the balloon. The screen consumes no step.
 
 #include "game/Managers/TouchAreas.hpp"
 #include "game/Screens/ContentPackSelection/CellPack.hpp"
@@ -37,10 +38,19 @@ public:
     static constexpr double kPageMoveTime = 100;
     static constexpr double kRankUpDelay = 200;
     static constexpr double kTutorialFadeTime = 400;
-    /// The tutorial's target is the row's origin moved this far right (the row's middle).
-    static constexpr double kTutorialTargetOffset = 75;
-    /// The guide's balloon; its lowest part is the tail.
-    static constexpr double kBalloonWidth = 200, kBalloonHeight = 80, kBalloonTail = 16;
+    /// The tutorial's target is the row's origin moved this far right (the row's middle: a row
+    /// reaches 20 units left of its origin and 154 right).
+    static constexpr double kTutorialTargetOffset = 67;
+    /// The lit window around the target row: the row with a few units to spare, inside the gap
+    /// between the two columns.
+    static constexpr double kTutorialWindowWidth = 182, kTutorialWindowHeight = 46;
+    /// The guide's balloon; its lowest part is the tail. Wide and low, so that the message stands
+    /// on two lines in the strip between the rows and the screen's bottom edge.
+    static constexpr double kBalloonWidth = 360, kBalloonHeight = 46, kBalloonTail = 8;
+    /// How far left of the screen's middle the balloon stands, beside the mascot in the corner.
+    static constexpr double kBalloonOffset = 50;
+    /// The mascot's scale while it cheers under the rows.
+    static constexpr double kMascotScale = 0.35;
 
     static std::shared_ptr<ContentPackSelection> new_(const qv::QVContentStackPtr& stack,
                                                       const engine::TablePtr& params);
@@ -71,6 +81,8 @@ public:
     engine::TablePtr tutorialData;
     qv::QVSkeletonPtr character;
     engine::GroupPtr tutorialGroup;
+    /// The guide's balloon in the tutorial group.
+    engine::GroupPtr tutorialBalloon;
     std::shared_ptr<TouchFilter> tutorialFilter;
 
 protected:

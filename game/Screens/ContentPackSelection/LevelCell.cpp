@@ -1,6 +1,7 @@
 #include "game/Screens/ContentPackSelection/LevelCell.hpp"
 
 #include "engine/display/Runtime.hpp"
+#include "engine/display/Text.hpp"
 #include "game/Managers/RecipeManager.hpp"
 #include "game/Screens/ContentPackSelection/ContentPackSelectionStylesheet.hpp"
 #include "game/Utils/CurrencyHolder.hpp"
@@ -42,31 +43,29 @@ std::shared_ptr<LevelCell> LevelCell::new_(const Params& params) {
 
     row->background = qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame(
         recipe && RecipeManager::hasRecipeIngredients(recipe) ? "icon_recipe_bg2" : "icon_recipe_bg")));
-    scaleToHeight(row->background, kHeight);
+    scaleToHeight(row->background, kIconHeight);
     row->insert(row->background);
-    const double backgroundWidth = row->background ? row->background->width() * row->background->xScale() : kHeight;
+    const double backgroundWidth = row->background ? row->background->width() * row->background->xScale() : kIconHeight;
 
     const double stars = savedNumber(recipe, "stars");
     row->icon = recipe ? (stars > 0 ? RecipeManager::getRecipeIconImage(recipe)
                                     : RecipeManager::getLockedRecipeIconImage(recipe))
                        : nullptr;
     if (row->icon) {
-        scaleToHeight(row->icon, kHeight);
+        scaleToHeight(row->icon, kIconHeight);
         row->icon->setPosition(0, 0);
         row->insert(row->icon);
     }
 
-    // The frame: to the right of the icon, 200 - half the background's width - 40 wide, so that
-    // two rows side by side fit between the paging arrows of the landscape screen.
-    const double frameWidth = 200 - backgroundWidth / 2 - 40;
+    // The frame, to the right of the icon and as high as the row.
     const double frameLeft = backgroundWidth / 2;
-    const double frameRight = frameLeft + frameWidth;
+    const double frameRight = frameLeft + kFrameWidth;
     row->frame = qv::QVStyle::newBorder(engine::Table::of({{"style", "LevelCell"},
                                                            {"styleSheet", Value(PackSelectionStylesheet::get())},
-                                                           {"width", frameWidth},
+                                                           {"width", kFrameWidth},
                                                            {"height", kHeight}}));
     if (row->frame) {
-        row->frame->setPosition(frameLeft + frameWidth / 2, 0);
+        row->frame->setPosition(frameLeft + kFrameWidth / 2, 0);
         row->insert(row->frame);
     }
 
@@ -74,24 +73,22 @@ std::shared_ptr<LevelCell> LevelCell::new_(const Params& params) {
     row->playButtonImage = std::dynamic_pointer_cast<engine::Image>(
         qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame("bt_selectrecipe_notpressed"))));
     const double buttonWidth = row->playButtonImage ? row->playButtonImage->width() : 0;
-    // The words stand between the frame's left edge and the select button: the name over the
-    // whole width of the upper line, the stars and the reward on the lower line.
+    // The words stand between the frame's left edge and the select button: the name on the upper
+    // two lines, the stars and the reward on the lowest.
     const double textLeft = frameLeft + kTextInset;
     const double textRight = frameRight - buttonWidth - 2 - kTextInset;
 
     const std::string name = recipe ? recipe->get("recipeName").stringOr("") : "";
-    row->title = PackSelectionStylesheet::text("RecipeTitle", name, 0, "left");
+    row->title = PackSelectionStylesheet::text("RecipeTitle", name, textRight - textLeft, "left");
     if (row->title) {
-        // A long name takes a smaller size rather than running under the button.
-        qv::QVText::shrinkToFit(*row->title, textRight - textLeft);
+        // A name too long for one line wraps onto the second at its full size; only a name that
+        // two lines cannot hold takes a smaller size.
+        const auto* text = dynamic_cast<const engine::Text*>(row->title.get());
+        const double lineHeight = text ? text->layout().lineHeight : row->title->contentHeight();
+        qv::QVText::shrinkToFit(*row->title, textRight - textLeft, 2 * lineHeight);
         row->title->setAnchor(0, 0.5);
-        row->title->setPosition(textLeft, -8);
+        row->title->setPosition(textLeft, kNameY);
         row->insert(row->title);
-    }
-    row->starMeter = StarMeter::new_(int(savedNumber(recipe, "maxStars")), int(stars));
-    if (row->starMeter) {
-        row->starMeter->setPosition(textLeft + row->starMeter->width() / 2, 8);
-        row->insert(row->starMeter);
     }
 
     // The reward: its value right-aligned against the button, the coin just left of it.
@@ -101,15 +98,29 @@ std::shared_ptr<LevelCell> LevelCell::new_(const Params& params) {
     if (row->rewardAmount) {
         row->rewardAmount->setName("rewardAmount");
         row->rewardAmount->setAnchor(1, 0.5);
-        row->rewardAmount->setPosition(textRight, 8);
+        row->rewardAmount->setPosition(textRight, kLowerLineY);
         row->insert(row->rewardAmount);
         coinRight -= row->rewardAmount->contentWidth() + 2;
     }
-    if (auto coin = GeneralStyle::image("coin_01")) {
+    double starsRight = coinRight;
+    row->rewardCoin = GeneralStyle::image("coin_01");
+    if (const auto& coin = row->rewardCoin) {
         coin->setXScale(kCoinScale);
         coin->setYScale(kCoinScale);
-        coin->setPosition(coinRight - coin->width() * kCoinScale / 2, 8);
+        coin->setPosition(coinRight - coin->width() * kCoinScale / 2, kLowerLineY);
         row->insert(coin);
+        starsRight -= coin->width() * kCoinScale + 2;
+    }
+    // The stars from the left end of the lowest line; a meter of more stars than the room left of
+    // the coin holds at full size is drawn smaller.
+    row->starMeter = StarMeter::new_(int(savedNumber(recipe, "maxStars")), int(stars));
+    if (row->starMeter) {
+        const double width = row->starMeter->width();
+        const double scale = width > starsRight - textLeft && width > 0 ? (starsRight - textLeft) / width : 1;
+        row->starMeter->setXScale(scale);
+        row->starMeter->setYScale(scale);
+        row->starMeter->setPosition(textLeft + width * scale / 2, kLowerLineY);
+        row->insert(row->starMeter);
     }
 
     if (row->playButtonImage) {

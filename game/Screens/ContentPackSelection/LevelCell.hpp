@@ -4,13 +4,15 @@
 // value of its stars beside a coin) and, for the diamond-challenge recipe, the animated diamond
 // mark; the select button at its right end chooses the recipe.
 //
-// The name has the upper line to itself, from the frame's left edge to the button, and takes a
-// smaller size when it is longer; the stars and the reward share the lower line. A frame 140
-// units wide holds no more: beside a five-star meter and a name there is no room left for the
+// The name has the upper two lines to itself, from the frame's left edge to the button: a name
+// longer than one line wraps onto the second at the full size of its text style (capitals 8
+// units high), and only a name that two lines cannot hold takes a smaller size. The stars and the
+// reward share the lowest line; a meter of more stars than that line has room for beside the
+// reward is drawn smaller. A frame 134 units wide holds no more: there is no room left for the
 // word "Reward", so the coin alone marks the figure as the recipe's pay.
 //
-// The row's origin is the centre of its icon; the row reaches about 140 units further right than
-// left, up to the select button.
+// The row's origin is the centre of its icon; the row reaches 20 units left of it and 154 right,
+// up to the select button.
 //
 // The select button takes a touch that begins on it (it keeps the touch's later phases and
 // brightens by 0.5). A move of more than 20 units from the start, across or along, gives the
@@ -30,7 +32,15 @@ namespace game {
 
 class LevelCell : public engine::Group {
 public:
-    static constexpr double kHeight = 34;
+    /// The row's height: two lines of the name over the line of the stars and the reward.
+    static constexpr double kHeight = 41;
+    /// The icon and its background are this high, centred on the row's origin.
+    static constexpr double kIconHeight = 34;
+    /// The frame right of the icon: two rows side by side, a spine gap apart, fit between the
+    /// screen's Back button and the paging arrow on the right of the landscape screen.
+    static constexpr double kFrameWidth = 134;
+    /// The middle of the name's two lines and of the lowest line, from the row's origin.
+    static constexpr double kNameY = -7, kLowerLineY = 12.5;
     /// The room kept between the words and the frame's left edge or the select button.
     static constexpr double kTextInset = 6;
     static constexpr double kCoinScale = 0.45;
@@ -56,7 +66,7 @@ public:
     engine::TablePtr level;
     int packIndex = 0;
     std::shared_ptr<engine::Image> playButtonImage;
-    engine::DisplayObjectPtr background, icon, frame, title, starMeter, rewardAmount, diamondMark;
+    engine::DisplayObjectPtr background, icon, frame, title, starMeter, rewardCoin, rewardAmount, diamondMark;
     /// The listener on the select button (the tutorial hands touches to it as well).
     engine::Value touchListener;
 

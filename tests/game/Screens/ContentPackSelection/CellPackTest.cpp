@@ -1,11 +1,12 @@
 // The recipe-book pages and their rows: unlocking book 2 by the previous book's rank and coins
 // (a book without a saved rank counts "D"), the reveal of the open view, the rank badge, the
-// rows' reward and "?" for a recipe without a star, the diamond-challenge mark, and the select
-// button's touch (a drag of more than 20 units or a cancel chooses nothing and gives the touch
-// back).
+// rows' reward and "?" for a recipe without a star, a long name wrapped onto two lines at its full
+// size over the stars and the reward, the diamond-challenge mark, and the select button's touch
+// (a drag of more than 20 units or a cancel chooses nothing and gives the touch back).
 
 #include "game/Managers/DiamondChallengeManager.hpp"
 #include "game/Managers/RecipeManager.hpp"
+#include "game/Screens/ContentPackSelection/ContentPackSelectionStylesheet.hpp"
 #include "game/Screens/Popups/PopupGeneric.hpp"
 #include "game/Screens/Popups/PopupRank.hpp"
 #include "game/Screens/Popups/PopupShop.hpp"
@@ -170,6 +171,43 @@ TEST_F(CellPackTest, ARowShowsTheRewardOfItsStarsAndAQuestionMarkWithoutAStar) {
         const bool mark = std::any_of(shown.begin(), shown.end(), [](const gametest::Drawn& d) { return d.label == "?"; });
         EXPECT_EQ(mark, c.stars == 0);
         EXPECT_FALSE(cell->diamondMark);
+    }
+}
+
+TEST_F(CellPackTest, ARowWrapsALongNameAtFullSizeAndKeepsItsStarsAndRewardClearOfIt) {
+    struct Case {
+        const char* name;
+        double maxStars;
+        std::size_t lines;
+    };
+    // The longest name of the books, and a short one; one to five stars, the last one unlit.
+    const Case cases[] = {{"Carrot Apple Blended Juice", 1, 2}, {"Carrot Apple Blended Juice", 5, 2},
+                          {"Omelet", 3, 1}, {"Omelet", 5, 1}};
+    const double size = game::PackSelectionStylesheet::get()->get("text")["RecipeTitle"]["size"].asNumber();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(int(c.maxStars)) + " stars");
+        TablePtr recipe = game::RecipeManager::new_(
+            Table::of({{"recipeName", c.name},
+                       {"iconImageName", "icon_applepancake"},
+                       {"baseValue", 380},
+                       {"ingredients", Table::make()},
+                       {"savedInfos", Table::of({{"stars", c.maxStars - 1}, {"maxStars", c.maxStars}})}}));
+        auto cell = game::LevelCell::new_({recipe, nullptr, false});
+        auto title = std::dynamic_pointer_cast<engine::Text>(cell->title);
+        ASSERT_TRUE(title && cell->rewardAmount && cell->rewardCoin && cell->starMeter && cell->frame);
+        EXPECT_EQ(title->fontSize(), size) << "never shrunk";
+        EXPECT_EQ(title->layout().lines.size(), c.lines);
+        const engine::Bounds frame = cell->frame->contentBounds(), name = gametest::letters(*title);
+        const engine::Bounds reward = cell->rewardAmount->contentBounds(), coin = cell->rewardCoin->contentBounds();
+        const engine::Bounds stars = cell->starMeter->contentBounds();
+        const engine::Bounds button = cell->playButtonImage->contentBounds();
+        for (const engine::Bounds& part : {name, reward, coin, stars, button})
+            EXPECT_TRUE(gametest::inside(part, frame, 0)) << gametest::describe(part) << " leaves the frame";
+        for (const engine::Bounds& part : {reward, coin, stars})
+            EXPECT_LE(gametest::overlap(name, part), 0) << gametest::describe(part) << " meets the name";
+        EXPECT_LE(stars.xMax, coin.xMin);
+        EXPECT_LE(coin.xMax, reward.xMin);
+        EXPECT_LE(std::max(name.xMax, reward.xMax), button.xMin);
     }
 }
 

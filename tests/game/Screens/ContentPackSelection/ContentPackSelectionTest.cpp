@@ -53,11 +53,12 @@ TEST_F(ContentPackSelectionTest, AFreshInstallFocusesBookOneAndTheTutorialSingle
     auto friedEgg = row(1, 1);
     ASSERT_TRUE(friedEgg);
     EXPECT_EQ(friedEgg->level->get("recipeName"), Value("Fried Egg"));
-    // The pass-through area lies over the row, 75 units right of its origin.
+    // The pass-through area lies over the row's middle, from the icon's left end to the frame's
+    // right end.
     ASSERT_EQ(screen->tutorialFilter->areas.size(), 1u);
     const engine::Point area = screen->tutorialFilter->areas[0]->localToContent(0, 0);
     const engine::Point origin = friedEgg->localToContent(0, 0);
-    EXPECT_NEAR(area.x, origin.x + 75, 0.01);
+    EXPECT_NEAR(area.x, (friedEgg->background->contentBounds().xMin + friedEgg->frame->contentBounds().xMax) / 2, 0.01);
     EXPECT_NEAR(area.y, origin.y, 0.01);
     ASSERT_TRUE(screen->character);
     EXPECT_EQ(screen->character->getCurrentAnimationData("anim")->animation()->name(), "Character_Happy");
@@ -198,7 +199,16 @@ TEST_F(ContentPackSelectionTest, ANewRankShowsItsPopupUntilThePlayerClosesIt) {
     EXPECT_FALSE(game::PacksManager().getLevelForIndex(1)->get("savedInfos")["newRank"].truthy());
 }
 
-TEST_F(ContentPackSelectionTest, TheGuidesBalloonAndEveryBookShowWordsThatFitTheirPlaces) {
+// In the landscape window and in the wider 16:10 one (512 x 320, 16 more on either side): every
+// book, locked and open, with and without stars, and both guided steps show words that fit their
+// places and can be read (the recipe names at 8 px capitals, on two lines where one is too
+// short), with the rows on the screen and below the heads-up display's bar.
+class ContentPackSelectionWalkTest : public ContentPackSelectionTest, public ::testing::WithParamInterface<int> {
+protected:
+    ContentPackSelectionWalkTest() { windowWidth = GetParam(); }
+};
+
+TEST_P(ContentPackSelectionWalkTest, TheGuidesBalloonAndEveryBookShowWordsThatFitTheirPlacesAndCanBeRead) {
     struct Case {
         const char* name;
         bool tutorial;
@@ -207,6 +217,9 @@ TEST_F(ContentPackSelectionTest, TheGuidesBalloonAndEveryBookShowWordsThatFitThe
         bool open = false;
         /// The guide's second step, on "Spaghetti al Sugo", is the one pending.
         bool secondStep = false;
+        /// Every recipe of every book holds four of its five stars (the icons, the longest star
+        /// meters and the largest rewards show).
+        bool stars = false;
     };
     const Case cases[] = {{"guided first visit", true, 1},
                           {"guided second step", true, 1, false, true},
@@ -216,7 +229,11 @@ TEST_F(ContentPackSelectionTest, TheGuidesBalloonAndEveryBookShowWordsThatFitThe
                           {"book 4", false, 4},
                           {"book 2 open", false, 2, true},
                           {"book 3 open", false, 3, true},
-                          {"book 4 open", false, 4, true}};
+                          {"book 4 open", false, 4, true},
+                          {"book 1 with stars", false, 1, true, false, true},
+                          {"book 2 open with stars", false, 2, true, false, true},
+                          {"book 3 open with stars", false, 3, true, false, true},
+                          {"book 4 open with stars", false, 4, true, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tutorial = c.tutorial;
@@ -225,14 +242,49 @@ TEST_F(ContentPackSelectionTest, TheGuidesBalloonAndEveryBookShowWordsThatFitThe
         if (c.secondStep) game::TutorialManager::cleanStep("tutorialStep1");
         for (int book = 2; book <= 4; ++book)
             game::PacksManager().setLevelLockedByIndex(book, !c.open);
+        if (c.stars)
+            for (int book = 1; book <= 4; ++book)
+                game::RecipeBookManager::forEachRecipe(game::PacksManager().getLevelForIndex(book),
+                                                       [](const TablePtr& recipe) {
+                                                           while (game::RecipeManager::maxStars(recipe) <
+                                                                  game::RecipeManager::kMostStars)
+                                                               game::RecipeManager::upgradeMaxStars(recipe);
+                                                           for (double k = game::RecipeManager::stars(recipe);
+                                                                k < game::RecipeManager::kMostStars - 1; ++k)
+                                                               game::RecipeManager::addStar(recipe);
+                                                       });
         beforeScreen();
+        // Book 1 too is made current again after the other books' cases.
+        game::PacksManager().setLevel(Value(c.book));
         show();
         ASSERT_EQ(bool(screen->tutorialData), c.tutorial);
-        const auto faults = gametest::layoutFaults(screen);
+        // A new rank's popup waits for the player's tap: it is closed to see the book under it.
+        while (topAs<game::PopupRankUp>()) {
+            driver->key("back");
+            driver->wait(600);
+        }
+        ASSERT_TRUE(topAs<game::ContentPackSelection>());
+        auto faults = gametest::screenFaults(screen);
+        ASSERT_TRUE(screen->hud);
+        for (std::string& fault : gametest::underBarFaults(screen, screen->hud->topBar, screen->hud.get()))
+            faults.push_back(std::move(fault));
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
+        if (c.tutorial) {
+            // The balloon stands within the screen's sides and under the rows, off the row the
+            // hand points at and off every other.
+            ASSERT_TRUE(screen->tutorialBalloon);
+            const engine::Bounds balloon = screen->tutorialBalloon->contentBounds();
+            EXPECT_GE(balloon.xMin, qv::screenLeft());
+            EXPECT_LE(balloon.xMax, qv::screenRight());
+            for (int r = 1; r <= 10; ++r)
+                EXPECT_LE(gametest::overlap(balloon, row(1, r)->contentBounds()), 1) << "row " << r;
+        }
         stack->popAllContents();
         driver->wait(100);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ContentPackSelectionWalkTest, ::testing::Values(480, 512),
+                         [](const auto& info) { return "width" + std::to_string(info.param); });
 
 } // namespace

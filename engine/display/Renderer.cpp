@@ -51,12 +51,16 @@ struct CoverPath {
     const DisplayObject* cover = nullptr;
 };
 
+/// How many objects the search looks at, from the top of the drawing order down. A cover is laid
+/// over a screen, so it is among the topmost; a frame without one is not walked whole twice.
+constexpr int kCoverSearchObjects = 64;
+
 /// Looks for the cover from the top of the drawing order down, computing each draw state as
 /// DisplayObject::render does and each fill as Shape::draw does. Only plain groups are entered:
 /// a clipping container or a masked object draws under its own restriction.
 bool findCover(const DisplayObject& object, const DrawState& parentState, const SdlCanvas& canvas,
-               CoverPath& path) {
-    if (!object.isVisible() || object.alpha() <= 0 || object.mask()) return false;
+               CoverPath& path, int& left) {
+    if (--left < 0 || !object.isVisible() || object.alpha() <= 0 || object.mask()) return false;
     const auto* group = dynamic_cast<const Group*>(&object);
     const auto* shape = group ? nullptr : dynamic_cast<const Shape*>(&object);
     if (!group && !shape) return false;
@@ -66,8 +70,9 @@ bool findCover(const DisplayObject& object, const DrawState& parentState, const 
         const auto& children = group->children();
         for (std::size_t i = children.size(); i-- > 0;) {
             path.steps.push_back({group, state, i});
-            if (findCover(*children[i], state, canvas, path)) return true;
+            if (findCover(*children[i], state, canvas, path, left)) return true;
             path.steps.pop_back();
+            if (left < 0) return false;
         }
         return false;
     }
@@ -86,7 +91,8 @@ bool findCover(const DisplayObject& object, const DrawState& parentState, const 
 /// group when there is a path: a shape root is drawn whole).
 void renderFromCover(const DisplayObject& root, SdlCanvas& canvas) {
     CoverPath path;
-    if (!findCover(root, DrawState{}, canvas, path) || path.steps.empty()) {
+    int left = kCoverSearchObjects;
+    if (!findCover(root, DrawState{}, canvas, path, left) || path.steps.empty()) {
         root.render(canvas, DrawState{});
         return;
     }

@@ -13,7 +13,7 @@
 // gives the same pixels for the same inputs on every run.
 //
 // A frame starts at the topmost shape that paints the whole picture opaquely (the black cover of
-// a fade, say): what lies under it would not show, so it is not drawn, and its pictures become
+// a fade, say; looked for among the topmost objects of the drawing order): what lies under it would not show, so it is not drawn, and its pictures become
 // textures and its texts are rasterised on the first frame it shows instead (a screen built
 // under a fade's cover spreads that work over the next frames). The pixels are the same.
 

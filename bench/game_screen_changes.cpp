@@ -1,7 +1,9 @@
 // Frame-thread time of the screen changes along the demo's path: a new player's first recipe from
 // the start-up to the results page and back to the book (the program's built-in demo, played
-// headless as `--demo` plays it, without its screenshots and checks), then the book's recipe
-// played once more (the "repeat" pass: the same screens, opened a second time).
+// headless as `--demo` plays it, without its screenshots and checks), then the recipe page and
+// the recipe run opened a second time (the "repeat" pass). The guided tutorial leads that player
+// on to the book's second recipe, whose noodles are bought and hurried on its page before Make;
+// the pass ends in the run's first minigame.
 //
 // It is played as the program plays it: the store's writer thread on, and every frame drawn (the
 // headless picture), once on a device (the SQLite store) and once in the simulator (JSON files),
@@ -12,9 +14,11 @@
 //
 // Frames are grouped by the screen change that the last tap started (the program's first frame,
 // then "title" for the title screen shown behind the loading screen); the worst frame of each group
-// is printed with its frame number. Target: no frame of a screen change over 16.7 ms, the first
-// time included (the program's first frame is the start-up, not a screen change, and is shown
-// apart). The machine's load shows in the figures: run the program several times for a median.
+// is printed with its frame number, and the next two worst after it (a screen built under a fade's
+// cover draws its pictures a frame or two later). Target: no frame of a screen change over
+// 16.7 ms, the first time included (the program's first frame is the start-up, not a screen
+// change, and is shown apart). The machine's load shows in the figures: run the program several
+// times for a median.
 
 #include "bench/GameBench.hpp"
 #include "engine/display/Renderer.hpp"
@@ -43,8 +47,23 @@ namespace {
 
 constexpr double kTargetMs = 16.7;
 constexpr const char* kProgramStart = "program start";
-// The repeat pass plays the demo again from this command on.
-constexpr const char* kRepeatFrom = "Fried Egg";
+// The repeat pass, played on from the book where the demo ends. The waits follow the screens' own
+// timings; a tap that comes before a screen takes touches is lost.
+constexpr const char* kRepeatPass = R"(# Back on the book: the results page's fade out, the book's from
+# black and the tutorial's hint over the second recipe (400 ms), during which touch is locked.
+wait 400
+tap "Spaghetti al Sugo"
+# The recipe page: the fades, then its hint over the noodles' buy button; bought, over the button
+# that hurries their order (a diamond); hurried, over Make.
+wait 900
+tap "42"
+wait 900
+tap 196 158
+wait 900
+tap "Make"
+# The run opens its first minigame: the fade from black and the opening text.
+wait 1900
+)";
 
 double nowMs(clockid_t clock) {
     timespec t{};
@@ -71,6 +90,31 @@ struct Worst {
     unsigned long long frame = 0;
     int frames = 0;
     double totalMs = 0;
+    // The next two worst frames: frame number and milliseconds, the worse first.
+    unsigned long long nextFrame[2] = {0, 0};
+    double nextMs[2] = {0, 0};
+    /// Counts a frame in: the worst (with its CPU time) or one of the next two.
+    void add(double frameMs, double frameCpuMs, unsigned long long number) {
+        ++frames;
+        totalMs += frameMs;
+        if (frameMs > ms) {
+            nextFrame[1] = nextFrame[0];
+            nextMs[1] = nextMs[0];
+            nextFrame[0] = frame;
+            nextMs[0] = ms;
+            ms = frameMs;
+            cpuMs = frameCpuMs;
+            frame = number;
+        } else if (frameMs > nextMs[0]) {
+            nextFrame[1] = nextFrame[0];
+            nextMs[1] = nextMs[0];
+            nextFrame[0] = number;
+            nextMs[0] = frameMs;
+        } else if (frameMs > nextMs[1]) {
+            nextFrame[1] = number;
+            nextMs[1] = frameMs;
+        }
+    }
 };
 
 struct Change {
@@ -100,7 +144,8 @@ std::vector<Change> playDemo(bool simulator) {
     qv::QVTableToDisk::setWritingInBackground(true);
 
     const auto app = game::gameApp();
-    auto parsed = engine::platform::parseScenario(app.demoScenario);
+    const auto parsed = engine::platform::parseScenario(app.demoScenario);
+    const auto repeat = engine::platform::parseScenario(kRepeatPass);
 
     std::vector<Change> changes;
     std::string pass = "first";
@@ -115,14 +160,7 @@ std::vector<Change> playDemo(bool simulator) {
         ++frameNumber;
         if (frameNumber == 2) changes.push_back({pass, "title", {}});
         Worst& w = changes.back().worst;
-        const double ms = (now.wall - last.wall) - (now.queue - last.queue);
-        ++w.frames;
-        w.totalMs += ms;
-        if (ms > w.ms) {
-            w.ms = ms;
-            w.cpuMs = now.cpu - last.cpu;
-            w.frame = frameNumber;
-        }
+        w.add((now.wall - last.wall) - (now.queue - last.queue), now.cpu - last.cpu, frameNumber);
         last = Sample::now();
     };
     last = Sample::now();
@@ -134,26 +172,22 @@ std::vector<Change> playDemo(bool simulator) {
         app.firstStage(runtime);
     });
     using engine::platform::ScenarioOp;
-    auto play = [&](std::vector<engine::platform::ScenarioCommand>::const_iterator from) {
+    auto play = [&](const std::vector<engine::platform::ScenarioCommand>& commands, const char* name) {
         std::ostringstream out, err;
-        for (auto it = from; it != parsed.commands.end(); ++it) {
-            const auto& command = *it;
+        for (const auto& command : commands) {
             if (command.op == ScenarioOp::Screenshot || command.op == ScenarioOp::Expect) continue;
             if (command.op == ScenarioOp::Tap || command.op == ScenarioOp::TapText)
                 changes.push_back({pass, describe(command), {}});
-            if (engine::platform::runScenario(driver, {command}, "demo", out, err) != 0) {
-                std::fprintf(stderr, "the demo failed: %s\n", err.str().c_str());
+            if (engine::platform::runScenario(driver, {command}, name, out, err) != 0) {
+                std::fprintf(stderr, "the %s failed: %s\n", name, err.str().c_str());
                 return false;
             }
         }
         return true;
     };
-    if (play(parsed.commands.begin())) {
-        auto repeat = std::find_if(parsed.commands.begin(), parsed.commands.end(), [](const auto& c) {
-            return c.op == ScenarioOp::TapText && c.text == kRepeatFrom;
-        });
+    if (play(parsed.commands, "demo")) {
         pass = "repeat";
-        if (repeat != parsed.commands.end()) play(repeat);
+        play(repeat.commands, "repeat pass");
     }
     driver.runtime().injectSystem("applicationExit");
     std::filesystem::remove_all(data);
@@ -167,8 +201,10 @@ std::vector<Change> playInAChild(bool simulator) {
             std::string table;
             for (const auto& c : playDemo(simulator)) {
                 char line[512];
-                std::snprintf(line, sizeof line, "%s\t%.3f\t%.3f\t%llu\t%d\t%.3f\t%s\n", c.pass.c_str(), c.worst.ms,
-                              c.worst.cpuMs, c.worst.frame, c.worst.frames, c.worst.totalMs, c.name.c_str());
+                const Worst& w = c.worst;
+                std::snprintf(line, sizeof line, "%s\t%.3f\t%.3f\t%llu\t%d\t%.3f\t%llu\t%.3f\t%llu\t%.3f\t%s\n",
+                              c.pass.c_str(), w.ms, w.cpuMs, w.frame, w.frames, w.totalMs, w.nextFrame[0], w.nextMs[0],
+                              w.nextFrame[1], w.nextMs[1], c.name.c_str());
                 table += line;
             }
             return table;
@@ -179,8 +215,10 @@ std::vector<Change> playInAChild(bool simulator) {
     for (std::string line; std::getline(lines, line);) {
         Change c;
         char pass[16] = {}, name[400] = {};
-        if (std::sscanf(line.c_str(), "%15[^\t]\t%lf\t%lf\t%llu\t%d\t%lf\t%399[^\n]", pass, &c.worst.ms,
-                        &c.worst.cpuMs, &c.worst.frame, &c.worst.frames, &c.worst.totalMs, name) == 7) {
+        Worst& w = c.worst;
+        if (std::sscanf(line.c_str(), "%15[^\t]\t%lf\t%lf\t%llu\t%d\t%lf\t%llu\t%lf\t%llu\t%lf\t%399[^\n]", pass,
+                        &w.ms, &w.cpuMs, &w.frame, &w.frames, &w.totalMs, &w.nextFrame[0], &w.nextMs[0],
+                        &w.nextFrame[1], &w.nextMs[1], name) == 11) {
             c.pass = pass;
             c.name = name;
             changes.push_back(c);
@@ -207,8 +245,10 @@ void DemoScreenChanges(benchmark::State& state) {
         } worst[2];
         for (const auto& c : changes) {
             const Worst& w = c.worst;
-            std::printf("  %-6s %-22s %7.2f ms (CPU %6.2f) at frame %5llu  (%4d frames, %8.2f ms in all)\n",
-                        c.pass.c_str(), c.name.c_str(), w.ms, w.cpuMs, w.frame, w.frames, w.totalMs);
+            std::printf("  %-6s %-26s %7.2f ms (CPU %6.2f) at frame %5llu; then %6.2f at %5llu, %6.2f at %5llu  "
+                        "(%4d frames, %8.2f ms in all)\n",
+                        c.pass.c_str(), c.name.c_str(), w.ms, w.cpuMs, w.frame, w.nextMs[0], w.nextFrame[0],
+                        w.nextMs[1], w.nextFrame[1], w.frames, w.totalMs);
             Verdict& v = worst[c.pass == "repeat" ? 1 : 0];
             if (c.name != kProgramStart && w.ms > v.ms) v = {w.ms, c.name + " (frame " + std::to_string(w.frame) + ")"};
         }

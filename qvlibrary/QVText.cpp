@@ -276,30 +276,69 @@ UpdatableTextPtr QVText::newUpdatableShadowText(TablePtr params) {
 
 namespace {
 
-/// Whether the label fits at one size.
-bool fitsAt(const std::string& label, const std::string& font, double size, double width, double height,
-            double wrapWidth) {
+/// A label measured at one size against its room.
+struct FitMeasure {
+    bool fits = false;
+    double width = 0, height = 0; // the laid-out box
+    double widestWord = 0;        // boxed texts only
+};
+
+/// Measures the label at one size. Unboxed, it fits when its box does; boxed, when its lines do
+/// and no word is wider than the box (a boxed text breaks such a word between characters).
+FitMeasure measureAt(const std::string& label, const std::string& font, double size, double width, double height,
+                     double wrapWidth) {
     const engine::TextLayout layout = engine::measureText(label, font, size, wrapWidth);
-    if (wrapWidth <= 0) return layout.width <= width && (height <= 0 || layout.height <= height);
-    // A boxed text breaks a word wider than its box between characters: such a size does not fit.
+    FitMeasure m;
+    m.height = layout.height;
+    if (wrapWidth <= 0) {
+        m.width = layout.width;
+        m.fits = layout.width <= width && (height <= 0 || layout.height <= height);
+        return m;
+    }
+    for (double w : layout.lineWidths)
+        m.width = std::max(m.width, w);
     std::string word;
-    auto wordFits = [&]() {
-        const bool fits = word.empty() || engine::measureText(word, font, size).width <= std::min(width, wrapWidth);
+    auto measureWord = [&]() {
+        if (!word.empty()) m.widestWord = std::max(m.widestWord, engine::measureText(word, font, size).width);
         word.clear();
-        return fits;
     };
     for (char c : label) {
-        if (c == ' ' || c == '\n' || c == '\t') {
-            if (!wordFits()) return false;
-        } else {
+        if (c == ' ' || c == '\n' || c == '\t')
+            measureWord();
+        else
             word += c;
-        }
     }
-    if (!wordFits()) return false;
-    double widest = 0;
-    for (double w : layout.lineWidths) widest = std::max(widest, w);
-    return widest <= width && (height <= 0 || layout.height <= height);
+    measureWord();
+    m.fits = m.widestWord <= std::min(width, wrapWidth) && m.width <= width && (height <= 0 || m.height <= height);
+    return m;
 }
+
+/// The sizes fitting chooses from, largest first: `size` and every size half a unit below the
+/// one before while it stays above the smallest size; after them the smallest size itself.
+class SizeSteps {
+public:
+    explicit SizeSteps(double size) : size_(size) {
+        // The count of k >= 0 with size - k / 2 above the smallest size. The sizes are exact, as
+        // the step-down's are: half units keep the size's binary digits.
+        const double above = std::ceil(2 * (size - QVText::kSmallestFontSize));
+        count_ = int(std::clamp(above, 0.0, double(1 << 30)));
+        while (count_ > 0 && !(step(count_ - 1) > QVText::kSmallestFontSize)) --count_;
+        while (count_ < (1 << 30) && step(count_) > QVText::kSmallestFontSize) ++count_;
+    }
+    /// The smallest size's place (past every size above it).
+    int last() const { return count_; }
+    double at(int k) const { return k >= count_ ? QVText::kSmallestFontSize : step(k); }
+    /// The place of the largest size not above `estimate` (within 1..last()).
+    int placeOf(double estimate) const {
+        if (!(estimate < size_)) return 1;
+        return int(std::clamp(std::ceil((size_ - estimate) * 2), 1.0, double(count_)));
+    }
+
+private:
+    double step(int k) const { return size_ - 0.5 * k; }
+    double size_;
+    int count_ = 0;
+};
 
 engine::Text* mainTextOf(engine::DisplayObject& object) {
     if (auto* text = dynamic_cast<engine::Text*>(&object)) return text;
@@ -312,20 +351,47 @@ engine::Text* mainTextOf(engine::DisplayObject& object) {
 
 double QVText::fittingFontSize(const std::string& label, const std::string& font, double size, double width,
                                double height, double wrapWidth) {
-    if (!(size > kSmallestFontSize)) return size;
-    if (fitsAt(label, font, size, width, height, wrapWidth)) return size;
-    // Text grows about in proportion to its size: start near the answer, then step down half a
-    // unit at a time (glyph hinting makes widths only roughly proportional).
-    double candidate = size;
+    if (!(size > kSmallestFontSize) || !std::isfinite(size)) return size;
+    const FitMeasure whole = measureAt(label, font, size, width, height, wrapWidth);
+    if (whole.fits) return size;
+    // The answer is the largest of the sizes (size, size - 0.5, ... down to the smallest) at which
+    // the label fits, the one stepping down half a unit at a time finds. A text grows with its
+    // size, so a search finds it measuring a few: each size measured is a font opened and its
+    // glyphs loaded. The search starts from an estimate, text growing about in proportion to its
+    // size (glyph hinting makes widths only roughly proportional).
+    double estimate = size;
+    auto shrinkTo = [&](double room, double measured) {
+        if (measured > 0 && room >= 0) estimate = std::min(estimate, size * room / measured);
+    };
     if (wrapWidth <= 0) {
-        const double measured = engine::measureText(label, font, size).width;
-        if (measured > 0 && width > 0) candidate = std::floor(size * width / measured * 2) / 2;
-        candidate = std::clamp(candidate, kSmallestFontSize, size);
-        while (candidate < size && fitsAt(label, font, candidate + 0.5, width, height, wrapWidth)) candidate += 0.5;
+        shrinkTo(width, whole.width);
+        if (height > 0) shrinkTo(height, whole.height);
+    } else {
+        shrinkTo(std::min(width, wrapWidth), whole.widestWord);
+        shrinkTo(width, whole.width);
+        // Smaller lines hold more words: the height falls about with the square of the size.
+        if (height > 0 && whole.height > height) estimate = std::min(estimate, size * std::sqrt(height / whole.height));
     }
-    while (candidate > kSmallestFontSize && !fitsAt(label, font, candidate, width, height, wrapWidth))
-        candidate -= 0.5;
-    return std::max(candidate, kSmallestFontSize);
+    const SizeSteps steps(size);
+    // tooLarge does not fit (the size itself, to begin with); fitting does, or is the smallest
+    // size, which is taken without a measure.
+    int tooLarge = 0, fitting = steps.last();
+    auto probe = [&](int k) {
+        if (measureAt(label, font, steps.at(k), width, height, wrapWidth).fits)
+            fitting = k;
+        else
+            tooLarge = k;
+    };
+    const int guess = steps.placeOf(estimate);
+    if (guess < fitting) {
+        probe(guess);
+        // Estimates are near: the next size up (or down) most often settles it.
+        const int next = fitting == guess ? guess - 1 : guess + 1;
+        if (next > tooLarge && next < fitting) probe(next);
+    }
+    while (fitting - tooLarge > 1)
+        probe(tooLarge + (fitting - tooLarge) / 2);
+    return steps.at(fitting);
 }
 
 double QVText::shrinkToFit(engine::DisplayObject& object, double width, double height) {

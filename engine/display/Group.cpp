@@ -208,10 +208,6 @@ Bounds Container::contentBounds() const {
     return contentTransform().apply(box_);
 }
 
-void Container::draw(Canvas& canvas, const DrawState& state) const {
-    Group::draw(canvas, state);
-}
-
 void insertIntoParentOrStage(Group* parent, const DisplayObjectPtr& object) {
     if (parent) {
         parent->insert(object);

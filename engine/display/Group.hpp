@@ -39,6 +39,9 @@ public:
     DisplayObjectPtr remove(const DisplayObjectPtr& object);
     DisplayObjectPtr remove(int index);
 
+    /// Whether the group clips its children to a box (containers).
+    bool clips() const { return clipBox() != nullptr; }
+
     bool anchorChildren() const { return anchorChildren_; }
     void setAnchorChildren(bool v) { anchorChildren_ = v; }
 
@@ -48,7 +51,9 @@ public:
     Bounds contentBounds() const override;
     /// The children's frame.
     Affine localFrameToContent() const override { return contentTransform(); }
-    void draw(Canvas& canvas, const DrawState& state) const override;
+    /// Draws the children bottom to top (inside the clip box, when there is one). Final: the
+    /// renderer relies on every group drawing just this way (Renderer.hpp, what a cover hides).
+    void draw(Canvas& canvas, const DrawState& state) const final;
     bool collectHits(Point contentPoint, const Affine& parentTransform,
                      std::vector<DisplayObjectPtr>& out) override;
 
@@ -84,7 +89,6 @@ public:
     bool usesAnchor() const override { return true; }
     /// The clip box in content units (children outside it do not count).
     Bounds contentBounds() const override;
-    void draw(Canvas& canvas, const DrawState& state) const override;
 
 protected:
     const Bounds* clipBox() const override { return &box_; }

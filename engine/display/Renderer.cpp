@@ -3,7 +3,9 @@
 #include "engine/display/DrawMode.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/display/Group.hpp"
 #include "engine/display/Runtime.hpp"
+#include "engine/display/Shapes.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -34,6 +36,75 @@ bool savePngOpaque(SDL_Surface* surface, const std::string& path) {
     SDL_FreeSurface(copy);
     return ok;
 }
+
+namespace {
+
+/// The way from the root of a tree down to the topmost shape that paints the whole target: each
+/// group on the way, the state it draws its children in and the place of the next step among them.
+struct CoverPath {
+    struct Step {
+        const Group* group;
+        DrawState state;
+        std::size_t child;
+    };
+    std::vector<Step> steps;
+    const DisplayObject* cover = nullptr;
+};
+
+/// How many objects the search looks at, from the top of the drawing order down. A cover is laid
+/// over a screen, so it is among the topmost; a frame without one is not walked whole twice.
+constexpr int kCoverSearchObjects = 64;
+
+/// Looks for the cover from the top of the drawing order down, computing each draw state as
+/// DisplayObject::render does and each fill as Shape::draw does. Only plain groups are entered:
+/// a clipping container or a masked object draws under its own restriction.
+bool findCover(const DisplayObject& object, const DrawState& parentState, const SdlCanvas& canvas,
+               CoverPath& path, int& left) {
+    if (--left < 0 || !object.isVisible() || object.alpha() <= 0 || object.mask()) return false;
+    const auto* group = dynamic_cast<const Group*>(&object);
+    const auto* shape = group ? nullptr : dynamic_cast<const Shape*>(&object);
+    if (!group && !shape) return false;
+    const DrawState state{parentState.transform * object.localTransform(), parentState.alpha * object.alpha()};
+    if (group) {
+        if (group->clips()) return false;
+        const auto& children = group->children();
+        for (std::size_t i = children.size(); i-- > 0;) {
+            path.steps.push_back({group, state, i});
+            if (findCover(*children[i], state, canvas, path, left)) return true;
+            path.steps.pop_back();
+            if (left < 0) return false;
+        }
+        return false;
+    }
+    if (!shape->closed() || shape->fill().kind != Paint::Kind::Solid) return false;
+    std::vector<Point> points = shape->outline();
+    for (Point& p : points)
+        p = state.transform.apply(p);
+    Color color = shape->fill().color;
+    color.a = static_cast<float>(color.a * state.alpha);
+    if (!canvas.fillsWholeTarget(points, color, shape->blendMode())) return false;
+    path.cover = &object;
+    return true;
+}
+
+/// Draws a tree as render() would, leaving out what is drawn before the cover (the root is a
+/// group when there is a path: a shape root is drawn whole).
+void renderFromCover(const DisplayObject& root, SdlCanvas& canvas) {
+    CoverPath path;
+    int left = kCoverSearchObjects;
+    if (!findCover(root, DrawState{}, canvas, path, left) || path.steps.empty()) {
+        root.render(canvas, DrawState{});
+        return;
+    }
+    path.cover->render(canvas, path.steps.back().state);
+    for (auto step = path.steps.rbegin(); step != path.steps.rend(); ++step) {
+        const auto& children = step->group->children();
+        for (std::size_t i = step->child + 1; i < children.size(); ++i)
+            children[i]->render(canvas, step->state);
+    }
+}
+
+} // namespace
 
 Renderer::Renderer(SDL_Renderer* windowRenderer) : renderer_(windowRenderer) {
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
@@ -93,14 +164,14 @@ void Renderer::renderObject(const DisplayObject& object, const Affine& contentTo
     // and read back, so it waits for them.
     canvas.setSkipsUndecodedPictures(surface_ == nullptr && !waitsForPictures_);
     switch (drawMode()) {
-    case DrawMode::Default: object.render(canvas, DrawState{}); break;
+    case DrawMode::Default: renderFromCover(object, canvas); break;
     case DrawMode::Wireframe: {
         WireframeCanvas wireframe(canvas);
         object.render(wireframe, DrawState{});
         break;
     }
     case DrawMode::Hybrid:
-        object.render(canvas, DrawState{});
+        renderFromCover(object, canvas);
         drawHybridOverlays(canvas);
         break;
     }

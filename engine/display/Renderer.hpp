@@ -11,6 +11,11 @@
 // Renderer draws a runtime's stage into a window's renderer, or, headless, into an offscreen
 // software surface of the runtime's pixel size that can be saved as PNG. The software renderer
 // gives the same pixels for the same inputs on every run.
+//
+// A frame starts at the topmost shape that paints the whole picture opaquely (the black cover of
+// a fade, say; looked for among the topmost objects of the drawing order): what lies under it would not show, so it is not drawn, and its pictures become
+// textures and its texts are rasterised on the first frame it shows instead (a screen built
+// under a fade's cover spreads that work over the next frames). The pixels are the same.
 
 #include "engine/display/Canvas.hpp"
 
@@ -55,6 +60,10 @@ public:
     double pixelsPerUnit() const override;
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    /// Whether fillPolygon with these arguments would now set every pixel of the target to one
+    /// opaque colour, so that nothing drawn before it shows: an upright rectangle over the whole
+    /// target, opaque in normal blending, with no clip, mask or offscreen pass open.
+    bool fillsWholeTarget(const std::vector<Point>& points, Color color, BlendMode mode) const;
     /// A window's frames leave out pictures still being decoded in the background (they show a
     /// frame or two later, while a screen fades in) instead of waiting for them. Headless
     /// pictures, which scripts and tests save and read back, wait for every picture.

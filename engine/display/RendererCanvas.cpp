@@ -342,6 +342,20 @@ void SdlCanvas::fillPixelRect(const Bounds& box, Color color) {
     SDL_RenderFillRect(renderer_, &r);
 }
 
+bool SdlCanvas::fillsWholeTarget(const std::vector<Point>& points, Color color, BlendMode mode) const {
+    if (targets_.size() != 1 || !top().clips.empty() || skipping() || mode != BlendMode::Normal ||
+        toSdl(color).a != 255)
+        return false;
+    std::vector<Point> px(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        px[i] = top().contentToPixels.apply(points[i]);
+    Bounds box;
+    if (!isUprightRectangle(px, box)) return false;
+    // The pixels fillPolygon's rectangle fill takes.
+    const SDL_Rect r = pixelRect(box);
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= top().width && r.y + r.h >= top().height;
+}
+
 void SdlCanvas::fillPolygon(const std::vector<Point>& points, Color color, BlendMode mode) {
     if (points.size() < 3 || color.a <= 0 || skipping()) return;
     std::vector<Point> px(points.size());

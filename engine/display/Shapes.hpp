@@ -83,7 +83,9 @@ public:
     virtual bool closed() const { return true; }
 
     bool hitTestLocal(Point p) const override;
-    void draw(Canvas& canvas, const DrawState& state) const override;
+    /// Fills the outline, then strokes it. Final: the renderer reads a shape's fill to know
+    /// whether it covers the whole picture (Renderer.hpp).
+    void draw(Canvas& canvas, const DrawState& state) const final;
 
     /// Adds "strokeWidth", "fill" (a table {r, g, b, a} of a solid fill) and "stroke"; fields of
     /// a custom paint as "fill.<key>".

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 using engine::Table;
 using engine::TablePtr;
 using engine::Value;
@@ -254,6 +258,72 @@ TEST_F(QVTextTest, ABoxedTextShrinksUntilItsLinesFitWithNoWordBroken) {
     const double flat = qv::QVText::shrinkToFit(*oneLine, 80, 1.3 * size);
     EXPECT_LT(flat, size);
     EXPECT_EQ(oneLine->layout().lines.size(), 1u);
+}
+
+/// Whether a label fits a room at one size, by the rule fitting keeps: unboxed, its box within
+/// the width (and the height); boxed, no word wider than the box, every line within the width and
+/// the lines within the height.
+bool fitsAt(const std::string& label, const std::string& font, double size, double width, double height,
+            double wrapWidth) {
+    const engine::TextLayout layout = engine::measureText(label, font, size, wrapWidth);
+    if (wrapWidth > 0) {
+        std::istringstream words(label);
+        for (std::string word; words >> word;)
+            if (engine::measureText(word, font, size).width > std::min(width, wrapWidth)) return false;
+        for (double line : layout.lineWidths)
+            if (line > width) return false;
+    } else if (layout.width > width) {
+        return false;
+    }
+    return height <= 0 || layout.height <= height;
+}
+
+/// Every size from `size` down, half a unit at a time, until one fits.
+double steppingDown(const std::string& label, const std::string& font, double size, double width, double height,
+                    double wrapWidth) {
+    if (!(size > qv::QVText::kSmallestFontSize)) return size;
+    double candidate = size;
+    while (candidate > qv::QVText::kSmallestFontSize && !fitsAt(label, font, candidate, width, height, wrapWidth))
+        candidate -= 0.5;
+    return std::max(candidate, qv::QVText::kSmallestFontSize);
+}
+
+TEST_F(QVTextTest, FittingFindsTheSizeSteppingDownWouldFind) {
+    struct Room {
+        double width, height, wrapWidth;
+    };
+    const Room rooms[] = {
+        {84, 0, 0},    {30, 0, 0},    {84, 18, 0},  {4, 0, 0},   // one line
+        {84, 38, 84},  {84, 0, 84},   {60, 40, 90}, {120, 20, 120}, {26, 60, 26}, // boxed
+    };
+    const char* const labels[] = {"Beginner", "Ingredients", "000", "Chef in Training",
+                                  "Collect your Daily Reward and improve your cooking skills !",
+                                  "Mac n' Cheese\nSausage Bake"};
+    const char* const fonts[] = {engine::kSystemFont, engine::kSystemFontBold};
+    int shrunk = 0, smallest = 0;
+    for (double scale : {1.0, 2.0}) {
+        engine::setArtworkPixelScale(scale);
+        for (const char* label : labels)
+            for (const Room& room : rooms)
+                for (double size : {22.0, 17.5, 13.3})
+                    for (const char* font : fonts) {
+                        SCOPED_TRACE(testing::Message() << '"' << label << "\" " << font << " at " << size << ", scale "
+                                                        << scale << ", room " << room.width << " x " << room.height
+                                                        << " boxed " << room.wrapWidth);
+                        const double expected =
+                            steppingDown(label, font, size, room.width, room.height, room.wrapWidth);
+                        EXPECT_EQ(qv::QVText::fittingFontSize(label, font, size, room.width, room.height,
+                                                              room.wrapWidth),
+                                  expected);
+                        shrunk += expected < size;
+                        smallest += expected == qv::QVText::kSmallestFontSize;
+                    }
+    }
+    engine::setArtworkPixelScale(0);
+    // The table holds texts that keep their size, texts that shrink and texts with no room at all.
+    EXPECT_GT(shrunk, 100);
+    EXPECT_GT(smallest, 10);
+    EXPECT_LT(shrunk, 2 * 6 * 9 * 3 * 2);
 }
 
 TEST_F(QVTextTest, AShadowTextShrinksWithItsShadows) {

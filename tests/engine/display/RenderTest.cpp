@@ -11,6 +11,7 @@
 
 #include <SDL_image.h>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -423,6 +424,119 @@ TEST_F(RenderTest, SnapshotKeepsItsPictureUntilInvalidated) {
     snap->invalidate();
     r->render(runtime);
     expectPixels(*r, {{100, 100, kBlue}});
+}
+
+/// A fill that counts how often it is drawn (and draws the outline in magenta).
+class CountingPaint : public CustomPaint {
+public:
+    void fill(Canvas& canvas, const std::vector<Point>& outline, const Bounds&, const DrawState& state,
+              BlendMode mode) const override {
+        ++fills;
+        std::vector<Point> points;
+        for (const Point& p : outline)
+            points.push_back(state.transform.apply(p));
+        canvas.fillPolygon(points, Color{1, 0, 1, 1}, mode);
+    }
+    mutable int fills = 0;
+};
+
+TEST_F(RenderTest, WhatAWholePictureCoverHidesIsNotDrawnAndThePixelsStayTheSame) {
+    graphicstest::writePng(resource("pattern.png"), 12, 8, [](int x, int y) -> Uint32 {
+        return Uint32(x * 20) << 24 | Uint32(y * 30) << 16 | 0x80ffu;
+    });
+    struct Case {
+        const char* name;
+        std::function<void(Rect& cover, Group& layer)> change;
+        bool hides;
+        RuntimeOptions window{};
+    };
+    // The window letterboxes the 320 x 480 content area: 40 units of bar above and below it.
+    const RuntimeOptions letterboxed{320, 480, 320, 560, 60};
+    const Case cases[] = {
+        {"opaque, over the whole picture", [](Rect&, Group&) {}, true},
+        {"larger than the picture, off its centre",
+         [](Rect& cover, Group&) {
+             cover.setXScale(1.5);
+             cover.setYScale(1.2);
+             cover.setX(200);
+         },
+         true},
+        {"in a moved and scaled group",
+         [](Rect&, Group& layer) {
+             layer.setXScale(2);
+             layer.setYScale(2);
+         },
+         true},
+        {"nearly opaque: drawn as opaque", [](Rect& cover, Group&) { cover.setAlpha(0.999); }, true},
+        {"translucent", [](Rect& cover, Group&) { cover.setAlpha(0.9); }, false},
+        {"in a translucent group", [](Rect&, Group& layer) { layer.setAlpha(0.5); }, false},
+        {"a unit short of the right edge", [](Rect& cover, Group&) { cover.setWidth(319); }, false},
+        {"turned", [](Rect& cover, Group&) { cover.setRotation(0.5); }, false},
+        {"added", [](Rect& cover, Group&) { cover.setBlendMode(BlendMode::Add); }, false},
+        {"a gradient", [](Rect& cover, Group&) { cover.setFillGradient(Gradient{{0, 0, 0, 1}, {1, 1, 1, 1}}); },
+         false},
+        {"hidden", [](Rect& cover, Group&) { cover.setVisible(false); }, false},
+        {"in a container, which clips it",
+         [](Rect& cover, Group& layer) {
+             auto box = newContainer(&layer, 200, 200);
+             box->setPosition(160, 240);
+             box->insert(cover.self());
+             cover.setXScale(4);
+             cover.setYScale(4);
+         },
+         false},
+        {"the content area of a letterboxed window", [](Rect&, Group&) {}, false, letterboxed},
+        {"the whole letterboxed window", [](Rect& cover, Group&) { cover.setHeight(560); }, true, letterboxed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime runtime(c.window);
+        // Under the cover: a rectangle, a picture, a text and a counted fill; over it, in its group
+        // and in the stage, more of them.
+        auto below = newRect(nullptr, 60, 60, 80, 80);
+        below->setFillColor(Color{1, 0, 0, 1});
+        ASSERT_NE(newImage(nullptr, "pattern.png"), nullptr);
+        TextOptions words;
+        words.text = "Under the cover";
+        newText(nullptr, words)->setPosition(160, 300);
+        auto hidden = std::make_shared<CountingPaint>();
+        newRect(nullptr, 160, 400, 40, 40)->setFillPaint(hidden);
+        auto layer = newGroup(nullptr);
+        auto cover = newRect(layer.get(), 160, 240, 320, 480);
+        cover->setFillColor(Color{0.2f, 0.3f, 0.4f, 1});
+        newRect(layer.get(), 100, 100, 30, 30)->setFillColor(Color{0, 1, 0, 1});
+        auto shown = std::make_shared<CountingPaint>();
+        newRect(nullptr, 250, 250, 40, 40)->setFillPaint(shown);
+        c.change(*cover, *layer);
+
+        const int width = runtime.metrics().pixelWidth(), height = runtime.metrics().pixelHeight();
+        auto r = Renderer::headless(width, height);
+        ASSERT_NE(r, nullptr);
+        auto picture = [&] {
+            std::vector<Pixel> px;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    px.push_back(r->pixel(x, y));
+            return px;
+        };
+        r->render(runtime);
+        const std::vector<Pixel> rendered = picture();
+        EXPECT_EQ(hidden->fills, c.hides ? 0 : 1);
+        EXPECT_EQ(shown->fills, 1);
+        // Everything drawn, bottom to top, as the stage draws itself.
+        SDL_SetRenderDrawColor(r->sdlRenderer(), 0, 0, 0, 255);
+        SDL_RenderClear(r->sdlRenderer());
+        {
+            SdlCanvas canvas(r->sdlRenderer(), width, height, contentToPixels(runtime));
+            runtime.stage().render(canvas, DrawState{});
+        }
+        const std::vector<Pixel> whole = picture();
+        ASSERT_EQ(whole.size(), rendered.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            differing += whole[i] != rendered[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "pixels unlike those of drawing everything";
+    }
 }
 
 TEST_F(RenderTest, TextDrawsInsideItsBox) {

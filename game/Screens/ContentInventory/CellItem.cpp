@@ -129,6 +129,7 @@ void CellItem::fitDescription(engine::DisplayObject& icon) {
         if (!box && !asText(child)) box = child;
     }
     if (!box || !description) return;
+    descriptionText = description;
     const double width = std::min(description->boxWidth(), box->contentWidth() - 2 * kDescriptionMargin);
     qv::QVText::shrinkToFit(*description, width, box->contentHeight() - 2 * kDescriptionMargin);
 }
@@ -143,6 +144,7 @@ void CellItem::update(std::optional<double> timeLeft) {
     // "buy" until a delivery is seen ended, "completed" until it is claimed.
     if (orderButton->clockState.empty()) orderButton->clockState = OrderButton::kClockStateBuy;
     orderButton->redraw(timeLeft.value_or(orderButton->timeLeft.value_or(0)));
+    if (descriptionText) descriptionText->setVisible(!orderButton->timeHolder->isVisible());
 }
 
 void CellItem::onStart() {

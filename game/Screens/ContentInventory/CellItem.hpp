@@ -10,7 +10,7 @@
 // Around its origin: the name (100 wide, one line, smaller when long) with its top 56 above,
 // the icon 10 above, the order button 50 below with its caption over it, and the stock line 25
 // below or higher, so that it ends above the caption. A sale pack's description is set small
-// enough to stay inside its box.
+// enough to stay inside its box, and gives way to the clock while the pack is on its way.
 
 #include "engine/display/Group.hpp"
 #include "engine/display/Text.hpp"
@@ -51,14 +51,17 @@ public:
     engine::DisplayObjectPtr background, title, icon;
     /// The stock line (ingredients only).
     std::shared_ptr<engine::Text> stockAmountText;
+    /// A sale pack's description on its box; the clock takes its place while the pack is on its
+    /// way, so that no words are half hidden under the clock.
+    std::shared_ptr<engine::Text> descriptionText;
 
     /// "id", "clockState", "timeLeft", "hurryPrice", then the group's fields.
     engine::Value get(std::string_view key) const override;
 
 private:
     void build();
-    /// Sets a sale pack's description small enough to stay inside its box.
-    static void fitDescription(engine::DisplayObject& icon);
+    /// Sets a sale pack's description small enough to stay inside its box and keeps it.
+    void fitDescription(engine::DisplayObject& icon);
     /// Widens the clock box to the longest delivery's time.
     void fitClockBox();
     void onStart();

@@ -143,8 +143,8 @@ TEST_F(ContentInventoryTest, TheBackButtonAndTheTabsStandApart) {
 
 // The rows a tab shows only when scrolled have the same cells: every item's cell, the longest
 // names and the sale packs' descriptions among them, keeps its words clear of one another,
-// inside its pictures and readable on them; an ingredient's cell also in the hurry look, its
-// clock on its box at the ingredient's whole delivery time (the longest the game sells showing
+// inside its pictures and readable on them; every cell also in the hurry look, its clock on its
+// box at the item's whole delivery time (a sale pack's description giving way to it) (the longest the game sells showing
 // "225:00"). Each stands on the refrigerator's shelf, where the list's cells stand, with the list
 // itself out of the way.
 TEST_F(ContentInventoryTest, EveryItemsCellShowsWordsThatFitIt) {
@@ -157,7 +157,6 @@ TEST_F(ContentInventoryTest, EveryItemsCellShowsWordsThatFitIt) {
             cell->setPosition(qv::centerX(), qv::centerY());
             screen->insert(cell);
             for (const bool ordered : {false, true}) {
-                if (ordered && cell->isSalePack) continue;
                 SCOPED_TRACE(id + (ordered ? ", ordered" : ""));
                 if (ordered) {
                     cell->orderButton->setLook(OrderButton::hurryLook());

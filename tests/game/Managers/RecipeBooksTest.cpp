@@ -2,6 +2,7 @@
 #include "game/Managers/PacksManager.hpp"
 #include "game/Managers/RecipeBookManager.hpp"
 #include "game/Managers/RecipeManager.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVGameLevelsManager.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
@@ -95,6 +96,20 @@ TEST_F(RecipeBooksTest, EachBuildStartsFromTheBooksOwnValuesWhateverEarlierRecor
     EXPECT_EQ(again->get("recipeName"), Value("Steak Parmigiana"));
     EXPECT_EQ(next->get("key"), Value("Pack2LevelsManagerSaveKey"));
     EXPECT_EQ(next->get("levels").asTable()->length(), 10u);
+}
+
+TEST_F(RecipeBooksTest, TheScanForACookableRecipeForgetsOnlyTheListsItLoaded) {
+    const std::string firstBook = game::packLevelsManagerConfigPath(1);
+    EXPECT_TRUE(PacksManager().canDoUnlockedRecipe); // the scan read book 1, loaded by none
+    EXPECT_FALSE(qv::ModuleRegistry::shared().isLoaded(firstBook));
+
+    // A list the books' walk loaded stays loaded, its records the same, however often it scans.
+    const TablePtr held = recipe(1, 1);
+    held->get("savedInfos").asTable()->set("stars", 1);
+    EXPECT_TRUE(PacksManager().updateIfCanDoAnyUnlockedRecipe());
+    EXPECT_TRUE(qv::ModuleRegistry::shared().isLoaded(firstBook));
+    EXPECT_EQ(recipe(1, 1), held);
+    EXPECT_EQ(game::RecipeManager::stars(recipe(1, 1)), 1);
 }
 
 TEST_F(RecipeBooksTest, RecipeRecordsCarryTheirDishScriptAndIngredients) {

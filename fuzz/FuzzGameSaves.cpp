@@ -8,8 +8,8 @@
 //
 // Each mode has one prepared data folder whose documents are replaced in place (one statement or
 // one file each), and only the managers and the settings are made again between inputs, not the
-// game's data tables nor the store and its open database connections, so an input costs a few
-// milliseconds.
+// game's data tables nor the store of either mode and its open database connections (a change of
+// mode exchanges the two stores), so an input costs a few milliseconds.
 //
 // The start's check repairs the save; then what is stored must keep the game's rules: every
 // balance of the game a whole number from 0 to the largest the game gives, every delivery clock
@@ -103,11 +103,16 @@ const std::vector<Destination>& destinations() {
 /// place). The game's other data tables are read only, and stay loaded; so does the store, which
 /// holds no document between reads.
 void restart() {
+    static const std::vector<std::string> forgotten = [] {
+        std::vector<std::string> modules{game::packsManagerConfigPath(), qv::configQV().libConfigPath + "QVSettingsConfig"};
+        for (int book = 1; book <= 4; ++book)
+            modules.push_back(game::packLevelsManagerConfigPath(book));
+        return modules;
+    }();
     game::PacksManagerModule::resetShared();
-    qv::unrequire(game::packsManagerConfigPath());
-    for (int book = 1; book <= 4; ++book)
-        qv::unrequire(game::packLevelsManagerConfigPath(book));
-    qv::unrequire(qv::configQV().libConfigPath + "QVSettingsConfig");
+    // Only what is loaded needs forgetting (three restarts an input, most of them over nothing).
+    for (const std::string& module : forgotten)
+        if (qv::ModuleRegistry::shared().isLoaded(module)) qv::unrequire(module);
     game::DiamondChallengeManager::clearTempDiamondChallengeData();
     qv::QVProductsModule::resetShared();
     qv::QVCreditsModule::resetShared();
@@ -140,12 +145,15 @@ std::string& dataRoot() {
 
 /// Each mode has a data folder of its own: the store's metadata names the backend that last
 /// wrote a document, so a folder shared by the two modes would read one mode's documents in the
-/// other. The store is made again when the mode changes: its primary backend is the mode's.
+/// other. Each mode has its own store too, its primary backend the mode's: the other mode's store
+/// is kept aside, with its open databases, while this one is in use (it is made at the first
+/// use in its mode, after the device acts as that mode).
 void useFolderOf(bool simulator) {
     static std::optional<bool> current;
+    static auto* otherStore = new std::unique_ptr<qv::QVTableToDisk>();
     if (current == simulator) return;
+    if (current) qv::QVTableToDisk::swapShared(*otherStore);
     current = simulator;
-    fuzzsupport::restartStores();
     const std::string data = dataRoot() + (simulator ? "/simulator" : "/device");
     engine::files::configure({dataRoot() + "/resources", data});
     engine::files::makeDirectories(engine::files::folderPath(engine::files::Folder::Documents));
@@ -370,7 +378,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qv::seedSharedRandom(1);
     // The prepared folder of the mode: every document is the valid save, but the one the input
     // replaces.
-    std::string settings = engine::json::encode(Value(validSettings())).value_or("{}");
+    static const std::string validSettingsText = engine::json::encode(Value(validSettings())).value_or("{}");
+    std::string settings = validSettingsText;
     std::string credits = validCredits();
     std::string clocks = validClocks();
     std::string document; // the name of the document stored as the raw text, for the raw texts

@@ -161,6 +161,10 @@ void QVTableToDisk::resetShared() {
     sharedSlot().reset();
 }
 
+void QVTableToDisk::swapShared(std::unique_ptr<QVTableToDisk>& other) {
+    sharedSlot().swap(other);
+}
+
 std::shared_ptr<TableStoreBackend> QVTableToDisk::loadBackend(const std::string& path) {
     return require(path).asObjectOf<TableStoreBackend>();
 }

@@ -62,6 +62,10 @@ public:
     static QVTableToDisk& shared();
     /// Makes the program's facade anew on its next use (a restarted library, tests).
     static void resetShared();
+    /// Exchanges the program's facade with `other` (either may be empty: made on next use), for
+    /// a run that acts as two devices in turn, each over its own data folder: the facade of each
+    /// is kept, with its open databases, while the other one is in use.
+    static void swapShared(std::unique_ptr<QVTableToDisk>& other);
 
     /// The document (a record) or nil. `fallback` is the read's `default` {filename, directory}.
     engine::Value read(const std::string& filename, std::optional<engine::files::Folder> directory = {},

@@ -27,6 +27,21 @@ FolderSettings& settings() {
     return s;
 }
 
+/// The full paths of the four folders, worked out when the folders are configured (the stores
+/// ask for a path on every read and write, so a path is then its folder's text and the name).
+/// Without a configured data folder there are none: the one SDL gives is asked for each time.
+struct FolderPaths {
+    bool known = false;
+    std::string resource, documents, temporary, caches;
+};
+
+FolderPaths& folderPaths() {
+    static FolderPaths paths;
+    return paths;
+}
+
+FolderPaths pathsUnder(const std::string& resource, const std::string& data);
+
 Result failure(int number) {
     return Result{false, number, std::strerror(number)};
 }
@@ -75,6 +90,7 @@ std::string absolutePath(const std::string& path) {
 
 void configure(const FolderSettings& s) {
     settings() = {absolutePath(s.resourceDir), absolutePath(s.dataDir)};
+    folderPaths() = settings().dataDir.empty() ? FolderPaths{} : pathsUnder(settings().resourceDir, settings().dataDir);
     for (Folder f : {Folder::Documents, Folder::Temporary, Folder::Caches})
         makeDirectories(folderPath(f));
 }
@@ -122,26 +138,56 @@ std::string defaultResourceDir() {
 
 } // namespace
 
-std::string folderPath(Folder folder) {
-    const auto& s = settings();
-    std::string data = s.dataDir.empty() ? defaultDataDir() : s.dataDir;
+namespace {
+
+FolderPaths pathsUnder(const std::string& resource, const std::string& data) {
+    FolderPaths paths;
+    paths.known = true;
+    paths.resource = resource.empty() ? defaultResourceDir() : resource;
+    paths.documents = (fs::path(data) / "Documents").string();
+    paths.temporary = (fs::path(data) / "tmp").string();
+    paths.caches = (fs::path(data) / "Caches").string();
+    return paths;
+}
+
+const std::string& folderText(Folder folder, FolderPaths& unconfigured) {
+    const FolderPaths* paths = &folderPaths();
+    if (!paths->known) {
+        unconfigured = pathsUnder(settings().resourceDir, defaultDataDir());
+        paths = &unconfigured;
+    }
     switch (folder) {
     case Folder::Resource:
-        return s.resourceDir.empty() ? defaultResourceDir() : s.resourceDir;
+        return paths->resource;
     case Folder::Documents:
-        return (fs::path(data) / "Documents").string();
+        return paths->documents;
     case Folder::Temporary:
-        return (fs::path(data) / "tmp").string();
+        return paths->temporary;
     case Folder::Caches:
-        return (fs::path(data) / "Caches").string();
+        break;
     }
-    return {};
+    return paths->caches;
+}
+
+} // namespace
+
+std::string folderPath(Folder folder) {
+    FolderPaths unconfigured;
+    return folderText(folder, unconfigured);
 }
 
 std::string pathFor(std::string_view name, Folder folder) {
-    std::string base = folderPath(folder);
+    FolderPaths unconfigured;
+    const std::string& base = folderText(folder, unconfigured);
     if (name.empty()) return base;
-    return (fs::path(base) / fs::path(std::string(name))).string();
+    // A full path names itself, as joining paths does: it is not put inside the folder again.
+    if (name.front() == '/' || base.empty()) return std::string(name);
+    std::string path;
+    path.reserve(base.size() + 1 + name.size());
+    path += base;
+    if (path.back() != '/') path += '/';
+    path += name;
+    return path;
 }
 
 std::optional<std::string> readFile(const std::string& path, Result* error) {

@@ -3,7 +3,7 @@
 namespace game {
 
 engine::TablePtr makePack1LevelsManagerConfig() {
-    return recipebooks::makeRecipeList("Pack1LevelsManagerSaveKey", {
+    static const engine::TablePtr built = recipebooks::makeRecipeList("Pack1LevelsManagerSaveKey", {
         {"Fried Egg", "FriedEgg", "icon_friedegg", true, 9, {{"Egg", 1}}},
         {"Spaghetti al Sugo", "SpaghettiAlSugo", "icon_spaghettialsugo", true, 38, {{"Noodles", 1}, {"TomatoSauce", 1}, {"Parmesan", 1}}},
         {"Green Salad", "GreenSalad", "icon_greensalad", false, 60, {{"Lettuce", 3}, {"Onion", 1}, {"Tomato", 2}}},
@@ -15,6 +15,7 @@ engine::TablePtr makePack1LevelsManagerConfig() {
         {"Sausage Bake", "SausageBake", "icon_sausagebake", true, 98, {{"Sausage", 3}, {"Potato", 3}, {"Onion", 1}, {"Carrot", 2}, {"Garlic", 1}}, "kUtensilOven"},
         {"Meatballs", "Meatballs", "icon_meatballs", true, 86, {{"MincedMeat", 1}, {"BreadCrumbs", 1}, {"WorcesterSauce", 1}, {"Onion", 1}, {"Egg", 1}}, "kUtensilOven"},
     });
+    return recipebooks::freshRecipeList(built);
 }
 
 } // namespace game

@@ -3,7 +3,7 @@
 namespace game {
 
 engine::TablePtr makePack2LevelsManagerConfig() {
-    return recipebooks::makeRecipeList("Pack2LevelsManagerSaveKey", {
+    static const engine::TablePtr built = recipebooks::makeRecipeList("Pack2LevelsManagerSaveKey", {
         {"Caesar Salad", "CeasarSalad", "icon_ceasarsalad", false, 77, {{"Lettuce", 1}, {"Parmesan", 1}, {"Bread", 1}, {"Garlic", 1}, {"Egg", 1}, {"WorcesterSauce", 1}}},
         {"Hamburger", "Hamburger", "icon_hamburguer", false, 80, {{"Bread", 1}, {"Onion", 1}, {"Lettuce", 1}, {"Tomato", 1}, {"MincedMeat", 1}, {"Egg", 1}}},
         {"Steak Parmigiana", "SteakParmigiana", "icon_steakparmigiana", true, 93, {{"Beef", 1}, {"Egg", 1}, {"BreadCrumbs", 1}, {"Cheese", 1}, {"TomatoSauce", 1}, {"Parmesan", 1}}},
@@ -15,6 +15,7 @@ engine::TablePtr makePack2LevelsManagerConfig() {
         {"White Cake", "WhiteCake", "icon_whitecake", false, 153, {{"BakingPowder", 1}, {"Butter", 1}, {"Flour", 1}, {"Sugar", 1}, {"Egg", 3}, {"VanillaExtract", 1}}, "kUtensilMixer"},
         {"Molten Lava Cake", "MoltenLavaCake", "icon_moltenlavacake", true, 177, {{"Chocolate", 2}, {"Butter", 1}, {"Flour", 1}, {"Sugar", 1}, {"Egg", 3}, {"VanillaExtract", 1}}, "kUtensilMixer"},
     });
+    return recipebooks::freshRecipeList(built);
 }
 
 } // namespace game

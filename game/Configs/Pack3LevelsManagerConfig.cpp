@@ -3,7 +3,7 @@
 namespace game {
 
 engine::TablePtr makePack3LevelsManagerConfig() {
-    return recipebooks::makeRecipeList("Pack3LevelsManagerSaveKey", {
+    static const engine::TablePtr built = recipebooks::makeRecipeList("Pack3LevelsManagerSaveKey", {
         {"Stuffed Mushrooms", "StuffedMushrooms", "icon_stuffedmushrooms", true, 156, {{"Mushroom", 8}, {"Parmesan", 1}, {"Garlic", 1}, {"Parsley", 2}, {"BreadCrumbs", 1}}},
         {"Meatloaf", "Meatloaf", "icon_meatloaf", true, 177, {{"MincedMeat", 3}, {"BreadCrumbs", 2}, {"Onion", 2}, {"Egg", 2}, {"TomatoSauce", 2}}},
         {"Filipino Chicken Sopas", "FilipinoChickenSopas", "icon_filipinochickensopas", true, 187, {{"Macaroni", 2}, {"Chicken", 1}, {"Onion", 1}, {"Celery", 2}, {"Carrot", 2}, {"Milk", 1}, {"Butter", 1}}},
@@ -15,6 +15,7 @@ engine::TablePtr makePack3LevelsManagerConfig() {
         {"Glazed Donuts", "GlazedDonuts", "icon_glazeddonuts", false, 188, {{"Milk", 1}, {"Egg", 1}, {"Flour", 2}, {"Sugar", 2}, {"BakingPowder", 1}, {"VanillaExtract", 1}, {"Butter", 1}}, "kUtensilFryer"},
         {"Rosemary Fried Chicken", "FriedChicken", "icon_friedchicken", true, 208, {{"Chicken", 1}, {"Flour", 1}, {"Egg", 2}, {"Paprika", 1}, {"Rosemary", 1}, {"BakingPowder", 1}}, "kUtensilFryer"},
     });
+    return recipebooks::freshRecipeList(built);
 }
 
 } // namespace game

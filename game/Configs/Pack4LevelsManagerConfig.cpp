@@ -3,7 +3,7 @@
 namespace game {
 
 engine::TablePtr makePack4LevelsManagerConfig() {
-    return recipebooks::makeRecipeList("Pack4LevelsManagerSaveKey", {
+    static const engine::TablePtr built = recipebooks::makeRecipeList("Pack4LevelsManagerSaveKey", {
         {"Deep Fried Mushrooms", "DeepFriedMushrooms", "icon_deepfriedmushrooms", true, 187, {{"Flour", 2}, {"Mushroom", 8}, {"Egg", 3}, {"BreadCrumbs", 1}}},
         {"Jacked Potato", "JackedPotato", "icon_jackedpotato", true, 246, {{"Carrot", 3}, {"Bellpepper", 3}, {"Onion", 3}, {"Potato", 2}, {"Paprika", 2}}},
         {"Chocolate Mousse", "ChocolateMousse", "icon_chocolatemousse", false, 212, {{"Chocolate", 3}, {"Sugar", 2}, {"Egg", 4}, {"Cream", 2}, {"VanillaExtract", 1}}},
@@ -15,6 +15,7 @@ engine::TablePtr makePack4LevelsManagerConfig() {
         {"Carrot Apple Blended Juice", "CarrotAppleBlendedJuice", "icon_carrotappleblendedjuice", false, 305, {{"Carrot", 8}, {"Apple", 6}, {"Cinnamon", 2}, {"GingerRoot", 3}}, "kUtensilBlender"},
         {"Apple Pancake", "ApplePancake", "icon_applepancake", true, 344, {{"BakingPowder", 1}, {"Apple", 8}, {"VanillaExtract", 2}, {"Egg", 2}, {"Cinnamon", 3}}, "kUtensilBlender"},
     });
+    return recipebooks::freshRecipeList(built);
 }
 
 } // namespace game

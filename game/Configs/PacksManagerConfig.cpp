@@ -90,6 +90,18 @@ TablePtr makeRecipeList(const std::string& key, const std::vector<RecipeRow>& ro
     return Table::of({{"key", key}, {"levels", Value(levels)}});
 }
 
+TablePtr freshRecipeList(const TablePtr& built) {
+    auto levels = Table::make();
+    if (const TablePtr recipes = built->get("levels").tableOr())
+        for (const Value& recipe : recipes->listValues()) {
+            const TablePtr copy = recipe.asTable()->shallowCopy();
+            if (const TablePtr saved = copy->get("savedInfos").tableOr())
+                copy->set("savedInfos", Value(saved->shallowCopy()));
+            levels->push(Value(copy));
+        }
+    return Table::of({{"key", built->get("key")}, {"levels", Value(levels)}});
+}
+
 } // namespace recipebooks
 
 void registerRecipeBookModules(qv::ModuleRegistry& registry) {

@@ -2,7 +2,9 @@
 // The four recipe books and their forty recipes as level lists of the levels manager: the data
 // modules "Configs.PacksManagerConfig" and "Configs.Pack1LevelsManagerConfig" to
 // "Configs.Pack4LevelsManagerConfig". Each builder makes new records on every call, so a module
-// loaded again after it was forgotten hands out fresh records over the same saved tables.
+// loaded again after it was forgotten hands out fresh records over the same saved tables. A book's
+// recipes are worked out from their rows once; each call copies them (the list, every recipe and
+// its saved table), sharing only the recipes' ingredient lists, which nothing changes.
 
 #include "engine/core/Value.hpp"
 
@@ -48,6 +50,9 @@ struct RecipeRow {
 
 /// A book's recipe list {key, levels} built from its rows.
 engine::TablePtr makeRecipeList(const std::string& key, const std::vector<RecipeRow>& rows);
+/// A list of fresh records over the recipes of `built` (a list makeRecipeList made): the list,
+/// each recipe and its saved table are new; the ingredient lists are `built`'s own.
+engine::TablePtr freshRecipeList(const engine::TablePtr& built);
 
 } // namespace recipebooks
 } // namespace game

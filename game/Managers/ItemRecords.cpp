@@ -38,11 +38,11 @@ engine::Args imageResult(const engine::DisplayObjectPtr& image) {
     return result;
 }
 
-void install(const TablePtr& record, const char* name, Operation operation) {
-    record->set(name, Value([operation](const Args& args) {
-                    TablePtr self = args.empty() ? nullptr : args[0].tableOr();
-                    return operation(self, args.size() > 1 ? Args(args.begin() + 1, args.end()) : Args{});
-                }));
+Value operationFunction(Operation operation) {
+    return Value([operation = std::move(operation)](const Args& args) {
+        TablePtr self = args.empty() ? nullptr : args[0].tableOr();
+        return operation(self, args.size() > 1 ? Args(args.begin() + 1, args.end()) : Args{});
+    });
 }
 
 engine::DisplayObjectPtr sheetImage(const TablePtr& stylesheet, const char* imageSheetField,

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace game::items {
 
@@ -27,9 +28,21 @@ using Operation = std::function<engine::Args(const engine::TablePtr& record, con
 /// A result list of one display object (null gives nil).
 engine::Args imageResult(const engine::DisplayObjectPtr& image);
 
-/// Stores `operation` under `name` on the record; the stored function takes the record as its
-/// first argument and holds no reference to it.
-void install(const engine::TablePtr& record, const char* name, Operation operation);
+/// The function a record holds for `operation`: it takes the record as its first argument and
+/// holds no reference to it, so one serves every record.
+engine::Value operationFunction(Operation operation);
+
+/// Stores the operation under `name` on the record (see operationFunction). The operation is a
+/// lambda without captures, each written once for its one name: its function and the name's key
+/// are made at its first installation and shared by every record it is installed on, since the
+/// managers decorate the same records again at every use.
+template <typename Lambda>
+void install(const engine::TablePtr& record, const char* name, Lambda operation) {
+    static_assert(std::is_empty_v<Lambda>, "an operation captures nothing: one function serves every record");
+    static const engine::Value key(name);
+    static const engine::Value function = operationFunction(Operation(operation));
+    record->set(key, function);
+}
 
 /// The image of `frame` from the sheet pair (image path and descriptor module) named by the two
 /// fields of `stylesheet`; null (with a warning) when the stylesheet lacks the pair.

@@ -3,6 +3,7 @@
 #include "game/Configs/RecipeBooks.hpp"
 #include "game/Managers/ItemRecords.hpp"
 #include "game/Managers/RecipeManager.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVUnrequire.hpp"
@@ -80,9 +81,11 @@ bool PacksManagerModule::updateIfCanDoAnyUnlockedRecipe() {
         TablePtr book = levels_->getLevelForIndex(i);
         if (!book || book->get("locked").truthy()) continue;
         const std::string path = items::text(book, "levelsManagerConfig");
+        // A recipe list the scan loads is forgotten at once: the scan keeps no book's records
+        // loaded. One loaded before (the books' walks) stays, records and all, for its holders.
+        const bool loadedBefore = qv::ModuleRegistry::shared().isLoaded(path);
         TablePtr config = qv::require(path).tableOr();
-        // The recipe list is forgotten at once: the scan keeps no book's records loaded.
-        qv::unrequire(path);
+        if (!loadedBefore) qv::unrequire(path);
         if (!config) continue;
         auto recipes = qv::QVGameLevelsManager::new_(config);
         for (int r = 1; r <= recipes->levelCount(); ++r) {

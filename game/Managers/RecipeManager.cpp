@@ -55,38 +55,43 @@ double RecipeManager::stars(const TablePtr& recipe) {
 
 TablePtr RecipeManager::new_(const TablePtr& recipe) {
     if (!recipe) return nullptr;
-    auto none = [](void (*f)(const TablePtr&)) {
-        return [f](const TablePtr& self, const Args&) {
-            f(self);
-            return Args{};
-        };
-    };
-    auto image = [](engine::DisplayObjectPtr (*f)(const TablePtr&)) {
-        return [f](const TablePtr& self, const Args&) { return items::imageResult(f(self)); };
-    };
-    auto number = [](double (*f)(const TablePtr&)) {
-        return [f](const TablePtr& self, const Args&) { return Args{f(self)}; };
-    };
-    auto flag = [](bool (*f)(const TablePtr&)) {
-        return [f](const TablePtr& self, const Args&) { return Args{f(self)}; };
-    };
-    items::install(recipe, "addStar", none(addStar));
-    items::install(recipe, "upgradeMaxStars", none(upgradeMaxStars));
-    items::install(recipe, "getRecipeIconImage", image(getRecipeIconImage));
-    items::install(recipe, "getLockedRecipeIconImage", image(getLockedRecipeIconImage));
-    items::install(recipe, "getRecipeValue", number(getRecipeValue));
+    items::install(recipe, "addStar", [](const TablePtr& self, const Args&) {
+        addStar(self);
+        return Args{};
+    });
+    items::install(recipe, "upgradeMaxStars", [](const TablePtr& self, const Args&) {
+        upgradeMaxStars(self);
+        return Args{};
+    });
+    items::install(recipe, "getRecipeIconImage", [](const TablePtr& self, const Args&) {
+        return items::imageResult(getRecipeIconImage(self));
+    });
+    items::install(recipe, "getLockedRecipeIconImage", [](const TablePtr& self, const Args&) {
+        return items::imageResult(getLockedRecipeIconImage(self));
+    });
+    items::install(recipe, "getRecipeValue", [](const TablePtr& self, const Args&) {
+        return Args{getRecipeValue(self)};
+    });
     items::install(recipe, "addRecipeIngredientsToStock", [](const TablePtr& self, const Args& args) {
         addRecipeIngredientsToStock(self, timesArgument(args));
         return Args{};
     });
-    items::install(recipe, "getRecipeIngredientsPrices", number(getRecipeIngredientsPrices));
+    items::install(recipe, "getRecipeIngredientsPrices", [](const TablePtr& self, const Args&) {
+        return Args{getRecipeIngredientsPrices(self)};
+    });
     items::install(recipe, "removeRecipeIngredientsFromStock", [](const TablePtr& self, const Args& args) {
         removeRecipeIngredientsFromStock(self, timesArgument(args));
         return Args{};
     });
-    items::install(recipe, "hasRecipeIngredients", flag(hasRecipeIngredients));
-    items::install(recipe, "getStarCoinBonus", number(getStarCoinBonus));
-    items::install(recipe, "hasUtensil", flag(hasUtensil));
+    items::install(recipe, "hasRecipeIngredients", [](const TablePtr& self, const Args&) {
+        return Args{hasRecipeIngredients(self)};
+    });
+    items::install(recipe, "getStarCoinBonus", [](const TablePtr& self, const Args&) {
+        return Args{getStarCoinBonus(self)};
+    });
+    items::install(recipe, "hasUtensil", [](const TablePtr& self, const Args&) {
+        return Args{hasUtensil(self)};
+    });
     return recipe;
 }
 

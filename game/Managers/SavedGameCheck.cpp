@@ -143,12 +143,18 @@ Value booleanRule(const Value& v) {
 // --- credits ------------------------------------------------------------------------------
 
 bool repairCredits(const TablePtr& credits) {
+    // The game's balances as keys, made once: most saves hold only a few of them.
+    static const std::vector<Value> names = [] {
+        std::vector<Value> all;
+        for (const auto& entry : creditTable())
+            all.emplace_back(entry.first);
+        return all;
+    }();
+    static const std::function<Value(const Value&)> rule = wholeRule(0, SavedGameCheck::kLargestBalance);
     bool repaired = false;
-    for (const auto& entry : creditTable()) {
-        const std::string name = entry.first;
-        repaired |= repairField(credits, Value(name), "the balance of '" + name + "'",
-                                wholeRule(0, SavedGameCheck::kLargestBalance));
-    }
+    for (const Value& name : names)
+        if (!credits->get(name).isNil())
+            repaired |= repairField(credits, name, "the balance of '" + name.asString() + "'", rule);
     return repaired;
 }
 

@@ -233,6 +233,52 @@ TEST_F(QVTableToDiskTest, AStoreKeepsItsConnectionsOpenUntilItIsDestroyed) {
     EXPECT_EQ(documents->connection(), nullptr);
 }
 
+TEST_F(QVTableToDiskTest, TwoDevicesInTurnEachKeepTheirOwnStore) {
+    // The device over one data folder, the simulator over another, the program's facade exchanged
+    // between their stores: each store keeps its backend and its open databases meanwhile, and
+    // reads what was written in its own folder.
+    const auto useData = [&](const char* folder, bool simulator) {
+        engine::files::configure({(temp.path() / "resources").string(), (temp.path() / folder).string()});
+        engine::device::DeviceSettings s = engine::device::settings();
+        s.simulator = simulator;
+        engine::device::configure(s);
+        qv::QVDevices::reload();
+    };
+    std::unique_ptr<QVTableToDisk> other;
+    useData("device", false);
+    ASSERT_TRUE(store().write(Value(Table::of({{"on", "device"}})), "doc.json"));
+    QVTableToDisk* const onDevice = &store();
+    const auto& metadata = qv::recordstore::PersistentClass::byName("QVTableToDiskMetadata");
+    ASSERT_TRUE(metadata);
+    const engine::data::Database* deviceMetadata = metadata->connection();
+    ASSERT_NE(deviceMetadata, nullptr);
+
+    QVTableToDisk::swapShared(other);
+    useData("simulator", true);
+    EXPECT_EQ(store().primaryModulePath(), "qvlibrary.QVTableToFile") << "made anew for the simulator";
+    EXPECT_TRUE(store().read("doc.json").isNil()) << "the simulator's folder holds nothing yet";
+    ASSERT_TRUE(store().write(Value(Table::of({{"on", "simulator"}})), "doc.json"));
+    QVTableToDisk* const inSimulator = &store();
+
+    for (int turn = 0; turn < 2; ++turn) {
+        QVTableToDisk::swapShared(other);
+        useData("device", false);
+        EXPECT_EQ(&store(), onDevice);
+        EXPECT_EQ(store().primaryModulePath(), "qvlibrary.QVTableToDB");
+        EXPECT_EQ(store().read("doc.json")["on"], Value("device"));
+        QVTableToDisk::swapShared(other);
+        useData("simulator", true);
+        EXPECT_EQ(&store(), inSimulator);
+        EXPECT_EQ(store().read("doc.json")["on"], Value("simulator"));
+    }
+    EXPECT_TRUE(other && other.get() == onDevice);
+    EXPECT_FALSE(engine::files::exists((temp.path() / "device/Documents/doc.json").string()))
+        << "the device's document is in its database";
+    EXPECT_EQ(metadata->connection(), deviceMetadata) << "the device's store kept its metadata database open";
+    other.reset();
+    EXPECT_TRUE(hits.empty()) << allHits();
+}
+
 // A save that changes nothing writes nothing: the document's file is not replaced, the database's
 // log does not grow; a joint write replaces only the files that change.
 TEST_F(QVTableToDiskTest, AnUnchangedDocumentIsNotWrittenAgain) {

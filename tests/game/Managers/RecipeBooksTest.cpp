@@ -2,6 +2,7 @@
 #include "game/Managers/PacksManager.hpp"
 #include "game/Managers/RecipeBookManager.hpp"
 #include "game/Managers/RecipeManager.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
 #include "qvlibrary/QVGameLevelsManager.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
@@ -70,6 +71,45 @@ TEST_F(RecipeBooksTest, RecordsLoadedAgainAfterForgettingAreNewObjectsOverTheSam
     EXPECT_EQ(after->get("savedInfos").asTable(), before->get("savedInfos").asTable());
     EXPECT_EQ(after->get("savedInfos")["stars"], Value(1));
     EXPECT_EQ(after->get("locked"), Value(false));
+}
+
+TEST_F(RecipeBooksTest, EachBuildStartsFromTheBooksOwnValuesWhateverEarlierRecordsWentThrough) {
+    // The recipes are worked out once and copied at each build: what a copy went through (a
+    // levels manager's decoration, stars, a lock, an operation) stays out of the next one.
+    const TablePtr first = game::makePack2LevelsManagerConfig();
+    const TablePtr changed = first->get("levels")[3].asTable();
+    auto manager = qv::QVGameLevelsManager::new_(first);
+    game::RecipeManager::new_(manager->getLevelForIndex(3));
+    changed->set("locked", true);
+    changed->get("savedInfos").asTable()->set("stars", 1);
+    changed->get("savedInfos").asTable()->set("maxStars", 4);
+
+    const TablePtr next = game::makePack2LevelsManagerConfig();
+    const TablePtr again = next->get("levels")[3].asTable();
+    EXPECT_NE(again, changed);
+    EXPECT_NE(again->get("savedInfos").asTable(), changed->get("savedInfos").asTable());
+    EXPECT_EQ(again->get("savedInfos")["stars"], Value(0));
+    EXPECT_EQ(again->get("savedInfos")["maxStars"], Value(1));
+    EXPECT_EQ(again->get("locked"), Value(false));
+    for (const char* decoration : {"index", "previousIndex", "nextIndex", "getRecipeValue"})
+        EXPECT_TRUE(again->get(decoration).isNil()) << decoration;
+    EXPECT_EQ(again->get("recipeName"), Value("Steak Parmigiana"));
+    EXPECT_EQ(next->get("key"), Value("Pack2LevelsManagerSaveKey"));
+    EXPECT_EQ(next->get("levels").asTable()->length(), 10u);
+}
+
+TEST_F(RecipeBooksTest, TheScanForACookableRecipeForgetsOnlyTheListsItLoaded) {
+    const std::string firstBook = game::packLevelsManagerConfigPath(1);
+    EXPECT_TRUE(PacksManager().canDoUnlockedRecipe); // the scan read book 1, loaded by none
+    EXPECT_FALSE(qv::ModuleRegistry::shared().isLoaded(firstBook));
+
+    // A list the books' walk loaded stays loaded, its records the same, however often it scans.
+    const TablePtr held = recipe(1, 1);
+    held->get("savedInfos").asTable()->set("stars", 1);
+    EXPECT_TRUE(PacksManager().updateIfCanDoAnyUnlockedRecipe());
+    EXPECT_TRUE(qv::ModuleRegistry::shared().isLoaded(firstBook));
+    EXPECT_EQ(recipe(1, 1), held);
+    EXPECT_EQ(game::RecipeManager::stars(recipe(1, 1)), 1);
 }
 
 TEST_F(RecipeBooksTest, RecipeRecordsCarryTheirDishScriptAndIngredients) {

@@ -490,93 +490,268 @@ bool curvePoint(const Value& curve, double param, double& x, double& y) {
 
 } // namespace
 
+// ---- memory ---------------------------------------------------------------------------------
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_TWEEN_HANDLES_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_TWEEN_HANDLES_FROM_HEAP 1
+#endif
+#endif
+
+// Tween handles and what they were made with come from a pool of their own, each size from
+// blocks of its size. A program makes its display objects and their tweens side by side; from the
+// general heap, the handles would sit between the objects, spread over many memory pages, and a
+// cancel in the caller's order would touch a page of its own for nearly every tween: with
+// thousands of tweens, looking up those pages costs more than the cancel. From the pool, the
+// small handles lie densely side by side, apart from the larger blocks of what they were made
+// with. The pool is never destroyed, so a handle that is released while the program exits still
+// goes back safely. Tweens are made and released on the frame thread only, so the pool takes no
+// lock. Under AddressSanitizer they come from the general heap, where the sanitizer checks their
+// lifetimes.
+std::pmr::memory_resource* tweenMemory() {
+#ifdef QV_TWEEN_HANDLES_FROM_HEAP
+    return std::pmr::new_delete_resource();
+#else
+    static auto* const pool = new std::pmr::unsynchronized_pool_resource();
+    return pool;
+#endif
+}
+
+} // namespace
+
+// What a tween was made with: read by its fields and by the frames that need more than the record.
+struct TransitionHandle::Extras {
+    /// The properties as the tween was made; `property` gives them as the current leg runs them.
+    std::array<Property, kTweenPropertyCount> properties{};
+    std::string loopDirection = "forward";
+    std::string easing = "linear";
+    std::string easingBounce = "linear";
+    // The record's flags follow from onStart and onLoop; the handle's endCallbacks_ from onStop and
+    // onCancel.
+    Value onStart, onLoop, onComplete, onStop, onCancel;
+    Value startT, curve, startTTarget, curveTarget;
+    std::vector<FractionListener> onFrac;
+    Value obj;
+    /// The object when it is a display object (obj holds it alive).
+    engine::DisplayObject* display = nullptr;
+    // One bit per animated property (set when the tween is made), so a frame visits only those.
+    std::uint32_t animatedMask = 0;
+    /// Every animated property is one of the record's lanes (none animated counts too).
+    bool lanesCoverAll = false;
+};
+
 // ---- registry ------------------------------------------------------------------------------
 
-// The running tweens: their handles and, at the same positions, their records, in the order they
-// run. A tween removed leaves a hole (a null handle over an ended record), so a removal costs the
-// same however many tweens run and positions hold while a frame passes over them. Holes are closed
-// after the outermost frame pass, and between passes once they are as many as the tweens left, so
-// that closing them costs a constant share of each removal.
+// The running tweens: their handles and, at the same positions, their records and the handles'
+// numbers, in the order they run. A tween removed leaves a hole (its record marked ended, its
+// handle still held), so a removal costs the same however many tweens run and positions hold while
+// a frame passes over them. Holes are closed after the outermost frame pass, and between passes
+// once they are as many as the tweens left, so that closing them costs a constant share of each
+// removal.
+//
+// A handle finds its record through its number: `place` gives the record's position among the
+// running ones, or (kAside) its place among the records kept aside, those of the tweens not
+// running yet or any more. Moving records (closing holes) changes places, never the handles.
+//
+// A cancel between passes reads and writes only the handle's cache line: the registry notes its
+// number, and the record is marked ended when something next reads the marks (a pass, the closing
+// of holes, pausing or resuming every tween, the list of running tweens). A cancel thus waits for
+// no other memory and for no other cancel, so the processor runs a series of them side by side
+// wherever their handles lie. Closing the holes reads the registry's arrays in order; it lets go
+// of the ended tweens' handles last, asking for them a few ahead.
 struct TweenRegistry {
-    std::vector<TransitionHandle::Record> records;
+    using Record = TransitionHandle::Record;
+    static constexpr std::uint32_t kAside = 0x80000000u;
+    static constexpr std::uint32_t kNowhere = 0xffffffffu;
+    /// How far ahead the passes over the arrays ask for memory they will reach.
+    static constexpr std::size_t kAhead = 16;
+
+    std::vector<Record> records;
     std::vector<TransitionHandlePtr> stack;
-    std::vector<TransitionHandlePtr> graveyard; // tweens removed while a frame runs
+    std::vector<std::uint32_t> ids;
+    /// By a handle's number: where its record is.
+    std::vector<std::uint32_t> place;
+    std::vector<std::uint32_t> freeIds;
+    /// The records kept aside, in the order they were put there, with their handles' numbers
+    /// (kNowhere once the handle is gone).
+    std::vector<Record> aside;
+    std::vector<std::uint32_t> asideOwners;
+    std::size_t asideGone = 0;
+    /// The numbers of the tweens cancelled between passes whose records are not marked yet.
+    std::vector<std::uint32_t> unmarked;
+    /// The room of the last closing's released handles, for the next.
+    std::vector<TransitionHandlePtr> spare;
     int depth = 0;
     std::size_t holes = 0;
     Value listener;
     engine::Runtime* listeningOn = nullptr;
 
+    // Never destroyed: a handle released while the program exits still gives its number back.
     static TweenRegistry& shared() {
-        static TweenRegistry r;
-        return r;
+        static auto* const r = new TweenRegistry();
+        return *r;
     }
 
+    // Records go aside at the end, so that the closing of holes writes them one after another.
+    std::uint32_t putAside(const Record& rec, std::uint32_t id) {
+        aside.push_back(rec);
+        asideOwners.push_back(id);
+        return static_cast<std::uint32_t>(aside.size() - 1) | kAside;
+    }
+
+    // Drops the records aside whose handles are gone, once they are half of them, keeping the
+    // order (only where no record is being read: the closing of holes).
+    void closeAside() {
+        if (asideGone * 2 < aside.size()) return;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < aside.size(); ++k) {
+            const std::uint32_t id = asideOwners[k];
+            if (id == kNowhere) continue;
+            if (kept != k) {
+                aside[kept] = aside[k];
+                asideOwners[kept] = id;
+            }
+            place[id] = static_cast<std::uint32_t>(kept) | kAside;
+            ++kept;
+        }
+        aside.resize(kept);
+        asideOwners.resize(kept);
+        asideGone = 0;
+    }
+
+    // A new handle's number; it has no record until it joins (at once, when the tween is made).
+    std::uint32_t enrol() {
+        if (freeIds.empty()) {
+            place.push_back(kNowhere);
+            return static_cast<std::uint32_t>(place.size() - 1);
+        }
+        const std::uint32_t id = freeIds.back();
+        freeIds.pop_back();
+        return id;
+    }
+
+    // A handle's end: its number is free again, its record aside dropped (it never runs then).
+    void forget(std::uint32_t id) {
+        const std::uint32_t where = place[id];
+        if (where != kNowhere && (where & kAside) != 0) {
+            asideOwners[where & ~kAside] = kNowhere;
+            ++asideGone;
+        }
+        place[id] = kNowhere;
+        freeIds.push_back(id);
+    }
+
+    Record& recordOf(std::uint32_t id) {
+        const std::uint32_t where = place[id];
+        return (where & kAside) != 0 ? aside[where & ~kAside] : records[where];
+    }
+
+    bool running(std::uint32_t id) const { return (place[id] & kAside) == 0; }
+
+    // A new tween joins at the end, with a record in its first state.
     void attach(const TransitionHandlePtr& h) {
-        records.push_back(h->own_);
+        records.emplace_back();
+        place[h->id_] = static_cast<std::uint32_t>(records.size() - 1);
         stack.push_back(h);
-        h->slot_ = stack.size() - 1;
+        ids.push_back(h->id_);
     }
 
-    // Takes a tween out of the registry; its handle keeps the record's last values.
+    // Takes a tween out of the registry: its handle reads its record where it is until the hole
+    // is closed.
     void detach(TransitionHandle* h) {
-        const std::size_t i = h->slot_;
-        if (i == TransitionHandle::kDetached) return;
-        __builtin_prefetch(&stack[i]);
-        h->own_ = records[i];
-        h->slot_ = TransitionHandle::kDetached;
-        records[i].setFlag(TransitionHandle::Record::kEnded, true);
+        const std::uint32_t id = h->id_;
+        if (!running(id)) return;
         ++holes;
         if (depth > 0) {
-            // The pass may still be inside this tween's handle: it lives until the pass ends.
-            graveyard.push_back(std::move(stack[i]));
+            // The pass reads the marks as it goes.
+            records[place[id]].setFlag(Record::kEnded, true);
             return;
         }
-        stack[i] = nullptr;
+        unmarked.push_back(id);
         if (holes * 2 >= stack.size()) compact();
+    }
+
+    // Marks the records of the tweens cancelled between passes.
+    void mark() {
+        // The numbers are in the cancels' order: their places and records are asked for ahead.
+        const std::size_t count = unmarked.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k + 2 * kAhead < count) __builtin_prefetch(&place[unmarked[k + 2 * kAhead]]);
+            if (k + kAhead < count) __builtin_prefetch(&records[place[unmarked[k + kAhead]]], 1);
+            records[place[unmarked[k]]].setFlag(Record::kEnded, true);
+        }
+        unmarked.clear();
     }
 
     // Takes every tween out without ending it.
     void detachAll() {
+        mark();
         for (std::size_t i = 0; i < stack.size(); ++i) {
-            if (!stack[i]) continue;
-            stack[i]->own_ = records[i];
-            stack[i]->slot_ = TransitionHandle::kDetached;
-            records[i].setFlag(TransitionHandle::Record::kEnded, true);
+            if (place[ids[i]] != i) continue;
+            place[ids[i]] = putAside(records[i], ids[i]);
+            records[i].setFlag(Record::kEnded, true);
         }
-        if (depth > 0) {
-            for (auto& h : stack)
-                if (h) graveyard.push_back(std::move(h));
-            std::fill(stack.begin(), stack.end(), nullptr);
-            holes = stack.size();
-        } else {
-            stack.clear();
-            records.clear();
-            holes = 0;
-        }
+        holes = stack.size();
+        if (depth == 0) compact();
     }
 
     // Closes the holes, keeping the order.
     void compact() {
+        mark();
+        closeAside();
+        const std::size_t count = stack.size();
+        // The handles let go of: the last release of one may start or end tweens, so they go
+        // after the arrays are whole again.
+        std::vector<TransitionHandlePtr> released = std::move(spare);
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < stack.size(); ++i) {
-            if (!stack[i]) continue;
+        for (std::size_t i = 0; i < count; ++i) {
+            // The numbers of the handles come in any order: their places are asked for ahead.
+            if (i + kAhead < count) __builtin_prefetch(&place[ids[i + kAhead]], 1);
+            const std::uint32_t id = ids[i];
+            if (records[i].has(Record::kEnded)) {
+                if (place[id] == i) place[id] = putAside(records[i], id);
+                released.push_back(std::move(stack[i]));
+                continue;
+            }
             if (kept != i) {
                 records[kept] = records[i];
                 stack[kept] = std::move(stack[i]);
-                stack[kept]->slot_ = kept;
+                ids[kept] = id;
             }
+            place[id] = static_cast<std::uint32_t>(kept);
             ++kept;
         }
         records.resize(kept);
         stack.resize(kept);
+        ids.resize(kept);
         holes = 0;
+        // A release is an atomic write, which waits for every read before it: the handles of a
+        // batch are asked for together first, then let go of.
+        constexpr std::size_t kBatch = 32;
+        for (std::size_t k = 0; k < released.size(); k += kBatch) {
+            const std::size_t end = std::min(released.size(), k + kBatch);
+            for (std::size_t j = k; j < end; ++j)
+                __builtin_prefetch(released[j].get(), 1);
+            for (std::size_t j = k; j < end; ++j)
+                released[j].reset();
+        }
+        released.clear();
+        spare = std::move(released);
     }
 
     // After the outermost pass (also when it ends in an exception).
     void endPass() {
         if (depth > 0) return;
         if (holes > 0) compact();
-        graveyard.clear();
+    }
+
+    // Before a pass.
+    void beginPass() {
+        if (!unmarked.empty()) mark();
     }
 };
 
@@ -623,18 +798,65 @@ void callWithObject(const Value& callback, const Value& obj) {
 
 // ---- TransitionHandle ------------------------------------------------------------------------
 
+TransitionHandle::TransitionHandle()
+    : id_(registry().enrol()),
+      extras_(std::pmr::polymorphic_allocator<>(tweenMemory()).new_object<Extras>()) {}
+
+TransitionHandle::~TransitionHandle() {
+    std::pmr::polymorphic_allocator<>(tweenMemory()).delete_object(extras_);
+    registry().forget(id_);
+}
+
+const Value& TransitionHandle::obj() const {
+    return extras_->obj;
+}
+
+const std::string& TransitionHandle::transitionEasing() const {
+    return reversed() ? extras_->easingBounce : extras_->easing;
+}
+const std::string& TransitionHandle::transitionEasingBounce() const {
+    return reversed() ? extras_->easing : extras_->easingBounce;
+}
+const std::string& TransitionHandle::loopDirection() const {
+    return extras_->loopDirection;
+}
+
+const Value& TransitionHandle::onStop() const {
+    return extras_->onStop;
+}
+const Value& TransitionHandle::onCancel() const {
+    return extras_->onCancel;
+}
+const Value& TransitionHandle::onComplete() const {
+    return extras_->onComplete;
+}
+void TransitionHandle::setOnStop(Value callback) {
+    extras_->onStop = std::move(callback);
+    endCallbacks_ = !extras_->onStop.isNil() || !extras_->onCancel.isNil();
+}
+void TransitionHandle::setOnCancel(Value callback) {
+    extras_->onCancel = std::move(callback);
+    endCallbacks_ = !extras_->onStop.isNil() || !extras_->onCancel.isNil();
+}
+void TransitionHandle::setOnComplete(Value callback) {
+    extras_->onComplete = std::move(callback);
+}
+std::vector<TransitionHandle::FractionListener>& TransitionHandle::onFrac() {
+    return extras_->onFrac;
+}
+
 Value TransitionHandle::get(std::string_view key) const {
     for (std::size_t i = 0; i < kTweenPropertyCount; ++i) {
-        if (!properties_[i].animated) continue;
+        if (!extras_->properties[i].animated) continue;
         if (key == kStartNames[i]) return property(i).start;
         if (key == kEndNames[i]) return property(i).end;
         if (key == kChangeNames[i]) return property(i).change;
     }
     const Record& rec = record();
-    if (key == "time") return time;
-    if (key == "delay") return delay;
+    if (key == "time") return rec.time;
+    if (key == "delay") return rec.delay;
     if (key == "loopCount") return static_cast<double>(rec.loopsLeft);
-    if (key == "loopDirection") return loopDirection_;
+    if (key == "loopDirection") return extras_->loopDirection;
     if (key == "timeScale") return rec.timeScale;
     if (key == "prevTime") return rec.prevTime;
     if (key == "timePassed") return rec.timePassed;
@@ -642,16 +864,17 @@ Value TransitionHandle::get(std::string_view key) const {
     if (key == "canceled") return canceled;
     if (key == "transitionEasing") return transitionEasing();
     if (key == "transitionEasingBounce") return transitionEasingBounce();
-    if (key == "obj") return obj;
-    if (key == "startT") return startT;
-    if (key == "curve") return curve;
-    if (key == "startTTarget") return startTTarget;
-    if (key == "curveTarget") return curveTarget;
-    if (key == "onStart") return onStart_;
-    if (key == "onComplete") return onComplete;
-    if (key == "onStop") return onStop;
-    if (key == "onCancel") return onCancel;
-    if (key == "onLoop") return onLoop_;
+    if (key == "obj") return extras_->obj;
+    const Extras& x = *extras_;
+    if (key == "startT") return x.startT;
+    if (key == "curve") return x.curve;
+    if (key == "startTTarget") return x.startTTarget;
+    if (key == "curveTarget") return x.curveTarget;
+    if (key == "onStart") return x.onStart;
+    if (key == "onComplete") return x.onComplete;
+    if (key == "onStop") return x.onStop;
+    if (key == "onCancel") return x.onCancel;
+    if (key == "onLoop") return x.onLoop;
     return {};
 }
 
@@ -664,11 +887,11 @@ bool TransitionHandle::set(std::string_view key, const Value& value) {
 }
 
 TransitionHandle::Record& TransitionHandle::record() {
-    return slot_ == kDetached ? own_ : registry().records[slot_];
+    return registry().recordOf(id_);
 }
 
 const TransitionHandle::Record& TransitionHandle::record() const {
-    return slot_ == kDetached ? own_ : registry().records[slot_];
+    return registry().recordOf(id_);
 }
 
 TweenEasing TransitionHandle::transition() const {
@@ -676,41 +899,41 @@ TweenEasing TransitionHandle::transition() const {
 }
 
 TransitionHandle::Property TransitionHandle::property(std::size_t i) const {
-    const Property& made = properties_[i];
+    const Property& made = extras_->properties[i];
     if (!reversed()) return made;
     return {made.animated, made.end, made.start, made.start - made.end};
 }
 
 void TransitionHandle::classifyObject() {
-    display_ = nullptr;
-    if (obj.isTable()) {
+    extras_->display = nullptr;
+    if (extras_->obj.isTable()) {
         kind_ = ObjectKind::Table;
-    } else if (!obj.isObject()) {
+    } else if (!extras_->obj.isObject()) {
         kind_ = ObjectKind::None;
-    } else if (obj.asObjectOf<engine::TouchJoint>()) {
+    } else if (extras_->obj.asObjectOf<engine::TouchJoint>()) {
         kind_ = ObjectKind::Joint;
-    } else if ((display_ = dynamic_cast<engine::DisplayObject*>(obj.asObject().get()))) {
+    } else if ((extras_->display = dynamic_cast<engine::DisplayObject*>(extras_->obj.asObject().get()))) {
         kind_ = ObjectKind::Display;
     } else {
         kind_ = ObjectKind::Other;
     }
-    record().display = display_;
+    record().display = extras_->display;
     syncLanes();
 }
 
 void TransitionHandle::syncLanes() {
     Record& rec = record();
     rec.laneMask = 0;
-    lanesCoverAll_ = false;
-    if (display_ && (animatedMask_ & ~std::uint32_t{kLaneProperties}) == 0 &&
-        std::popcount(animatedMask_) <= static_cast<int>(kMaxLanes)) {
+    extras_->lanesCoverAll = false;
+    if (extras_->display && (extras_->animatedMask & ~std::uint32_t{kLaneProperties}) == 0 &&
+        std::popcount(extras_->animatedMask) <= static_cast<int>(kMaxLanes)) {
         std::size_t count = 0;
-        for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
+        for (std::uint32_t mask = extras_->animatedMask; mask != 0; mask &= mask - 1) {
             const Property p = property(static_cast<std::size_t>(__builtin_ctz(mask)));
             rec.lanes[count++] = {p.start, p.end};
         }
-        rec.laneMask = static_cast<std::uint8_t>(animatedMask_);
-        lanesCoverAll_ = true;
+        rec.laneMask = static_cast<std::uint8_t>(extras_->animatedMask);
+        extras_->lanesCoverAll = true;
     }
     refreshPlain();
 }
@@ -718,20 +941,21 @@ void TransitionHandle::syncLanes() {
 void TransitionHandle::refreshPlain() {
     Record& rec = record();
     rec.setFlag(Record::kPlain,
-                kind_ == ObjectKind::Display && lanesCoverAll_ && !hasPaths_ && onFrac.empty() && onStart_.isNil());
-    rec.setFlag(Record::kQuietLoop, onLoop_.isNil());
+                kind_ == ObjectKind::Display && extras_->lanesCoverAll && !hasPaths_ && extras_->onFrac.empty() &&
+                    extras_->onStart.isNil());
+    rec.setFlag(Record::kQuietLoop, extras_->onLoop.isNil());
 }
 
 bool TransitionHandle::objectMissing() const {
     switch (kind_) {
     case ObjectKind::Display:
-        return display_->isFinalized();
+        return extras_->display->isFinalized();
     case ObjectKind::Table:
-        return !obj.asTable()->get("x").isNumber();
+        return !extras_->obj.asTable()->get("x").isNumber();
     case ObjectKind::Joint:
-        return !obj.asObjectOf<engine::TouchJoint>()->isActive();
+        return !extras_->obj.asObjectOf<engine::TouchJoint>()->isActive();
     case ObjectKind::Other:
-        return !obj.asObject()->get("x").isNumber();
+        return !extras_->obj.asObject()->get("x").isNumber();
     case ObjectKind::None:
         break;
     }
@@ -739,48 +963,47 @@ bool TransitionHandle::objectMissing() const {
 }
 
 void TransitionHandle::fireFractions(double upTo) {
-    for (std::size_t i = 0; i < onFrac.size(); ++i) {
-        if (onFrac[i].used || !(onFrac[i].fraction <= upTo)) continue;
-        onFrac[i].used = true;
-        Value listener = onFrac[i].listener;
-        double fraction = onFrac[i].fraction;
-        if (listener.isFunction()) listener.call({obj, fraction});
+    std::vector<FractionListener>& listeners = extras_->onFrac;
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+        if (listeners[i].used || !(listeners[i].fraction <= upTo)) continue;
+        listeners[i].used = true;
+        Value listener = listeners[i].listener;
+        double fraction = listeners[i].fraction;
+        if (listener.isFunction()) listener.call({extras_->obj, fraction});
     }
 }
 
 void TransitionHandle::writeEnds() {
     engine::DisplayObject* display =
-        obj.isObject() ? dynamic_cast<engine::DisplayObject*>(obj.asObject().get()) : nullptr;
+        extras_->obj.isObject() ? dynamic_cast<engine::DisplayObject*>(extras_->obj.asObject().get()) : nullptr;
     const Property tx = property(TweenProperty::TargetX);
     const Property ty = property(TweenProperty::TargetY);
     for (std::size_t i = 0; i < kTweenPropertyCount; ++i) {
-        if (!properties_[i].animated) continue;
+        if (!extras_->properties[i].animated) continue;
         if (i == idx(TweenProperty::TargetY) && tx.animated) continue; // set once with X
         if (i == idx(TweenProperty::TargetX) && ty.animated) {
-            if (auto joint = obj.asObjectOf<engine::TouchJoint>()) joint->setTarget(tx.end, ty.end);
+            if (auto joint = extras_->obj.asObjectOf<engine::TouchJoint>()) joint->setTarget(tx.end, ty.end);
             continue;
         }
-        writeProperty(obj, display, i, property(i).end);
+        writeProperty(extras_->obj, display, i, property(i).end);
     }
 }
 
-namespace {
-
-void followPaths(TransitionHandle& h, double t) {
+void TransitionHandle::followPaths(double t) {
+    const Extras& x0 = *extras_;
     double x = 0, y = 0;
-    if (!h.curve.isNil() && curvePoint(h.curve, h.startT.numberOr(0) + t, x, y)) {
-        writeProperty(h.obj, nullptr, idx(TweenProperty::X), x);
-        writeProperty(h.obj, nullptr, idx(TweenProperty::Y), y);
+    if (!x0.curve.isNil() && curvePoint(x0.curve, x0.startT.numberOr(0) + t, x, y)) {
+        writeProperty(extras_->obj, nullptr, idx(TweenProperty::X), x);
+        writeProperty(extras_->obj, nullptr, idx(TweenProperty::Y), y);
     }
-    if (!h.curveTarget.isNil() && curvePoint(h.curveTarget, h.startTTarget.numberOr(0) + t, x, y)) {
-        if (auto joint = h.obj.asObjectOf<engine::TouchJoint>()) joint->setTarget(x, y);
+    if (!x0.curveTarget.isNil() && curvePoint(x0.curveTarget, x0.startTTarget.numberOr(0) + t, x, y)) {
+        if (auto joint = extras_->obj.asObjectOf<engine::TouchJoint>()) joint->setTarget(x, y);
     }
 }
-} // namespace
 
 void TransitionHandle::step(double t) {
-    if (!onFrac.empty()) {
-        fireFractions(t / time);
+    if (!extras_->onFrac.empty()) {
+        fireFractions(t / record().time);
         if (canceled) return;
     }
     const Record& rec = record();
@@ -789,42 +1012,42 @@ void TransitionHandle::step(double t) {
     const double eased = easedFraction(rec.ease, t, rec.time);
     if (rec.laneMask != 0) {
         writeLanes(rec, eased);
-        if (hasPaths_) followPaths(*this, t);
+        if (hasPaths_) followPaths(t);
         return;
     }
     const Property tx = property(TweenProperty::TargetX);
     const Property ty = property(TweenProperty::TargetY);
-    for (std::uint32_t mask = animatedMask_; mask != 0; mask &= mask - 1) {
+    for (std::uint32_t mask = extras_->animatedMask; mask != 0; mask &= mask - 1) {
         const auto i = static_cast<std::size_t>(__builtin_ctz(mask));
         const Property p = property(i);
         if (i == idx(TweenProperty::TargetY) && tx.animated) continue;
         if (i == idx(TweenProperty::TargetX) && ty.animated) {
-            if (auto joint = obj.asObjectOf<engine::TouchJoint>())
+            if (auto joint = extras_->obj.asObjectOf<engine::TouchJoint>())
                 joint->setTarget(tx.start + tx.change * eased, ty.start + ty.change * eased);
             continue;
         }
-        writeProperty(obj, display_, i, p.start + p.change * eased);
+        writeProperty(extras_->obj, extras_->display, i, p.start + p.change * eased);
     }
-    if (hasPaths_) followPaths(*this, t);
+    if (hasPaths_) followPaths(t);
 }
 
 void TransitionHandle::complete() {
     writeEnds();
-    if (!curve.isNil() || !curveTarget.isNil()) followPaths(*this, time);
+    if (!extras_->curve.isNil() || !extras_->curveTarget.isNil()) followPaths(record().time);
     fireFractions(1);
     auto self = std::static_pointer_cast<TransitionHandle>(shared_from_this());
     bool wasEnded = canceled;
     QVTransitionImproved::cancel(self, true);
-    if (!wasEnded) callWithObject(onComplete, obj);
+    if (!wasEnded) callWithObject(extras_->onComplete, extras_->obj);
 }
 
 void TransitionHandle::loop() {
     fireFractions(1);
     if (record().has(Record::kBounce)) revert();
     record().timePassed = record().delay;
-    for (auto& f : onFrac)
+    for (auto& f : extras_->onFrac)
         f.used = false;
-    callWithObject(onLoop_, obj);
+    callWithObject(extras_->onLoop, extras_->obj);
 }
 
 void TransitionHandle::revert() {
@@ -832,7 +1055,7 @@ void TransitionHandle::revert() {
     // turns them all.
     reverseLanes(record());
     syncLanes();
-    for (auto& f : onFrac)
+    for (auto& f : extras_->onFrac)
         f.fraction = 1 - f.fraction;
 }
 
@@ -850,15 +1073,15 @@ void TransitionHandle::enterFrame(double frameTime) {
             return;
         }
         if (rec.timePassed - rec.delay > 0) {
-            if (!onStart_.isNil()) {
-                Value start = std::move(onStart_);
-                onStart_ = Value();
+            if (!extras_->onStart.isNil()) {
+                Value start = std::move(extras_->onStart);
+                extras_->onStart = Value();
                 refreshPlain();
-                callWithObject(start, obj);
+                callWithObject(start, extras_->obj);
             }
             if (!canceled) {
                 const double t = record().timePassed - record().delay;
-                if (t >= time) {
+                if (t >= record().time) {
                     if (record().loopsLeft == 0) {
                         complete();
                     } else {
@@ -878,17 +1101,18 @@ void TransitionHandle::enterFrame(double frameTime) {
 
 void QVTransitionImproved::cancel(const TransitionHandlePtr& handle, bool completed) {
     if (!handle) return;
-    // The lines of the handle that a cancel reads are asked for together, not one after another.
-    __builtin_prefetch(&handle->own_);
-    __builtin_prefetch(reinterpret_cast<const char*>(&handle->own_) + 64);
-    __builtin_prefetch(&handle->obj);
-    __builtin_prefetch(&handle->onCancel);
-    if (handle->canceled) return;
-    TransitionHandlePtr keep = handle;
-    handle->canceled = true;
-    registry().detach(handle.get());
-    callWithObject(handle->onStop, handle->obj);
-    if (!completed) callWithObject(handle->onCancel, handle->obj);
+    TransitionHandle& h = *handle;
+    if (h.canceled) return;
+    h.canceled = true;
+    if (!h.endCallbacks_) {
+        // The caller's pointer keeps the handle alive; nothing else reads it.
+        registry().detach(&h);
+        return;
+    }
+    TransitionHandlePtr keep = handle; // the callbacks may drop the caller's pointer
+    registry().detach(&h);
+    callWithObject(Value(h.extras_->onStop), h.extras_->obj);
+    if (!completed) callWithObject(Value(h.extras_->onCancel), h.extras_->obj);
 }
 
 void QVTransitionImproved::pause(const TransitionHandlePtr& handle) {
@@ -901,29 +1125,8 @@ void QVTransitionImproved::resume(const TransitionHandlePtr& handle) {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_TWEEN_HANDLES_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_TWEEN_HANDLES_FROM_HEAP 1
-#endif
-#endif
-
-// Tween handles come from a pool of their own. A program makes its display objects and their
-// tweens side by side; from the general heap, each handle (over a kilobyte) would sit between two
-// of the objects, and a frame's pass, which touches every animated object, would touch a memory
-// page for nearly every object: with thousands of tweens, looking up those pages costs more than
-// the tweens' arithmetic. The pool is never destroyed, so a handle that is released while the
-// program exits still goes back safely. Tweens are made and released on the frame thread only,
-// so the pool takes no lock. Under AddressSanitizer the handles come from the general heap, where
-// the sanitizer checks their lifetimes.
 TransitionHandlePtr makeHandle() {
-#ifdef QV_TWEEN_HANDLES_FROM_HEAP
-    return std::make_shared<TransitionHandle>();
-#else
-    static auto* const pool = new std::pmr::unsynchronized_pool_resource();
-    return std::allocate_shared<TransitionHandle>(std::pmr::polymorphic_allocator<TransitionHandle>(pool));
-#endif
+    return std::allocate_shared<TransitionHandle>(std::pmr::polymorphic_allocator<TransitionHandle>(tweenMemory()));
 }
 
 } // namespace
@@ -931,6 +1134,7 @@ TransitionHandlePtr makeHandle() {
 TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::TablePtr& givenParams) {
     engine::TablePtr params = givenParams ? givenParams : engine::Table::make();
     auto h = makeHandle();
+    registry().attach(h);
     const bool delta = params->get("delta").truthy();
     // 1. Start, end and change of every property given, in table order.
     bool targetRead = false;
@@ -952,52 +1156,53 @@ TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::
             start = readProperty(object, i);
         }
         if (std::isnan(start)) start = 0;
-        auto& p = h->properties_[i];
+        auto& p = h->extras_->properties[i];
         p.animated = true;
-        h->animatedMask_ |= 1u << i;
+        h->extras_->animatedMask |= 1u << i;
         p.start = start;
         p.end = delta ? start + given.asNumber() : given.asNumber();
         p.change = p.end - p.start;
     }
     // 2. Paths, in absolute mode only.
+    TransitionHandle::Extras& x = *h->extras_;
     if (!delta) {
         if (auto path = params->get("parametrizedCurve").tableOr()) {
-            h->startT = path->get("startT");
-            h->curve = path->get("curve");
+            x.startT = path->get("startT");
+            x.curve = path->get("curve");
         }
         if (auto path = params->get("parametrizedCurveTarget").tableOr()) {
-            h->startTTarget = path->get("startT");
-            h->curveTarget = path->get("curve");
+            x.startTTarget = path->get("startT");
+            x.curveTarget = path->get("curve");
         }
     }
     // 3. Easing.
     Value easingName = params->get("transition");
-    h->easing_ = easingName.isString() ? easingName.asString() : "linear";
+    x.easing = easingName.isString() ? easingName.asString() : "linear";
     Value bounceName = params->get("transitionBounce");
-    h->easingBounce_ = bounceName.isString() ? bounceName.asString() : tweenEasing::mirrorName(h->easing_);
-    TransitionHandle::Record& rec = h->own_; // the handle's own until it joins the registry
-    rec.ease = easingId(h->easing_);
-    rec.easeBack = easingId(h->easingBounce_);
+    x.easingBounce = bounceName.isString() ? bounceName.asString() : tweenEasing::mirrorName(x.easing);
+    TransitionHandle::Record& rec = h->record();
+    rec.ease = easingId(x.easing);
+    rec.easeBack = easingId(x.easingBounce);
     // 4. Timing and callbacks.
-    h->time = rec.time = params->get("time").numberOr(500);
-    h->delay = rec.delay = params->get("delay").numberOr(0);
-    h->onStart_ = params->get("onStart");
-    h->onComplete = params->get("onComplete");
-    h->onStop = params->get("onStop");
-    h->onCancel = params->get("onCancel");
-    h->onLoop_ = params->get("onLoop");
+    rec.time = params->get("time").numberOr(500);
+    rec.delay = params->get("delay").numberOr(0);
+    x.onStart = params->get("onStart");
+    x.onComplete = params->get("onComplete");
+    h->setOnStop(params->get("onStop"));
+    h->setOnCancel(params->get("onCancel"));
+    x.onLoop = params->get("onLoop");
     rec.timeScale = 1;
     rec.prevTime = clockNow();
     rec.timePassed = 0;
     rec.loopsLeft = static_cast<long long>(params->get("loopCount").numberOr(0));
     Value direction = params->get("loopDirection");
-    h->loopDirection_ = direction.isString() ? direction.asString() : "forward";
-    rec.setFlag(TransitionHandle::Record::kBounce, h->loopDirection_ == "bounce");
+    x.loopDirection = direction.isString() ? direction.asString() : "forward";
+    rec.setFlag(TransitionHandle::Record::kBounce, x.loopDirection == "bounce");
     // 5. The tween's own copy of the fraction listeners.
     if (auto frac = params->get("onFrac").tableOr()) {
         auto add = [&](const Value& v) {
             if (auto rec = v.tableOr())
-                h->onFrac.push_back(
+                x.onFrac.push_back(
                     {rec->get("fraction").numberOr(std::nan("")), rec->get("listener"), false});
         };
         if (frac->has("fraction"))
@@ -1008,11 +1213,10 @@ TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::
     }
     // 6. Running.
     rec.setFlag(TransitionHandle::Record::kActive, true);
-    h->obj = object;
-    h->hasPaths_ = !h->curve.isNil() || !h->curveTarget.isNil();
+    h->extras_->obj = object;
+    h->hasPaths_ = !x.curve.isNil() || !x.curveTarget.isNil();
     h->classifyObject();
     ensureFrameListener();
-    registry().attach(h);
     return h;
 }
 
@@ -1048,24 +1252,29 @@ void QVTransitionImproved::cancelAll() {
 }
 
 void QVTransitionImproved::pauseAll() {
+    registry().mark();
     for (auto& rec : registry().records)
         if (!rec.has(TransitionHandle::Record::kEnded)) rec.setFlag(TransitionHandle::Record::kActive, false);
 }
 
 void QVTransitionImproved::resumeAll() {
+    registry().mark();
     for (auto& rec : registry().records)
         if (!rec.has(TransitionHandle::Record::kEnded)) rec.setFlag(TransitionHandle::Record::kActive, true);
 }
 
 std::vector<TransitionHandlePtr> QVTransitionImproved::transitionStack() {
     std::vector<TransitionHandlePtr> out;
-    for (const auto& h : registry().stack)
-        if (h) out.push_back(h);
+    auto& r = registry();
+    r.mark();
+    for (std::size_t i = 0; i < r.stack.size(); ++i)
+        if (!r.records[i].has(TransitionHandle::Record::kEnded)) out.push_back(r.stack[i]);
     return out;
 }
 
 void QVTransitionImproved::enterFrame(double frameTimeMs) {
     auto& r = registry();
+    r.beginPass();
     ++r.depth;
     try {
         // Tweens started during this frame get their first frame next time.

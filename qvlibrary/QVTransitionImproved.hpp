@@ -70,8 +70,20 @@ inline constexpr std::size_t kTweenPropertyCount = static_cast<std::size_t>(Twee
 /// "endxS", "dxS"; ...), "time", "delay", "loopCount", "loopDirection", "timeScale" (writable),
 /// "prevTime", "timePassed", "isActive", "canceled", "transitionEasing",
 /// "transitionEasingBounce", "obj", "startT", "startTTarget".
+///
+/// A handle is small: with the shared pointer's counts it fills one cache line, all that a cancel
+/// reads and writes (the flag, its number in the registry, whether it has end callbacks). What a
+/// running tween needs each frame is its record in the registry, which also keeps the record
+/// before the tween starts and after it ends; what it was made with (the object, the properties
+/// as given, the easing names, the callbacks, the paths, the fraction listeners) is kept apart, in
+/// memory of its own.
 class TransitionHandle : public engine::Object {
 public:
+    TransitionHandle();
+    ~TransitionHandle() override;
+    TransitionHandle(const TransitionHandle&) = delete;
+    TransitionHandle& operator=(const TransitionHandle&) = delete;
+
     std::string_view typeName() const override { return "QVTransitionHandle"; }
     engine::Value get(std::string_view key) const override;
     bool set(std::string_view key, const engine::Value& value) override;
@@ -139,62 +151,29 @@ public:
     double prevTime() const { return record().prevTime; }
     double timePassed() const { return record().timePassed; }
     long long loopCount() const { return record().loopsLeft; }
+    /// The duration and the start delay, fixed when the tween is made.
+    double time() const { return record().time; }
+    double delay() const { return record().delay; }
     TweenEasing transition() const;
     /// The easing names of this leg and of the way back (they swap at each bounce).
-    const std::string& transitionEasing() const { return reversed() ? easingBounce_ : easing_; }
-    const std::string& transitionEasingBounce() const { return reversed() ? easing_ : easingBounce_; }
-    const std::string& loopDirection() const { return loopDirection_; }
+    const std::string& transitionEasing() const;
+    const std::string& transitionEasingBounce() const;
+    const std::string& loopDirection() const;
 
-    // A cancel reaches a handle that may be anywhere in memory (the caller's order, not the
-    // registry's): what it reads and writes comes first, in a few neighbouring cache lines (the
-    // flag, the slot, the record's copy, the object and the end callbacks). The end of a leg
-    // goes through the handle too and reads the same.
-    bool canceled = false;
-
-private:
-    friend struct QVTransitionImproved;
-    friend struct TweenRegistry; // the array of records (QVTransitionImproved.cpp)
-    static constexpr std::size_t kDetached = static_cast<std::size_t>(-1);
-    std::size_t slot_ = kDetached;
-    Record own_;
-
-public:
-    engine::Value obj;
-    engine::Value onStop, onCancel;
-    /// The duration and the start delay, fixed when the tween is made (its record has a copy).
-    double time = 500;
-    double delay = 0;
-
-private:
-    // What `obj` is, found once (obj holds it alive).
-    enum class ObjectKind : std::uint8_t { Table, Display, Joint, Other, None };
-    ObjectKind kind_ = ObjectKind::None;
-    bool hasPaths_ = false;
-    /// Every animated property is one of the record's lanes (none animated counts too).
-    bool lanesCoverAll_ = false;
-    // One bit per animated property (set when the tween is made), so a frame visits only those.
-    std::uint32_t animatedMask_ = 0;
-    engine::DisplayObject* display_ = nullptr;
-    // Taken from the parameters when the tween is made; the record's flags follow from them.
-    engine::Value onStart_, onLoop_;
-
-public:
-    std::vector<FractionListener> onFrac;
+    /// The callbacks of the end: onStop at every end, then onCancel (a cancel) or onComplete (a
+    /// completion). Each is called with the object.
+    const engine::Value& onStop() const;
+    const engine::Value& onCancel() const;
+    const engine::Value& onComplete() const;
+    void setOnStop(engine::Value callback);
+    void setOnCancel(engine::Value callback);
+    void setOnComplete(engine::Value callback);
+    /// The fraction listeners, the tween's own copy of those it was made with.
+    std::vector<FractionListener>& onFrac();
 
     /// A property as the current leg runs it: the start, end and change it was made with, or
     /// their mirror (end, start, start - end) on a way back.
     Property property(TweenProperty p) const { return property(static_cast<std::size_t>(p)); }
-
-private:
-    std::string loopDirection_ = "forward";
-    std::string easing_ = "linear";
-    std::string easingBounce_ = "linear";
-    /// The properties as the tween was made; `property` gives them as the current leg runs them.
-    std::array<Property, kTweenPropertyCount> properties_{};
-
-public:
-    engine::Value onComplete;
-    engine::Value startT, curve, startTTarget, curveTarget;
 
     // The tween's operations (the per-frame handler is `enterFrame`).
     void complete();
@@ -203,8 +182,27 @@ public:
     void revert();
     void enterFrame(double frameTime);
 
+    bool canceled = false;
+
+    /// The tweened object.
+    const engine::Value& obj() const;
+
 private:
-    /// The record in the registry while the tween runs, its own copy before and after.
+    friend struct QVTransitionImproved;
+    friend struct TweenRegistry; // the array of records (QVTransitionImproved.cpp)
+    struct Extras;               // what the tween was made with (QVTransitionImproved.cpp)
+
+    // What `obj` is, found once (obj holds it alive).
+    enum class ObjectKind : std::uint8_t { Table, Display, Joint, Other, None };
+    ObjectKind kind_ = ObjectKind::None;
+    bool hasPaths_ = false;
+    /// onStop or onCancel is set: a cancel that finds neither calls nothing.
+    bool endCallbacks_ = false;
+    /// The handle's number in the registry, for its life: the registry knows where its record is.
+    std::uint32_t id_;
+    Extras* extras_;
+
+    /// The record in the registry while the tween runs, the registry's copy before and after.
     Record& record();
     const Record& record() const;
     bool reversed() const { return record().has(Record::kReversed); }
@@ -218,6 +216,8 @@ private:
     void classifyObject();
     /// Writes every animated property's end value (a completion).
     void writeEnds();
+    /// Places the object on its paths at elapsed time t.
+    void followPaths(double t);
 };
 
 using TransitionHandlePtr = std::shared_ptr<TransitionHandle>;

@@ -15,6 +15,8 @@
 #include <limits>
 #include <mutex>
 #include <pthread.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -149,14 +151,78 @@ struct Audio::Channel {
 
 // --- AudioHandle ---------------------------------------------------------------------------------
 
+// The result of a decoding in the background. The job fills it in and the handle takes it once
+// the job is done. A handle let go of before then (disposed, or released with its service) marks
+// it abandoned instead of waiting, and the decoding frees the samples it made itself: whoever is
+// done last frees them, and the frame thread never waits for a decoding to let go of one.
+struct AudioHandle::Decoding {
+    std::mutex mutex;
+    bool finished = false;
+    bool abandoned = false;
+    Mix_Chunk* chunk = nullptr;
+    int frames = 0;
+    double durationMs = 0;
+    std::string failure;
+
+    /// The decoding's end: hands over what it made, or frees it when nobody wants it any more.
+    void publish(Mix_Chunk* made, int madeFrames, double ms, std::string fault) {
+        bool unwanted;
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+            unwanted = abandoned;
+            if (!unwanted) {
+                chunk = made;
+                frames = madeFrames;
+                durationMs = ms;
+                failure = std::move(fault);
+            }
+        }
+        // Freeing takes the mixer's lock: outside this one, which the frame thread may ask for.
+        if (unwanted && made && !gDeviceThreadLost) Mix_FreeChunk(made);
+    }
+};
+
+namespace {
+// The decodings that disposed sounds left running: the service with the device waits for them
+// before it closes the device, since they may still free samples.
+std::mutex gAbandonedMutex;
+std::vector<std::weak_ptr<BackgroundJob>> gAbandoned;
+} // namespace
+
+void Audio::awaitAbandonedDecodings() {
+    std::vector<std::weak_ptr<BackgroundJob>> jobs;
+    {
+        std::lock_guard lock(gAbandonedMutex);
+        jobs.swap(gAbandoned);
+    }
+    for (const auto& weak : jobs)
+        if (auto job = weak.lock()) job->cancel(); // drops one not begun, waits for one running
+}
+
 AudioHandle::~AudioHandle() {
     release();
 }
 
 void AudioHandle::release() {
     if (decoding_) {
-        decoding_->cancel();
-        decoding_.reset();
+        std::shared_ptr<BackgroundJob> job = std::move(decoding_);
+        std::shared_ptr<Decoding> result = std::move(result_);
+        bool finished;
+        {
+            std::lock_guard lock(result->mutex);
+            finished = result->finished;
+            if (finished)
+                chunk_ = std::exchange(result->chunk, nullptr);
+            else
+                result->abandoned = true;
+        }
+        if (!finished) {
+            std::lock_guard lock(gAbandonedMutex);
+            std::erase_if(gAbandoned, [](const auto& weak) { return weak.expired(); });
+            gAbandoned.push_back(job);
+        }
+        // A job no worker has taken goes with the last reference to it, here.
     }
     if (chunk_ && !gDeviceThreadLost) Mix_FreeChunk(chunk_);
     chunk_ = nullptr;
@@ -166,6 +232,14 @@ void AudioHandle::settle() const {
     if (!decoding_) return;
     decoding_->settle();
     decoding_.reset();
+    std::shared_ptr<Decoding> result = std::move(result_);
+    {
+        std::lock_guard lock(result->mutex);
+        chunk_ = std::exchange(result->chunk, nullptr);
+        frames_ = result->frames;
+        durationMs_ = result->durationMs;
+        failure_ = result->failure;
+    }
     if (!failure_.empty()) log::warning(failure_);
 }
 
@@ -251,13 +325,14 @@ Audio::~Audio() {
             gQueue = nullptr;
         }
     }
-    // Samples must go before the device closes.
+    // Samples must go before the device closes, those that abandoned decodings free too.
     for (auto& weak : handles_) {
         if (auto h = weak.lock()) {
             h->release();
             h->disposed_ = true;
         }
     }
+    if (device_ && !gDeviceThreadLost) awaitAbandonedDecodings();
     if (device_) {
         if (!gDeviceThreadLost) {
             Mix_CloseAudio();
@@ -347,36 +422,34 @@ AudioHandlePtr Audio::load(const std::string& path, bool stream, bool inBackgrou
     auto handle = std::make_shared<AudioHandle>();
     handle->path_ = path;
     handle->stream_ = stream;
-    // The decoding writes only into the handle, which outlives it (its release waits for it).
-    AudioHandle* target = handle.get();
+    // The decoding writes only into its result, which it shares with the handle.
+    auto result = std::make_shared<AudioHandle::Decoding>();
     const bool device = device_;
     const int bytesPerFrame = 2 * std::max(1, outChannels_ ? outChannels_ : 2);
     const int frequency = frequency_;
-    auto decode = [target, full, path, device, bytesPerFrame, frequency] {
+    auto decode = [result, full, path, device, bytesPerFrame, frequency] {
         if (device) {
             Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
             if (!chunk) {
-                target->failure_ = "audio: cannot read sound file " + path + ": " + Mix_GetError();
+                result->publish(nullptr, 0, 0,
+                                "audio: cannot read sound file " + path + ": " + Mix_GetError());
                 return;
             }
-            target->chunk_ = chunk;
-            target->frames_ = static_cast<int>(chunk->alen / static_cast<Uint32>(bytesPerFrame));
-            target->durationMs_ = 1000.0 * target->frames_ / frequency;
+            const int frames = static_cast<int>(chunk->alen / static_cast<Uint32>(bytesPerFrame));
+            result->publish(chunk, frames, 1000.0 * frames / frequency, {});
         } else {
             // Silent mode: the length is known for WAV and Ogg Vorbis files, so sounds still end
             // on time.
-            target->durationMs_ = silentLengthMs(full);
+            result->publish(nullptr, 0, silentLengthMs(full), {});
         }
     };
+    handle->result_ = result;
+    handle->decoding_ = std::make_shared<BackgroundJob>(decode);
     if (inBackground) {
-        handle->decoding_ = std::make_shared<BackgroundJob>(decode);
         BackgroundJob::start(handle->decoding_);
     } else {
-        decode();
-        if (!handle->failure_.empty()) {
-            log::warning(handle->failure_);
-            return nullptr;
-        }
+        handle->settle(); // runs it here
+        if (!handle->failure_.empty()) return nullptr;
     }
     handles_.erase(
         std::remove_if(handles_.begin(), handles_.end(), [](const auto& w) { return w.expired(); }),

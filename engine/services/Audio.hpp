@@ -46,25 +46,31 @@ public:
 
 private:
     friend class Audio;
-    /// Makes sure the decoding has ended (it runs here when no worker has begun it); a failed one
-    /// is reported now, on the caller's thread.
+    /// Makes sure the decoding has ended (it runs here when no worker has begun it) and takes its
+    /// result; a failed one is reported now, on the caller's thread.
     void settle() const;
     Mix_Chunk* chunk() const {
         if (decoding_) settle();
         return chunk_;
     }
-    /// Frees the samples (a decoding not begun is dropped, one running is waited for).
+    /// Frees the samples. It never waits for a decoding: one not begun is dropped, one running is
+    /// left to free what it decodes (see Decoding).
     void release();
+
+    /// What a decoding in the background makes, shared by the handle and the job.
+    struct Decoding;
 
     std::string path_;
     bool stream_ = false;
     bool disposed_ = false;
-    // Written by the decoding (on a worker or here) and read only once it has settled.
-    double durationMs_ = 0;
-    Mix_Chunk* chunk_ = nullptr;
-    int frames_ = 0; // sample frames in chunk_ (device format)
-    std::string failure_;
+    // Taken from the decoding once it has settled (or filled in at once for a load in the
+    // foreground).
+    mutable double durationMs_ = 0;
+    mutable Mix_Chunk* chunk_ = nullptr;
+    mutable int frames_ = 0; // sample frames in chunk_ (device format)
+    mutable std::string failure_;
     mutable std::shared_ptr<BackgroundJob> decoding_;
+    mutable std::shared_ptr<Decoding> result_;
 };
 using AudioHandlePtr = std::shared_ptr<AudioHandle>;
 
@@ -201,6 +207,8 @@ private:
     void applyVolume(int channel);
     double channelVolumeAt(const Channel& c, double now) const;
     void drainFinished();
+    /// Waits for the decodings that disposed sounds left running (they free the mixer's samples).
+    static void awaitAbandonedDecodings();
     void deliver();
     static void onMixerChannelFinished(int mixChannel);
     // Fork handlers: the device's thread is out of the mixer across a fork; the child goes silent.

@@ -135,7 +135,7 @@ TEST_F(QVLoadingBarTest, AnimatedMoveLastsDistanceOverSpeed) {
     b->setValue(50, true, counter(done)); // from x -100 to x -50: 50 units at 0.1 per ms
     auto running = b->qvtransitions();
     ASSERT_EQ(running.size(), 1u);
-    EXPECT_DOUBLE_EQ(running[0].second->time, 500);
+    EXPECT_DOUBLE_EQ(running[0].second->time(), 500);
     advance(250);
     EXPECT_EQ(done, 0);
     EXPECT_GT(first(*b).x(), -100);
@@ -152,7 +152,7 @@ TEST_F(QVLoadingBarTest, AnimatedScaleLastsItsScaledDistanceOverSpeed) {
     b->setPercent(1, true, counter(done));
     auto running = b->qvtransitions();
     ASSERT_EQ(running.size(), 1u);
-    EXPECT_NEAR(running[0].second->time, 200 * 0.999 / 2, 1e-9);
+    EXPECT_NEAR(running[0].second->time(), 200 * 0.999 / 2, 1e-9);
     advance(200);
     EXPECT_EQ(done, 1);
     EXPECT_DOUBLE_EQ(first(*b).xScale(), 1);

@@ -35,7 +35,9 @@ protected:
     }
     void TearDown() override {
         for (auto& tween : qv::QVTransitionImproved::transitionStack()) {
-            tween->onStop = tween->onCancel = tween->onComplete = Value();
+            tween->setOnStop({});
+            tween->setOnCancel({});
+            tween->setOnComplete({});
             qv::QVTransitionImproved::cancel(tween);
         }
         qv::QVTimer::cancelAll();

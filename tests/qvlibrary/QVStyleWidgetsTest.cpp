@@ -54,7 +54,9 @@ protected:
     void TearDown() override {
         // Drop the tweens a test left running without calling back into it.
         for (auto& tween : qv::QVTransitionImproved::transitionStack()) {
-            tween->onStop = tween->onCancel = tween->onComplete = Value();
+            tween->setOnStop({});
+            tween->setOnCancel({});
+            tween->setOnComplete({});
             qv::QVTransitionImproved::cancel(tween);
         }
         DisplayFixture::TearDown();

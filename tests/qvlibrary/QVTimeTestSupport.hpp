@@ -36,7 +36,9 @@ protected:
     void TearDown() override {
         // Drop what a test left running without calling back into it.
         for (auto& tween : qv::QVTransitionImproved::transitionStack()) {
-            tween->onStop = tween->onCancel = tween->onComplete = engine::Value();
+            tween->setOnStop({});
+            tween->setOnCancel({});
+            tween->setOnComplete({});
             qv::QVTransitionImproved::cancel(tween);
         }
         qv::QVTimer::cancelAll();

@@ -533,7 +533,7 @@ TEST_F(QVTweenTest, LoopsWithoutACallbackRunAsThoseWithOneOnEveryFrame) {
                     agreed = agreed && tweens[k]->get(key) == quiet->get(key);
             }
             EXPECT_TRUE(agreed) << "frame " << frame;
-            const double t = quiet->timePassed() - quiet->delay;
+            const double t = quiet->timePassed() - quiet->delay();
             if (quiet->canceled || t <= 0) continue;
             const double eased = qv::tweenEasing::find(quiet->transitionEasing())(t, 0, 1, 97);
             const double x = quiet->get("x").asNumber() + quiet->get("dX").asNumber() * eased;

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,6 +278,54 @@ TEST_P(AudioTest, DisposingOrClosingWhileSoundsDecodeIsSafe) {
     audio.reset(); // the rest are released with the service, decoded or not
     for (auto& h : handles)
         EXPECT_TRUE(h->isDisposed());
+}
+
+// A sound disposed of while a worker decodes it: the disposal returns at once, its channel ends
+// (not completed) on the next update, the decoding runs to its end on its own and frees what it
+// made, and the service still plays and closes. The file is a named pipe, so the worker stays in
+// the middle of the decoding until the test writes the sound, after the disposal; a disposal
+// that waited for the decoding would never return. (With the device only: without one, the
+// silent decoding opens the file a second time.)
+TEST_P(AudioTest, DisposingASoundWhileItDecodesNeverWaitsForTheDecoding) {
+    if (!audio->hasDevice()) GTEST_SKIP() << "the decoding reads the pipe once only with the device";
+    const std::string pipe = dir.file("arriving.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto handle = audio->loadInBackground(pipe, false);
+    ASSERT_TRUE(handle);
+    Completion done;
+    PlayOptions options;
+    options.onComplete = done.listener();
+    const int channel = audio->play(handle, options).channel;
+    ASSERT_GT(channel, 0);
+    // Opening the writing end returns once the worker has opened the reading end.
+    const int writer = ::open(pipe.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    EXPECT_FALSE(handle->isDecoded());
+    audio->dispose(handle);
+    EXPECT_TRUE(handle->isDisposed());
+    EXPECT_FALSE(audio->isChannelActive(channel));
+    const std::string wav = toneWav(20); // less than a pipe holds: written whole at once
+    EXPECT_EQ(::write(writer, wav.data(), wav.size()), static_cast<ssize_t>(wav.size()));
+    ::close(writer);
+    audio->update(10);
+    ASSERT_EQ(done.calls, 1);
+    EXPECT_EQ(done.event->get("completed"), Value(false));
+    EXPECT_EQ(audio->play(handle).channel, 0) << "a disposed sound does not play";
+    handle.reset();
+    // The next sound decodes, plays and ends as ever; closing the service waits for nothing the
+    // frame thread started.
+    auto next = audio->loadInBackground(dir.file("tone.wav"), false);
+    ASSERT_TRUE(next);
+    EXPECT_NEAR(next->duration(), 1000, 1);
+    Completion second;
+    options.onComplete = second.listener();
+    ASSERT_TRUE(audio->play(next, options));
+    audio->update(1000);
+    EXPECT_EQ(second.calls, 0);
+    audio->update(1020);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(second.event->get("completed"), Value(true));
+    audio.reset();
 }
 
 TEST_P(AudioTest, UnreadableFileWarnsAndGivesNoHandleWithADevice) {

@@ -136,6 +136,8 @@ bool CellIngredient::haveEnoughtIngredients() const {
 
 void CellIngredient::showStock(double inStock) {
     const std::string label = "in stock: " + whole(inStock);
+    // The cell is redrawn at every tick of its delivery clock; the line changes with the stock only.
+    if (label == stockAmountText->text()) return;
     stockAmountText->setText(label);
     const double oneLine =
         qv::QVText::fittingFontSize(label, stockAmountText->font(), stockSize_, kStockWidth);

@@ -3,6 +3,7 @@
 #include "engine/display/Runtime.hpp"
 #include "tests/engine/display/ImageTestFiles.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -108,8 +109,14 @@ TEST_F(TextTest, FontFilesAndFallback) {
     EXPECT_EQ(fontFileFor("eurof35"), resource("eurof35.ttf"));
     EXPECT_GT(measureText("iii", "eurof35", 20).width, measureText("iii", kSystemFont, 20).width);
 
-    EXPECT_EQ(fontFileFor("nosuchfont"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    EXPECT_TRUE(warned("nosuchfont"));
+    // A missing font is named once in the log, so each run of the test asks for a name of its own.
+    static int run = 0;
+    const std::string missing = "nosuchfont" + std::to_string(++run);
+    EXPECT_EQ(fontFileFor(missing), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_EQ(fontFileFor(missing), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [&](const std::string& w) { return w.find(missing) != std::string::npos; }),
+              1);
 }
 
 TEST_F(TextTest, AFontReadAheadMeasuresAsOneReadOnFirstUse) {

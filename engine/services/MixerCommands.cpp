@@ -1,5 +1,6 @@
 #include "engine/services/MixerCommands.hpp"
 
+#include <SDL.h>
 #include <utility>
 
 namespace engine {
@@ -36,6 +37,13 @@ MixerCommands::Warnings MixerCommands::takeWarnings() {
 }
 
 void MixerCommands::run() {
+    runQueued();
+    // A failed mixer call leaves its text in storage SDL keeps for this thread, which SDL frees
+    // on its own only for threads it made.
+    SDL_TLSCleanup();
+}
+
+void MixerCommands::runQueued() {
     Warnings raised;
     for (;;) {
         Command command;

@@ -50,6 +50,7 @@ public:
 
 private:
     void run();
+    void runQueued();
 
     std::mutex mutex_;
     std::condition_variable wake_; // a command was pushed, or the queue is closing

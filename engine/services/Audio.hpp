@@ -11,15 +11,16 @@
 // only inside update(), on the event thread.
 //
 // Threads. The event (frame) thread makes every call of the service and reads only the service's
-// own record of its channels, so every answer comes at once. With a device it never calls the
-// mixer itself: SDL_mixer's calls take the device's lock, which the device's audio thread holds
-// while it mixes a buffer. Opening the device starts a command thread (MixerCommands), and each
-// mixer call (a start, a halt, a volume, a pause, the pitch effect's state, the free of a sound's
-// samples) is appended to its queue and run there in the order given; the mixer's warnings are
-// logged by the next update(). The audio thread mixes, runs the pitch effect (whose state only
-// the command thread and it share) and reports channels that ran out; workers decode sounds
-// loaded in the background. Destroying the service runs what is queued, stops the command thread
-// and closes the device.
+// own record of its channels, so every answer comes at once. Between opening the device and
+// closing it (both wait for the device by nature) it never calls the mixer itself: SDL_mixer's
+// calls take the device's lock, which the device's audio thread holds while it mixes a buffer.
+// Opening the device starts a command thread (MixerCommands), and each mixer call (a start, a
+// halt, a volume, a pause, the pitch effect's state, the free of a sound's samples) is appended
+// to its queue and run there in the order given; the mixer's warnings are logged by the next
+// update(). The audio thread mixes, runs the pitch effect (whose state only the command thread
+// and it share) and reports channels that ran out; workers decode sounds loaded in the
+// background. Destroying the service runs what is queued, stops the command thread and closes
+// the device.
 //
 // Without an audio device (or when asked to) the service runs silent: every call answers as if it
 // worked, channel numbers still come back and sounds end after their length on the engine clock.
@@ -231,7 +232,8 @@ private:
     static void awaitAbandonedDecodings();
     void deliver();
     static void onMixerChannelFinished(int mixChannel);
-    // Fork handlers: the device's thread is out of the mixer across a fork; the child goes silent.
+    // Fork handlers: the command thread is out of its queue and the device's thread out of the
+    // mixer across a fork; the child goes silent and never waits for either.
     static void holdDeviceForFork();
     static void releaseDeviceAfterFork();
     static void loseDeviceInForkedChild();

@@ -3,6 +3,7 @@
 #include "engine/core/Events.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/services/MixerCommands.hpp"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -45,6 +46,10 @@ Audio* gDeviceOwner = nullptr;
 std::vector<SDL_AudioDeviceID> gOpenDevices; // SDL's ids of the devices open for the mixer
 bool gLockedForFork = false;
 bool gDeviceThreadLost = false;
+// The mixer calls of the service with the device (null without one): the samples of a handle are
+// freed through it. Read and set on the frame thread only.
+MixerCommands* gCommands = nullptr;
+MixerCommands* gHeldForFork = nullptr;
 
 /// ALSA prints its own lines to stderr for every device it cannot open (several for a machine
 /// without a sound card); the failure reaches the log once, as the mixer's error. SDL loads the
@@ -72,11 +77,15 @@ std::mutex gQueueMutex; // guards gQueue itself (set and cleared with the device
 Audio::FinishQueue* gQueue = nullptr;
 } // namespace
 
+// The queue is taken before the device: the command thread never holds the queue while it is in
+// the mixer, so it finishes the call it is in and then waits for the queue, and the fork goes on.
 void Audio::holdDeviceForFork() {
     gLockedForFork = gDeviceOwner != nullptr;
-    if (gLockedForFork)
-        for (SDL_AudioDeviceID id : gOpenDevices)
-            SDL_LockAudioDevice(id);
+    if (!gLockedForFork) return;
+    gHeldForFork = gCommands;
+    if (gHeldForFork) gHeldForFork->holdForFork();
+    for (SDL_AudioDeviceID id : gOpenDevices)
+        SDL_LockAudioDevice(id);
 }
 
 void Audio::releaseDeviceAfterFork() {
@@ -84,6 +93,8 @@ void Audio::releaseDeviceAfterFork() {
     gLockedForFork = false;
     for (SDL_AudioDeviceID id : gOpenDevices)
         SDL_UnlockAudioDevice(id);
+    if (gHeldForFork) gHeldForFork->releaseAfterFork();
+    gHeldForFork = nullptr;
 }
 
 void Audio::loseDeviceInForkedChild() {
@@ -92,6 +103,11 @@ void Audio::loseDeviceInForkedChild() {
     gDeviceThreadLost = true;
     // Nothing may reach the mixer's lock now: decoded samples are kept, never freed.
     gDeviceOwner->device_ = false;
+    // The command thread does not exist here: its queue is let go of as it is, never run, joined
+    // or destroyed (tearing down what a missing thread waits on may wait for good).
+    (void)gDeviceOwner->commands_.release();
+    gCommands = nullptr;
+    gHeldForFork = nullptr;
     gDeviceOwner = nullptr;
     gOpenDevices.clear();
     gQueue = nullptr;
@@ -123,16 +139,23 @@ struct Audio::Channel {
     double fadeFrom = 0, fadeTo = 0, fadeStart = 0, fadeTime = 0;
     bool stopAfterFade = false;
     double volumeBeforeFadeOut = 1;
-    // Pitch effect state, shared with the audio thread.
+    // Whether the pitch effect resamples the sound playing now (the frame thread's own record).
+    bool resampled = false;
+    // The pitch effect's state, under effectMutex: written by commands on the command thread, read
+    // by the effect on the audio thread; the frame thread never touches it.
+    struct Effect {
+        bool on = false;
+        double cursor = 0;  // frame position in the chunk
+        long loopsLeft = 0; // -1 = endless
+        double pitch = 1;
+        const Sint16* samples = nullptr;
+        int frames = 0;
+        int outChannels = 2;
+        std::uint64_t serial = 0; // the serial of the play it resamples
+    } effect;
     std::mutex effectMutex;
-    bool effectOn = false;
-    double cursor = 0;  // frame position in the chunk
-    long loopsLeft = 0; // -1 = endless
-    double effectPitch = 1;
-    const Sint16* samples = nullptr;
-    int frames = 0;
-    int outChannels = 2;
-    std::atomic<bool> effectDone{false};
+    // The serial of the play whose resampled sound the effect has run to its end (audio thread).
+    std::atomic<std::uint64_t> effectEnded{0};
 
     double totalContent() const {
         if (!handle || loops < 0) return kForever;
@@ -178,7 +201,11 @@ struct AudioHandle::Decoding {
                 failure = std::move(fault);
             }
         }
-        // Freeing takes the mixer's lock: outside this one, which the frame thread may ask for.
+        // Samples nobody took were never handed to the mixer, so no queued call can name them and
+        // they need no place in the queue's order: they are freed here, on the worker (which may
+        // wait for the mixer's lock; the frame thread never does), outside this lock, which the
+        // frame thread may ask for. The service with the device waits for abandoned decodings
+        // before it closes the device.
         if (unwanted && made && !gDeviceThreadLost) Mix_FreeChunk(made);
     }
 };
@@ -224,8 +251,15 @@ void AudioHandle::release() {
         }
         // A job no worker has taken goes with the last reference to it, here.
     }
-    if (chunk_ && !gDeviceThreadLost) Mix_FreeChunk(chunk_);
-    chunk_ = nullptr;
+    if (Mix_Chunk* chunk = std::exchange(chunk_, nullptr); chunk && !gDeviceThreadLost) {
+        // The mixer may still read the samples until the calls queued before this have run (the
+        // halt of a channel that plays them, say), so the free goes after them.
+        // (Without the queue no device is open, and nothing reads them.)
+        if (gCommands)
+            gCommands->push([chunk](MixerCommands::Warnings&) { Mix_FreeChunk(chunk); });
+        else
+            Mix_FreeChunk(chunk);
+    }
 }
 
 void AudioHandle::settle() const {
@@ -309,6 +343,9 @@ Audio::Audio(const AudioOptions& options) : finished_(std::make_unique<FinishQue
                     gQueue = finished_.get();
                 }
                 Mix_ChannelFinished(&Audio::onMixerChannelFinished);
+                // From now on the frame thread only queues its mixer calls.
+                commands_ = std::make_unique<MixerCommands>();
+                gCommands = commands_.get();
             }
         }
     }
@@ -319,17 +356,25 @@ Audio::~Audio() {
     if (device_) {
         for (int c = 1; c <= totalChannels(); ++c)
             halt(c);
-        Mix_ChannelFinished(nullptr);
-        {
-            std::lock_guard lock(gQueueMutex);
-            gQueue = nullptr;
-        }
     }
     // Samples must go before the device closes, those that abandoned decodings free too.
     for (auto& weak : handles_) {
         if (auto h = weak.lock()) {
             h->release();
             h->disposed_ = true;
+        }
+    }
+    if (device_) {
+        // Every call queued so far (the halts and frees above too) reaches the mixer, then the
+        // command thread stops.
+        commands_->waitUntilIdle();
+        logMixerWarnings();
+        gCommands = nullptr;
+        commands_.reset();
+        Mix_ChannelFinished(nullptr);
+        {
+            std::lock_guard lock(gQueueMutex);
+            gQueue = nullptr;
         }
     }
     if (device_ && !gDeviceThreadLost) awaitAbandonedDecodings();
@@ -469,21 +514,56 @@ void Audio::dispose(const AudioHandlePtr& handle) {
 
 // --- Playing -------------------------------------------------------------------------------------
 
+void Audio::toMixer(MixerCommands::Command command) {
+    commands_->push(std::move(command));
+}
+
+void Audio::waitForMixer() {
+    if (commands_) commands_->waitUntilIdle();
+}
+
+void Audio::logMixerWarnings() {
+    if (!commands_) return;
+    for (const std::string& warning : commands_->takeWarnings())
+        log::warning(warning);
+}
+
 void Audio::startMixer(int channel, int loops) {
     Channel& c = ch(channel);
     if (!device_ || !c.handle || !c.handle->chunk()) return;
-    finished_->serials[static_cast<std::size_t>(channel - 1)] = c.serial;
-    if (Mix_PlayChannel(channel - 1, c.handle->chunk(), loops) < 0) {
-        log::warning(std::string("audio: the mixer could not start channel ") + std::to_string(channel) +
-                     ": " + Mix_GetError());
-    }
+    // The serial is written just before the start, so the mixer's report of the channel's end
+    // carries the serial of the sound that ended.
+    toMixer([&serials = finished_->serials, channel, chunk = c.handle->chunk(), loops,
+             serial = c.serial](MixerCommands::Warnings& warnings) {
+        serials[static_cast<std::size_t>(channel - 1)] = serial;
+        if (Mix_PlayChannel(channel - 1, chunk, loops) < 0) {
+            warnings.push_back(std::string("audio: the mixer could not start channel ") +
+                               std::to_string(channel) + ": " + Mix_GetError());
+        }
+    });
 }
 
 void Audio::halt(int channel) {
     if (!device_) return;
-    // A halted channel's report carries serial 0, so update() ignores it.
-    finished_->serials[static_cast<std::size_t>(channel - 1)] = 0;
-    Mix_HaltChannel(channel - 1);
+    // A halted channel's report carries serial 0, so update() ignores it. The mixer drops the
+    // channel's effects with it, and the pitch effect lets go of the samples.
+    toMixer([&serials = finished_->serials, &c = ch(channel)](MixerCommands::Warnings&) {
+        serials[static_cast<std::size_t>(c.number - 1)] = 0;
+        Mix_HaltChannel(c.number - 1);
+        std::lock_guard lock(c.effectMutex);
+        c.effect.on = false;
+        c.effect.samples = nullptr;
+    });
+}
+
+void Audio::pauseMixer(int channel, bool paused) {
+    if (!device_) return;
+    toMixer([channel, paused](MixerCommands::Warnings&) {
+        if (paused)
+            Mix_Pause(channel - 1);
+        else
+            Mix_Resume(channel - 1);
+    });
 }
 
 PlayResult Audio::play(const AudioHandlePtr& handle, const PlayOptions& options) {
@@ -518,7 +598,6 @@ PlayResult Audio::play(const AudioHandlePtr& handle, const PlayOptions& options)
     c.stopAt = options.duration >= 0 ? now_ + options.duration : kForever;
     c.fading = false;
     c.stopAfterFade = false;
-    c.effectDone = false;
     if (options.fadeIn > 0) {
         c.fading = true;
         c.fadeFrom = 0;
@@ -572,11 +651,7 @@ void Audio::finish(int channel, bool completed) {
     c.fading = false;
     c.stopAfterFade = false;
     c.pitch = 1;
-    {
-        std::lock_guard lock(c.effectMutex);
-        c.effectOn = false;
-        c.samples = nullptr;
-    }
+    c.resampled = false;
     applyVolume(channel);
 }
 
@@ -598,7 +673,7 @@ int Audio::pause(int channel) {
         if ((channel == 0 || channel == n) && c.active && !c.paused) {
             c.paused = true;
             c.pausedAt = now_;
-            if (device_) Mix_Pause(n - 1);
+            pauseMixer(n, true);
             ++count;
         }
     }
@@ -612,7 +687,7 @@ int Audio::resume(int channel) {
         if ((channel == 0 || channel == n) && c.active && c.paused) {
             c.paused = false;
             shiftTimes(c, now_ - c.pausedAt);
-            if (device_) Mix_Resume(n - 1);
+            pauseMixer(n, false);
             ++count;
         }
     }
@@ -631,15 +706,11 @@ bool Audio::rewindChannel(int channel) {
     c.pausedAt = now_;
     c.contentAtSegment = 0;
     c.pitch = 1;
-    c.effectDone = false;
-    {
-        std::lock_guard lock(c.effectMutex);
-        c.effectOn = false;
-    }
+    c.resampled = false;
     startMixer(channel, c.loops);
     applyVolume(channel);
     if (pitch != 1) setPitch(channel, pitch);
-    if (wasPaused && device_) Mix_Pause(channel - 1);
+    if (wasPaused) pauseMixer(channel, true);
     return true;
 }
 
@@ -699,7 +770,8 @@ double Audio::channelVolumeAt(const Channel& c, double now) const {
 
 void Audio::applyVolume(int channel) {
     if (!device_) return;
-    Mix_Volume(channel - 1, static_cast<int>(std::lround(effectiveVolume(channel) * MIX_MAX_VOLUME)));
+    const int volume = static_cast<int>(std::lround(effectiveVolume(channel) * MIX_MAX_VOLUME));
+    toMixer([channel, volume](MixerCommands::Warnings&) { Mix_Volume(channel - 1, volume); });
 }
 
 bool Audio::setVolume(double volume, int channel) {
@@ -752,30 +824,31 @@ double Audio::effectiveVolume(int channel) const {
 void Audio::pitchEffect(int, void* stream, int len, void* udata) {
     auto* c = static_cast<Channel*>(udata);
     std::lock_guard lock(c->effectMutex);
+    Channel::Effect& e = c->effect;
     auto* out = static_cast<Sint16*>(stream);
-    const int chans = c->outChannels;
+    const int chans = e.outChannels;
     const int outFrames = len / (2 * chans);
-    if (!c->effectOn || !c->samples || c->frames <= 0) return;
+    if (!e.on || !e.samples || e.frames <= 0) return;
     for (int i = 0; i < outFrames; ++i) {
-        if (c->cursor >= c->frames) {
-            if (c->loopsLeft != 0) {
-                c->cursor -= c->frames;
-                if (c->loopsLeft > 0) --c->loopsLeft;
+        if (e.cursor >= e.frames) {
+            if (e.loopsLeft != 0) {
+                e.cursor -= e.frames;
+                if (e.loopsLeft > 0) --e.loopsLeft;
             } else {
                 std::fill(out + i * chans, out + outFrames * chans, Sint16(0));
-                c->effectDone = true;
+                c->effectEnded = e.serial;
                 return;
             }
         }
-        const int f0 = static_cast<int>(c->cursor);
-        const int f1 = std::min(f0 + 1, c->frames - 1);
-        const double t = c->cursor - f0;
+        const int f0 = static_cast<int>(e.cursor);
+        const int f1 = std::min(f0 + 1, e.frames - 1);
+        const double t = e.cursor - f0;
         for (int k = 0; k < chans; ++k) {
-            double a = c->samples[f0 * chans + k];
-            double b = c->samples[f1 * chans + k];
+            double a = e.samples[f0 * chans + k];
+            double b = e.samples[f1 * chans + k];
             out[i * chans + k] = static_cast<Sint16>(a + (b - a) * t);
         }
-        c->cursor += c->effectPitch;
+        e.cursor += e.pitch;
     }
 }
 
@@ -791,44 +864,49 @@ bool Audio::setPitch(int source, double pitch) {
     const double content = c.contentAt(now_);
     c.contentAtSegment = content;
     c.segmentStart = c.paused ? c.pausedAt : now_;
-    const bool wasOn = c.effectOn;
     c.pitch = pitch;
     if (!device_ || !c.handle || !c.handle->chunk()) return true;
     if (outChannels_ == 0) {
         log::warning("audio: pitch needs 16-bit output; the sound plays at its own pitch");
         return true;
     }
-    const double length = c.handle->duration();
-    if (pitch == 1 && !wasOn) return true;
-    {
-        std::lock_guard lock(c.effectMutex);
-        c.samples = reinterpret_cast<const Sint16*>(c.handle->chunk()->abuf);
-        c.frames = c.handle->frames_;
-        c.outChannels = outChannels_;
-        c.effectPitch = pitch;
-        if (!wasOn) {
-            const double passes = length > 0 ? std::floor(content / length) : 0;
-            const double within = length > 0 ? content - passes * length : 0;
-            c.cursor = within * frequency_ / 1000.0;
-            c.loopsLeft = c.loops < 0 ? -1 : std::max(0L, static_cast<long>(c.loops - passes));
-        }
+    if (c.resampled) {
+        // The effect resamples already: only its speed changes.
+        toMixer([&c, pitch](MixerCommands::Warnings&) {
+            std::lock_guard lock(c.effectMutex);
+            c.effect.pitch = pitch;
+        });
+        return true;
     }
-    if (!wasOn) {
-        // The mixer now only drives the channel; the effect writes the resampled sound and
-        // decides where it ends, so the chunk loops for ever underneath.
-        const bool wasPaused = c.paused;
-        halt(source);
-        startMixer(source, -1);
-        applyVolume(source);
+    if (pitch == 1) return true;
+    // The mixer now only drives the channel; the effect writes the resampled sound and decides
+    // where it ends, so the chunk loops for ever underneath. The effect starts where the sound
+    // has got to.
+    const double length = c.handle->duration();
+    const double passes = length > 0 ? std::floor(content / length) : 0;
+    const double within = length > 0 ? content - passes * length : 0;
+    Channel::Effect start;
+    start.on = true;
+    start.samples = reinterpret_cast<const Sint16*>(c.handle->chunk()->abuf);
+    start.frames = c.handle->frames_;
+    start.outChannels = outChannels_;
+    start.pitch = pitch;
+    start.cursor = within * frequency_ / 1000.0;
+    start.loopsLeft = c.loops < 0 ? -1 : std::max(0L, static_cast<long>(c.loops - passes));
+    start.serial = c.serial;
+    c.resampled = true;
+    halt(source);
+    startMixer(source, -1);
+    applyVolume(source);
+    toMixer([&c, start](MixerCommands::Warnings& warnings) {
         {
             std::lock_guard lock(c.effectMutex);
-            c.effectOn = true;
+            c.effect = start;
         }
-        if (!Mix_RegisterEffect(source - 1, &Audio::pitchEffect, nullptr, &c)) {
-            log::warning(std::string("audio: cannot change the pitch: ") + Mix_GetError());
-        }
-        if (wasPaused) Mix_Pause(source - 1);
-    }
+        if (!Mix_RegisterEffect(c.number - 1, &Audio::pitchEffect, nullptr, &c))
+            warnings.push_back(std::string("audio: cannot change the pitch: ") + Mix_GetError());
+    });
+    if (c.paused) pauseMixer(source, true);
     return true;
 }
 
@@ -893,6 +971,7 @@ void Audio::drainFinished() {
 
 void Audio::update(double nowMs) {
     if (nowMs > now_) now_ = nowMs;
+    logMixerWarnings();
     drainFinished();
     for (int n = 1; n <= totalChannels(); ++n) {
         Channel& c = ch(n);
@@ -920,7 +999,7 @@ void Audio::update(double nowMs) {
             finish(n, true);
             continue;
         }
-        if (now_ >= c.endTime() || (c.effectDone && endOnMixerReport_)) finish(n, true);
+        if (now_ >= c.endTime() || (c.effectEnded == c.serial && endOnMixerReport_)) finish(n, true);
     }
     deliver();
 }

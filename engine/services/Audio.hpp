@@ -10,6 +10,18 @@
 // that clock sees the same sounds playing however busy the machine is. onComplete listeners run
 // only inside update(), on the event thread.
 //
+// Threads. The event (frame) thread makes every call of the service and reads only the service's
+// own record of its channels, so every answer comes at once. Between opening the device and
+// closing it (both wait for the device by nature) it never calls the mixer itself: SDL_mixer's
+// calls take the device's lock, which the device's audio thread holds while it mixes a buffer.
+// Opening the device starts a command thread (MixerCommands), and each mixer call (a start, a
+// halt, a volume, a pause, the pitch effect's state, the free of a sound's samples) is appended
+// to its queue and run there in the order given; the mixer's warnings are logged by the next
+// update(). The audio thread mixes, runs the pitch effect (whose state only the command thread
+// and it share) and reports channels that ran out; workers decode sounds loaded in the
+// background. Destroying the service runs what is queued, stops the command thread and closes
+// the device.
+//
 // Without an audio device (or when asked to) the service runs silent: every call answers as if it
 // worked, channel numbers still come back and sounds end after their length on the engine clock.
 // The program-wide Audio (current()) is silent unless the program asks for a device
@@ -18,6 +30,7 @@
 
 #include "engine/core/BackgroundJob.hpp"
 #include "engine/core/Value.hpp"
+#include "engine/services/MixerCommands.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -187,6 +200,9 @@ public:
     /// listeners. The runtime calls it once a frame with the engine clock.
     void update(double nowMs);
     double now() const { return now_; }
+    /// Waits until the mixer has run every call given so far (at once without a device). For
+    /// tests that look at the mixer itself; the program never needs it.
+    void waitForMixer();
 
     // Implementation types, defined in Audio.cpp.
     struct Channel;
@@ -197,7 +213,12 @@ private:
     bool valid(int channel) const { return channel >= 1 && channel <= totalChannels(); }
     Channel& ch(int channel) { return *channels_[static_cast<std::size_t>(channel - 1)]; }
     const Channel& ch(int channel) const { return *channels_[static_cast<std::size_t>(channel - 1)]; }
+    /// Queues a mixer call (only with the device).
+    void toMixer(MixerCommands::Command command);
+    /// Logs the warnings of the mixer calls run since the last time.
+    void logMixerWarnings();
     void startMixer(int channel, int loops);
+    void pauseMixer(int channel, bool paused);
     /// Moves the channel's times (its sound's start, its end, its fade) later.
     static void shiftTimes(Channel& c, double by);
     /// Starts a channel whose sound was still decoding when it was played, now that it is decoded.
@@ -211,7 +232,8 @@ private:
     static void awaitAbandonedDecodings();
     void deliver();
     static void onMixerChannelFinished(int mixChannel);
-    // Fork handlers: the device's thread is out of the mixer across a fork; the child goes silent.
+    // Fork handlers: the command thread is out of its queue and the device's thread out of the
+    // mixer across a fork; the child goes silent and never waits for either.
     static void holdDeviceForFork();
     static void releaseDeviceAfterFork();
     static void loseDeviceInForkedChild();
@@ -229,6 +251,7 @@ private:
     std::vector<std::unique_ptr<Channel>> channels_;
     std::vector<std::weak_ptr<AudioHandle>> handles_;
     std::unique_ptr<FinishQueue> finished_;
+    std::unique_ptr<MixerCommands> commands_; // with the device only
     struct Pending {
         Value listener;
         TablePtr event;

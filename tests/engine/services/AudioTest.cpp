@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -506,6 +507,7 @@ TEST(AudioEndingTest, InAWindowTheMixersReportEndsASoundHeadlessOnlyTheEngineClo
         audio.update(0);
         const int channel = audio.play(audio.loadSound(dir.file("tone.wav"))).channel;
         ASSERT_GE(channel, 1);
+        audio.waitForMixer(); // the start has reached the mixer
         // The mixer reports the channel as run out, as it does once the device has played it
         // (on a busy machine that may be long before the engine clock gets there, or long after).
         Mix_HaltChannel(channel - 1);
@@ -515,6 +517,101 @@ TEST(AudioEndingTest, InAWindowTheMixersReportEndsASoundHeadlessOnlyTheEngineClo
         EXPECT_FALSE(audio.isChannelActive(channel)) << "mixer's report followed: " << report;
     }
     engine::log::setConsoleEnabled(true);
+}
+
+/// The audio devices SDL has open now (the mixer's among them).
+std::vector<SDL_AudioDeviceID> openAudioDevices() {
+    std::vector<SDL_AudioDeviceID> ids;
+    for (SDL_AudioDeviceID id = 1; id <= 32; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) ids.push_back(id);
+    return ids;
+}
+
+// The device's thread holds the device's lock for as long as it mixes a buffer. Here the test
+// holds it instead: every call of the frame thread must still return, since it only hands its
+// mixer calls on, and once the lock is free the mixer does what was asked, in the order asked (a
+// disposed sound's samples are freed only after its channel has stopped). The calls run on a
+// thread of their own, so that a call that waits for the lock fails the test instead of hanging it.
+TEST_P(AudioTest, TheFrameThreadNeverWaitsForTheMixersLock) {
+    if (!audio->hasDevice()) GTEST_SKIP() << "without a device nothing reaches a mixer";
+    auto disposed = audio->loadSound(dir.file("tone.wav"));
+    ASSERT_TRUE(disposed);
+    const std::vector<SDL_AudioDeviceID> devices = openAudioDevices();
+    ASSERT_FALSE(devices.empty());
+
+    struct Channels {
+        int looping = 0, stopped = 0, paused = 0, resumed = 0, pitched = 0, ofDisposed = 0;
+    };
+    for (const SDL_AudioDeviceID id : devices)
+        SDL_LockAudioDevice(id);
+    auto calls = std::async(std::launch::async, [&] {
+        // Each on a channel of its own (a stopped channel would be the next one found free).
+        int next = 0;
+        const auto playEndless = [&](const engine::AudioHandlePtr& handle) {
+            PlayOptions endless;
+            endless.loops = -1;
+            endless.channel = ++next;
+            return audio->play(handle, endless).channel;
+        };
+        Channels c;
+        c.looping = playEndless(tone);
+        c.stopped = playEndless(tone);
+        audio->stop(c.stopped);
+        c.paused = playEndless(tone);
+        audio->pause(c.paused);
+        c.resumed = playEndless(tone);
+        audio->pause(c.resumed);
+        audio->resume(c.resumed);
+        c.pitched = playEndless(tone);
+        audio->setPitch(c.pitched, 2);
+        c.ofDisposed = playEndless(disposed);
+        audio->dispose(disposed);
+        audio->setVolume(0.5, c.looping);
+        audio->setVolume(0.5); // the master volume: every channel
+        audio->update(10);
+        return c;
+    });
+    const bool returned = calls.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    for (const SDL_AudioDeviceID id : devices)
+        SDL_UnlockAudioDevice(id);
+    ASSERT_TRUE(returned) << "a call of the frame thread waited for the device's lock";
+    const Channels c = calls.get();
+    for (const int channel : {c.looping, c.stopped, c.paused, c.resumed, c.pitched, c.ofDisposed})
+        ASSERT_GT(channel, 0);
+    disposed.reset();
+
+    audio->waitForMixer();
+    EXPECT_EQ(Mix_Playing(c.looping - 1), 1);
+    EXPECT_EQ(Mix_Volume(c.looping - 1, -1), MIX_MAX_VOLUME / 4);
+    EXPECT_EQ(Mix_Playing(c.stopped - 1), 0);
+    EXPECT_EQ(Mix_Paused(c.paused - 1), 1);
+    EXPECT_EQ(Mix_Playing(c.resumed - 1), 1);
+    EXPECT_EQ(Mix_Paused(c.resumed - 1), 0);
+    EXPECT_EQ(Mix_Playing(c.pitched - 1), 1) << "restarted under the pitch effect";
+    EXPECT_EQ(Mix_Playing(c.ofDisposed - 1), 0);
+    EXPECT_TRUE(warnings.empty());
+}
+
+// A mixer call that fails is not logged on the command thread (the log belongs to the frame
+// thread): its warning reaches the log at the next update. The mixer is given fewer channels
+// behind the service's back here, so that the pitch effect cannot be set on channel 5.
+TEST_P(AudioTest, AFailedMixerCallIsLoggedByTheNextUpdate) {
+    if (!audio->hasDevice()) GTEST_SKIP() << "without a device nothing reaches a mixer";
+    PlayOptions onFive;
+    onFive.channel = 5;
+    onFive.loops = -1;
+    ASSERT_TRUE(audio->play(tone, onFive));
+    audio->waitForMixer();
+    Mix_AllocateChannels(2);
+    EXPECT_TRUE(audio->setPitch(5, 2));
+    audio->waitForMixer();
+    EXPECT_TRUE(warnings.empty()) << "the failure has happened, but only the frame step logs it";
+    audio->update(10);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("audio: cannot change the pitch: "), std::string::npos) << warnings[0];
+    audio->update(20);
+    EXPECT_EQ(warnings.size(), 1u) << "reported once";
+    Mix_AllocateChannels(audio->totalChannels());
 }
 
 TEST(AudioEndingTest, TheProgramWideAudioIsSilentUnlessTheProgramAsksForTheDevice) {

@@ -547,7 +547,7 @@ struct TransitionHandle::Extras {
 // ---- registry ------------------------------------------------------------------------------
 
 // The running tweens: their handles and, at the same positions, their records and the handles'
-// numbers, in the order they run. A tween removed leaves a hole (its record marked ended, its
+// numbers, in the order they run. A tween removed leaves a hole (its record still in place, its
 // handle still held), so a removal costs the same however many tweens run and positions hold while
 // a frame passes over them. Holes are closed after the outermost frame pass, and between passes
 // once they are as many as the tweens left, so that closing them costs a constant share of each
@@ -555,14 +555,16 @@ struct TransitionHandle::Extras {
 //
 // A handle finds its record through its number: `place` gives the record's position among the
 // running ones, or (kAside) its place among the records kept aside, those of the tweens not
-// running yet or any more. Moving records (closing holes) changes places, never the handles.
+// running any more. Moving records (closing holes) changes places, never the handles.
 //
-// A cancel between passes reads and writes only the handle's cache line: the registry notes its
-// number, and the record is marked ended when something next reads the marks (a pass, the closing
-// of holes, pausing or resuming every tween, the list of running tweens). A cancel thus waits for
-// no other memory and for no other cancel, so the processor runs a series of them side by side
-// wherever their handles lie. Closing the holes reads the registry's arrays in order; it lets go
-// of the ended tweens' handles last, asking for them a few ahead.
+// Whether a tween runs is one bit by its number (`runningBits`), small enough to stay in the
+// cache. A cancel between passes reads and writes the handle's cache line and clears that bit,
+// nothing else: it waits for no other memory and for no other cancel, so the processor runs a
+// series of them side by side wherever their handles lie. A pass reads only the records, so the
+// records of the tweens taken out since the last pass are marked ended in one sweep before it; a
+// tween taken out during a pass has its record marked at once. Closing the holes reads the bits
+// by the numbers, in the arrays' order; it lets go of the ended tweens' handles last, asking for
+// them a few ahead.
 struct TweenRegistry {
     using Record = TransitionHandle::Record;
     static constexpr std::uint32_t kAside = 0x80000000u;
@@ -575,14 +577,17 @@ struct TweenRegistry {
     std::vector<std::uint32_t> ids;
     /// By a handle's number: where its record is.
     std::vector<std::uint32_t> place;
+    /// By a handle's number, one bit: its tween is running (its record is among `records` and it
+    /// has not been taken out). A few kilobytes even for many tweens, so it stays in the cache.
+    std::vector<std::uint64_t> runningBits;
     std::vector<std::uint32_t> freeIds;
     /// The records kept aside, in the order they were put there, with their handles' numbers
     /// (kNowhere once the handle is gone).
     std::vector<Record> aside;
     std::vector<std::uint32_t> asideOwners;
     std::size_t asideGone = 0;
-    /// The numbers of the tweens cancelled between passes whose records are not marked yet.
-    std::vector<std::uint32_t> unmarked;
+    /// Tweens taken out between passes whose records are not marked ended yet.
+    std::size_t unmarked = 0;
     /// The room of the last closing's released handles, for the next.
     std::vector<TransitionHandlePtr> spare;
     int depth = 0;
@@ -591,7 +596,8 @@ struct TweenRegistry {
     engine::Runtime* listeningOn = nullptr;
 
     // Never destroyed: a handle released while the program exits still gives its number back.
-    static TweenRegistry& shared() {
+    // Inlined, so that a cancel makes no call to find it.
+    [[gnu::always_inline]] static TweenRegistry& shared() {
         static auto* const r = new TweenRegistry();
         return *r;
     }
@@ -627,6 +633,7 @@ struct TweenRegistry {
     std::uint32_t enrol() {
         if (freeIds.empty()) {
             place.push_back(kNowhere);
+            if (place.size() > runningBits.size() * 64) runningBits.push_back(0);
             return static_cast<std::uint32_t>(place.size() - 1);
         }
         const std::uint32_t id = freeIds.back();
@@ -650,7 +657,11 @@ struct TweenRegistry {
         return (where & kAside) != 0 ? aside[where & ~kAside] : records[where];
     }
 
-    bool running(std::uint32_t id) const { return (place[id] & kAside) == 0; }
+    bool running(std::uint32_t id) const { return ((runningBits[id / 64] >> (id % 64)) & 1) != 0; }
+    void setRunning(std::uint32_t id, bool on) {
+        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+        runningBits[id / 64] = on ? runningBits[id / 64] | bit : runningBits[id / 64] & ~bit;
+    }
 
     // A new tween joins at the end, with a record in its first state.
     void attach(const TransitionHandlePtr& h) {
@@ -658,6 +669,7 @@ struct TweenRegistry {
         place[h->id_] = static_cast<std::uint32_t>(records.size() - 1);
         stack.push_back(h);
         ids.push_back(h->id_);
+        setRunning(h->id_, true);
     }
 
     // Takes a tween out of the registry: its handle reads its record where it is until the hole
@@ -665,43 +677,31 @@ struct TweenRegistry {
     void detach(TransitionHandle* h) {
         const std::uint32_t id = h->id_;
         if (!running(id)) return;
+        setRunning(id, false);
         ++holes;
         if (depth > 0) {
             // The pass reads the marks as it goes.
             records[place[id]].setFlag(Record::kEnded, true);
             return;
         }
-        unmarked.push_back(id);
+        ++unmarked;
         if (holes * 2 >= stack.size()) compact();
-    }
-
-    // Marks the records of the tweens cancelled between passes.
-    void mark() {
-        // The numbers are in the cancels' order: their places and records are asked for ahead.
-        const std::size_t count = unmarked.size();
-        for (std::size_t k = 0; k < count; ++k) {
-            if (k + 2 * kAhead < count) __builtin_prefetch(&place[unmarked[k + 2 * kAhead]]);
-            if (k + kAhead < count) __builtin_prefetch(&records[place[unmarked[k + kAhead]]], 1);
-            records[place[unmarked[k]]].setFlag(Record::kEnded, true);
-        }
-        unmarked.clear();
     }
 
     // Takes every tween out without ending it.
     void detachAll() {
-        mark();
         for (std::size_t i = 0; i < stack.size(); ++i) {
-            if (place[ids[i]] != i) continue;
-            place[ids[i]] = putAside(records[i], ids[i]);
+            setRunning(ids[i], false);
             records[i].setFlag(Record::kEnded, true);
         }
         holes = stack.size();
+        unmarked = 0;
         if (depth == 0) compact();
     }
 
-    // Closes the holes, keeping the order.
+    // Closes the holes, keeping the order: the records of the tweens taken out go aside, the
+    // others move down.
     void compact() {
-        mark();
         closeAside();
         const std::size_t count = stack.size();
         // The handles let go of: the last release of one may start or end tweens, so they go
@@ -712,8 +712,8 @@ struct TweenRegistry {
             // The numbers of the handles come in any order: their places are asked for ahead.
             if (i + kAhead < count) __builtin_prefetch(&place[ids[i + kAhead]], 1);
             const std::uint32_t id = ids[i];
-            if (records[i].has(Record::kEnded)) {
-                if (place[id] == i) place[id] = putAside(records[i], id);
+            if (!running(id)) {
+                place[id] = putAside(records[i], id);
                 released.push_back(std::move(stack[i]));
                 continue;
             }
@@ -721,14 +721,15 @@ struct TweenRegistry {
                 records[kept] = records[i];
                 stack[kept] = std::move(stack[i]);
                 ids[kept] = id;
+                place[id] = static_cast<std::uint32_t>(kept);
             }
-            place[id] = static_cast<std::uint32_t>(kept);
             ++kept;
         }
         records.resize(kept);
         stack.resize(kept);
         ids.resize(kept);
         holes = 0;
+        unmarked = 0;
         // A release is an atomic write, which waits for every read before it: the handles of a
         // batch are asked for together first, then let go of.
         constexpr std::size_t kBatch = 32;
@@ -749,15 +750,19 @@ struct TweenRegistry {
         if (holes > 0) compact();
     }
 
-    // Before a pass.
+    // Before a pass: the records of the tweens taken out since the last one are marked ended, in
+    // one sweep over the numbers (the pass itself reads only the records).
     void beginPass() {
-        if (!unmarked.empty()) mark();
+        if (unmarked == 0) return;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (!running(ids[i])) records[i].setFlag(Record::kEnded, true);
+        unmarked = 0;
     }
 };
 
 namespace {
 
-TweenRegistry& registry() {
+[[gnu::always_inline]] inline TweenRegistry& registry() {
     return TweenRegistry::shared();
 }
 
@@ -1100,16 +1105,22 @@ void TransitionHandle::enterFrame(double frameTime) {
 // ---- module --------------------------------------------------------------------------------
 
 void QVTransitionImproved::cancel(const TransitionHandlePtr& handle, bool completed) {
-    if (!handle) return;
-    TransitionHandle& h = *handle;
-    if (h.canceled) return;
-    h.canceled = true;
-    if (!h.endCallbacks_) {
-        // The caller's pointer keeps the handle alive; nothing else reads it.
-        registry().detach(&h);
+    // A cancel of a tween without end callbacks is a handful of instructions around one read of
+    // the handle, so that the processor overlaps many cancels, each waiting for its handle.
+    TransitionHandle* h = handle.get();
+    if (!h || h->canceled) return;
+    h->canceled = true;
+    if (h->endCallbacks_) [[unlikely]] {
+        endWithCallbacks(handle, completed);
         return;
     }
+    // The caller's pointer keeps the handle alive; nothing else reads it.
+    registry().detach(h);
+}
+
+void QVTransitionImproved::endWithCallbacks(const TransitionHandlePtr& handle, bool completed) {
     TransitionHandlePtr keep = handle; // the callbacks may drop the caller's pointer
+    TransitionHandle& h = *keep;
     registry().detach(&h);
     callWithObject(Value(h.extras_->onStop), h.extras_->obj);
     if (!completed) callWithObject(Value(h.extras_->onCancel), h.extras_->obj);
@@ -1252,23 +1263,22 @@ void QVTransitionImproved::cancelAll() {
 }
 
 void QVTransitionImproved::pauseAll() {
-    registry().mark();
-    for (auto& rec : registry().records)
-        if (!rec.has(TransitionHandle::Record::kEnded)) rec.setFlag(TransitionHandle::Record::kActive, false);
+    auto& r = registry();
+    for (std::size_t i = 0; i < r.records.size(); ++i)
+        if (r.running(r.ids[i])) r.records[i].setFlag(TransitionHandle::Record::kActive, false);
 }
 
 void QVTransitionImproved::resumeAll() {
-    registry().mark();
-    for (auto& rec : registry().records)
-        if (!rec.has(TransitionHandle::Record::kEnded)) rec.setFlag(TransitionHandle::Record::kActive, true);
+    auto& r = registry();
+    for (std::size_t i = 0; i < r.records.size(); ++i)
+        if (r.running(r.ids[i])) r.records[i].setFlag(TransitionHandle::Record::kActive, true);
 }
 
 std::vector<TransitionHandlePtr> QVTransitionImproved::transitionStack() {
     std::vector<TransitionHandlePtr> out;
     auto& r = registry();
-    r.mark();
     for (std::size_t i = 0; i < r.stack.size(); ++i)
-        if (!r.records[i].has(TransitionHandle::Record::kEnded)) out.push_back(r.stack[i]);
+        if (r.running(r.ids[i])) out.push_back(r.stack[i]);
     return out;
 }
 

@@ -249,6 +249,10 @@ struct QVTransitionImproved {
     /// Moves every running tween to the frame time `frameTimeMs` (what the per-frame listener
     /// does with the event's time).
     static void enterFrame(double frameTimeMs);
+
+private:
+    /// The end of a cancel whose tween has onStop or onCancel.
+    static void endWithCallbacks(const TransitionHandlePtr& handle, bool completed);
 };
 
 } // namespace qv

@@ -451,6 +451,65 @@ TEST_F(QVTweenTest, TweensCancelledBetweenFramesLeaveTheOthersRunningInTheirOrde
     EXPECT_TRUE(QVTransitionImproved::transitionStack().empty());
 }
 
+TEST_F(QVTweenTest, PauseAllAndResumeAllLeaveTweensCancelledBetweenFramesAsTheyEnded) {
+    // Five tweens, two cancelled between frames (too few for their holes to be closed yet):
+    // pausing and resuming every tween reaches the three others only.
+    std::vector<std::shared_ptr<engine::Rect>> rects;
+    std::vector<TransitionHandlePtr> tweens;
+    for (int i = 0; i < 5; ++i) {
+        rects.push_back(rect());
+        tweens.push_back(QVTransitionImproved::to(Value(rects.back()), Table::of({{"x", 100}, {"time", 100}})));
+    }
+    advanceTo(20);
+    QVTransitionImproved::cancel(tweens[1]);
+    QVTransitionImproved::cancel(tweens[3]);
+    QVTransitionImproved::pauseAll();
+    EXPECT_EQ(QVTransitionImproved::transitionStack(),
+              (std::vector<TransitionHandlePtr>{tweens[0], tweens[2], tweens[4]}));
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(tweens[i]->isActive(), i == 1 || i == 3) << i;
+    advanceTo(50);
+    for (const auto& r : rects)
+        EXPECT_DOUBLE_EQ(r->x(), 20);
+    QVTransitionImproved::resumeAll();
+    advanceTo(70);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_TRUE(tweens[i]->isActive()) << i;
+        EXPECT_DOUBLE_EQ(rects[i]->x(), i == 1 || i == 3 ? 20 : 40) << i;
+        EXPECT_DOUBLE_EQ(tweens[i]->timePassed(), i == 1 || i == 3 ? 20 : 40) << i;
+    }
+}
+
+TEST_F(QVTweenTest, ATweenStartedWhileCancellingAllLeavesTheRegistryWithoutEnding) {
+    // The cancel callback of the only tween starts another: cancelAll takes it out without
+    // cancelling it. It never moves, keeps its fields, and a later cancel still calls back once.
+    auto a = rect(), b = rect();
+    TransitionHandlePtr late;
+    QVTransitionImproved::to(Value(a), Table::of({{"x", 100},
+                                                  {"time", 100},
+                                                  {"onCancel", Value([&](const Args&) -> Args {
+                                                       late = QVTransitionImproved::to(
+                                                           Value(b), Table::of({{"x", 100},
+                                                                                {"time", 100},
+                                                                                {"delay", 7},
+                                                                                {"onCancel", note("late")}}));
+                                                       return {};
+                                                   })}}));
+    advanceTo(10);
+    QVTransitionImproved::cancelAll();
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(late->canceled);
+    EXPECT_TRUE(QVTransitionImproved::transitionStack().empty());
+    advanceTo(60);
+    EXPECT_DOUBLE_EQ(b->x(), 0);
+    EXPECT_DOUBLE_EQ(late->delay(), 7);
+    EXPECT_DOUBLE_EQ(late->timePassed(), 0);
+    QVTransitionImproved::cancel(late);
+    QVTransitionImproved::cancel(late);
+    EXPECT_EQ(journal, (std::vector<std::string>{"late"}));
+    EXPECT_TRUE(QVTransitionImproved::transitionStack().empty());
+}
+
 TEST_F(QVTweenTest, AnEndedTweenKeepsItsLastFieldsAndTheOthersKeepTheirOwn) {
     auto a = rect(), b = rect(), c = rect();
     auto first = QVTransitionImproved::to(Value(a), Table::of({{"x", 100}, {"time", 100}}));

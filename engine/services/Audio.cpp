@@ -559,10 +559,16 @@ void Audio::halt(int channel) {
 void Audio::pauseMixer(int channel, bool paused) {
     if (!device_) return;
     toMixer([channel, paused](MixerCommands::Warnings&) {
-        if (paused)
+        if (paused) {
+            // The mixer stamps a paused channel with SDL's clock and reads a stamp of 0 as "not
+            // paused": a pause in SDL's first millisecond would be lost. This is the command
+            // thread, so it may wait that millisecond out.
+            while (SDL_GetTicks() == 0)
+                SDL_Delay(1);
             Mix_Pause(channel - 1);
-        else
+        } else {
             Mix_Resume(channel - 1);
+        }
     });
 }
 

@@ -186,16 +186,24 @@ std::shared_ptr<LockedPackCell> LockedPackCell::new_(const PackParams& params) {
         view->insert(image);
         y = coverTop + height;
     }
+    // Each part stands under the one above it, a small gap apart: the requirement's first line
+    // never lies on the lace, nor the button on its last.
+    constexpr double kGap = 3;
+    double bottom = y; // of what is placed so far
     if (auto lace = qv::QVStyle::newImage(Value(PackSelectionStylesheet::frame("header_book")))) {
         lace->setPosition(0, y + 8);
         view->insert(lace);
+        view->lace = lace;
+        bottom = lace->y() + (1 - lace->anchorY()) * lace->height();
     }
 
     const std::string required =
         params.pack ? params.pack->get("previousPackRankToUnlock").stringOr("") : std::string();
     if (auto text = PackSelectionStylesheet::text("UnlockFont", requirementFor(required), 100)) {
-        text->setPosition(0, y + 40);
+        text->setPosition(0, bottom + kGap + text->anchorY() * text->height());
         view->insert(text);
+        view->requirement = text;
+        bottom += kGap + text->height();
     }
 
     const std::string productName = params.pack ? params.pack->get("unlockProduct").stringOr("") : "";
@@ -212,15 +220,15 @@ std::shared_ptr<LockedPackCell> LockedPackCell::new_(const PackParams& params) {
                                                              {"image2xScale", 0.8},
                                                              {"image2yScale", 0.8},
                                                              {"buttonWidth", 81},
-                                                             {"buttonHeight", 33},
+                                                             {"buttonHeight", kButtonHeight},
                                                              {"onRelease", Value([weak](const Args&) {
                                                                   if (auto self = weak.lock()) self->unlockPressed();
                                                                   return Args{};
                                                               })}}));
     if (view->unlockButton) {
         view->unlockButton->setName("unlockButton");
-        // Above the order table along the screen's bottom, and under the requirement's four lines.
-        view->unlockButton->setPosition(0, y + 88);
+        // Under the requirement, above the order table along the screen's bottom.
+        view->unlockButton->setPosition(0, bottom + kGap + kButtonHeight / 2);
         view->insert(view->unlockButton);
         view->unlockButton->gameObject_start();
     }

@@ -80,7 +80,7 @@ public:
     static std::string requirementFor(const std::string& rank);
     /// The cover's scale and its top, from the page's top: below the heads-up display's top bar,
     /// with the requirement and the unlock button under it above the order table.
-    static constexpr double kCoverScale = 0.6, kCoverTop = 9;
+    static constexpr double kCoverScale = 0.55, kCoverTop = 9;
 
     static std::shared_ptr<LockedPackCell> new_(const PackParams& params);
     std::string_view typeName() const override { return "LockedPackCell"; }
@@ -88,7 +88,12 @@ public:
     /// The unlock button's press.
     void unlockPressed();
 
+    /// The unlock button's touch area is this high.
+    static constexpr double kButtonHeight = 33;
+
     engine::TablePtr pack;
+    /// Under the cover, top to bottom: the lace, the requirement and the unlock button.
+    engine::DisplayObjectPtr lace, requirement;
     qv::SkeletonButtonGroupPtr unlockButton;
     /// True once the unlock reveal has begun.
     bool deactivated = false;

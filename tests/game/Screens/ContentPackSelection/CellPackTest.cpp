@@ -110,6 +110,32 @@ TEST_F(CellPackTest, BookTwoUnlocksForCoinsOnlyAfterRankCOnBookOne) {
     }
 }
 
+// A locked book's parts stand one under the other, none on another: the lace under the cover,
+// the requirement's letters under the lace, the unlock button under them and above the order
+// table along the screen's bottom.
+TEST_F(CellPackTest, ALockedBooksRequirementStandsBetweenTheLaceAndTheButton) {
+    pushScreen();
+    driver->wait(700);
+    ASSERT_TRUE(screen->boxesHud);
+    for (int book = 2; book <= 4; ++book) {
+        SCOPED_TRACE("book " + std::to_string(book));
+        screen->tableView->focusOnItem(book, Value(100));
+        driver->wait(300);
+        auto page = screen->page(book);
+        ASSERT_TRUE(page && page->lockedPackCell);
+        const auto& view = *page->lockedPackCell;
+        auto requirement = std::dynamic_pointer_cast<engine::Text>(view.requirement);
+        ASSERT_TRUE(view.lace && requirement && view.unlockButton);
+        const engine::Bounds lace = view.lace->contentBounds(), words = gametest::letters(*requirement);
+        const engine::Bounds button = view.unlockButton->contentBounds();
+        ASSERT_TRUE(screen->boxesHud->background);
+        const engine::Bounds table = screen->boxesHud->background->contentBounds();
+        EXPECT_LE(lace.yMax, words.yMin) << gametest::describe(lace) << " / " << gametest::describe(words);
+        EXPECT_LE(words.yMax, button.yMin) << gametest::describe(words) << " / " << gametest::describe(button);
+        EXPECT_LE(button.yMax, table.yMin) << gametest::describe(button) << " / " << gametest::describe(table);
+    }
+}
+
 TEST_F(CellPackTest, ABookWithoutASavedRankCountsAsRankD) {
     saveRank(1, Value());
     EXPECT_EQ(game::PacksManager().getRecipeBookRank(1), "D");

@@ -32,7 +32,9 @@ void MixerCommands::waitUntilIdle() {
 }
 
 MixerCommands::Warnings MixerCommands::takeWarnings() {
+    if (!hasWarnings_.load(std::memory_order_acquire)) return {};
     std::lock_guard lock(mutex_);
+    hasWarnings_.store(false, std::memory_order_relaxed);
     return std::exchange(warnings_, {});
 }
 
@@ -61,6 +63,7 @@ void MixerCommands::runQueued() {
             ++done_;
             for (auto& w : raised)
                 warnings_.push_back(std::move(w));
+            if (!warnings_.empty()) hasWarnings_.store(true, std::memory_order_release);
         }
         raised.clear();
         idle_.notify_all();

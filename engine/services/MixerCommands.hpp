@@ -11,6 +11,7 @@
 // frame thread): it adds its warning to the list it is handed, and the frame thread takes the
 // warnings with takeWarnings().
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,7 +39,8 @@ public:
     /// Waits until every command pushed so far has run. For closing and for tests that look at
     /// the mixer itself; the frame step never needs it.
     void waitUntilIdle();
-    /// The warnings of the commands run since the last call, oldest first.
+    /// The warnings of the commands run since the last call, oldest first. Without any it takes
+    /// no lock, so the frame step that asks each frame never waits for the command thread.
     Warnings takeWarnings();
 
     /// Around a fork: the forking thread holds the queue, so the command thread is not in the
@@ -60,6 +62,7 @@ private:
     std::uint64_t done_ = 0;
     bool stopping_ = false;
     Warnings warnings_;
+    std::atomic<bool> hasWarnings_{false}; // warnings_ is not empty (set and cleared under mutex_)
     std::thread thread_; // last: it starts once the rest is ready
 };
 

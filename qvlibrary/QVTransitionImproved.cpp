@@ -750,6 +750,12 @@ struct TweenRegistry {
         if (holes > 0) compact();
     }
 
+    // Pauses or resumes every running tween (the ended ones keep what they had).
+    void setAllActive(bool on) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (running(ids[i])) records[i].setFlag(Record::kActive, on);
+    }
+
     // Before a pass: the records of the tweens taken out since the last one are marked ended, in
     // one sweep over the numbers (the pass itself reads only the records).
     void beginPass() {
@@ -1263,15 +1269,11 @@ void QVTransitionImproved::cancelAll() {
 }
 
 void QVTransitionImproved::pauseAll() {
-    auto& r = registry();
-    for (std::size_t i = 0; i < r.records.size(); ++i)
-        if (r.running(r.ids[i])) r.records[i].setFlag(TransitionHandle::Record::kActive, false);
+    registry().setAllActive(false);
 }
 
 void QVTransitionImproved::resumeAll() {
-    auto& r = registry();
-    for (std::size_t i = 0; i < r.records.size(); ++i)
-        if (r.running(r.ids[i])) r.records[i].setFlag(TransitionHandle::Record::kActive, true);
+    registry().setAllActive(true);
 }
 
 std::vector<TransitionHandlePtr> QVTransitionImproved::transitionStack() {

@@ -546,116 +546,69 @@ struct TransitionHandle::Extras {
 
 // ---- registry ------------------------------------------------------------------------------
 
-// The running tweens: their handles and, at the same positions, their records and the handles'
-// numbers, in the order they run. A tween removed leaves a hole (its record still in place, its
-// handle still held), so a removal costs the same however many tweens run and positions hold while
-// a frame passes over them. Holes are closed after the outermost frame pass, and between passes
-// once they are as many as the tweens left, so that closing them costs a constant share of each
-// removal.
-//
-// A handle finds its record through its number: `place` gives the record's position among the
-// running ones, or (kAside) its place among the records kept aside, those of the tweens not
-// running any more. Moving records (closing holes) changes places, never the handles.
+// The tweens: a record for each handle, by the handle's number, and the numbers and handles of
+// the running tweens in the order they run. A record stays where it is for its handle's whole
+// life, before, while and after its tween runs, so a handle reaches it in one step and nothing
+// ever copies it. A tween removed leaves a hole in the order (its handle still held), so a removal
+// costs the same however many tweens run and positions hold while a frame passes over them. Holes
+// are closed after the outermost frame pass, and between passes once they are as many as the
+// tweens left, so that closing them costs a constant share of each removal: closing moves only
+// the numbers and handles, a dozen bytes a tween, in the order's own direction.
 //
 // Whether a tween runs is one bit by its number (`runningBits`), small enough to stay in the
-// cache. A cancel between passes reads and writes the handle's cache line and clears that bit,
-// nothing else: it waits for no other memory and for no other cancel, so the processor runs a
-// series of them side by side wherever their handles lie. A pass reads only the records, so the
-// records of the tweens taken out since the last pass are marked ended in one sweep before it; a
-// tween taken out during a pass has its record marked at once. Closing the holes reads the bits
-// by the numbers, in the arrays' order; it lets go of the ended tweens' handles last, asking for
-// them a few ahead.
+// cache. A cancel between passes reads and writes the handle's cache line, clears that bit and
+// counts the hole (`detail::tweenTakeOut`, compiled in where it is called), nothing else: it
+// waits for no other memory and for no other cancel, so the processor runs a series of them side
+// by side wherever their handles lie. A pass reads only the records, so the records of the tweens
+// taken out since the last pass are marked ended in one sweep before it; a tween taken out during
+// a pass has its record marked at once. Closing the holes reads the bits by the numbers, in the
+// order; it lets go of the ended tweens' handles last, asking for them a batch at a time.
 struct TweenRegistry {
     using Record = TransitionHandle::Record;
-    static constexpr std::uint32_t kAside = 0x80000000u;
-    static constexpr std::uint32_t kNowhere = 0xffffffffu;
-    /// How far ahead the passes over the arrays ask for memory they will reach.
-    static constexpr std::size_t kAhead = 16;
 
+    /// By a handle's number: its tween's record.
     std::vector<Record> records;
+    /// The running tweens' handles and numbers, in the order they run (with the holes left by the
+    /// tweens taken out since the last closing).
     std::vector<TransitionHandlePtr> stack;
     std::vector<std::uint32_t> ids;
-    /// By a handle's number: where its record is.
-    std::vector<std::uint32_t> place;
-    /// By a handle's number, one bit: its tween is running (its record is among `records` and it
-    /// has not been taken out). A few kilobytes even for many tweens, so it stays in the cache.
+    /// By a handle's number, one bit: its tween is running (it is in `stack` and has not been
+    /// taken out). A few kilobytes even for many tweens, so it stays in the cache.
     std::vector<std::uint64_t> runningBits;
     std::vector<std::uint32_t> freeIds;
-    /// The records kept aside, in the order they were put there, with their handles' numbers
-    /// (kNowhere once the handle is gone).
-    std::vector<Record> aside;
-    std::vector<std::uint32_t> asideOwners;
-    std::size_t asideGone = 0;
-    /// Tweens taken out between passes whose records are not marked ended yet.
-    std::size_t unmarked = 0;
     /// The room of the last closing's released handles, for the next.
     std::vector<TransitionHandlePtr> spare;
+    /// Frame passes under way (a callback may start another).
     int depth = 0;
-    std::size_t holes = 0;
     Value listener;
     engine::Runtime* listeningOn = nullptr;
 
     // Never destroyed: a handle released while the program exits still gives its number back.
-    // Inlined, so that a cancel makes no call to find it.
     [[gnu::always_inline]] static TweenRegistry& shared() {
         static auto* const r = new TweenRegistry();
         return *r;
     }
 
-    // Records go aside at the end, so that the closing of holes writes them one after another.
-    std::uint32_t putAside(const Record& rec, std::uint32_t id) {
-        aside.push_back(rec);
-        asideOwners.push_back(id);
-        return static_cast<std::uint32_t>(aside.size() - 1) | kAside;
-    }
-
-    // Drops the records aside whose handles are gone, once they are half of them, keeping the
-    // order (only where no record is being read: the closing of holes).
-    void closeAside() {
-        if (asideGone * 2 < aside.size()) return;
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < aside.size(); ++k) {
-            const std::uint32_t id = asideOwners[k];
-            if (id == kNowhere) continue;
-            if (kept != k) {
-                aside[kept] = aside[k];
-                asideOwners[kept] = id;
-            }
-            place[id] = static_cast<std::uint32_t>(kept) | kAside;
-            ++kept;
-        }
-        aside.resize(kept);
-        asideOwners.resize(kept);
-        asideGone = 0;
-    }
-
-    // A new handle's number; it has no record until it joins (at once, when the tween is made).
+    // A new handle's number, with a record in its first state.
     std::uint32_t enrol() {
         if (freeIds.empty()) {
-            place.push_back(kNowhere);
-            if (place.size() > runningBits.size() * 64) runningBits.push_back(0);
-            return static_cast<std::uint32_t>(place.size() - 1);
+            records.emplace_back();
+            if (records.size() > runningBits.size() * 64) {
+                runningBits.push_back(0);
+                detail::tweenTakeOut.running = runningBits.data();
+            }
+            return static_cast<std::uint32_t>(records.size() - 1);
         }
         const std::uint32_t id = freeIds.back();
         freeIds.pop_back();
+        records[id] = Record{};
         return id;
     }
 
-    // A handle's end: its number is free again, its record aside dropped (it never runs then).
-    void forget(std::uint32_t id) {
-        const std::uint32_t where = place[id];
-        if (where != kNowhere && (where & kAside) != 0) {
-            asideOwners[where & ~kAside] = kNowhere;
-            ++asideGone;
-        }
-        place[id] = kNowhere;
-        freeIds.push_back(id);
-    }
+    // A handle's end: its number and record are free again (its tween no longer runs).
+    void forget(std::uint32_t id) { freeIds.push_back(id); }
 
-    Record& recordOf(std::uint32_t id) {
-        const std::uint32_t where = place[id];
-        return (where & kAside) != 0 ? aside[where & ~kAside] : records[where];
-    }
+    Record& recordOf(std::uint32_t id) { return records[id]; }
 
     bool running(std::uint32_t id) const { return ((runningBits[id / 64] >> (id % 64)) & 1) != 0; }
     void setRunning(std::uint32_t id, bool on) {
@@ -663,73 +616,63 @@ struct TweenRegistry {
         runningBits[id / 64] = on ? runningBits[id / 64] | bit : runningBits[id / 64] & ~bit;
     }
 
-    // A new tween joins at the end, with a record in its first state.
+    static std::size_t& holes() { return detail::tweenTakeOut.holes; }
+
+    // When a cancel calls on the registry: once the holes are half the tweens between passes, at
+    // every cancel during one.
+    void setLimit() { detail::tweenTakeOut.limit = depth > 0 ? 0 : (stack.size() + 1) / 2; }
+
+    // A new tween runs last.
     void attach(const TransitionHandlePtr& h) {
-        records.emplace_back();
-        place[h->id_] = static_cast<std::uint32_t>(records.size() - 1);
         stack.push_back(h);
         ids.push_back(h->id_);
         setRunning(h->id_, true);
+        setLimit();
     }
 
-    // Takes a tween out of the registry: its handle reads its record where it is until the hole
-    // is closed.
-    void detach(TransitionHandle* h) {
-        const std::uint32_t id = h->id_;
-        if (!running(id)) return;
-        setRunning(id, false);
-        ++holes;
+    // A tween has been taken out and the holes reached the limit.
+    void afterTakeOut(std::uint32_t id) {
         if (depth > 0) {
             // The pass reads the marks as it goes.
-            records[place[id]].setFlag(Record::kEnded, true);
+            records[id].setFlag(Record::kEnded, true);
             return;
         }
-        ++unmarked;
-        if (holes * 2 >= stack.size()) compact();
+        compact();
     }
 
     // Takes every tween out without ending it.
     void detachAll() {
-        for (std::size_t i = 0; i < stack.size(); ++i) {
-            setRunning(ids[i], false);
-            records[i].setFlag(Record::kEnded, true);
+        for (const std::uint32_t id : ids) {
+            setRunning(id, false);
+            records[id].setFlag(Record::kEnded, true);
         }
-        holes = stack.size();
-        unmarked = 0;
+        holes() = stack.size();
         if (depth == 0) compact();
     }
 
-    // Closes the holes, keeping the order: the records of the tweens taken out go aside, the
-    // others move down.
+    // Closes the holes, keeping the order.
     void compact() {
-        closeAside();
         const std::size_t count = stack.size();
         // The handles let go of: the last release of one may start or end tweens, so they go
         // after the arrays are whole again.
         std::vector<TransitionHandlePtr> released = std::move(spare);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            // The numbers of the handles come in any order: their places are asked for ahead.
-            if (i + kAhead < count) __builtin_prefetch(&place[ids[i + kAhead]], 1);
             const std::uint32_t id = ids[i];
             if (!running(id)) {
-                place[id] = putAside(records[i], id);
                 released.push_back(std::move(stack[i]));
                 continue;
             }
             if (kept != i) {
-                records[kept] = records[i];
                 stack[kept] = std::move(stack[i]);
                 ids[kept] = id;
-                place[id] = static_cast<std::uint32_t>(kept);
             }
             ++kept;
         }
-        records.resize(kept);
         stack.resize(kept);
         ids.resize(kept);
-        holes = 0;
-        unmarked = 0;
+        holes() = 0;
+        setLimit();
         // A release is an atomic write, which waits for every read before it: the handles of a
         // batch are asked for together first, then let go of.
         constexpr std::size_t kBatch = 32;
@@ -744,25 +687,29 @@ struct TweenRegistry {
         spare = std::move(released);
     }
 
-    // After the outermost pass (also when it ends in an exception).
-    void endPass() {
-        if (depth > 0) return;
-        if (holes > 0) compact();
+    // Before a pass: the records of the tweens taken out since the last one are marked ended, in
+    // one sweep over the numbers (the pass itself reads only the records). Between passes, every
+    // hole is such a tween: the end of a pass closes them all.
+    void enterPass() {
+        if (depth == 0 && holes() > 0) {
+            for (const std::uint32_t id : ids)
+                if (!running(id)) records[id].setFlag(Record::kEnded, true);
+        }
+        ++depth;
+        setLimit();
+    }
+
+    // After a pass (also when it ends in an exception); the outermost closes the holes.
+    void leavePass() {
+        --depth;
+        setLimit();
+        if (depth == 0 && holes() > 0) compact();
     }
 
     // Pauses or resumes every running tween (the ended ones keep what they had).
     void setAllActive(bool on) {
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (running(ids[i])) records[i].setFlag(Record::kActive, on);
-    }
-
-    // Before a pass: the records of the tweens taken out since the last one are marked ended, in
-    // one sweep over the numbers (the pass itself reads only the records).
-    void beginPass() {
-        if (unmarked == 0) return;
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            if (!running(ids[i])) records[i].setFlag(Record::kEnded, true);
-        unmarked = 0;
+        for (const std::uint32_t id : ids)
+            if (running(id)) records[id].setFlag(Record::kActive, on);
     }
 };
 
@@ -1110,24 +1057,14 @@ void TransitionHandle::enterFrame(double frameTime) {
 
 // ---- module --------------------------------------------------------------------------------
 
-void QVTransitionImproved::cancel(const TransitionHandlePtr& handle, bool completed) {
-    // A cancel of a tween without end callbacks is a handful of instructions around one read of
-    // the handle, so that the processor overlaps many cancels, each waiting for its handle.
-    TransitionHandle* h = handle.get();
-    if (!h || h->canceled) return;
-    h->canceled = true;
-    if (h->endCallbacks_) [[unlikely]] {
-        endWithCallbacks(handle, completed);
-        return;
-    }
-    // The caller's pointer keeps the handle alive; nothing else reads it.
-    registry().detach(h);
+void QVTransitionImproved::afterTakeOut(std::uint32_t id) {
+    registry().afterTakeOut(id);
 }
 
 void QVTransitionImproved::endWithCallbacks(const TransitionHandlePtr& handle, bool completed) {
     TransitionHandlePtr keep = handle; // the callbacks may drop the caller's pointer
     TransitionHandle& h = *keep;
-    registry().detach(&h);
+    takeOut(h.id_);
     callWithObject(Value(h.extras_->onStop), h.extras_->obj);
     if (!completed) callWithObject(Value(h.extras_->onCancel), h.extras_->obj);
 }
@@ -1286,14 +1223,17 @@ std::vector<TransitionHandlePtr> QVTransitionImproved::transitionStack() {
 
 void QVTransitionImproved::enterFrame(double frameTimeMs) {
     auto& r = registry();
-    r.beginPass();
-    ++r.depth;
+    r.enterPass();
     try {
+        using Record = TransitionHandle::Record;
         // Tweens started during this frame get their first frame next time.
-        const std::size_t count = r.records.size();
+        const std::size_t count = r.ids.size();
+        // Only a handle's callbacks start tweens, which may move the arrays: the pass reads them
+        // through pointers of its own, taken again after each.
+        const std::uint32_t* ids = r.ids.data();
+        Record* records = r.records.data();
         for (std::size_t i = 0; i < count; ++i) {
-            using Record = TransitionHandle::Record;
-            Record& rec = r.records[i];
+            Record& rec = records[ids[i]];
             const int state = rec.flags & (Record::kActive | Record::kEnded | Record::kPlain);
             if (state == (Record::kActive | Record::kPlain) && stepPlain(rec, frameTimeMs)) [[likely]]
                 continue;
@@ -1304,15 +1244,15 @@ void QVTransitionImproved::enterFrame(double frameTimeMs) {
             }
             // Everything else goes through the handle, whose callbacks may start and end tweens.
             r.stack[i]->enterFrame(frameTimeMs);
+            ids = r.ids.data();
+            records = r.records.data();
         }
     } catch (...) {
         rethrowFiberUnwind();
-        --r.depth;
-        r.endPass();
+        r.leavePass();
         throw;
     }
-    --r.depth;
-    r.endPass();
+    r.leavePass();
 }
 
 } // namespace qv

@@ -98,10 +98,11 @@ public:
         bool used = false;
     };
 
-    /// What a frame reads and writes of a tween. The registry keeps the records of the running
-    /// tweens in one array, in creation order, so that a frame moves them in one pass over
-    /// contiguous memory without visiting the handles; a handle reads these fields through its
-    /// record while it runs and keeps their last values when it ends.
+    /// What a frame reads and writes of a tween. The registry keeps the records in one array by
+    /// the handles' numbers, so that a frame moves the running tweens in one pass over the records
+    /// without visiting the handles (in creation order, their records lie side by side when their
+    /// numbers were given out in that order); a handle reads these fields through its record,
+    /// which stays in place for the handle's life and keeps their last values when it ends.
     struct Lane {
         /// The change of a lane is end - start, as a property's is.
         double start = 0, end = 0;
@@ -117,7 +118,7 @@ public:
         engine::DisplayObject* display = nullptr;
         enum Flag : std::uint8_t {
             kActive = 1,
-            /// Cancelled or completed: the pass skips it, the array drops it after the pass.
+            /// Cancelled or completed: the pass skips it, the registry drops it after the pass.
             kEnded = 2,
             /// A frame of this tween needs nothing but its lanes until its leg ends or its object
             /// goes: no start callback pending, no fraction listeners, no paths, and every
@@ -189,7 +190,7 @@ public:
 
 private:
     friend struct QVTransitionImproved;
-    friend struct TweenRegistry; // the array of records (QVTransitionImproved.cpp)
+    friend struct TweenRegistry; // the running tweens and the records (QVTransitionImproved.cpp)
     struct Extras;               // what the tween was made with (QVTransitionImproved.cpp)
 
     // What `obj` is, found once (obj holds it alive).
@@ -198,11 +199,11 @@ private:
     bool hasPaths_ = false;
     /// onStop or onCancel is set: a cancel that finds neither calls nothing.
     bool endCallbacks_ = false;
-    /// The handle's number in the registry, for its life: the registry knows where its record is.
+    /// The handle's number in the registry, for its life: its record's place.
     std::uint32_t id_;
     Extras* extras_;
 
-    /// The record in the registry while the tween runs, the registry's copy before and after.
+    /// The tween's record in the registry, the same for the handle's life.
     Record& record();
     const Record& record() const;
     bool reversed() const { return record().has(Record::kReversed); }
@@ -222,10 +223,36 @@ private:
 
 using TransitionHandlePtr = std::shared_ptr<TransitionHandle>;
 
+namespace detail {
+/// The little of the registry of running tweens that a cancel changes, where the cancel is
+/// compiled in with its caller. A program that cancels many tweens at once reaches their handles
+/// in its own order, each a wait for memory; a cancel of a few instructions, with no call, lets
+/// the processor wait for many of them at once.
+struct TweenTakeOut {
+    /// One bit by a handle's number: its tween runs.
+    std::uint64_t* running = nullptr;
+    /// Tweens taken out since the registry last closed its holes.
+    std::size_t holes = 0;
+    /// How many holes make the registry act on a cancel: close them (half its tweens), or mark
+    /// each at once (0, during a frame's pass).
+    std::size_t limit = 0;
+};
+inline constinit TweenTakeOut tweenTakeOut;
+} // namespace detail
+
 struct QVTransitionImproved {
     /// Ends a tween: it stops receiving frames, `onStop` then (unless `completed`) `onCancel` run
     /// when it had not ended before, and it leaves `transitionStack`.
-    static void cancel(const TransitionHandlePtr& handle, bool completed = false);
+    static void cancel(const TransitionHandlePtr& handle, bool completed = false) {
+        TransitionHandle* h = handle.get();
+        if (!h || h->canceled) return;
+        h->canceled = true;
+        if (h->endCallbacks_) [[unlikely]] {
+            endWithCallbacks(handle, completed);
+            return;
+        }
+        takeOut(h->id_);
+    }
     static void pause(const TransitionHandlePtr& handle);
     static void resume(const TransitionHandlePtr& handle);
     /// Starts a tween of object towards the values of params (TweenParams).
@@ -253,6 +280,18 @@ struct QVTransitionImproved {
 private:
     /// The end of a cancel whose tween has onStop or onCancel.
     static void endWithCallbacks(const TransitionHandlePtr& handle, bool completed);
+    /// Takes a running tween out of the registry (one that is not running stays as it is).
+    static void takeOut(std::uint32_t id) {
+        detail::TweenTakeOut& t = detail::tweenTakeOut;
+        std::uint64_t& word = t.running[id / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+        if ((word & bit) == 0) return;
+        word &= ~bit;
+        if (++t.holes >= t.limit) [[unlikely]]
+            afterTakeOut(id);
+    }
+    /// What the registry does when a tween taken out reaches the limit.
+    static void afterTakeOut(std::uint32_t id);
 };
 
 } // namespace qv

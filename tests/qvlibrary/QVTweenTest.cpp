@@ -538,6 +538,30 @@ TEST_F(QVTweenTest, AnEndedTweenKeepsItsLastFieldsAndTheOthersKeepTheirOwn) {
     EXPECT_DOUBLE_EQ(second->get("timePassed").asNumber(), 100);
 }
 
+TEST_F(QVTweenTest, ATweenMadeAfterAnotherHandleIsGoneStartsFromItsOwnState) {
+    // The first tween ends reversed (one bounce), paused, slowed and cancelled; once its handle is
+    // gone, the next tween may reuse what it left and must start as made all the same.
+    auto a = rect(), b = rect();
+    auto first = QVTransitionImproved::to(
+        Value(a), Table::of({{"x", 100}, {"time", 100}, {"loopCount", 3}, {"loopDirection", "bounce"}}));
+    first->set("timeScale", Value(0.5));
+    advanceTo(250);
+    ASSERT_DOUBLE_EQ(first->get("x").asNumber(), 100); // on its way back
+    QVTransitionImproved::pause(first);
+    QVTransitionImproved::cancel(first);
+    advanceTo(260);
+    first.reset();
+    auto next = QVTransitionImproved::to(Value(b), Table::of({{"x", 40}, {"time", 100}}));
+    EXPECT_TRUE(next->isActive());
+    EXPECT_DOUBLE_EQ(next->timeScale(), 1);
+    EXPECT_EQ(next->loopCount(), 0);
+    advanceTo(310);
+    EXPECT_DOUBLE_EQ(b->x(), 20);
+    advanceTo(400);
+    EXPECT_DOUBLE_EQ(b->x(), 40);
+    EXPECT_TRUE(next->canceled);
+}
+
 TEST_F(QVTweenTest, LoopsWithoutACallbackRunAsThoseWithOneOnEveryFrame) {
     // Three tweens of the same fields: the first loops inside the frame's pass, the second has a
     // loop callback, the third a property besides the display fields (both of those loop through

@@ -1,7 +1,5 @@
 #include "qvlibrary/QVTransitionImproved.hpp"
 
-#include "qvlibrary/QVFiberUnwind.hpp"
-
 #include "engine/display/DisplayObject.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/services/Physics.hpp"
@@ -1248,7 +1246,7 @@ void QVTransitionImproved::enterFrame(double frameTimeMs) {
             records = r.records.data();
         }
     } catch (...) {
-        rethrowFiberUnwind();
+        // An error and a fiber's unwinding alike leave the pass, and go on up.
         r.leavePass();
         throw;
     }

@@ -5,10 +5,6 @@
 // in the order they were started (TweenCancel) and in a shuffled order (TweenCancelShuffled);
 // "per_cancel" is the mean cost of one cancel. Target: flat, the figure at 100,000 no more than
 // twice the one at 100 (printed at the end with the verdict).
-// The floor: TweenTouch and TweenTouchShuffled visit the same handles in the same orders but only
-// write one byte of each, the least a cancel must do; "per_touch" is the memory's own cost of
-// reaching a handle, which no registry can avoid. The summary prints it beside each cancel figure
-// with what the cancel costs beyond it, and a verdict on that part too.
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "qvlibrary/QVTransitionImproved.hpp"
@@ -20,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -54,20 +49,15 @@ void TweensPerFrame(benchmark::State& state) {
 }
 BENCHMARK(TweensPerFrame)->Unit(benchmark::kMicrosecond);
 
-// What a cancel loop does with each handle.
-enum class Pass { Cancel, Touch };
-
-// (what, shuffled, tweens running) -> best mean seconds per handle
-std::map<std::tuple<Pass, bool, int>, double>& passCosts() {
-    static std::map<std::tuple<Pass, bool, int>, double> costs;
+// (shuffled, tweens running) -> best mean seconds per cancel
+std::map<std::pair<bool, int>, double>& cancelCosts() {
+    static std::map<std::pair<bool, int>, double> costs;
     return costs;
 }
 
-// Starts `count` tweens, lets one frame pass, then visits their handles one by one, in the order
-// they were started or shuffled: Cancel cancels each, Touch only writes one byte of each (the
-// least a cancel must do), so that Touch is the memory's own cost of reaching the handles in that
-// order, which no registry can avoid.
-void oneByOne(benchmark::State& state, Pass pass, bool shuffled) {
+// Starts `count` tweens, lets one frame pass, then cancels them one by one, in the order they
+// were started or shuffled.
+void oneByOne(benchmark::State& state, bool shuffled) {
     const int count = static_cast<int>(state.range(0));
     engine::Runtime runtime;
     std::vector<std::shared_ptr<engine::Rect>> rects;
@@ -85,45 +75,26 @@ void oneByOne(benchmark::State& state, Pass pass, bool shuffled) {
         if (shuffled) std::shuffle(tweens.begin(), tweens.end(), shuffle);
         state.ResumeTiming();
         const auto begun = std::chrono::steady_clock::now();
-        if (pass == Pass::Cancel) {
-            for (const auto& tween : tweens)
-                qv::QVTransitionImproved::cancel(tween);
-        } else {
-            for (const auto& tween : tweens)
-                tween->canceled = false; // what it is already: one store into the handle's line
-            benchmark::ClobberMemory();
-        }
-        const double perHandle =
+        for (const auto& tween : tweens)
+            qv::QVTransitionImproved::cancel(tween);
+        const double perCancel =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count() / count;
-        if (best == 0 || perHandle < best) best = perHandle;
-        if (pass == Pass::Touch) {
-            state.PauseTiming();
-            qv::QVTransitionImproved::cancelAll();
-            state.ResumeTiming();
-        }
+        if (best == 0 || perCancel < best) best = perCancel;
     }
-    passCosts()[{pass, shuffled, count}] = best;
+    cancelCosts()[{shuffled, count}] = best;
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters[pass == Pass::Cancel ? "per_cancel" : "per_touch"] = benchmark::Counter(
+    state.counters["per_cancel"] = benchmark::Counter(
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void TweenCancel(benchmark::State& state) {
-    oneByOne(state, Pass::Cancel, false);
+    oneByOne(state, false);
 }
 void TweenCancelShuffled(benchmark::State& state) {
-    oneByOne(state, Pass::Cancel, true);
-}
-void TweenTouch(benchmark::State& state) {
-    oneByOne(state, Pass::Touch, false);
-}
-void TweenTouchShuffled(benchmark::State& state) {
-    oneByOne(state, Pass::Touch, true);
+    oneByOne(state, true);
 }
 BENCHMARK(TweenCancel)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(TweenCancelShuffled)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(TweenTouch)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(TweenTouchShuffled)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -132,34 +103,20 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto& costs = passCosts();
-    auto cost = [&](Pass pass, bool shuffled, int count) {
-        const auto found = costs.find({pass, shuffled, count});
+    const auto& costs = cancelCosts();
+    auto cost = [&](bool shuffled, int count) {
+        const auto found = costs.find({shuffled, count});
         return found == costs.end() ? 0.0 : found->second;
     };
-    auto verdict = [](double ratio) { return ratio <= 2 ? "meets the target" : "over the target"; };
     for (bool shuffled : {false, true}) {
-        if (cost(Pass::Cancel, shuffled, 100) == 0 || cost(Pass::Cancel, shuffled, 100000) == 0) continue;
-        const bool floors = cost(Pass::Touch, shuffled, 100) > 0 && cost(Pass::Touch, shuffled, 100000) > 0;
+        if (cost(shuffled, 100) == 0 || cost(shuffled, 100000) == 0) continue;
         std::printf("cancel %s, best mean of the iterations (target: flat, 100,000 <= 2 x 100):\n",
                     shuffled ? "in a shuffled order" : "in the order started");
-        if (floors) std::printf("  %14s  %8s  %8s  %8s\n", "", "cancel", "floor", "beyond");
-        for (int count = 100; count <= 100000; count *= 10) {
-            const double cancel = cost(Pass::Cancel, shuffled, count);
-            if (cancel == 0) continue;
-            std::printf("  %7d tweens: %8.1f ns", count, cancel * 1e9);
-            const double floor = cost(Pass::Touch, shuffled, count);
-            if (floors && floor > 0) std::printf("  %8.1f  %8.1f", floor * 1e9, (cancel - floor) * 1e9);
-            std::printf("\n");
-        }
-        const double ratio = cost(Pass::Cancel, shuffled, 100000) / cost(Pass::Cancel, shuffled, 100);
-        std::printf("  100,000 / 100 = %.2f (%s)\n", ratio, verdict(ratio));
-        if (!floors) continue;
-        // The floor (reaching the handles in this order) is the memory's; beyond it is the registry's.
-        const double beyond100 = cost(Pass::Cancel, shuffled, 100) - cost(Pass::Touch, shuffled, 100);
-        const double beyond100k = cost(Pass::Cancel, shuffled, 100000) - cost(Pass::Touch, shuffled, 100000);
-        const double beyondRatio = beyond100k / beyond100;
-        std::printf("  beyond the floor, 100,000 / 100 = %.2f (%s)\n", beyondRatio, verdict(beyondRatio));
+        for (int count = 100; count <= 100000; count *= 10)
+            if (const double cancel = cost(shuffled, count); cancel > 0)
+                std::printf("  %7d tweens: %8.1f ns\n", count, cancel * 1e9);
+        const double ratio = cost(shuffled, 100000) / cost(shuffled, 100);
+        std::printf("  100,000 / 100 = %.2f (%s)\n", ratio, ratio <= 2 ? "meets the target" : "over the target");
     }
     return 0;
 }

@@ -87,7 +87,7 @@ private:
     engine::Value nextTweenPosition() const;
 
     mutable std::vector<std::pair<engine::Value, std::weak_ptr<engine::TransitionHandle>>> transitions_;
-    mutable std::vector<std::pair<engine::Value, std::weak_ptr<TransitionHandle>>> qvtransitions_;
+    mutable std::vector<std::pair<engine::Value, TweenRef>> qvtransitions_;
     bool engineInstalled_ = false;
     bool improvedInstalled_ = false;
     Kind last_ = Kind::None;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <deque>
+#include <new>
 #include <memory_resource>
 #include <numbers>
 #include <unordered_map>
@@ -490,28 +492,27 @@ bool curvePoint(const Value& curve, double param, double& x, double& y) {
 
 // ---- memory ---------------------------------------------------------------------------------
 
-namespace {
-
 #if defined(__SANITIZE_ADDRESS__)
-#define QV_TWEEN_HANDLES_FROM_HEAP 1
+#define QV_TWEEN_MEMORY_CHECKED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define QV_TWEEN_HANDLES_FROM_HEAP 1
+#define QV_TWEEN_MEMORY_CHECKED 1
 #endif
+#endif
+#ifdef QV_TWEEN_MEMORY_CHECKED
+#include <sanitizer/asan_interface.h>
 #endif
 
-// Tween handles and what they were made with come from a pool of their own, each size from
-// blocks of its size. A program makes its display objects and their tweens side by side; from the
-// general heap, the handles would sit between the objects, spread over many memory pages, and a
-// cancel in the caller's order would touch a page of its own for nearly every tween: with
-// thousands of tweens, looking up those pages costs more than the cancel. From the pool, the
-// small handles lie densely side by side, apart from the larger blocks of what they were made
-// with. The pool is never destroyed, so a handle that is released while the program exits still
-// goes back safely. Tweens are made and released on the frame thread only, so the pool takes no
-// lock. Under AddressSanitizer they come from the general heap, where the sanitizer checks their
-// lifetimes.
+namespace {
+
+// What tween handles were made with, and their shared pointers' counts, come from a pool of
+// their own, each size from blocks of its size, apart from the display objects a program makes
+// beside its tweens. The pool is never destroyed, so what is released while the program exits
+// still goes back safely. Tweens are made and released on the frame thread only, so the pool
+// takes no lock. Under AddressSanitizer it is the general heap, where the sanitizer checks
+// lifetimes (the handles' own slots are poisoned while free, and wait before they are reused).
 std::pmr::memory_resource* tweenMemory() {
-#ifdef QV_TWEEN_HANDLES_FROM_HEAP
+#ifdef QV_TWEEN_MEMORY_CHECKED
     return std::pmr::new_delete_resource();
 #else
     static auto* const pool = new std::pmr::unsynchronized_pool_resource();
@@ -528,7 +529,7 @@ struct TransitionHandle::Extras {
     std::string loopDirection = "forward";
     std::string easing = "linear";
     std::string easingBounce = "linear";
-    // The record's flags follow from onStart and onLoop; the handle's endCallbacks_ from onStop and
+    // The record's flags follow from onStart and onLoop; the end-callback bit from onStop and
     // onCancel.
     Value onStart, onLoop, onComplete, onStop, onCancel;
     Value startT, curve, startTTarget, curveTarget;
@@ -544,87 +545,208 @@ struct TransitionHandle::Extras {
 
 // ---- registry ------------------------------------------------------------------------------
 
-// The tweens: a record for each handle, by the handle's number, and the numbers and handles of
-// the running tweens in the order they run. A record stays where it is for its handle's whole
-// life, before, while and after its tween runs, so a handle reaches it in one step and nothing
-// ever copies it. A tween removed leaves a hole in the order (its handle still held), so a removal
-// costs the same however many tweens run and positions hold while a frame passes over them. Holes
-// are closed after the outermost frame pass, and between passes once they are as many as the
-// tweens left, so that closing them costs a constant share of each removal: closing moves only
-// the numbers and handles, a dozen bytes a tween, in the order's own direction.
+// The tweens, by the handles' numbers: a slot for each handle, a record and a few bits; and the
+// numbers of the running tweens in the order they run.
 //
-// Whether a tween runs is one bit by its number (`runningBits`), small enough to stay in the
-// cache. A cancel between passes reads and writes the handle's cache line, clears that bit and
-// counts the hole (`detail::tweenTakeOut`, compiled in where it is called), nothing else: it
-// waits for no other memory and for no other cancel, so the processor runs a series of them side
-// by side wherever their handles lie. A pass reads only the records, so the records of the tweens
-// taken out since the last pass are marked ended in one sweep before it; a tween taken out during
-// a pass has its record marked at once. Closing the holes reads the bits by the numbers, in the
-// order; it lets go of the ended tweens' handles last, asking for them a batch at a time.
+// A handle's number is its slot's: the slots come in blocks aligned to their size, each opening
+// with its first number, so the number follows from the address. Numbers are given out lowest
+// first, so that tweens started one after the other have their slots and records side by side.
+// A record stays where it is for its handle's whole life, before, while and after its tween runs,
+// so a handle reaches it in one step and nothing ever copies it.
+//
+// A handle's shared pointer ends in the registry: when the program lets go of the last one, a
+// handle whose number is still in the order (running, or ended and not yet closed over) is taken
+// over by the registry, which holds it with a shared pointer of its own until the hole closes;
+// any other is destroyed then. A handle the program holds costs the registry no count, so a tween
+// it cancels is taken out and closed over without ever reaching the handle.
+//
+// A cancel between passes changes only the bits (`detail::tweenTakeOut`, compiled in where it is
+// called): it clears the running bit and counts the hole it leaves in the order. So a removal
+// costs the same however many tweens run, wherever the caller's handles lie, and positions hold
+// while a frame passes over them. Holes are closed after the outermost frame pass, and between
+// passes once they are as many as the tweens left, so that closing them costs a constant share of
+// each removal: closing moves only the numbers, then lets go of the handles the registry held. A
+// pass reads only the records, so the records of the tweens taken out since the last pass are
+// marked ended in one sweep before it; a tween taken out during a pass has its record marked at
+// once.
 struct TweenRegistry {
     using Record = TransitionHandle::Record;
+    static constexpr std::size_t kSlotBytes = detail::kTweenSlotBytes;
+    static constexpr std::size_t kBlockSlots = detail::kTweenBlockSlots;
+    static constexpr std::size_t kBlockBytes = detail::kTweenBlockBytes;
+    static_assert(sizeof(TransitionHandle) <= kSlotBytes && alignof(TransitionHandle) <= kSlotBytes,
+                  "a handle fills one slot");
 
-    /// By a handle's number: its tween's record.
+    /// By a handle's number: its tween's record, and which life of the slot it is (0: none).
     std::vector<Record> records;
-    /// The running tweens' handles and numbers, in the order they run (with the holes left by the
-    /// tweens taken out since the last closing).
-    std::vector<TransitionHandlePtr> stack;
+    std::vector<std::uint64_t> lives;
+    std::uint64_t lastLife = 0;
+    /// By a handle's number / 64: whether it runs, is listed, has ended, has end callbacks.
+    std::vector<detail::TweenBits> bits;
+    /// By a handle's number: the registry's hold on a listed handle the program let go of; and
+    /// one bit by the number, set while it holds one.
+    std::vector<TransitionHandlePtr> owners;
+    std::vector<std::uint64_t> held;
+    /// The running tweens' numbers, in the order they run (with the holes left by the tweens
+    /// taken out since the last closing).
     std::vector<std::uint32_t> ids;
-    /// By a handle's number, one bit: its tween is running (it is in `stack` and has not been
-    /// taken out). A few kilobytes even for many tweens, so it stays in the cache.
-    std::vector<std::uint64_t> runningBits;
-    std::vector<std::uint32_t> freeIds;
-    /// The room of the last closing's released handles, for the next.
-    std::vector<TransitionHandlePtr> spare;
+    /// The room of the last closing's numbers taken out, for the next.
+    std::vector<std::uint32_t> spare;
+    /// The slots' blocks, never given back.
+    std::vector<std::byte*> blocks;
+    /// By a slot's number, one bit: the slot is free; and by a word of those, one bit: the word
+    /// has a free slot.
+    std::vector<std::uint64_t> freeSlots, freeWords;
+#ifdef QV_TWEEN_MEMORY_CHECKED
+    /// Slots given back wait here, unreachable, before they are given out again: the sanitizer
+    /// then reports a handle used after its end.
+    std::deque<std::uint32_t> quarantine;
+    static constexpr std::size_t kQuarantined = 4096;
+#endif
     /// Frame passes under way (a callback may start another).
     int depth = 0;
     Value listener;
     engine::Runtime* listeningOn = nullptr;
 
-    // Never destroyed: a handle released while the program exits still gives its number back.
-    [[gnu::always_inline]] static TweenRegistry& shared() {
+    // Never destroyed: a handle released while the program exits still gives its slot back.
+    static TweenRegistry& shared() {
         static auto* const r = new TweenRegistry();
         return *r;
     }
 
-    // A new handle's number, with a record in its first state.
-    std::uint32_t enrol() {
-        if (freeIds.empty()) {
-            records.emplace_back();
-            if (records.size() > runningBits.size() * 64) {
-                runningBits.push_back(0);
-                detail::tweenTakeOut.running = runningBits.data();
-            }
-            return static_cast<std::uint32_t>(records.size() - 1);
-        }
-        const std::uint32_t id = freeIds.back();
-        freeIds.pop_back();
-        records[id] = Record{};
-        return id;
+    // ---- slots
+
+    std::byte* slotAt(std::uint32_t number) const {
+        return blocks[number / kBlockSlots] + (number % kBlockSlots) * kSlotBytes;
+    }
+    TransitionHandle* handleAt(std::uint32_t number) const {
+        return std::launder(reinterpret_cast<TransitionHandle*>(slotAt(number)));
     }
 
-    // A handle's end: its number and record are free again (its tween no longer runs).
-    void forget(std::uint32_t id) { freeIds.push_back(id); }
+    // A new block of free slots, with room for their records and bits.
+    void addBlock() {
+        auto* block = static_cast<std::byte*>(::operator new(kBlockBytes, std::align_val_t{kBlockBytes}));
+        const auto first = static_cast<std::uint32_t>(blocks.size() * kBlockSlots);
+        ::new (block) std::uint32_t(first);
+        blocks.push_back(block);
+        const std::size_t numbers = blocks.size() * kBlockSlots;
+        records.resize(numbers);
+        lives.resize(numbers);
+        owners.resize(numbers);
+        held.resize(numbers / 64);
+        bits.resize(numbers / 64);
+        detail::tweenTakeOut.bits = bits.data();
+        freeSlots.resize(numbers / 64, ~std::uint64_t{0});
+        freeSlots[first / 64] &= ~std::uint64_t{1}; // the block's own first slot
+        freeWords.resize((freeSlots.size() + 63) / 64);
+        for (std::size_t w = first / 64; w < freeSlots.size(); ++w)
+            freeWords[w / 64] |= std::uint64_t{1} << (w % 64);
+#ifdef QV_TWEEN_MEMORY_CHECKED
+        ASAN_POISON_MEMORY_REGION(block + kSlotBytes, kBlockBytes - kSlotBytes);
+#endif
+    }
+
+    // The lowest free slot.
+    void* takeSlot() {
+        std::size_t w = 0;
+        while (w < freeWords.size() && freeWords[w] == 0)
+            ++w;
+        if (w == freeWords.size()) {
+            addBlock(); // its words may share the last summary word
+            w = (blocks.size() - 1) * kBlockSlots / 4096;
+        }
+        const std::size_t word = w * 64 + static_cast<std::size_t>(std::countr_zero(freeWords[w]));
+        const auto number =
+            static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(freeSlots[word])));
+        freeSlots[word] &= freeSlots[word] - 1;
+        if (freeSlots[word] == 0) freeWords[w] &= ~(std::uint64_t{1} << (word % 64));
+        std::byte* slot = slotAt(number);
+#ifdef QV_TWEEN_MEMORY_CHECKED
+        ASAN_UNPOISON_MEMORY_REGION(slot, kSlotBytes);
+#endif
+        return slot;
+    }
+
+    void giveSlot(void* slot) {
+        std::uint32_t number = detail::tweenNumberOf(static_cast<const TransitionHandle*>(slot));
+#ifdef QV_TWEEN_MEMORY_CHECKED
+        ASAN_POISON_MEMORY_REGION(slot, kSlotBytes);
+        quarantine.push_back(number);
+        if (quarantine.size() <= kQuarantined) return;
+        number = quarantine.front();
+        quarantine.pop_front();
+#endif
+        freeSlots[number / 64] |= std::uint64_t{1} << (number % 64);
+        freeWords[number / 4096] |= std::uint64_t{1} << (number / 64 % 64);
+    }
+
+    // A new handle in its slot: its record and bits in their first state.
+    void enrol(std::uint32_t id) {
+        records[id] = Record{};
+        lives[id] = ++lastLife;
+        const std::uint64_t keep = ~(std::uint64_t{1} << (id % 64));
+        detail::TweenBits& b = bits[id / 64];
+        b.running &= keep;
+        b.listed &= keep;
+        b.canceled &= keep;
+        b.endCallbacks &= keep;
+    }
+
+    // ---- handles
+
+    // Where every handle's shared pointer ends.
+    struct Release {
+        void operator()(TransitionHandle* h) const noexcept { shared().letGo(h); }
+    };
+    static std::pmr::polymorphic_allocator<std::byte> counts() { return {tweenMemory()}; }
+
+    static TransitionHandlePtr make();
+
+    // The program holds no shared pointer of the handle any more.
+    void letGo(TransitionHandle* h) {
+        const std::uint32_t id = h->id_;
+        if (test(bits[id / 64].listed, id)) {
+            owners[id] = TransitionHandlePtr(h, Release{}, counts());
+            put(held[id / 64], id, true);
+            return;
+        }
+        lives[id] = 0;
+        h->~TransitionHandle();
+        giveSlot(h);
+    }
+
+    // A shared pointer of a live handle by its number.
+    TransitionHandlePtr handlePtr(std::uint32_t id) const {
+        return std::static_pointer_cast<TransitionHandle>(handleAt(id)->shared_from_this());
+    }
+
+    // ---- bits
 
     Record& recordOf(std::uint32_t id) { return records[id]; }
 
-    bool running(std::uint32_t id) const { return ((runningBits[id / 64] >> (id % 64)) & 1) != 0; }
-    void setRunning(std::uint32_t id, bool on) {
+    static bool test(std::uint64_t word, std::uint32_t id) { return ((word >> (id % 64)) & 1) != 0; }
+    static void put(std::uint64_t& word, std::uint32_t id, bool on) {
         const std::uint64_t bit = std::uint64_t{1} << (id % 64);
-        runningBits[id / 64] = on ? runningBits[id / 64] | bit : runningBits[id / 64] & ~bit;
+        word = on ? word | bit : word & ~bit;
     }
+    bool running(std::uint32_t id) const { return test(bits[id / 64].running, id); }
+    void setRunning(std::uint32_t id, bool on) { put(bits[id / 64].running, id, on); }
+    void setCanceled(std::uint32_t id) { put(bits[id / 64].canceled, id, true); }
+    void setEndCallbacks(std::uint32_t id, bool on) { put(bits[id / 64].endCallbacks, id, on); }
 
     static std::size_t& holes() { return detail::tweenTakeOut.holes; }
 
     // When a cancel calls on the registry: once the holes are half the tweens between passes, at
     // every cancel during one.
-    void setLimit() { detail::tweenTakeOut.limit = depth > 0 ? 0 : (stack.size() + 1) / 2; }
+    void setLimit() { detail::tweenTakeOut.limit = depth > 0 ? 0 : (ids.size() + 1) / 2; }
+
+    // ---- order
 
     // A new tween runs last.
-    void attach(const TransitionHandlePtr& h) {
-        stack.push_back(h);
-        ids.push_back(h->id_);
-        setRunning(h->id_, true);
+    void attach(std::uint32_t id) {
+        ids.push_back(id);
+        put(bits[id / 64].listed, id, true);
+        setRunning(id, true);
         setLimit();
     }
 
@@ -644,45 +766,40 @@ struct TweenRegistry {
             setRunning(id, false);
             records[id].setFlag(Record::kEnded, true);
         }
-        holes() = stack.size();
+        holes() = ids.size();
         if (depth == 0) compact();
     }
 
     // Closes the holes, keeping the order.
     void compact() {
-        const std::size_t count = stack.size();
-        // The handles let go of: the last release of one may start or end tweens, so they go
-        // after the arrays are whole again.
-        std::vector<TransitionHandlePtr> released = std::move(spare);
-        std::size_t kept = 0;
+        const std::size_t count = ids.size();
+        // Every number is written to both lists and counted in one: no branch on the bits, which
+        // follow the order the program cancelled in.
+        std::vector<std::uint32_t> out = std::move(spare);
+        out.resize(count);
+        std::size_t kept = 0, gone = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint32_t id = ids[i];
-            if (!running(id)) {
-                released.push_back(std::move(stack[i]));
-                continue;
-            }
-            if (kept != i) {
-                stack[kept] = std::move(stack[i]);
-                ids[kept] = id;
-            }
-            ++kept;
+            const auto runs = static_cast<std::size_t>((bits[id / 64].running >> (id % 64)) & 1);
+            ids[kept] = id;
+            out[gone] = id;
+            kept += runs;
+            gone += runs ^ 1;
         }
-        stack.resize(kept);
         ids.resize(kept);
+        out.resize(gone);
         holes() = 0;
         setLimit();
-        // A release is an atomic write, which waits for every read before it: the handles of a
-        // batch are asked for together first, then let go of.
-        constexpr std::size_t kBatch = 32;
-        for (std::size_t k = 0; k < released.size(); k += kBatch) {
-            const std::size_t end = std::min(released.size(), k + kBatch);
-            for (std::size_t j = k; j < end; ++j)
-                __builtin_prefetch(released[j].get(), 1);
-            for (std::size_t j = k; j < end; ++j)
-                released[j].reset();
+        // The handles the registry held go last: letting go of one may start or end tweens, which
+        // the arrays are whole again for.
+        for (const std::uint32_t id : out) {
+            put(bits[id / 64].listed, id, false);
+            if (!test(held[id / 64], id)) continue;
+            put(held[id / 64], id, false);
+            TransitionHandlePtr gone = std::move(owners[id]);
         }
-        released.clear();
-        spare = std::move(released);
+        out.clear();
+        spare = std::move(out);
     }
 
     // Before a pass: the records of the tweens taken out since the last one are marked ended, in
@@ -713,9 +830,42 @@ struct TweenRegistry {
 
 namespace {
 
-[[gnu::always_inline]] inline TweenRegistry& registry() {
+TweenRegistry& registry() {
     return TweenRegistry::shared();
 }
+
+} // namespace
+
+TweenRef::TweenRef(const TransitionHandlePtr& handle) {
+    if (!handle) return;
+    number_ = handle->id_;
+    life_ = registry().lives[number_];
+}
+
+bool TweenRef::expired() const {
+    const TweenRegistry& r = registry();
+    return life_ == 0 || number_ >= r.lives.size() || r.lives[number_] != life_;
+}
+
+TransitionHandlePtr TweenRef::lock() const {
+    if (expired()) return nullptr;
+    return registry().handlePtr(number_);
+}
+
+TransitionHandlePtr TweenRegistry::make() {
+    TweenRegistry& r = shared();
+    void* slot = r.takeSlot();
+    TransitionHandle* h = nullptr;
+    try {
+        h = ::new (slot) TransitionHandle(TransitionHandle::Made());
+    } catch (...) {
+        r.giveSlot(slot);
+        throw;
+    }
+    return TransitionHandlePtr(h, Release{}, counts()); // a failure here lets go of h
+}
+
+namespace {
 
 void ensureFrameListener() {
     auto& r = registry();
@@ -754,13 +904,14 @@ void callWithObject(const Value& callback, const Value& obj) {
 
 // ---- TransitionHandle ------------------------------------------------------------------------
 
-TransitionHandle::TransitionHandle()
-    : id_(registry().enrol()),
-      extras_(std::pmr::polymorphic_allocator<>(tweenMemory()).new_object<Extras>()) {}
+TransitionHandle::TransitionHandle(Made)
+    : id_(detail::tweenNumberOf(this)),
+      extras_(std::pmr::polymorphic_allocator<>(tweenMemory()).new_object<Extras>()) {
+    registry().enrol(id_);
+}
 
 TransitionHandle::~TransitionHandle() {
     std::pmr::polymorphic_allocator<>(tweenMemory()).delete_object(extras_);
-    registry().forget(id_);
 }
 
 const Value& TransitionHandle::obj() const {
@@ -788,11 +939,11 @@ const Value& TransitionHandle::onComplete() const {
 }
 void TransitionHandle::setOnStop(Value callback) {
     extras_->onStop = std::move(callback);
-    endCallbacks_ = !extras_->onStop.isNil() || !extras_->onCancel.isNil();
+    registry().setEndCallbacks(id_, !extras_->onStop.isNil() || !extras_->onCancel.isNil());
 }
 void TransitionHandle::setOnCancel(Value callback) {
     extras_->onCancel = std::move(callback);
-    endCallbacks_ = !extras_->onStop.isNil() || !extras_->onCancel.isNil();
+    registry().setEndCallbacks(id_, !extras_->onStop.isNil() || !extras_->onCancel.isNil());
 }
 void TransitionHandle::setOnComplete(Value callback) {
     extras_->onComplete = std::move(callback);
@@ -817,7 +968,7 @@ Value TransitionHandle::get(std::string_view key) const {
     if (key == "prevTime") return rec.prevTime;
     if (key == "timePassed") return rec.timePassed;
     if (key == "isActive") return rec.has(Record::kActive);
-    if (key == "canceled") return canceled;
+    if (key == "canceled") return canceled();
     if (key == "transitionEasing") return transitionEasing();
     if (key == "transitionEasingBounce") return transitionEasingBounce();
     if (key == "obj") return extras_->obj;
@@ -960,7 +1111,7 @@ void TransitionHandle::followPaths(double t) {
 void TransitionHandle::step(double t) {
     if (!extras_->onFrac.empty()) {
         fireFractions(t / record().time);
-        if (canceled) return;
+        if (canceled()) return;
     }
     const Record& rec = record();
     // Every easing is start + change x (the eased fraction): ease once, then one multiply-add per
@@ -992,7 +1143,7 @@ void TransitionHandle::complete() {
     if (!extras_->curve.isNil() || !extras_->curveTarget.isNil()) followPaths(record().time);
     fireFractions(1);
     auto self = std::static_pointer_cast<TransitionHandle>(shared_from_this());
-    bool wasEnded = canceled;
+    bool wasEnded = canceled();
     QVTransitionImproved::cancel(self, true);
     if (!wasEnded) callWithObject(extras_->onComplete, extras_->obj);
 }
@@ -1016,7 +1167,7 @@ void TransitionHandle::revert() {
 }
 
 void TransitionHandle::enterFrame(double frameTime) {
-    if (canceled) return;
+    if (canceled()) return;
     // The record is looked up again after every callback: a callback that starts a tween may move
     // the registry's array.
     if (record().has(Record::kActive)) {
@@ -1035,7 +1186,7 @@ void TransitionHandle::enterFrame(double frameTime) {
                 refreshPlain();
                 callWithObject(start, extras_->obj);
             }
-            if (!canceled) {
+            if (!canceled()) {
                 const double t = record().timePassed - record().delay;
                 if (t >= record().time) {
                     if (record().loopsLeft == 0) {
@@ -1062,6 +1213,7 @@ void QVTransitionImproved::afterTakeOut(std::uint32_t id) {
 void QVTransitionImproved::endWithCallbacks(const TransitionHandlePtr& handle, bool completed) {
     TransitionHandlePtr keep = handle; // the callbacks may drop the caller's pointer
     TransitionHandle& h = *keep;
+    registry().setCanceled(h.id_);
     takeOut(h.id_);
     callWithObject(Value(h.extras_->onStop), h.extras_->obj);
     if (!completed) callWithObject(Value(h.extras_->onCancel), h.extras_->obj);
@@ -1075,18 +1227,10 @@ void QVTransitionImproved::resume(const TransitionHandlePtr& handle) {
     if (handle) handle->record().setFlag(TransitionHandle::Record::kActive, true);
 }
 
-namespace {
-
-TransitionHandlePtr makeHandle() {
-    return std::allocate_shared<TransitionHandle>(std::pmr::polymorphic_allocator<TransitionHandle>(tweenMemory()));
-}
-
-} // namespace
-
 TransitionHandlePtr QVTransitionImproved::to(const Value& object, const engine::TablePtr& givenParams) {
     engine::TablePtr params = givenParams ? givenParams : engine::Table::make();
-    auto h = makeHandle();
-    registry().attach(h);
+    auto h = TweenRegistry::make();
+    registry().attach(h->id_);
     const bool delta = params->get("delta").truthy();
     // 1. Start, end and change of every property given, in table order.
     bool targetRead = false;
@@ -1196,9 +1340,11 @@ TransitionHandlePtr QVTransitionImproved::from(const Value& object, const engine
 }
 
 void QVTransitionImproved::cancelAll() {
-    auto stack = registry().stack;
+    std::vector<TransitionHandlePtr> stack;
+    for (const std::uint32_t id : registry().ids)
+        stack.push_back(registry().handlePtr(id));
     for (std::size_t i = stack.size(); i >= 1; --i)
-        if (stack[i - 1]) cancel(stack[i - 1]);
+        cancel(stack[i - 1]);
     // What the callbacks started leaves the registry too.
     registry().detachAll();
 }
@@ -1214,8 +1360,8 @@ void QVTransitionImproved::resumeAll() {
 std::vector<TransitionHandlePtr> QVTransitionImproved::transitionStack() {
     std::vector<TransitionHandlePtr> out;
     auto& r = registry();
-    for (std::size_t i = 0; i < r.stack.size(); ++i)
-        if (r.running(r.ids[i])) out.push_back(r.stack[i]);
+    for (const std::uint32_t id : r.ids)
+        if (r.running(id)) out.push_back(r.handlePtr(id));
     return out;
 }
 
@@ -1241,7 +1387,7 @@ void QVTransitionImproved::enterFrame(double frameTimeMs) {
                 continue;
             }
             // Everything else goes through the handle, whose callbacks may start and end tweens.
-            r.stack[i]->enterFrame(frameTimeMs);
+            r.handleAt(ids[i])->enterFrame(frameTimeMs);
             ids = r.ids.data();
             records = r.records.data();
         }

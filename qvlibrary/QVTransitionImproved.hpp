@@ -71,15 +71,22 @@ inline constexpr std::size_t kTweenPropertyCount = static_cast<std::size_t>(Twee
 /// "prevTime", "timePassed", "isActive", "canceled", "transitionEasing",
 /// "transitionEasingBounce", "obj", "startT", "startTTarget".
 ///
-/// A handle is small: with the shared pointer's counts it fills one cache line, all that a cancel
-/// reads and writes (the flag, its number in the registry, whether it has end callbacks). What a
-/// running tween needs each frame is its record in the registry, which also keeps the record
-/// before the tween starts and after it ends; what it was made with (the object, the properties
-/// as given, the easing names, the callbacks, the paths, the fraction listeners) is kept apart, in
-/// memory of its own.
+/// A handle is small: it fills one slot of a cache line, in blocks of slots that give each handle
+/// its number in the registry by its address alone. A cancel reads nothing of the handle: whether
+/// the tween has ended, runs or has end callbacks are bits of the registry by that number. The
+/// program's shared pointers of a handle end in the registry, which takes the handle over while
+/// its tween is still in the registry's order (so hold a `TweenRef`, not a std::weak_ptr, to find
+/// it again). What a running tween needs each frame is its record in the registry, which also
+/// keeps the record before the tween starts and after it ends; what it was made with (the object,
+/// the properties as given, the easing names, the callbacks, the paths, the fraction listeners)
+/// is kept apart, in memory of its own.
+///
+/// Handles are made by `QVTransitionImproved::to` and `from` only, in the registry's slots.
 class TransitionHandle : public engine::Object {
+    struct Made;
+
 public:
-    TransitionHandle();
+    explicit TransitionHandle(Made);
     ~TransitionHandle() override;
     TransitionHandle(const TransitionHandle&) = delete;
     TransitionHandle& operator=(const TransitionHandle&) = delete;
@@ -183,7 +190,8 @@ public:
     void revert();
     void enterFrame(double frameTime);
 
-    bool canceled = false;
+    /// Set once the tween has ended, by completion or by cancellation.
+    bool canceled() const;
 
     /// The tweened object.
     const engine::Value& obj() const;
@@ -191,15 +199,15 @@ public:
 private:
     friend struct QVTransitionImproved;
     friend struct TweenRegistry; // the running tweens and the records (QVTransitionImproved.cpp)
+    friend class TweenRef;
     struct Extras;               // what the tween was made with (QVTransitionImproved.cpp)
 
     // What `obj` is, found once (obj holds it alive).
     enum class ObjectKind : std::uint8_t { Table, Display, Joint, Other, None };
     ObjectKind kind_ = ObjectKind::None;
     bool hasPaths_ = false;
-    /// onStop or onCancel is set: a cancel that finds neither calls nothing.
-    bool endCallbacks_ = false;
-    /// The handle's number in the registry, for its life: its record's place.
+    /// The handle's number in the registry, for its life: its record's place. It follows from
+    /// the handle's address (`detail::tweenNumberOf`), which is how a cancel finds it.
     std::uint32_t id_;
     Extras* extras_;
 
@@ -223,14 +231,64 @@ private:
 
 using TransitionHandlePtr = std::shared_ptr<TransitionHandle>;
 
+/// A weak reference to a tween's handle: it finds the handle for as long as the handle lives,
+/// whoever holds it. The registry takes over the handle of a running tween that the program lets
+/// go of with a count of its own, so a std::weak_ptr of a handle lapses then, while the tween
+/// still runs; this one does not.
+class TweenRef {
+public:
+    TweenRef() = default;
+    TweenRef(const TransitionHandlePtr& handle);
+    /// The handle, or nullptr once it has ended its life.
+    TransitionHandlePtr lock() const;
+    bool expired() const;
+
+private:
+    std::uint32_t number_ = 0;
+    /// Which life of the slot `number_` (0: none).
+    std::uint64_t life_ = 0;
+};
+
+struct TransitionHandle::Made {
+private:
+    friend struct TweenRegistry;
+    Made() = default;
+};
+
 namespace detail {
+/// Handles lie in slots of one cache line, in blocks aligned to their own size, each block opening
+/// with the number of its first slot (its own, never given to a handle): a handle's number is
+/// that number and the handle's slot in the block.
+inline constexpr std::uintptr_t kTweenSlotBytes = 64;
+inline constexpr std::uintptr_t kTweenBlockSlots = 1024;
+inline constexpr std::uintptr_t kTweenBlockBytes = kTweenSlotBytes * kTweenBlockSlots;
+
+inline std::uint32_t tweenNumberOf(const TransitionHandle* handle) {
+    const auto at = reinterpret_cast<std::uintptr_t>(handle);
+    const auto* block = reinterpret_cast<const std::uint32_t*>(at & ~(kTweenBlockBytes - 1));
+    return *block + static_cast<std::uint32_t>((at & (kTweenBlockBytes - 1)) / kTweenSlotBytes);
+}
+
+/// What the registry knows of 64 handles by their numbers, one bit each.
+struct alignas(32) TweenBits {
+    /// The tween runs: it is in the registry's order and has not been taken out.
+    std::uint64_t running = 0;
+    /// The number is in the registry's order, running or as a hole not yet closed.
+    std::uint64_t listed = 0;
+    /// The tween has ended (the handle's `canceled`).
+    std::uint64_t canceled = 0;
+    /// onStop or onCancel is set: a cancel that finds neither calls nothing.
+    std::uint64_t endCallbacks = 0;
+};
+
 /// The little of the registry of running tweens that a cancel changes, where the cancel is
-/// compiled in with its caller. A program that cancels many tweens at once reaches their handles
-/// in its own order, each a wait for memory; a cancel of a few instructions, with no call, lets
-/// the processor wait for many of them at once.
+/// compiled in with its caller. A cancel reaches only these bits, a few kilobytes even for many
+/// tweens, and never the handle, wherever the caller's handles lie in memory: the registry holds
+/// no count on a handle the program holds (it takes one over when the program lets go of a
+/// handle whose number it lists), so taking a tween out lets go of nothing either.
 struct TweenTakeOut {
-    /// One bit by a handle's number: its tween runs.
-    std::uint64_t* running = nullptr;
+    /// By a handle's number / 64.
+    TweenBits* bits = nullptr;
     /// Tweens taken out since the registry last closed its holes.
     std::size_t holes = 0;
     /// How many holes make the registry act on a cancel: close them (half its tweens), or mark
@@ -244,14 +302,17 @@ struct QVTransitionImproved {
     /// Ends a tween: it stops receiving frames, `onStop` then (unless `completed`) `onCancel` run
     /// when it had not ended before, and it leaves `transitionStack`.
     static void cancel(const TransitionHandlePtr& handle, bool completed = false) {
-        TransitionHandle* h = handle.get();
-        if (!h || h->canceled) return;
-        h->canceled = true;
-        if (h->endCallbacks_) [[unlikely]] {
-            endWithCallbacks(handle, completed);
+        const TransitionHandle* h = handle.get();
+        if (!h) return;
+        const std::uint32_t id = detail::tweenNumberOf(h);
+        detail::TweenBits& bits = detail::tweenTakeOut.bits[id / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+        if (((bits.canceled | bits.endCallbacks) & bit) != 0) [[unlikely]] {
+            if ((bits.canceled & bit) == 0) endWithCallbacks(handle, completed);
             return;
         }
-        takeOut(h->id_);
+        bits.canceled |= bit;
+        takeOut(id);
     }
     static void pause(const TransitionHandlePtr& handle);
     static void resume(const TransitionHandlePtr& handle);
@@ -278,12 +339,12 @@ struct QVTransitionImproved {
     static void enterFrame(double frameTimeMs);
 
 private:
-    /// The end of a cancel whose tween has onStop or onCancel.
+    /// The end of a cancel whose tween has onStop or onCancel (and has not ended).
     static void endWithCallbacks(const TransitionHandlePtr& handle, bool completed);
     /// Takes a running tween out of the registry (one that is not running stays as it is).
     static void takeOut(std::uint32_t id) {
         detail::TweenTakeOut& t = detail::tweenTakeOut;
-        std::uint64_t& word = t.running[id / 64];
+        std::uint64_t& word = t.bits[id / 64].running;
         const std::uint64_t bit = std::uint64_t{1} << (id % 64);
         if ((word & bit) == 0) return;
         word &= ~bit;
@@ -293,5 +354,9 @@ private:
     /// What the registry does when a tween taken out reaches the limit.
     static void afterTakeOut(std::uint32_t id);
 };
+
+inline bool TransitionHandle::canceled() const {
+    return ((detail::tweenTakeOut.bits[id_ / 64].canceled >> (id_ % 64)) & 1) != 0;
+}
 
 } // namespace qv

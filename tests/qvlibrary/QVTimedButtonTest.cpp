@@ -177,7 +177,7 @@ TEST_F(QVTimedButtonTest, AnEarlyRestoreEndsItsSweepSoTheNextCooldownRunsInFull)
     qv::TransitionHandlePtr first = timed->sweep();
     timed->restore();
     EXPECT_TRUE(enabled());
-    EXPECT_TRUE(first->canceled);
+    EXPECT_TRUE(first->canceled());
     EXPECT_TRUE(qv::QVTransitionImproved::transitionStack().empty());
     timed->delay();
     advance(500); // past where the first sweep would have ended

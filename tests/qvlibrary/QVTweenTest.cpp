@@ -45,7 +45,7 @@ TEST_F(QVTweenTest, MovesFromCurrentValuesToTheTargetsAndCompletesExactly) {
     EXPECT_DOUBLE_EQ(r->x(), 200);
     EXPECT_DOUBLE_EQ(r->alpha(), 0);
     EXPECT_EQ(journal, (std::vector<std::string>{"complete"}));
-    EXPECT_TRUE(tween->canceled);
+    EXPECT_TRUE(tween->canceled());
     EXPECT_TRUE(QVTransitionImproved::transitionStack().empty());
 }
 
@@ -498,7 +498,7 @@ TEST_F(QVTweenTest, ATweenStartedWhileCancellingAllLeavesTheRegistryWithoutEndin
     advanceTo(10);
     QVTransitionImproved::cancelAll();
     ASSERT_TRUE(late);
-    EXPECT_FALSE(late->canceled);
+    EXPECT_FALSE(late->canceled());
     EXPECT_TRUE(QVTransitionImproved::transitionStack().empty());
     advanceTo(60);
     EXPECT_DOUBLE_EQ(b->x(), 0);
@@ -534,7 +534,7 @@ TEST_F(QVTweenTest, AnEndedTweenKeepsItsLastFieldsAndTheOthersKeepTheirOwn) {
     advanceTo(100);
     EXPECT_DOUBLE_EQ(c->x(), 30);
     EXPECT_DOUBLE_EQ(b->x(), 100);
-    EXPECT_TRUE(second->canceled);
+    EXPECT_TRUE(second->canceled());
     EXPECT_DOUBLE_EQ(second->get("timePassed").asNumber(), 100);
 }
 
@@ -559,7 +559,56 @@ TEST_F(QVTweenTest, ATweenMadeAfterAnotherHandleIsGoneStartsFromItsOwnState) {
     EXPECT_DOUBLE_EQ(b->x(), 20);
     advanceTo(400);
     EXPECT_DOUBLE_EQ(b->x(), 40);
-    EXPECT_TRUE(next->canceled);
+    EXPECT_TRUE(next->canceled());
+}
+
+TEST_F(QVTweenTest, AHandleLetGoOfLivesOnUntilItsTweenLeavesTheOrder) {
+    // The first tween runs to its end with no handle held, found by a weak reference meanwhile.
+    // The second is cancelled and let go of before its hole closes: the tweens started after it
+    // must not take its place. The third lets go of its own handle in its completion. Once they
+    // are gone, the weak references find none of the tweens started in their slots.
+    auto a = rect(), b = rect(), c = rect(), d = rect(), e = rect();
+    qv::TweenRef loose;
+    loose = QVTransitionImproved::to(Value(a), Table::of({{"x", 100}, {"time", 100}, {"onComplete", note("a")}}));
+    auto second = QVTransitionImproved::to(Value(b), Table::of({{"x", 100}, {"time", 100}}));
+    TransitionHandlePtr third;
+    third = QVTransitionImproved::to(Value(c), Table::of({{"x", 100},
+                                                          {"time", 100},
+                                                          {"onComplete", Value([&](const Args&) -> Args {
+                                                               third.reset();
+                                                               journal.push_back("c");
+                                                               return {};
+                                                           })}}));
+    auto fourth = QVTransitionImproved::to(Value(d), Table::of({{"x", 100}, {"time", 200}}));
+    advanceTo(50);
+    ASSERT_TRUE(loose.lock());
+    EXPECT_DOUBLE_EQ(a->x(), 50);
+    const qv::TweenRef cancelled = second;
+    QVTransitionImproved::cancel(second);
+    second.reset();
+    auto fifth = QVTransitionImproved::to(Value(e), Table::of({{"x", 100}, {"time", 100}}));
+    EXPECT_EQ(QVTransitionImproved::transitionStack(),
+              (std::vector<TransitionHandlePtr>{loose.lock(), third, fourth, fifth}));
+    ASSERT_TRUE(cancelled.lock());
+    EXPECT_TRUE(cancelled.lock()->canceled());
+    advanceTo(100);
+    EXPECT_DOUBLE_EQ(a->x(), 100);
+    EXPECT_DOUBLE_EQ(b->x(), 50);
+    EXPECT_DOUBLE_EQ(c->x(), 100);
+    EXPECT_FALSE(third);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "c"}));
+    EXPECT_TRUE(loose.expired());
+    EXPECT_TRUE(cancelled.expired());
+    EXPECT_EQ(QVTransitionImproved::transitionStack(), (std::vector<TransitionHandlePtr>{fourth, fifth}));
+
+    std::vector<TransitionHandlePtr> later;
+    for (int i = 0; i < 4; ++i)
+        later.push_back(QVTransitionImproved::to(Value(rect()), Table::of({{"x", 100}})));
+    EXPECT_FALSE(loose.lock());
+    EXPECT_FALSE(cancelled.lock());
+    EXPECT_EQ(QVTransitionImproved::transitionStack().size(), 6u);
+    EXPECT_EQ(qv::TweenRef(later.back()).lock(), later.back());
+    EXPECT_FALSE(qv::TweenRef().lock());
 }
 
 TEST_F(QVTweenTest, LoopsWithoutACallbackRunAsThoseWithOneOnEveryFrame) {
@@ -611,13 +660,13 @@ TEST_F(QVTweenTest, LoopsWithoutACallbackRunAsThoseWithOneOnEveryFrame) {
                 agreed = agreed && rects[k]->x() == moved->x() && rects[k]->y() == moved->y() &&
                          rects[k]->alpha() == moved->alpha() && tweens[k]->loopCount() == quiet->loopCount() &&
                          tweens[k]->transitionEasing() == quiet->transitionEasing() &&
-                         tweens[k]->canceled == quiet->canceled;
+                         tweens[k]->canceled() == quiet->canceled();
                 for (const char* key : {"x", "endX", "dX", "y", "endY", "dY", "alpha", "endAlpha", "dA"})
                     agreed = agreed && tweens[k]->get(key) == quiet->get(key);
             }
             EXPECT_TRUE(agreed) << "frame " << frame;
             const double t = quiet->timePassed() - quiet->delay();
-            if (quiet->canceled || t <= 0) continue;
+            if (quiet->canceled() || t <= 0) continue;
             const double eased = qv::tweenEasing::find(quiet->transitionEasing())(t, 0, 1, 97);
             const double x = quiet->get("x").asNumber() + quiet->get("dX").asNumber() * eased;
             const double y = quiet->get("y").asNumber() + quiet->get("dY").asNumber() * eased;
@@ -629,7 +678,7 @@ TEST_F(QVTweenTest, LoopsWithoutACallbackRunAsThoseWithOneOnEveryFrame) {
         }
         if (c.loopCount >= 0) {
             EXPECT_EQ(loops, c.loopCount);
-            EXPECT_TRUE(quiet->canceled);
+            EXPECT_TRUE(quiet->canceled());
             const bool back = std::string(c.direction) == "bounce" && c.loopCount % 2 == 1;
             EXPECT_EQ(moved->x(), back ? 10.1 : 100.7);
         } else {

@@ -702,7 +702,8 @@ struct TweenRegistry {
 
     static TransitionHandlePtr make();
 
-    // The program holds no shared pointer of the handle any more.
+    // No shared pointer of the handle is left: the program's last, or the registry's own once the
+    // handle's hole has closed.
     void letGo(TransitionHandle* h) {
         const std::uint32_t id = h->id_;
         if (test(bits[id / 64].listed, id)) {

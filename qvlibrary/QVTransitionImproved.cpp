@@ -584,7 +584,8 @@ struct TweenRegistry {
     /// By a handle's number / 64: whether it runs, is listed, has ended, has end callbacks.
     std::vector<detail::TweenBits> bits;
     /// By a handle's number: the registry's hold on a listed handle the program let go of; and
-    /// one bit by the number, set while it holds one.
+    /// one bit by the number, set while it holds one, so that closing the holes tests a bit in
+    /// the cache instead of reading each pointer.
     std::vector<TransitionHandlePtr> owners;
     std::vector<std::uint64_t> held;
     /// The running tweens' numbers, in the order they run (with the holes left by the tweens
@@ -640,7 +641,7 @@ struct TweenRegistry {
         freeSlots[first / 64] &= ~std::uint64_t{1}; // the block's own first slot
         freeWords.resize((freeSlots.size() + 63) / 64);
         for (std::size_t w = first / 64; w < freeSlots.size(); ++w)
-            freeWords[w / 64] |= std::uint64_t{1} << (w % 64);
+            put(freeWords[w / 64], static_cast<std::uint32_t>(w), true);
 #ifdef QV_TWEEN_MEMORY_CHECKED
         ASAN_POISON_MEMORY_REGION(block + kSlotBytes, kBlockBytes - kSlotBytes);
 #endif
@@ -659,7 +660,7 @@ struct TweenRegistry {
         const auto number =
             static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(freeSlots[word])));
         freeSlots[word] &= freeSlots[word] - 1;
-        if (freeSlots[word] == 0) freeWords[w] &= ~(std::uint64_t{1} << (word % 64));
+        if (freeSlots[word] == 0) put(freeWords[w], static_cast<std::uint32_t>(word), false);
         std::byte* slot = slotAt(number);
 #ifdef QV_TWEEN_MEMORY_CHECKED
         ASAN_UNPOISON_MEMORY_REGION(slot, kSlotBytes);
@@ -676,20 +677,17 @@ struct TweenRegistry {
         number = quarantine.front();
         quarantine.pop_front();
 #endif
-        freeSlots[number / 64] |= std::uint64_t{1} << (number % 64);
-        freeWords[number / 4096] |= std::uint64_t{1} << (number / 64 % 64);
+        put(freeSlots[number / 64], number, true);
+        put(freeWords[number / 4096], number / 64, true);
     }
 
-    // A new handle in its slot: its record and bits in their first state.
+    // A new handle in its slot: its record and bits in their first state. A free slot is never
+    // listed (nor running): a listed handle's life goes on until its hole closes.
     void enrol(std::uint32_t id) {
         records[id] = Record{};
         lives[id] = ++lastLife;
-        const std::uint64_t keep = ~(std::uint64_t{1} << (id % 64));
-        detail::TweenBits& b = bits[id / 64];
-        b.running &= keep;
-        b.listed &= keep;
-        b.canceled &= keep;
-        b.endCallbacks &= keep;
+        put(bits[id / 64].canceled, id, false);
+        put(bits[id / 64].endCallbacks, id, false);
     }
 
     // ---- handles
@@ -725,10 +723,9 @@ struct TweenRegistry {
 
     Record& recordOf(std::uint32_t id) { return records[id]; }
 
-    static bool test(std::uint64_t word, std::uint32_t id) { return ((word >> (id % 64)) & 1) != 0; }
+    static bool test(std::uint64_t word, std::uint32_t id) { return (word & detail::tweenBit(id)) != 0; }
     static void put(std::uint64_t& word, std::uint32_t id, bool on) {
-        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
-        word = on ? word | bit : word & ~bit;
+        word = on ? word | detail::tweenBit(id) : word & ~detail::tweenBit(id);
     }
     bool running(std::uint32_t id) const { return test(bits[id / 64].running, id); }
     void setRunning(std::uint32_t id, bool on) { put(bits[id / 64].running, id, on); }

@@ -269,6 +269,11 @@ inline std::uint32_t tweenNumberOf(const TransitionHandle* handle) {
     return *block + static_cast<std::uint32_t>((at & (kTweenBlockBytes - 1)) / kTweenSlotBytes);
 }
 
+/// A handle's bit in the words of its 64 (`TweenBits`, the registry's bitmaps by number).
+inline std::uint64_t tweenBit(std::uint32_t id) {
+    return std::uint64_t{1} << (id % 64);
+}
+
 /// What the registry knows of 64 handles by their numbers, one bit each.
 struct alignas(32) TweenBits {
     /// The tween runs: it is in the registry's order and has not been taken out.
@@ -306,7 +311,7 @@ struct QVTransitionImproved {
         if (!h) return;
         const std::uint32_t id = detail::tweenNumberOf(h);
         detail::TweenBits& bits = detail::tweenTakeOut.bits[id / 64];
-        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+        const std::uint64_t bit = detail::tweenBit(id);
         if (((bits.canceled | bits.endCallbacks) & bit) != 0) [[unlikely]] {
             if ((bits.canceled & bit) == 0) endWithCallbacks(handle, completed);
             return;
@@ -345,7 +350,7 @@ private:
     static void takeOut(std::uint32_t id) {
         detail::TweenTakeOut& t = detail::tweenTakeOut;
         std::uint64_t& word = t.bits[id / 64].running;
-        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+        const std::uint64_t bit = detail::tweenBit(id);
         if ((word & bit) == 0) return;
         word &= ~bit;
         if (++t.holes >= t.limit) [[unlikely]]
@@ -356,7 +361,7 @@ private:
 };
 
 inline bool TransitionHandle::canceled() const {
-    return ((detail::tweenTakeOut.bits[id_ / 64].canceled >> (id_ % 64)) & 1) != 0;
+    return (detail::tweenTakeOut.bits[id_ / 64].canceled & detail::tweenBit(id_)) != 0;
 }
 
 } // namespace qv

@@ -43,7 +43,7 @@ struct MapBench {
         auto map = engine::newGroup();
         // 25 columns by 20 rows of 48 x 48 images over 1280 x 960.
         for (int i = 0; i < kImages; ++i) {
-            auto image = engine::newImageRect(map.get(), "tile.png", 48, 48);
+            auto image = engine::newSizedImage(map.get(), "tile.png", 48, 48);
             image->setPosition(-480 + 25.6 + (i % 25) * 51.2, -240 + 24 + (i / 25) * 48);
         }
         scroll = qv::QVMapScroll::addMapScrolling(map, engine::Bounds{0, 0, kWindowWidth, kWindowHeight}, {}, {}, 2,

@@ -66,7 +66,7 @@ void UpdateTimers(benchmark::State& state) {
         return {};
     });
     for (int i = 0; i < 1000; ++i)
-        timers.performWithDelay(100 + i, listener, 0);
+        timers.after(100 + i, listener, 0);
     for (auto _ : state) {
         clock.advance(kFrame);
         timers.update(clock.now());

@@ -1,7 +1,7 @@
 #include "qvlibrary/QVDebug.hpp"
 
 #include "engine/core/Events.hpp"
-#include "engine/display/DrawMode.hpp"
+#include "engine/display/DrawingMode.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Texture.hpp"
 #include "qvlibrary/QVBuildSettingsInfo.hpp"
@@ -217,9 +217,9 @@ bool QVDebug::onKey(const engine::TablePtr& event) {
     if (event->get("phase") != engine::Value("up")) return false;
     const engine::Value key = event->get("keyName");
     if (key == keyMapping_->get("wireframe") || key == keyMapping_->get("physicsHybrid")) {
-        const engine::DrawMode wanted =
-            key == keyMapping_->get("wireframe") ? engine::DrawMode::Wireframe : engine::DrawMode::Hybrid;
-        engine::setDrawMode(engine::drawMode() == wanted ? engine::DrawMode::Default : wanted);
+        const engine::DrawingMode wanted =
+            key == keyMapping_->get("wireframe") ? engine::DrawingMode::Wireframe : engine::DrawingMode::Hybrid;
+        engine::setDrawingMode(engine::drawingMode() == wanted ? engine::DrawingMode::Default : wanted);
         return true;
     }
     if (key == keyMapping_->get("fakeNavigationBar")) {

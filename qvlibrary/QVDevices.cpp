@@ -15,8 +15,8 @@ DeviceFacts DeviceFacts::fromEngine() {
     facts.model = engine::device::model();
     facts.architecture = engine::device::architecture();
     facts.simulator = engine::device::isSimulator();
-    const auto width = engine::device::getInfo("androidDisplayWidthInInches");
-    const auto height = engine::device::getInfo("androidDisplayHeightInInches");
+    const auto width = engine::device::fact("androidDisplayWidthInInches");
+    const auto height = engine::device::fact("androidDisplayHeightInInches");
     if (width.isNumber()) facts.displayWidthInches = width.asNumber();
     if (height.isNumber()) facts.displayHeightInches = height.asNumber();
     return facts;

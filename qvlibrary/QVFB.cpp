@@ -115,7 +115,7 @@ void finishCurrentRequest(const TablePtr& event);
 
 void startTimeout(const FBRequestPtr& request) {
     std::weak_ptr<FBRequest> weak = request;
-    request->timeoutTimer = engine::timerFunctions().performWithDelay(
+    request->timeoutTimer = engine::timerFunctions().after(
         {Value(QVFB::timeoutTime()), Value([weak](const Args&) {
              FBRequestPtr r = weak.lock();
              if (!r || state().current != r) return Args{};

@@ -608,7 +608,7 @@ void QVFB::setEnableScoreSync(bool enabled, const Value& callback) {
         return;
     }
     store(enabled);
-    engine::timerFunctions().performWithDelay({Value(0), Value([callback, enabled](const Args&) {
+    engine::timerFunctions().after({Value(0), Value([callback, enabled](const Args&) {
                                                    callback.call({Value(enabled)});
                                                    return Args{};
                                                })});

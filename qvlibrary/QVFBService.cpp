@@ -260,7 +260,7 @@ void QVFBService::fetchPicture(const TablePtr& given) {
     if (!params->get("ignoreSessionCache").truthy() && stored && stored->has(Value(key)) &&
         picturesFetched_.count(key)) {
         std::weak_ptr<QVFBService> weak = weak_from_this();
-        engine::timerFunctions().performWithDelay({Value(0), Value([weak](const Args&) {
+        engine::timerFunctions().after({Value(0), Value([weak](const Args&) {
                                                        if (auto self = weak.lock())
                                                            self->store_->sendDataNotification(Value("pictures"));
                                                        return Args{};

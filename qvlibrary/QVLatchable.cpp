@@ -129,7 +129,7 @@ void Latchable::buildDefaultBody() {
                                        {"x", baseRect->x()},
                                        {"y", baseRect->y()}}));
     }
-    engine::PhysicsBodyPtr created = engine::Physics::current().addBody(self(), "dynamic", {fixture});
+    engine::PhysicsBodyPtr created = engine::Physics::current().attachBody(self(), "dynamic", {fixture});
     if (!created) return;
     created->setGravityScale(0);
     created->setFixedRotation(true);

@@ -74,7 +74,7 @@ bool sameSize(double a, double b) {
 }
 
 engine::RoundedRectPtr roundedRect(engine::Group& parent, double x, double y, double width, double height) {
-    return engine::newRoundedRect(&parent, x, y, width, height, kCornerRadius);
+    return engine::newRect(&parent, x, y, width, height, kCornerRadius);
 }
 
 // Places the first candidate that loads, centred on the screen.
@@ -84,7 +84,7 @@ void addBackground(engine::Group& group, const LaunchImageChoice& choice) {
         // warning the image constructor prints for a file it cannot find.
         if (!engine::files::exists(engine::resolvePath(candidate.file))) continue;
         engine::ImagePtr image =
-            engine::newImageRect(&group, candidate.file, candidate.width, candidate.height);
+            engine::newSizedImage(&group, candidate.file, candidate.width, candidate.height);
         if (!image) continue;
         image->setPosition(centerX(), centerY());
         image->setRotation(choice.rotation);

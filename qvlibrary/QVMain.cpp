@@ -439,7 +439,7 @@ TablePtr task(const std::string& name, std::function<void()> body) {
 // The waits of the tasks: a timer, and a callback the task hands out.
 void waitFor(double ms) {
     auto waiter = QVNonPreemptionManager::createWaitForCallback();
-    engine::Runtime::current().timers().performWithDelay(ms, Value([waiter](const Args&) {
+    engine::Runtime::current().timers().after(ms, Value([waiter](const Args&) {
                                                              waiter->resume();
                                                              return Args{};
                                                          }));

@@ -317,12 +317,12 @@ void MapScroll::makeTracks(const MapBarParams& bars) {
     const Bounds& w = scrollBorders;
     const double s = bars.width;
     auto drawnTrack = [&](double width, double height, double x, double y) {
-        auto track = engine::newRoundedRect(barGroup.get(), x, y, width, height, s / 2);
+        auto track = engine::newRect(barGroup.get(), x, y, width, height, s / 2);
         track->setVisible(false);
         return track;
     };
     auto imageTrack = [&](const MapBarParams::Image& image, bool bottom) -> engine::DisplayObjectPtr {
-        auto track = engine::newImageRect(barGroup.get(), image.file, image.width, image.height);
+        auto track = engine::newSizedImage(barGroup.get(), image.file, image.width, image.height);
         if (!track) return nullptr;
         if (bottom)
             track->setPosition(w.xMin + image.width / 2 + image.xOffset, w.yMax + image.height + image.yOffset);
@@ -351,9 +351,9 @@ void MapScroll::makeSliders() {
     const double sideLength = sideBar->height();
     const double relX = m.width() > 0 ? (wc.x - m.center().x) / m.width() : 0;
     const double relY = m.height() > 0 ? (wc.y - m.center().y) / m.height() : 0;
-    bottomSlider = engine::newRoundedRect(barGroup.get(), bottomBar->x() + relX * bottomLength, bottomBar->y(),
+    bottomSlider = engine::newRect(barGroup.get(), bottomBar->x() + relX * bottomLength, bottomBar->y(),
                                           xProportion * bottomLength, s, s / 2);
-    sideSlider = engine::newRoundedRect(barGroup.get(), sideBar->x(), sideBar->y() + relY * sideLength, s,
+    sideSlider = engine::newRect(barGroup.get(), sideBar->x(), sideBar->y() + relY * sideLength, s,
                                         yProportion * sideLength, s / 2);
     for (const auto& slider : {bottomSlider, sideSlider}) {
         slider->setFillColor({sliderColor_[0] / 255, sliderColor_[1] / 255, sliderColor_[2] / 255});
@@ -365,8 +365,8 @@ void MapScroll::makeSliders() {
 
 void MapScroll::placeArrows() {
     if (!arrowImage_) return;
-    bottomArrow = engine::newImageRect(barGroup.get(), arrowImage_->file, arrowImage_->width, arrowImage_->height);
-    sideArrow = engine::newImageRect(barGroup.get(), arrowImage_->file, arrowImage_->width, arrowImage_->height);
+    bottomArrow = engine::newSizedImage(barGroup.get(), arrowImage_->file, arrowImage_->width, arrowImage_->height);
+    sideArrow = engine::newSizedImage(barGroup.get(), arrowImage_->file, arrowImage_->width, arrowImage_->height);
     if (bottomArrow) {
         bottomArrow->setName("bottomArrow");
         bottomArrow->setRotation(90);

@@ -79,7 +79,7 @@ MovingBackground::Live MovingBackground::makeImage(const Value& infoValue) {
     Value sheet = info->get("imageSheet"), sheetInfo = info->get("sheetInfo"), name = info->get("imageName");
     Value builder = info->get("newImage");
     if (file.isString() && width.isNumber() && height.isNumber()) {
-        live.image = engine::newImageRect(nullptr, file.asString(), width.asNumber(), height.asNumber());
+        live.image = engine::newSizedImage(nullptr, file.asString(), width.asNumber(), height.asNumber());
         if (!live.image)
             raiseError("QVMovingBackground", "infoToImage", "cannot load the image " + file.asString());
     } else if (!sheet.isNil() && !sheetInfo.isNil() && !name.isNil()) {

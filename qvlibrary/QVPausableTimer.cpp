@@ -104,7 +104,7 @@ void TimerHandle::schedule(double delayMs, int iterations, bool single) {
         record->fire(event, single);
         return {};
     });
-    Value handle = QVPausableTimer::engineFunctions().performWithDelay(Args{delayMs, listener, iterations});
+    Value handle = QVPausableTimer::engineFunctions().after(Args{delayMs, listener, iterations});
     engineTimer_ = handle.asObjectOf<engine::TimerHandle>();
 }
 

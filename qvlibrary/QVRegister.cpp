@@ -16,7 +16,7 @@ void QVRegister::registerInstall() {
     auto plugin = engine::plugins::load(kPluginName);
     if (!plugin) return;
     const engine::Value value = *plugin;
-    engine::timerFunctions().performWithDelay({engine::Value(0), engine::Value([value](const engine::Args&) {
+    engine::timerFunctions().after({engine::Value(0), engine::Value([value](const engine::Args&) {
                                                    QVNativePluginLoader::call(value, "publishInstall");
                                                    return engine::Args{};
                                                })});

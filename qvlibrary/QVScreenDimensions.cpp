@@ -13,8 +13,8 @@ ScreenDimensions computeScreenDimensions(const engine::ScreenMetrics& metrics, c
     ScreenDimensions d;
     d.centerX = metrics.centerX();
     d.centerY = metrics.centerY();
-    d.screenX = metrics.screenOriginX();
-    d.screenY = metrics.screenOriginY();
+    d.screenX = metrics.screenLeft();
+    d.screenY = metrics.screenTop();
     d.screenWidth = metrics.contentWidth() - 2 * d.screenX;
     d.screenHeight = metrics.contentHeight() - 2 * d.screenY;
     d.screenLeft = d.screenX;

@@ -135,7 +135,7 @@ void QVShare::share(const TablePtr& params) {
     const TablePtr checked = request ? request : Table::make();
     check(checked);
     TablePtr copy = checked->deepCopy();
-    engine::timerFunctions().performWithDelay({Value(0), Value([copy](const Args&) {
+    engine::timerFunctions().after({Value(0), Value([copy](const Args&) {
                                                    shareNow(copy);
                                                    return Args{};
                                                })});

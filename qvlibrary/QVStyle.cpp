@@ -704,7 +704,7 @@ DisplayObjectPtr QVStyle::newImage(const Value& description) {
         if (!image) raiseAssertion("ERROR : QVStyle : newImage - cant find image " + name.toString());
     } else if (auto w = engine::numberField(record, "width"), h = engine::numberField(record, "height");
                w && h) {
-        if (name.isString()) image = engine::newImageRect(nullptr, name.asString(), *w, *h);
+        if (name.isString()) image = engine::newSizedImage(nullptr, name.asString(), *w, *h);
         if (!image) raiseAssertion("ERROR : QVStyle : newImage - cant find image " + name.toString());
     } else {
         if (dialect().warnImageWithoutSource)

@@ -524,7 +524,7 @@ RecyclingListRowPtr QVTableView::newListItem(TablePtr params) {
         if (!file.isString() || file.asString().empty()) return nullptr;
         engine::ImagePtr img =
             width.isNumber() && height.isNumber()
-                ? engine::newImageRect(row.get(), file.asString(), width.asNumber(), height.asNumber())
+                ? engine::newSizedImage(row.get(), file.asString(), width.asNumber(), height.asNumber())
                 : engine::newImage(row.get(), file.asString());
         if (img) img->setPosition(img->width() / 2 + row->offsetX_, 0);
         return img;
@@ -605,7 +605,7 @@ RecyclingListPtr QVTableView::newList(TablePtr params) {
                             "backgroundColor", "callback"})
         list->renderParams_->set(key, params->get(key));
 
-    list->viewSize_ = metrics.viewableContentHeight() - list->top_ - list->bottom_;
+    list->viewSize_ = metrics.visibleHeight() - list->top_ - list->bottom_;
     const double fill = std::ceil(list->viewSize_ / rowSize) + 2;
     list->numRender_ = static_cast<int>(std::clamp(fill, 0.0, double(slots.size())));
 

@@ -29,7 +29,7 @@ int repeatsOf(const Value& v) {
 struct LayerPerform {
     Value operator()(const Args& args) const {
         if (args.empty() || !args[0].isNumber())
-            throw engine::ValueError("performWithDelay: the delay must be a number of milliseconds");
+            throw engine::ValueError("timers.after: the delay must be a number of milliseconds");
         Value callback = args.size() > 1 ? args[1] : Value();
         int repeats = 1;
         bool add = true;
@@ -125,7 +125,7 @@ std::vector<TimerHandlePtr> QVTimer::timerArray() {
 }
 
 bool QVTimer::timerFunctionsInstalled() {
-    return engine::timerFunctions().performWithDelay.target<LayerPerform>() != nullptr;
+    return engine::timerFunctions().after.target<LayerPerform>() != nullptr;
 }
 
 void QVTimer::installTimerFunctions() {
@@ -133,7 +133,7 @@ void QVTimer::installTimerFunctions() {
     QVPausableTimer::engineFunctions();
     if (timerFunctionsInstalled()) return;
     auto& functions = engine::timerFunctions();
-    functions.performWithDelay = LayerPerform{};
+    functions.after = LayerPerform{};
     functions.cancel = LayerCancel{};
     functions.pause = LayerPause{};
     functions.resume = LayerResume{};

@@ -3,10 +3,10 @@
 // as the library replaces them, and TimerControls: one object's own named and anonymous timers
 // that pause, resume and stop together.
 //
-// Once installTimerFunctions() has run, every engine::timerFunctions().performWithDelay call in
+// Once installTimerFunctions() has run, every engine::timerFunctions().after call in
 // the program (library and game alike) creates a pausable, speed-scaled TimerHandle, tracked
 // unless its creator passes false as the add flag:
-//   performWithDelay(time, callback [, repeats] [, add])   (a boolean third argument is add)
+//   after(time, callback [, repeats] [, add])   (a boolean third argument is add)
 
 #include "engine/core/Value.hpp"
 #include "qvlibrary/QVPausableTimer.hpp"

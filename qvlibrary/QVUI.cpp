@@ -88,7 +88,7 @@ DisplayObjectPtr sourceImage(engine::Group* parent, const Value& src, const Valu
     if (!src.isString()) raiseError(kUnit, "newButton", std::string(what) + " expected");
     engine::ImagePtr image =
         width.isNumber() && height.isNumber()
-            ? engine::newImageRect(parent, src.asString(), width.asNumber(), height.asNumber())
+            ? engine::newSizedImage(parent, src.asString(), width.asNumber(), height.asNumber())
             : engine::newImage(parent, src.asString());
     if (!image) raiseError(kUnit, "newButton", "cant load image " + src.asString());
     return image;
@@ -427,7 +427,7 @@ engine::ImagePtr QVUI::newImageAllRect(engine::Group* group, const std::string& 
         image = engine::newImage(group, replaceDots(file, "_1024x768."));
         if (image) image->scale(0.46875, 0.46875);
     } else {
-        image = engine::newImageRect(group, file, width, height);
+        image = engine::newSizedImage(group, file, width, height);
     }
     if (image) image->setPosition(centerX(), centerY());
     return image;

@@ -280,7 +280,7 @@ FramedImagePtr bgImageFromImageSheet(const Value& sheet, const Value& descriptor
 engine::ImagePtr bgImageFromImageName(const std::string& file) {
     auto [bgWidth, bgHeight] = backgroundSize();
     const double s = fillProportion(screenWidth(), screenHeight(), bgWidth, bgHeight);
-    engine::ImagePtr image = engine::newImageRect(nullptr, file, bgWidth * s, bgHeight * s);
+    engine::ImagePtr image = engine::newSizedImage(nullptr, file, bgWidth * s, bgHeight * s);
     if (image) image->setPosition(centerX(), centerY());
     return image;
 }

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-bool captureScreen(Runtime& runtime, const std::string& path) {
+bool captureStage(Runtime& runtime, const std::string& path) {
     auto renderer = Renderer::headless(runtime.metrics().pixelWidth(), runtime.metrics().pixelHeight());
     if (!renderer) return false;
     renderer->render(runtime);
@@ -29,10 +29,10 @@ SDL_Surface* cutScreenBounds(Runtime& runtime, const Bounds& bounds, Bounds* cov
     const ScreenMetrics& metrics = runtime.metrics();
     const double ppu = metrics.pixelsPerUnit();
     // The rectangle in window pixels, clipped to the window.
-    const int x0 = std::max(0, int(std::floor((bounds.xMin - metrics.screenOriginX()) * ppu + 1e-6)));
-    const int y0 = std::max(0, int(std::floor((bounds.yMin - metrics.screenOriginY()) * ppu + 1e-6)));
-    const int x1 = std::min(metrics.pixelWidth(), int(std::ceil((bounds.xMax - metrics.screenOriginX()) * ppu - 1e-6)));
-    const int y1 = std::min(metrics.pixelHeight(), int(std::ceil((bounds.yMax - metrics.screenOriginY()) * ppu - 1e-6)));
+    const int x0 = std::max(0, int(std::floor((bounds.xMin - metrics.screenLeft()) * ppu + 1e-6)));
+    const int y0 = std::max(0, int(std::floor((bounds.yMin - metrics.screenTop()) * ppu + 1e-6)));
+    const int x1 = std::min(metrics.pixelWidth(), int(std::ceil((bounds.xMax - metrics.screenLeft()) * ppu - 1e-6)));
+    const int y1 = std::min(metrics.pixelHeight(), int(std::ceil((bounds.yMax - metrics.screenTop()) * ppu - 1e-6)));
     if (bounds.empty() || x1 <= x0 || y1 <= y0) {
         log::warning("WARNING: nothing to capture into " + what);
         return nullptr;
@@ -58,14 +58,14 @@ SDL_Surface* cutScreenBounds(Runtime& runtime, const Bounds& bounds, Bounds* cov
     }
     SDL_UnlockSurface(part);
     if (covered)
-        *covered = {x0 / ppu + metrics.screenOriginX(), y0 / ppu + metrics.screenOriginY(),
-                    x1 / ppu + metrics.screenOriginX(), y1 / ppu + metrics.screenOriginY()};
+        *covered = {x0 / ppu + metrics.screenLeft(), y0 / ppu + metrics.screenTop(),
+                    x1 / ppu + metrics.screenLeft(), y1 / ppu + metrics.screenTop()};
     return part;
 }
 
 } // namespace
 
-bool captureScreenBounds(Runtime& runtime, const Bounds& bounds, const std::string& path) {
+bool captureStageArea(Runtime& runtime, const Bounds& bounds, const std::string& path) {
     SDL_Surface* part = cutScreenBounds(runtime, bounds, nullptr, "\"" + path + "\"");
     if (!part) return false;
     const bool ok = savePngOpaque(part, path);

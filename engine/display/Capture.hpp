@@ -14,12 +14,12 @@ class Runtime;
 
 /// The whole window (the runtime's pixel size) as the next frame would show it, saved as PNG
 /// with opaque pixels. False, with a warning, when it cannot be written.
-bool captureScreen(Runtime& runtime, const std::string& path);
+bool captureStage(Runtime& runtime, const std::string& path);
 
 /// The part of the window over the content rectangle `bounds` (clipped to the window) as the
 /// next frame would show it, at the display's pixel density, saved as PNG with opaque pixels.
 /// False, with a warning, when nothing of it is on the window or it cannot be written.
-bool captureScreenBounds(Runtime& runtime, const Bounds& bounds, const std::string& path);
+bool captureStageArea(Runtime& runtime, const Bounds& bounds, const std::string& path);
 /// The same part of the window as an image object with opaque pixels, shown at the content size
 /// of what it covers, anchored at its top-left corner and placed there (so it lies over what it
 /// shows), inserted into `parent` (nullptr: the current runtime's stage). Null, with a warning,

@@ -72,7 +72,7 @@ namespace {
 // target is content units and each drawn object gives its own contentBounds() (kinds may answer
 // it their own way).
 void accumulate(const DisplayObject& object, const Affine& toTarget, Bounds& box, bool inContent) {
-    if (auto* g = dynamic_cast<const Group*>(&object); g && !dynamic_cast<const Container*>(&object)) {
+    if (auto* g = dynamic_cast<const Group*>(&object); g && !dynamic_cast<const ClipGroup*>(&object)) {
         for (const auto& c : g->children())
             accumulate(*c, toTarget * c->localTransform(), box, inContent);
         return;
@@ -184,27 +184,27 @@ bool Group::set(std::string_view key, const Value& value) {
     return DisplayObject::set(key, value);
 }
 
-Container::Container(double width, double height) {
+ClipGroup::ClipGroup(double width, double height) {
     setAnchorChildren(true);
     double w = std::max(0.0, width), h = std::max(0.0, height);
     box_ = {-w / 2, -h / 2, w / 2, h / 2};
 }
 
-void Container::setWidth(double w) {
+void ClipGroup::setWidth(double w) {
     if (!std::isfinite(w)) return;
     w = std::max(0.0, w);
     box_.xMin = -w / 2;
     box_.xMax = w / 2;
 }
 
-void Container::setHeight(double h) {
+void ClipGroup::setHeight(double h) {
     if (!std::isfinite(h)) return;
     h = std::max(0.0, h);
     box_.yMin = -h / 2;
     box_.yMax = h / 2;
 }
 
-Bounds Container::contentBounds() const {
+Bounds ClipGroup::contentBounds() const {
     return contentTransform().apply(box_);
 }
 
@@ -222,8 +222,8 @@ GroupPtr newGroup(Group* parent) {
     return g;
 }
 
-ContainerPtr newContainer(Group* parent, double width, double height) {
-    auto c = std::make_shared<Container>(width, height);
+ClipGroupPtr newClipGroup(Group* parent, double width, double height) {
+    auto c = std::make_shared<ClipGroup>(width, height);
     insertIntoParentOrStage(parent, c);
     return c;
 }

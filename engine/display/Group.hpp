@@ -6,7 +6,7 @@
 // anchorY as one block (0.5, 0.5 centres the block on the group's position). When not set, the
 // group's anchor is ignored and the children sit at their own coordinates.
 //
-// A Container is a group that clips its children to its width x height box and anchors its
+// A ClipGroup is a group that clips its children to its width x height box and anchors its
 // children as one block by that box (so by default the box is centred on its position).
 
 #include "engine/display/DisplayObject.hpp"
@@ -74,9 +74,9 @@ private:
     bool anchorChildren_ = false;
 };
 
-class Container : public Group {
+class ClipGroup : public Group {
 public:
-    Container(double width, double height);
+    ClipGroup(double width, double height);
 
     std::string_view typeName() const override { return "container"; }
 
@@ -97,12 +97,12 @@ private:
     Bounds box_;
 };
 
-using ContainerPtr = std::shared_ptr<Container>;
+using ClipGroupPtr = std::shared_ptr<ClipGroup>;
 
 /// A new group, inserted into `parent` (nullptr: the current runtime's stage, when there is one).
 GroupPtr newGroup(Group* parent = nullptr);
 /// A new container of width x height, inserted like newGroup.
-ContainerPtr newContainer(Group* parent, double width, double height);
+ClipGroupPtr newClipGroup(Group* parent, double width, double height);
 
 /// Inserts a new object into `parent`, or into the current runtime's stage when parent is null
 /// and a runtime exists; what the new* factories do.

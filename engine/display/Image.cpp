@@ -264,7 +264,7 @@ ImagePtr newImage(Group* parent, const std::string& file, files::Folder folder) 
     return placed(parent, std::make_shared<Image>(texture, texture->width(), texture->height()));
 }
 
-ImagePtr newImageRect(Group* parent, const std::string& file, double width, double height,
+ImagePtr newSizedImage(Group* parent, const std::string& file, double width, double height,
                       files::Folder folder) {
     const std::string path = TextureCache::variantFor(resolvePath(file, folder), artworkPixelScale());
     TexturePtr texture = TextureCache::instance().load(path);
@@ -279,7 +279,7 @@ ImagePtr newImage(Group* parent, const ImageSheetPtr& sheet, int frameIndex) {
                   std::make_shared<Image>(sheet, frameIndex, f->untrimmedWidth(), f->untrimmedHeight()));
 }
 
-ImagePtr newImageRect(Group* parent, const ImageSheetPtr& sheet, int frameIndex, double width,
+ImagePtr newSizedImage(Group* parent, const ImageSheetPtr& sheet, int frameIndex, double width,
                       double height) {
     if (!sheet || !sheet->frame(frameIndex)) return nullptr;
     return placed(parent, std::make_shared<Image>(sheet, frameIndex, width, height));

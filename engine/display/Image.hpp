@@ -153,11 +153,11 @@ std::string resolvePath(const std::string& file, files::Folder folder = files::F
 ImagePtr newImage(Group* parent, const std::string& file, files::Folder folder = files::Folder::Resource);
 /// An image of a file shown at width x height; a "-ipad"/"-ipadhd" variant of the file is used
 /// when the pixel scale reaches 1.5/4 and that file exists.
-ImagePtr newImageRect(Group* parent, const std::string& file, double width, double height,
+ImagePtr newSizedImage(Group* parent, const std::string& file, double width, double height,
                       files::Folder folder = files::Folder::Resource);
 /// An image of one sheet frame (1-based) at the frame's untrimmed size.
 ImagePtr newImage(Group* parent, const ImageSheetPtr& sheet, int frameIndex);
 /// An image of one sheet frame shown at width x height (the untrimmed box).
-ImagePtr newImageRect(Group* parent, const ImageSheetPtr& sheet, int frameIndex, double width, double height);
+ImagePtr newSizedImage(Group* parent, const ImageSheetPtr& sheet, int frameIndex, double width, double height);
 
 } // namespace engine

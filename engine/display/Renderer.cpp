@@ -1,6 +1,6 @@
 #include "engine/display/Renderer.hpp"
 
-#include "engine/display/DrawMode.hpp"
+#include "engine/display/DrawingMode.hpp"
 
 #include "engine/core/Log.hpp"
 #include "engine/display/Group.hpp"
@@ -163,14 +163,14 @@ void Renderer::renderObject(const DisplayObject& object, const Affine& contentTo
     // A window's frame goes on without the pictures still decoding; a headless picture is saved
     // and read back, so it waits for them.
     canvas.setSkipsUndecodedPictures(surface_ == nullptr && !waitsForPictures_);
-    switch (drawMode()) {
-    case DrawMode::Default: renderFromCover(object, canvas); break;
-    case DrawMode::Wireframe: {
+    switch (drawingMode()) {
+    case DrawingMode::Default: renderFromCover(object, canvas); break;
+    case DrawingMode::Wireframe: {
         WireframeCanvas wireframe(canvas);
         object.render(wireframe, DrawState{});
         break;
     }
-    case DrawMode::Hybrid:
+    case DrawingMode::Hybrid:
         renderFromCover(object, canvas);
         drawHybridOverlays(canvas);
         break;

@@ -125,7 +125,7 @@ public:
     /// another size than the runtime's pixel size is remade first). The window backend presents.
     void render(Runtime& runtime);
     /// Clears to black and draws one object tree with a given content-to-pixel mapping, in the
-    /// program's drawing mode (engine/display/DrawMode.hpp).
+    /// program's drawing mode (engine/display/DrawingMode.hpp).
     void renderObject(const DisplayObject& object, const Affine& contentToPixels);
 
     /// Saves what was drawn as a PNG file with alpha forced to 255; false (and a warning) on failure.

@@ -18,16 +18,16 @@ ScreenMetrics::ScreenMetrics(double contentWidth, double contentHeight, int pixe
     pixelWidth_ = pixelWidth > 0 ? pixelWidth : static_cast<int>(std::lround(contentWidth));
     pixelHeight_ = pixelHeight > 0 ? pixelHeight : static_cast<int>(std::lround(contentHeight));
     pixelsPerUnit_ = std::min(pixelWidth_ / contentWidth_, pixelHeight_ / contentHeight_);
-    originX_ = -(actualContentWidth() - contentWidth_) / 2;
-    originY_ = -(actualContentHeight() - contentHeight_) / 2;
+    originX_ = -(screenWidth() - contentWidth_) / 2;
+    originY_ = -(screenHeight() - contentHeight_) / 2;
 }
 
-double ScreenMetrics::viewableContentWidth() const {
-    return std::min(contentWidth_, actualContentWidth());
+double ScreenMetrics::visibleWidth() const {
+    return std::min(contentWidth_, screenWidth());
 }
 
-double ScreenMetrics::viewableContentHeight() const {
-    return std::min(contentHeight_, actualContentHeight());
+double ScreenMetrics::visibleHeight() const {
+    return std::min(contentHeight_, screenHeight());
 }
 
 Affine ScreenMetrics::contentToPixelTransform() const {

@@ -31,23 +31,19 @@ public:
     double contentScaleY() const { return 1.0 / pixelsPerUnit_; }
 
     /// Content position of the window's top-left corner (<= 0 under letterbox).
-    double screenOriginX() const { return originX_; }
-    double screenOriginY() const { return originY_; }
+    double screenLeft() const { return originX_; }
+    double screenTop() const { return originY_; }
     /// The whole window in content units.
-    double actualContentWidth() const { return pixelWidth_ / pixelsPerUnit_; }
-    double actualContentHeight() const { return pixelHeight_ / pixelsPerUnit_; }
+    double screenWidth() const { return pixelWidth_ / pixelsPerUnit_; }
+    double screenHeight() const { return pixelHeight_ / pixelsPerUnit_; }
     /// The part of the content area that is on screen (the content size under letterbox).
-    double viewableContentWidth() const;
-    double viewableContentHeight() const;
+    double visibleWidth() const;
+    double visibleHeight() const;
 
     double centerX() const { return contentWidth_ / 2; }
     double centerY() const { return contentHeight_ / 2; }
-    double screenLeft() const { return originX_; }
-    double screenTop() const { return originY_; }
-    double screenWidth() const { return actualContentWidth(); }
-    double screenHeight() const { return actualContentHeight(); }
-    double screenRight() const { return originX_ + actualContentWidth(); }
-    double screenBottom() const { return originY_ + actualContentHeight(); }
+    double screenRight() const { return originX_ + screenWidth(); }
+    double screenBottom() const { return originY_ + screenHeight(); }
 
     Point pixelToContent(double px, double py) const {
         return {originX_ + px / pixelsPerUnit_, originY_ + py / pixelsPerUnit_};

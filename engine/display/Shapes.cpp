@@ -433,7 +433,7 @@ RectPtr newRect(Group* parent, double x, double y, double width, double height) 
     return r;
 }
 
-RoundedRectPtr newRoundedRect(Group* parent, double x, double y, double width, double height,
+RoundedRectPtr newRect(Group* parent, double x, double y, double width, double height,
                               double cornerRadius) {
     auto r = std::make_shared<RoundedRect>(width, height, cornerRadius);
     r->setPosition(x, y);

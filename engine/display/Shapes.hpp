@@ -204,7 +204,7 @@ using PolygonPtr = std::shared_ptr<Polygon>;
 // Factories: the shape at (x, y), inserted into `parent` (nullptr: the current runtime's stage,
 // when there is one).
 RectPtr newRect(Group* parent, double x, double y, double width, double height);
-RoundedRectPtr newRoundedRect(Group* parent, double x, double y, double width, double height,
+RoundedRectPtr newRect(Group* parent, double x, double y, double width, double height,
                               double cornerRadius);
 CirclePtr newCircle(Group* parent, double x, double y, double radius);
 LinePtr newLine(Group* parent, const std::vector<Point>& points);

@@ -44,7 +44,7 @@ void Snapshot::finalizeTree() {
     DisplayObject::finalizeTree();
 }
 
-SnapshotPtr newSnapshot(Group* parent, double width, double height) {
+SnapshotPtr newGroupSnapshot(Group* parent, double width, double height) {
     auto s = std::make_shared<Snapshot>(width, height);
     insertIntoParentOrStage(parent, s);
     return s;

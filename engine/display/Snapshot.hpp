@@ -44,6 +44,6 @@ private:
 using SnapshotPtr = std::shared_ptr<Snapshot>;
 
 /// A new snapshot of width x height, inserted into `parent` (nullptr: the current stage).
-SnapshotPtr newSnapshot(Group* parent, double width, double height);
+SnapshotPtr newGroupSnapshot(Group* parent, double width, double height);
 
 } // namespace engine

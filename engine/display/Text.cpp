@@ -476,12 +476,6 @@ TextPtr newText(const TablePtr& params) {
     return newText(parent, o);
 }
 
-TextPtr newEmbossedText(const TablePtr& params) {
-    TextPtr text = newText(params);
-    text->setEmbossed(true);
-    return text;
-}
-
 TextConstructor& textConstructor() {
     static TextConstructor ctor = [](const TablePtr& params) -> DisplayObjectPtr { return newText(params); };
     return ctor;

@@ -131,8 +131,6 @@ TextLayout measureText(const std::string& text, const std::string& font, double 
 TextPtr newText(Group* parent, const TextOptions& options);
 /// A new text from a parameter record {text, x, y, width, height, font, fontSize, align, parent}.
 TextPtr newText(const TablePtr& params);
-/// A new embossed text from the same record (default emboss colours).
-TextPtr newEmbossedText(const TablePtr& params);
 
 /// The program's text constructor: by default newText(params). The library may replace it (a
 /// bitmap-font text, say); every later makeText() call reaches the replacement.

@@ -445,7 +445,7 @@ double silentLengthMs(const std::string& full) {
 AudioHandlePtr Audio::loadSound(const std::string& path) {
     return load(path, false, false);
 }
-AudioHandlePtr Audio::loadStream(const std::string& path) {
+AudioHandlePtr Audio::loadMusic(const std::string& path) {
     return load(path, true, false);
 }
 

@@ -139,8 +139,8 @@ public:
     AudioHandlePtr loadSound(const std::string& path);
     /// Loads music meant to be streamed. It is decoded whole as well, so it plays on channels
     /// like a sound.
-    AudioHandlePtr loadStream(const std::string& path);
-    /// As loadSound or loadStream, but the file is decoded on a worker thread: the handle comes
+    AudioHandlePtr loadMusic(const std::string& path);
+    /// As loadSound or loadMusic, but the file is decoded on a worker thread: the handle comes
     /// back at once (nullptr only for a missing file). Played before it is decoded, the sound
     /// starts at the first update() that finds it decoded, its times (length limit, fade) counted
     /// from then, so the caller never waits; what asks for the length (duration) waits for it, or

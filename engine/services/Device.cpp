@@ -314,7 +314,7 @@ std::string audioSessionMode() {
     return st.audioSessionMode;
 }
 
-Value getInfo(std::string_view key) {
+Value fact(std::string_view key) {
     const bool android = platformName() == "android";
     if (key == "platform" || key == "platformName") return platformName();
     if (key == "platformVersion") return platformVersion();

@@ -100,7 +100,7 @@ std::string audioSessionMode();
 /// "androidDisplayWidthInInches", "androidDisplayHeightInInches", "androidDisplayDensityName",
 /// "store", "locale", "language", "country". nil for an unknown name; the Android display facts
 /// are nil when acting as another platform.
-Value getInfo(std::string_view key);
+Value fact(std::string_view key);
 
 /// Vibrates the device once. A desktop cannot: it counts the requests, for tests and checks.
 void vibrate();

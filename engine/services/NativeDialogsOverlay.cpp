@@ -94,7 +94,7 @@ void DialogOverlay::refresh() {
         TextLayout message = measureText(alert->message, kSystemFont, 14, textWidth);
         const double boxHeight =
             kPadding + title.height + kButtonGap + message.height + kPadding + buttonsHeight + kPadding;
-        auto box = newRoundedRect(group_.get(), cx, cy, kBoxWidth, boxHeight, 10);
+        auto box = newRect(group_.get(), cx, cy, kBoxWidth, boxHeight, 10);
         box->setFillColor(Color{0.96f, 0.96f, 0.96f, 1});
         box->addEventListener("touch", swallow());
         box->addEventListener("tap", swallow());
@@ -112,7 +112,7 @@ void DialogOverlay::refresh() {
             double bx = row ? cx - textWidth / 2 + buttonWidth / 2 + i * (buttonWidth + kButtonGap) : cx;
             double by =
                 row ? y + kButtonHeight / 2 : y + kButtonHeight / 2 + i * (kButtonHeight + kButtonGap);
-            auto button = newRoundedRect(group_.get(), bx, by, buttonWidth, kButtonHeight, 6);
+            auto button = newRect(group_.get(), bx, by, buttonWidth, kButtonHeight, 6);
             button->setFillColor(Color{0.2f, 0.45f, 0.85f, 1});
             button->setName(alert->buttons[i]);
             const int index = static_cast<int>(i) + 1;
@@ -132,7 +132,7 @@ void DialogOverlay::refresh() {
 
     if (dialogs_.activityIndicatorVisible()) {
         addBlocker(*group_, m, 0.25);
-        auto back = newRoundedRect(group_.get(), cx, cy, 72, 72, 12);
+        auto back = newRect(group_.get(), cx, cy, 72, 72, 12);
         back->setFillColor(Color{0.1f, 0.1f, 0.1f, 0.8f});
         spinner_ = newGroup(group_.get());
         spinner_->setPosition(cx, cy);

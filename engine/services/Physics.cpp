@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/display/Canvas.hpp"
-#include "engine/display/DrawMode.hpp"
+#include "engine/display/DrawingMode.hpp"
 #include "engine/display/Runtime.hpp"
 
 #include <algorithm>
@@ -388,38 +388,38 @@ std::size_t Physics::bodyCount() const {
     return impl_->bodies.size();
 }
 
-PhysicsBodyPtr Physics::addBody(const DisplayObjectPtr& object, std::string_view type,
+PhysicsBodyPtr Physics::attachBody(const DisplayObjectPtr& object, std::string_view type,
                                 const std::vector<TablePtr>& fixtures) {
     BodyType t;
     if (!parseBodyType(type, t)) {
-        log::warning("physics: addBody - unknown body type '" + std::string(type) + "'");
+        log::warning("physics: attachBody - unknown body type '" + std::string(type) + "'");
         return nullptr;
     }
     std::vector<FixtureDef> defs;
     for (const auto& f : fixtures)
         defs.push_back(FixtureDef::fromTable(f));
-    return addBody(object, t, defs);
+    return attachBody(object, t, defs);
 }
 
-PhysicsBodyPtr Physics::addBody(const DisplayObjectPtr& object, BodyType type,
+PhysicsBodyPtr Physics::attachBody(const DisplayObjectPtr& object, BodyType type,
                                 const std::vector<FixtureDef>& fixtures) {
     auto& w = *impl_;
     if (!w.world) {
-        log::warning("physics: addBody - the world is not started");
+        log::warning("physics: attachBody - the world is not started");
         return nullptr;
     }
     if (!object || object->isFinalized()) {
-        log::warning("physics: addBody - no display object (or it left the display)");
+        log::warning("physics: attachBody - no display object (or it left the display)");
         return nullptr;
     }
     if (w.byObject.count(object.get())) {
-        log::warning("physics: addBody - the object has a body already");
+        log::warning("physics: attachBody - the object has a body already");
         return nullptr;
     }
     std::vector<FixtureDef> defs = fixtures;
     if (defs.empty()) defs.emplace_back();
     if (defs.size() >= kFixtureSlots) {
-        log::warning("physics: addBody - too many fixtures");
+        log::warning("physics: attachBody - too many fixtures");
         return nullptr;
     }
     const double s = w.scale;
@@ -430,14 +430,14 @@ PhysicsBodyPtr Physics::addBody(const DisplayObjectPtr& object, BodyType type,
     for (const auto& f : defs) {
         if (!f.outline.empty()) {
             if (f.outline.size() < 3 || f.outline.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) {
-                log::warning("physics: addBody - a polygon needs 3 to 8 points");
+                log::warning("physics: attachBody - a polygon needs 3 to 8 points");
                 return nullptr;
             }
             std::vector<Point> metres;
             for (const auto& p : f.outline)
                 metres.push_back({p.x / s, p.y / s});
             if (hullArea(metres) < 1e-4) {
-                log::warning("physics: addBody - the polygon has no area");
+                log::warning("physics: attachBody - the polygon has no area");
                 return nullptr;
             }
             std::vector<b2Vec2> pts;
@@ -448,7 +448,7 @@ PhysicsBodyPtr Physics::addBody(const DisplayObjectPtr& object, BodyType type,
             shapes.push_back(std::move(poly));
         } else if (f.radius != 0) {
             if (!(f.radius > 0)) {
-                log::warning("physics: addBody - a circle needs a positive radius");
+                log::warning("physics: attachBody - a circle needs a positive radius");
                 return nullptr;
             }
             auto circle = std::make_unique<b2CircleShape>();
@@ -456,7 +456,7 @@ PhysicsBodyPtr Physics::addBody(const DisplayObjectPtr& object, BodyType type,
             shapes.push_back(std::move(circle));
         } else if (f.halfWidth != 0 || f.halfHeight != 0) {
             if (!(f.halfWidth > 0 && f.halfHeight > 0)) {
-                log::warning("physics: addBody - a box needs a positive halfWidth and halfHeight");
+                log::warning("physics: attachBody - a box needs a positive halfWidth and halfHeight");
                 return nullptr;
             }
             auto box = std::make_unique<b2PolygonShape>();
@@ -467,7 +467,7 @@ PhysicsBodyPtr Physics::addBody(const DisplayObjectPtr& object, BodyType type,
             // The object's own bounds, anchored and scaled as it is drawn.
             Bounds b = object->localBounds();
             if (b.empty() || b.width() <= 0 || b.height() <= 0) {
-                log::warning("physics: addBody - the object has no size to make a body of");
+                log::warning("physics: attachBody - the object has no size to make a body of");
                 return nullptr;
             }
             const Point off = object->anchorOffset();
@@ -483,7 +483,7 @@ PhysicsBodyPtr Physics::addBody(const DisplayObjectPtr& object, BodyType type,
                 metres.push_back({p.x / s, p.y / s});
             }
             if (hullArea(metres) < 1e-4) {
-                log::warning("physics: addBody - the object is too small to make a body of");
+                log::warning("physics: attachBody - the object is too small to make a body of");
                 return nullptr;
             }
             auto poly = std::make_unique<b2PolygonShape>();

@@ -203,10 +203,10 @@ public:
 
     /// Attaches a body to a display object. Needs a started world; an object with a body already,
     /// an unknown type, or a fixture that makes no valid shape gives null and a warning.
-    PhysicsBodyPtr addBody(const DisplayObjectPtr& object, BodyType type,
+    PhysicsBodyPtr attachBody(const DisplayObjectPtr& object, BodyType type,
                            const std::vector<FixtureDef>& fixtures = {});
     /// The same from a type name and fixture records (see FixtureDef::fromTable).
-    PhysicsBodyPtr addBody(const DisplayObjectPtr& object, std::string_view type,
+    PhysicsBodyPtr attachBody(const DisplayObjectPtr& object, std::string_view type,
                            const std::vector<TablePtr>& fixtures = {});
     /// The body of a display object (null when it has none).
     PhysicsBodyPtr body(const DisplayObject* object) const;

@@ -54,7 +54,7 @@ double Timers::now() const {
     return clock_ ? clock_->now() : lastUpdate_;
 }
 
-TimerHandlePtr Timers::performWithDelay(double delayMs, Value listener, int iterations) {
+TimerHandlePtr Timers::after(double delayMs, Value listener, int iterations) {
     if (!std::isfinite(delayMs) || delayMs < 0) delayMs = 0;
     auto t = std::make_shared<TimerHandle>();
     t->owner_ = this;
@@ -159,21 +159,21 @@ namespace {
 
 TimerFunctions defaultFunctions() {
     TimerFunctions f;
-    f.performWithDelay = [](const Args& args) -> Value {
+    f.after = [](const Args& args) -> Value {
         Timers* timers = registeredTimers();
-        if (!timers) throw std::logic_error("performWithDelay: no timers are registered (no runtime)");
+        if (!timers) throw std::logic_error("timers.after: no timers are registered (no runtime)");
         if (args.empty() || !args[0].isNumber())
-            throw ValueError("performWithDelay: the delay must be a number of milliseconds");
+            throw ValueError("timers.after: the delay must be a number of milliseconds");
         Value listener = args.size() > 1 ? args[1] : Value();
         if (!listener.isFunction() && !listener.isTable() && !listener.isObject())
             throw ValueError(
-                "performWithDelay: the listener must be a function or a table with a timer method");
+                "timers.after: the listener must be a function or a table with a timer method");
         int iterations = 1;
         if (args.size() > 2 && args[2].isNumber()) {
             double n = args[2].asNumber();
             iterations = std::isfinite(n) && n >= 1 && n < 2147483647.0 ? static_cast<int>(n) : 0;
         }
-        return Value(timers->performWithDelay(args[0].asNumber(), listener, iterations));
+        return Value(timers->after(args[0].asNumber(), listener, iterations));
     };
     f.cancel = [](const Value& h) -> Value {
         auto handle = handleOf(h);

@@ -1,7 +1,7 @@
 #pragma once
 // Delayed calls on the engine clock.
 //
-// performWithDelay(delay, listener, iterations) schedules a listener that fires `iterations`
+// after(delay, listener, iterations) schedules a listener that fires `iterations`
 // times (0 or a negative count: for ever), every `delay` ms. The listener is a function value,
 // called with the event, or a table/object with a "timer" method, called with (listener, event).
 // The event is {name = "timer", source = handle, count = firings so far including this one,
@@ -73,7 +73,7 @@ public:
 
     /// Schedules a delayed call. A negative or non-finite delay counts as 0. A listener that is
     /// neither a function nor a table/object is still scheduled and counted, but nothing is called.
-    TimerHandlePtr performWithDelay(double delayMs, Value listener, int iterations = 1);
+    TimerHandlePtr after(double delayMs, Value listener, int iterations = 1);
     /// Pauses a running timer; gives the ms left (0 for a finished, cancelled or null handle).
     double pause(const TimerHandlePtr& handle);
     /// Resumes a paused timer with the time it had left; gives the ms left (0 when not active).
@@ -113,7 +113,7 @@ struct TimerFunctions {
     /// (delay ms, listener, further arguments...) -> handle. The default reads the third
     /// argument as the iteration count (absent: 1) and throws ValueError for a delay that is not
     /// a number or a listener that is not a function, table or object.
-    std::function<Value(const Args&)> performWithDelay;
+    std::function<Value(const Args&)> after;
     /// handle -> result (cancel: true when it was active; pause/resume: ms left).
     std::function<Value(const Value&)> cancel;
     std::function<Value(const Value&)> pause;
@@ -123,7 +123,7 @@ struct TimerFunctions {
 /// The program-wide set.
 TimerFunctions& timerFunctions();
 /// Sets the program-wide functions back to the defaults working on `timers` (the runtime calls
-/// this with its own Timers; null makes the defaults throw a clear error for performWithDelay and
+/// this with its own Timers; null makes the defaults throw a clear error for after and
 /// do nothing for the others).
 void resetTimerFunctions(Timers* timers);
 /// Makes the defaults work on `timers` (null: none) and leaves the functions as they are, so a

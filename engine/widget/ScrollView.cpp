@@ -44,7 +44,7 @@ ScrollViewOptions scrollViewOptions(const TablePtr& options) {
 }
 
 ScrollView::ScrollView(Key, const ScrollViewOptions& options)
-    : Container(options.width, options.height), scrollWidth_(options.scrollWidth),
+    : ClipGroup(options.width, options.height), scrollWidth_(options.scrollWidth),
       scrollHeight_(options.scrollHeight) {}
 
 void ScrollView::build(const ScrollViewOptions& options) {
@@ -55,10 +55,10 @@ void ScrollView::build(const ScrollViewOptions& options) {
     background_->setFillColor(options.backgroundColor);
     background_->setVisible(!options.hideBackground);
     background_->setHitTestable(true); // a hidden background still takes the drags
-    Container::insert(background_);
+    ClipGroup::insert(background_);
 
     frame_ = std::make_shared<Group>();
-    Container::insert(frame_);
+    ClipGroup::insert(frame_);
     content_ = std::make_shared<Group>();
     frame_->insert(content_);
     layout();
@@ -82,13 +82,13 @@ void ScrollView::layout() {
 }
 
 void ScrollView::setWidth(double w) {
-    Container::setWidth(w);
+    ClipGroup::setWidth(w);
     layout();
     setContentPosition(getContentPosition().x, getContentPosition().y);
 }
 
 void ScrollView::setHeight(double h) {
-    Container::setHeight(h);
+    ClipGroup::setHeight(h);
     layout();
     setContentPosition(getContentPosition().x, getContentPosition().y);
 }

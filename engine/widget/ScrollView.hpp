@@ -43,7 +43,7 @@ struct ScrollViewOptions {
 /// The options of an options record (see the top of this file); wrong types count as absent.
 ScrollViewOptions scrollViewOptions(const TablePtr& options);
 
-class ScrollView : public Container {
+class ScrollView : public ClipGroup {
     struct Key {
         explicit Key() = default;
     };

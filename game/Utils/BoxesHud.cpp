@@ -51,7 +51,7 @@ std::shared_ptr<BoxesHud> BoxesHud::new_(const Params& params) {
     hud->background = GeneralStyle::image("order_table", "boxesHud");
     hud->background->setPosition(qv::centerX(), qv::screenBottom() - 5);
     hud->insert(hud->background);
-    hud->boxesGroup = std::make_shared<engine::Container>(kContainerSize, kContainerSize);
+    hud->boxesGroup = std::make_shared<engine::ClipGroup>(kContainerSize, kContainerSize);
     hud->boxesGroup->setName("boxesGroup");
     hud->boxesGroup->setPosition(hud->background->x(), hud->background->y());
     hud->insert(hud->boxesGroup);

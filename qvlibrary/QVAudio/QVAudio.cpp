@@ -236,7 +236,7 @@ engine::AudioHandlePtr QVAudio::loadSound(const Value& soundValue, bool inBackgr
     }
     engine::AudioHandlePtr handle =
         inBackground ? audio_.loadInBackground(file.asString(), isBackground(sound))
-        : isBackground(sound) ? audio_.loadStream(file.asString())
+        : isBackground(sound) ? audio_.loadMusic(file.asString())
                               : audio_.loadSound(file.asString());
     // A file the engine cannot load leaves the record unloaded (the engine printed why).
     if (handle) loaded_.emplace_back(sound, handle);

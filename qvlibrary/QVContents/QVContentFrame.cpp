@@ -87,7 +87,7 @@ engine::DisplayObjectPtr QVFramedContent::sheetPicture(const engine::ImageSheetP
                                                        double width, double height) {
     if (sheet)
         if (int index = sheet->frameIndex(frame))
-            if (auto image = engine::newImageRect(nullptr, sheet, index, width, height)) return image;
+            if (auto image = engine::newSizedImage(nullptr, sheet, index, width, height)) return image;
     auto rect = engine::newRect(nullptr, 0, 0, width, height);
     rect->setFillColor({0.95, 0.9, 0.8});
     return rect;

@@ -77,7 +77,7 @@ void DummyFacebook::answer(TablePtr event, double sequence) {
     if (sequence > 0) event->set("sequence", sequence);
     const int delay = std::uniform_int_distribution<int>(kMinDelayMs, kMaxDelayMs)(random_);
     std::weak_ptr<DummyFacebook> weak = weak_from_this();
-    engine::timerFunctions().performWithDelay({Value(delay), Value([weak, event](const Args&) {
+    engine::timerFunctions().after({Value(delay), Value([weak, event](const Args&) {
                                                    auto self = weak.lock();
                                                    if (self && self->listener_) self->listener_(event);
                                                    return Args{};

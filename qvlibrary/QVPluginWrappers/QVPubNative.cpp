@@ -190,7 +190,7 @@ engine::DisplayObjectPtr QVPubNative::createNative(const AdObjectPtr& nativeObje
     const TablePtr iconSize = screenRecord(screen)->get("icon_size").tableOr();
     const double width = iconSize ? iconSize->get("width").numberOr(0) : 0;
     const double height = iconSize ? iconSize->get("height").numberOr(0) : 0;
-    view->image = engine::newImageRect(view.get(), payload->get("image").stringOr(""), width, height,
+    view->image = engine::newSizedImage(view.get(), payload->get("image").stringOr(""), width, height,
                                        engine::files::Folder::Caches);
     if (view->image) view->image->setPosition(0, 0);
     if (view->ad) view->ad->confirmImpression();

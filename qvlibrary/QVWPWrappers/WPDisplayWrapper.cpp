@@ -116,10 +116,10 @@ void WPDisplayWrapper::save(const engine::DisplayObjectPtr& object, const Value&
     if (object && runtime) {
         const engine::Bounds box = object->contentBounds();
         const auto& m = runtime->metrics();
-        const double scale = m.pixelHeight() / m.actualContentHeight();
+        const double scale = m.pixelHeight() / m.screenHeight();
         if (!box.empty())
-            pixels = {(box.xMin - m.screenOriginX()) * scale, (box.xMax - m.screenOriginX()) * scale,
-                      (box.yMin - m.screenOriginY()) * scale, (box.yMax - m.screenOriginY()) * scale};
+            pixels = {(box.xMin - m.screenLeft()) * scale, (box.xMax - m.screenLeft()) * scale,
+                      (box.yMin - m.screenTop()) * scale, (box.yMax - m.screenTop()) * scale};
     }
     Value filename = options->get("filename");
     if (!filename.isString()) return;

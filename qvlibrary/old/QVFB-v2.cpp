@@ -122,7 +122,7 @@ void QVFBv2::cancelTimeout(Request& request) {
 void QVFBv2::armTimeout(const RequestPtr& request) {
     std::weak_ptr<Request> weak = request;
     std::weak_ptr<bool> alive = alive_;
-    request->timeoutTimer = engine::timerFunctions().performWithDelay(
+    request->timeoutTimer = engine::timerFunctions().after(
         {Value(timeoutTime_), Value([this, weak, alive](const Args&) {
              const RequestPtr r = weak.lock();
              if (!alive.lock() || !r || current_ != r) return Args{};

@@ -59,7 +59,7 @@ void picturesOfUsers(const TablePtr& users, const Value& requestParams, const Va
              {"callback", Value([user, results, step, index](const Args& args) {
                   results->push(Value(Table::of({{"user", user}, {"picture", args.empty() ? Value() : args[0]}})));
                   auto next = *step;
-                  engine::timerFunctions().performWithDelay({Value(0), Value([next, index](const Args&) {
+                  engine::timerFunctions().after({Value(0), Value([next, index](const Args&) {
                                                                  if (next) next(index + 1);
                                                                  return Args{};
                                                              })});

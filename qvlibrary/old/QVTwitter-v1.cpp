@@ -98,7 +98,7 @@ std::optional<std::string> QVTwitterv1::getScreenName() const {
 
 void QVTwitterv1::validate(const TablePtr& record, std::function<void(const TablePtr& result)> done) {
     if (textOf(record, "token").empty() || textOf(record, "secret").empty()) {
-        engine::timerFunctions().performWithDelay({Value(0), Value([done](const Args&) {
+        engine::timerFunctions().after({Value(0), Value([done](const Args&) {
                                                        done(Table::of({{"isError", true}}));
                                                        return Args{};
                                                    })});

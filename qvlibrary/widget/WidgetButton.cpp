@@ -112,7 +112,7 @@ double drawnWidth(const DisplayObject& o) {
 // An image of a file in a folder: width x height when both are given, else its own size.
 engine::ImagePtr fileImage(engine::Group* parent, const std::string& file, std::optional<double> width,
                            std::optional<double> height, engine::files::Folder folder) {
-    engine::ImagePtr image = width && height ? engine::newImageRect(parent, file, *width, *height, folder)
+    engine::ImagePtr image = width && height ? engine::newSizedImage(parent, file, *width, *height, folder)
                                              : engine::newImage(parent, file, folder);
     if (!image) fail(": image file \"" + file + "\" cannot be loaded");
     return image;
@@ -377,7 +377,13 @@ void WidgetButton::makeLabel(const TablePtr& o, const TablePtr& theme) {
                                  {"parent", Value(std::static_pointer_cast<engine::Group>(self()))}});
     if (auto w = engine::numberField(o, "labelWidth")) params->set("width", *w);
     if (auto h = engine::numberField(o, "labelHeight")) params->set("height", *h);
-    label_ = o->get("emboss").truthy() ? engine::newEmbossedText(params) : engine::makeText(params);
+    if (o->get("emboss").truthy()) {
+        auto embossed = engine::newText(params);
+        embossed->setEmbossed(true);
+        label_ = embossed;
+    } else {
+        label_ = engine::makeText(params);
+    }
     if (!label_) fail(": the label cannot be made");
     insert(label_);
 

@@ -1,7 +1,7 @@
 #include "qvlibrary/QVDebug.hpp"
 
 #include "engine/core/Events.hpp"
-#include "engine/display/DrawMode.hpp"
+#include "engine/display/DrawingMode.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/services/Device.hpp"
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override {
         qv::QVDebug::resetShared();
-        engine::setDrawMode(engine::DrawMode::Default);
+        engine::setDrawingMode(engine::DrawingMode::Default);
         qv::configQV().debug = savedDebug_;
         qv::QVScreenDimensions::unload();
         runtime.reset();
@@ -108,17 +108,17 @@ TEST_F(QVDebugTest, DebugKeysSwitchTheDrawingModesOnRelease) {
     EXPECT_EQ(v, qv::platform().android ? "volumeUp" : "v");
     EXPECT_EQ(n, qv::platform().android ? "volumeDown" : "n");
     EXPECT_FALSE(key(v, "down"));
-    EXPECT_EQ(engine::drawMode(), engine::DrawMode::Default);
+    EXPECT_EQ(engine::drawingMode(), engine::DrawingMode::Default);
     EXPECT_TRUE(key(v));
-    EXPECT_EQ(engine::drawMode(), engine::DrawMode::Wireframe);
+    EXPECT_EQ(engine::drawingMode(), engine::DrawingMode::Wireframe);
     EXPECT_TRUE(key(n));
-    EXPECT_EQ(engine::drawMode(), engine::DrawMode::Hybrid);
+    EXPECT_EQ(engine::drawingMode(), engine::DrawingMode::Hybrid);
     EXPECT_TRUE(key(n));
-    EXPECT_EQ(engine::drawMode(), engine::DrawMode::Default);
+    EXPECT_EQ(engine::drawingMode(), engine::DrawingMode::Default);
     EXPECT_FALSE(key("x"));
     // Through the runtime's key event.
     runtime->dispatchEvent(engine::makeEvent("key", {{"keyName", v}, {"phase", "up"}}));
-    EXPECT_EQ(engine::drawMode(), engine::DrawMode::Wireframe);
+    EXPECT_EQ(engine::drawingMode(), engine::DrawingMode::Wireframe);
     EXPECT_TRUE(key("m"));
     EXPECT_TRUE(qv::QVDebug::shared().fakeNavigationBar);
     EXPECT_TRUE(key("m"));
@@ -324,13 +324,13 @@ TEST_F(QVDebugTest, EachPlatformHasItsOwnDebugKeys) {
         qv::QVDevices::reload();
         restart(engine::RuntimeOptions{});
         qv::QVDebug::shared().setEnabled(true);
-        engine::setDrawMode(engine::DrawMode::Default);
+        engine::setDrawingMode(engine::DrawingMode::Default);
         EXPECT_FALSE(key(c.otherWireframe));
-        EXPECT_EQ(engine::drawMode(), engine::DrawMode::Default);
+        EXPECT_EQ(engine::drawingMode(), engine::DrawingMode::Default);
         EXPECT_TRUE(key(c.wireframe));
-        EXPECT_EQ(engine::drawMode(), engine::DrawMode::Wireframe);
+        EXPECT_EQ(engine::drawingMode(), engine::DrawingMode::Wireframe);
         EXPECT_TRUE(key(c.hybrid));
-        EXPECT_EQ(engine::drawMode(), engine::DrawMode::Hybrid);
+        EXPECT_EQ(engine::drawingMode(), engine::DrawingMode::Hybrid);
         EXPECT_TRUE(key("m")) << "\"m\" toggles the bar everywhere";
         EXPECT_TRUE(qv::QVDebug::shared().fakeNavigationBar);
         EXPECT_TRUE(key("m"));

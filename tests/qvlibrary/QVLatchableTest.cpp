@@ -88,7 +88,7 @@ protected:
         latch->latchFull = full;
         runtime->stage().insert(latch);
         auto fixture = Table::of({{"isSensor", true}});
-        EXPECT_TRUE(physics->addBody(latch, "kinematic", {fixture}));
+        EXPECT_TRUE(physics->attachBody(latch, "kinematic", {fixture}));
         objects.push_back(latch);
         return latch;
     }
@@ -261,7 +261,7 @@ TEST_F(QVLatchableTest, LatchWithoutPositionOrNothingStillReportsBothHooks) {
 TEST_F(QVLatchableTest, TravelOfABodyThatKeepsMovingEndsAtTheEleventhCheck) {
     auto config = Table::of({{"customBuilder", Value([this](const Args& args) -> Args {
                                   auto object = args.at(0).asObjectOf<engine::DisplayObject>();
-                                  auto body = physics->addBody(
+                                  auto body = physics->attachBody(
                                       object, "dynamic", {Table::of({{"isSensor", true}, {"radius", 5}})});
                                   body->setLinearDamping(0);
                                   body->setGravityScale(0);

@@ -92,8 +92,8 @@ TEST_F(QVTimerTest, EngineDelayedCallsGoThroughTheLayerAndTheAddFlagOptsOut) {
     ASSERT_TRUE(QVTimer::timerFunctionsInstalled());
     CallLog tracked, untracked;
     auto& functions = engine::timerFunctions();
-    Value a = functions.performWithDelay({500, tracked.function(*runtime)});
-    Value b = functions.performWithDelay({500, untracked.function(*runtime), false});
+    Value a = functions.after({500, tracked.function(*runtime)});
+    Value b = functions.after({500, untracked.function(*runtime), false});
     auto ra = a.asObjectOf<qv::TimerHandle>();
     auto rb = b.asObjectOf<qv::TimerHandle>();
     ASSERT_TRUE(ra && rb);
@@ -110,7 +110,7 @@ TEST_F(QVTimerTest, EngineDelayedCallsGoThroughTheLayerAndTheAddFlagOptsOut) {
 TEST_F(QVTimerTest, EngineFunctionsReadRepeatsAndAddAndPauseThroughTheRecord) {
     CallLog fired;
     auto& functions = engine::timerFunctions();
-    Value h = functions.performWithDelay({100, fired.function(*runtime), 2, false});
+    Value h = functions.after({100, fired.function(*runtime), 2, false});
     auto record = h.asObjectOf<qv::TimerHandle>();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->count, 2);
@@ -122,7 +122,7 @@ TEST_F(QVTimerTest, EngineFunctionsReadRepeatsAndAddAndPauseThroughTheRecord) {
     advanceTo(2000);
     EXPECT_EQ(fired.times, (std::vector<double>{100, 1050}));
     functions.cancel(Value()); // an absent handle is fine
-    EXPECT_THROW(functions.performWithDelay({"soon", fired.function(*runtime)}), engine::ValueError);
+    EXPECT_THROW(functions.after({"soon", fired.function(*runtime)}), engine::ValueError);
 }
 
 TEST_F(QVTimerTest, TheLayerStaysInstalledWhenRuntimesComeAndGoAndInstallingTwiceIsHarmless) {
@@ -132,7 +132,7 @@ TEST_F(QVTimerTest, TheLayerStaysInstalledWhenRuntimesComeAndGoAndInstallingTwic
     EXPECT_TRUE(QVTimer::timerFunctionsInstalled()) << "a new runtime only registers its timers below the layer";
     QVTimer::installTimerFunctions();
     EXPECT_TRUE(QVTimer::timerFunctionsInstalled());
-    Value h = engine::timerFunctions().performWithDelay({10, Value([](const Args&) { return Args{}; })});
+    Value h = engine::timerFunctions().after({10, Value([](const Args&) { return Args{}; })});
     EXPECT_TRUE(h.asObjectOf<qv::TimerHandle>());
 }
 

@@ -136,7 +136,7 @@ inline void collect(const DisplayObjectPtr& object, std::vector<Drawn>& out, boo
             add(object->contentBounds(), false, "");
             return;
         }
-        if (std::dynamic_pointer_cast<engine::Container>(object)) boxed = clipped(boxed, object->contentBounds());
+        if (std::dynamic_pointer_cast<engine::ClipGroup>(object)) boxed = clipped(boxed, object->contentBounds());
         for (const DisplayObjectPtr& child : group->children()) collect(child, out, false, masked, boxed);
         return;
     }
@@ -430,7 +430,7 @@ inline void collectCut(const DisplayObjectPtr& object, const Bounds& screen, std
     }
     auto group = std::dynamic_pointer_cast<engine::Group>(object);
     if (!group) return;
-    if (std::dynamic_pointer_cast<engine::Container>(object)) boxed = clipped(boxed, object->contentBounds());
+    if (std::dynamic_pointer_cast<engine::ClipGroup>(object)) boxed = clipped(boxed, object->contentBounds());
     for (const DisplayObjectPtr& child : group->children()) collectCut(child, screen, faults, boxed);
 }
 

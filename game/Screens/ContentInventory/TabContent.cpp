@@ -44,7 +44,7 @@ void TabContent::build() {
         rows.push_back(std::move(row));
     }
 
-    container = std::make_shared<engine::Container>(kWidth, kHeight);
+    container = std::make_shared<engine::ClipGroup>(kWidth, kHeight);
     container->setPosition(kWidth / 2, kHeight / 2);
     insert(container);
 

@@ -31,7 +31,7 @@ public:
 
     engine::TablePtr params;
     qv::GameObjectNotifications gameObjectNotifications;
-    engine::ContainerPtr container;
+    engine::ClipGroupPtr container;
     qv::ScrollListPtr tableView;
     /// The cells of each row, in order.
     std::vector<std::vector<CellItemPtr>> rows;

@@ -63,7 +63,7 @@ LatchableIngredientPtr LatchableIngredient::new_(const TablePtr& given, DidLatch
         {"customBuilder", Value([fixtures](const Args& args) -> Args {
              auto latchable = args.empty() ? nullptr : args[0].asObjectOf<qv::Latchable>();
              if (!latchable) return {};
-             if (auto body = engine::Physics::current().addBody(latchable, "dynamic", fixtures)) {
+             if (auto body = engine::Physics::current().attachBody(latchable, "dynamic", fixtures)) {
                  body->setGravityScale(0);
                  body->setFixedRotation(true);
                  body->setLinearDamping(22);

@@ -41,7 +41,7 @@ std::shared_ptr<MinigameBackground> MinigameBackground::new_(const TablePtr& giv
     auto bg = std::make_shared<MinigameBackground>();
     const std::string folder = paths().generalResourcesFolder;
 
-    bg->upperWall = engine::newImageRect(nullptr, folder + "background.png", qv::screenWidth(), qv::screenHeight());
+    bg->upperWall = engine::newSizedImage(nullptr, folder + "background.png", qv::screenWidth(), qv::screenHeight());
     if (bg->upperWall) {
         bg->upperWall->setPosition(qv::centerX(), qv::centerY());
         bg->upperWall->setYScale(3);
@@ -53,7 +53,7 @@ std::shared_ptr<MinigameBackground> MinigameBackground::new_(const TablePtr& giv
     bg->dividerGroup->setVisible(false);
     bg->insert(bg->dividerGroup);
 
-    bg->bottomWall = engine::newImageRect(nullptr, folder + "background02.png", qv::screenWidth() * 1.5,
+    bg->bottomWall = engine::newSizedImage(nullptr, folder + "background02.png", qv::screenWidth() * 1.5,
                                           qv::screenHeight());
     if (bg->bottomWall) {
         bg->bottomWall->setAnchorY(0);

@@ -275,14 +275,14 @@ void RecipientMinigame::insertRecipient(const std::string& name) {
     recipientBody->setPosition(qv::centerX(), qv::centerY() + 110);
     recipientBody->setVisible(false);
     insert(recipientBody);
-    engine::Physics::current().addBody(recipientBody, "kinematic", GameShapes::get(shapes, name + "out"));
+    engine::Physics::current().attachBody(recipientBody, "kinematic", GameShapes::get(shapes, name + "out"));
 
     interiorCollider = std::make_shared<qv::LatchObject<engine::Rect>>(190, 25);
     interiorCollider->latchType = Value("utensilLatch");
     interiorCollider->setPosition(qv::centerX(), qv::centerY() + 160);
     interiorCollider->setVisible(false);
     insert(interiorCollider);
-    engine::Physics::current().addBody(interiorCollider, "kinematic", GameShapes::get(shapes, name));
+    engine::Physics::current().attachBody(interiorCollider, "kinematic", GameShapes::get(shapes, name));
 }
 
 } // namespace game

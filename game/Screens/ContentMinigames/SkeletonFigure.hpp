@@ -47,7 +47,7 @@ private:
 
 using SkeletonFigurePtr = std::shared_ptr<SkeletonFigure>;
 
-class ParticleClip : public engine::Container {
+class ParticleClip : public engine::ClipGroup {
 public:
     /// A clip of width x height centred at x, y (in its parent's coordinates).
     static std::shared_ptr<ParticleClip> new_(double width, double height, double x, double y);
@@ -61,7 +61,7 @@ public:
 
     std::vector<qv::QVParticleEmitterPtr> emitters;
 
-    ParticleClip(double width, double height) : engine::Container(width, height) {}
+    ParticleClip(double width, double height) : engine::ClipGroup(width, height) {}
 };
 
 using ParticleClipPtr = std::shared_ptr<ParticleClip>;

@@ -41,7 +41,7 @@ std::shared_ptr<CellIngredient> CellIngredient::new_(const Params& params) {
 
 void CellIngredient::build() {
     std::weak_ptr<CellIngredient> weak = std::static_pointer_cast<CellIngredient>(shared_from_this());
-    container = engine::newContainer(this, kWidth, kHeight);
+    container = engine::newClipGroup(this, kWidth, kHeight);
 
     // On the icon: the clock box along its top (while an order runs) and the amount on its lower
     // right corner under the box, so that the box covers neither the amount nor the stock line

@@ -64,7 +64,7 @@ public:
     Params params;
     engine::TablePtr ingredient;
     OrderButtonPtr orderButton;
-    engine::ContainerPtr container;
+    engine::ClipGroupPtr container;
     engine::DisplayObjectPtr icon;
     std::shared_ptr<engine::Text> amountText, stockAmountText;
     engine::RectPtr buyTarget, hurryTarget;

@@ -128,7 +128,7 @@ DisplayObjectPtr QVContentLoading::getSplash() {
     for (const Splash& candidate : splashChoiceFor(platform(), screenWidth(), screenHeight(), scale)) {
         // Most candidates are missing on any one device: skipped without the image's warning.
         if (!engine::files::exists(engine::resolvePath(candidate.file))) continue;
-        engine::ImagePtr image = engine::newImageRect(nullptr, candidate.file, candidate.width, candidate.height);
+        engine::ImagePtr image = engine::newSizedImage(nullptr, candidate.file, candidate.width, candidate.height);
         if (!image) continue;
         image->setRotation(candidate.rotation);
         return image;

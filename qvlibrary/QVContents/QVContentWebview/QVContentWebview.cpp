@@ -167,7 +167,7 @@ WebviewScreenPtr QVContentWebview::new_(const TablePtr& given) {
     const std::string image = configQV().libAssetsFolder.value_or("qvlibrary/QVAssets/") + "QVClose_button.png";
     auto button = ButtonBasic::new_(Table::of({
         {"contents", Value([image](const Args&) {
-             engine::DisplayObjectPtr picture = engine::newImageRect(nullptr, image, kCloseButtonSize, kCloseButtonSize);
+             engine::DisplayObjectPtr picture = engine::newSizedImage(nullptr, image, kCloseButtonSize, kCloseButtonSize);
              // Without the library's image the button still closes: a plain square stands in.
              if (!picture) picture = engine::newRect(nullptr, 0, 0, kCloseButtonSize, kCloseButtonSize);
              return Args{Value(picture)};

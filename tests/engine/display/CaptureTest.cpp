@@ -65,7 +65,7 @@ TEST_F(CaptureTest, WholeScreenIsOpaqueAtThePixelSize) {
     Runtime runtime(RuntimeOptions{320, 480, 640, 1136, 60});
     auto r = newRect(nullptr, 160, 240, 320, 480);
     r->setFillColor(Color{0, 0, 1, 0.5f});
-    ASSERT_TRUE(captureScreen(runtime, dir.file("screen.png")));
+    ASSERT_TRUE(captureStage(runtime, dir.file("screen.png")));
     SDL_Surface* loaded = IMG_Load(dir.file("screen.png").c_str());
     ASSERT_NE(loaded, nullptr);
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -105,7 +105,7 @@ TEST_F(CaptureTest, AContentRectangleOfTheScreenIsCutAtThePixelDensityAndClipped
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(std::string(c.name) + ".png");
-        ASSERT_TRUE(captureScreenBounds(runtime, c.bounds, path));
+        ASSERT_TRUE(captureStageArea(runtime, c.bounds, path));
         SDL_Surface* loaded = IMG_Load(path.c_str());
         ASSERT_NE(loaded, nullptr);
         SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -117,8 +117,8 @@ TEST_F(CaptureTest, AContentRectangleOfTheScreenIsCutAtThePixelDensityAndClipped
         SDL_FreeSurface(loaded);
     }
     // Nothing of the rectangle on the window, or an empty one: no file.
-    EXPECT_FALSE(captureScreenBounds(runtime, {400, 0, 500, 10}, dir.file("outside.png")));
-    EXPECT_FALSE(captureScreenBounds(runtime, Bounds{}, dir.file("empty.png")));
+    EXPECT_FALSE(captureStageArea(runtime, {400, 0, 500, 10}, dir.file("outside.png")));
+    EXPECT_FALSE(captureStageArea(runtime, Bounds{}, dir.file("empty.png")));
 }
 
 TEST_F(CaptureTest, AContentRectangleAsAnImageLiesOverWhatItShows) {
@@ -144,7 +144,7 @@ TEST_F(CaptureTest, AContentRectangleAsAnImageLiesOverWhatItShows) {
     // With the plate gone, the image alone draws the same pixels at the same place.
     plate->removeSelf();
     const std::string path = dir.file("again.png");
-    ASSERT_TRUE(captureScreenBounds(runtime, {70, 80, 130, 120}, path));
+    ASSERT_TRUE(captureStageArea(runtime, {70, 80, 130, 120}, path));
     SDL_Surface* loaded = IMG_Load(path.c_str());
     ASSERT_NE(loaded, nullptr);
     SDL_Surface* again = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -141,7 +141,7 @@ TEST(ShapesTest, GradientFillRunsFromInitialToFinalColour) {
 }
 
 TEST(ShapesTest, ContainersClipTheirChildrenToTheirBox) {
-    auto box = std::make_shared<Container>(40, 20);
+    auto box = std::make_shared<ClipGroup>(40, 20);
     box->setPosition(100, 100);
     box->insert(std::make_shared<Rect>(100, 100));
     RecordingCanvas canvas;

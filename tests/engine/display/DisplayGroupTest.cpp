@@ -132,7 +132,7 @@ TEST(GroupTest, FactoriesInsertIntoTheCurrentStageOrTheGivenParent) {
     auto r = newRect(g.get(), 5, 6, 10, 20);
     EXPECT_EQ(r->parent(), g);
     EXPECT_DOUBLE_EQ(r->x(), 5);
-    auto box = newContainer(nullptr, 30, 40);
+    auto box = newClipGroup(nullptr, 30, 40);
     EXPECT_EQ(runtime.stage().child(2), box);
     r->removeSelf();
     EXPECT_FALSE(r->isOnDisplay());

@@ -173,7 +173,7 @@ TEST(DisplayObjectTest, BoundsOfNestedAnchoredGroupsFollowEveryChange) {
 }
 
 TEST(DisplayObjectTest, ContainerClipsBoundsAndAnchorsItsBox) {
-    auto box = std::make_shared<Container>(100, 50);
+    auto box = std::make_shared<ClipGroup>(100, 50);
     box->setPosition(50, 50);
     auto big = std::make_shared<Rect>(200, 200);
     box->insert(big);

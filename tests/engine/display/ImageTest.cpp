@@ -38,7 +38,7 @@ TEST_F(ImageTest, ImageFromTheResourceFolderAtNaturalOrGivenSize) {
     EXPECT_DOUBLE_EQ(natural->width(), 30);
     EXPECT_DOUBLE_EQ(natural->height(), 20);
     EXPECT_EQ(natural->parent().get(), &runtime.stage());
-    auto sized = newImageRect(nullptr, resource("tomato.png"), 60, 10); // absolute path kept
+    auto sized = newSizedImage(nullptr, resource("tomato.png"), 60, 10); // absolute path kept
     ASSERT_NE(sized, nullptr);
     EXPECT_DOUBLE_EQ(sized->width(), 60);
     EXPECT_DOUBLE_EQ(sized->height(), 10);
@@ -48,7 +48,7 @@ TEST_F(ImageTest, ImageFromTheResourceFolderAtNaturalOrGivenSize) {
 TEST_F(ImageTest, MissingImageGivesNothingAndAWarning) {
     Runtime runtime;
     EXPECT_EQ(newImage(nullptr, "nowhere.png"), nullptr);
-    EXPECT_EQ(newImageRect(nullptr, "nowhere.png", 10, 10), nullptr);
+    EXPECT_EQ(newSizedImage(nullptr, "nowhere.png", 10, 10), nullptr);
     EXPECT_TRUE(warned("nowhere.png"));
     EXPECT_EQ(runtime.stage().numChildren(), 0);
 }
@@ -79,7 +79,7 @@ TEST_F(ImageTest, TrimmedFrameReportsItsUntrimmedSize) {
     EXPECT_TRUE(plain->get("sourceX").isNil());
 
     // At a given size the trimmed picture scales with the box.
-    auto big = newImageRect(nullptr, sheet, 1, 128, 128);
+    auto big = newSizedImage(nullptr, sheet, 1, 128, 128);
     EXPECT_DOUBLE_EQ(big->trimWidth(), 100);
     EXPECT_DOUBLE_EQ(big->trimHeight(), 80);
 }

@@ -25,14 +25,14 @@ TEST(ScreenMetricsTest, LetterboxScalesUniformlyAndCentres) {
         EXPECT_NEAR(m.pixelsPerUnit(), c.pixelsPerUnit, 1e-9);
         EXPECT_NEAR(m.contentScaleX(), c.contentScale, 1e-9);
         EXPECT_NEAR(m.contentScaleY(), c.contentScale, 1e-9);
-        EXPECT_NEAR(m.screenOriginX(), c.originX, 1e-9);
-        EXPECT_NEAR(m.screenOriginY(), c.originY, 1e-9);
-        EXPECT_NEAR(m.actualContentWidth(), c.actualW, 1e-9);
-        EXPECT_NEAR(m.actualContentHeight(), c.actualH, 1e-9);
+        EXPECT_NEAR(m.screenLeft(), c.originX, 1e-9);
+        EXPECT_NEAR(m.screenTop(), c.originY, 1e-9);
+        EXPECT_NEAR(m.screenWidth(), c.actualW, 1e-9);
+        EXPECT_NEAR(m.screenHeight(), c.actualH, 1e-9);
         EXPECT_DOUBLE_EQ(m.centerX(), 160);
         EXPECT_DOUBLE_EQ(m.centerY(), 240);
-        EXPECT_DOUBLE_EQ(m.viewableContentWidth(), 320);
-        EXPECT_DOUBLE_EQ(m.viewableContentHeight(), 480);
+        EXPECT_DOUBLE_EQ(m.visibleWidth(), 320);
+        EXPECT_DOUBLE_EQ(m.visibleHeight(), 480);
         // The window's corners are the visible area's corners.
         Point topLeft = m.pixelToContent(0, 0);
         Point bottomRight = m.pixelToContent(c.pw, c.ph);
@@ -97,8 +97,8 @@ TEST(ScreenMetricsTest, AReducedContentSizeKeepsTheLetterbox) {
         EXPECT_EQ(m.pixelWidth(), own.pixelWidth());
         EXPECT_EQ(m.pixelHeight(), own.pixelHeight());
         EXPECT_DOUBLE_EQ(m.pixelsPerUnit(), own.pixelsPerUnit());
-        EXPECT_DOUBLE_EQ(m.screenOriginX(), own.screenOriginX());
-        EXPECT_DOUBLE_EQ(m.screenOriginY(), own.screenOriginY());
+        EXPECT_DOUBLE_EQ(m.screenLeft(), own.screenLeft());
+        EXPECT_DOUBLE_EQ(m.screenTop(), own.screenTop());
         EXPECT_DOUBLE_EQ(m.contentToPixel(100, 200).x, own.contentToPixel(100, 200).x);
         EXPECT_DOUBLE_EQ(m.contentToPixel(100, 200).y, own.contentToPixel(100, 200).y);
     }
@@ -123,10 +123,10 @@ TEST(ScreenMetricsTest, TheRuntimeReportsItsReducedContentSizeUntilItIsGivenBack
     // A new window size keeps the reduction; the letterbox follows the own content area.
     runtime.resize(320, 568);
     EXPECT_DOUBLE_EQ(runtime.metrics().contentHeight(), 450);
-    EXPECT_DOUBLE_EQ(runtime.metrics().screenOriginY(), -44);
+    EXPECT_DOUBLE_EQ(runtime.metrics().screenTop(), -44);
     EXPECT_DOUBLE_EQ(runtime.options().contentHeight, 480);
     runtime.setContentSizeReduction(0, 0);
     EXPECT_DOUBLE_EQ(runtime.metrics().contentHeight(), 480);
-    EXPECT_DOUBLE_EQ(runtime.metrics().screenOriginY(), -44);
+    EXPECT_DOUBLE_EQ(runtime.metrics().screenTop(), -44);
     EXPECT_EQ(runtime.metrics().pixelHeight(), 568);
 }

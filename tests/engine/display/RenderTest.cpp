@@ -292,7 +292,7 @@ TEST_F(RenderTest, BlendModesAddAndMultiply) {
 
 TEST_F(RenderTest, ContainerClipsItsChildren) {
     Runtime runtime;
-    auto box = newContainer(nullptr, 20, 20);
+    auto box = newClipGroup(nullptr, 20, 20);
     box->setPosition(200, 200);
     auto big = newRect(box.get(), 0, 0, 100, 100);
     big->setFillColor(Color{0, 1, 0, 1});
@@ -303,7 +303,7 @@ TEST_F(RenderTest, ContainerClipsItsChildren) {
 TEST_F(RenderTest, LetterboxDrawsOverTheWholeWindow) {
     // 640 x 1136 pixels: 2 pixels a unit, content area 88 pixels (44 units) below the top.
     Runtime runtime(RuntimeOptions{320, 480, 640, 1136, 60});
-    ASSERT_DOUBLE_EQ(runtime.metrics().screenOriginY(), -44);
+    ASSERT_DOUBLE_EQ(runtime.metrics().screenTop(), -44);
     auto corner = newRect(nullptr, 5, 5, 10, 10);
     corner->setFillColor(Color{1, 0, 0, 1});
     auto inBar = newRect(nullptr, 160, -30, 20, 10); // above the content area, still on screen
@@ -412,7 +412,7 @@ TEST_F(RenderTest, MissingMaskFileGivesNothing) {
 
 TEST_F(RenderTest, SnapshotKeepsItsPictureUntilInvalidated) {
     Runtime runtime;
-    auto snap = newSnapshot(nullptr, 40, 40);
+    auto snap = newGroupSnapshot(nullptr, 40, 40);
     snap->setPosition(100, 100);
     auto inside = newRect(snap->group().get(), 0, 0, 20, 20);
     inside->setFillColor(Color{1, 0, 0, 1});
@@ -478,7 +478,7 @@ TEST_F(RenderTest, WhatAWholePictureCoverHidesIsNotDrawnAndThePixelsStayTheSame)
         {"hidden", [](Rect& cover, Group&) { cover.setVisible(false); }, false},
         {"in a container, which clips it",
          [](Rect& cover, Group& layer) {
-             auto box = newContainer(&layer, 200, 200);
+             auto box = newClipGroup(&layer, 200, 200);
              box->setPosition(160, 240);
              box->insert(cover.self());
              cover.setXScale(4);
@@ -646,7 +646,7 @@ TEST_F(RenderTest, RoundedRectMiddleCoversThePixelsOfItsTrianglesOnce) {
         auto pixelsOf = [&](bool asTriangles) {
             Runtime runtime(RuntimeOptions{320, 480, c.pixelWidth, c.pixelHeight, 60});
             newRect(nullptr, 160, 240, 320, 480)->setFillColor(Color{0.2f, 0.4f, 0.6f, 1});
-            auto shape = newRoundedRect(nullptr, c.x, c.y, c.width, c.height, c.radius);
+            auto shape = newRect(nullptr, c.x, c.y, c.width, c.height, c.radius);
             shape->setXScale(c.xScale);
             shape->setYScale(c.yScale);
             shape->setRotation(c.rotation);

@@ -70,7 +70,7 @@ TEST_F(RuntimeTest, AStepRunsTimersThenTransitionsThenTheFrameEvent) {
     runtime.addEventListener("enterFrame", recordCall("enterFrame"));
     runtime.transitions().to(Value(Table::of({{"v", 0}})),
                              Table::of({{"v", 1}, {"time", 100}, {"onStart", recordCall("transition")}}));
-    runtime.timers().performWithDelay(0, recordCall("timer"));
+    runtime.timers().after(0, recordCall("timer"));
     runtime.step();
     EXPECT_EQ(calls, (Strings{"timer", "transition", "enterFrame"}));
     EXPECT_EQ(runtime.frameCount(), 1u);
@@ -117,9 +117,9 @@ TEST_F(RuntimeTest, AThrowingListenerIsReportedAsUnhandledErrorAndTheFrameGoesOn
     runtime.addEventListener("enterFrame",
                              Value([](const Args&) -> Args { throw std::runtime_error("boom"); }));
     runtime.addEventListener("enterFrame", recordCall("after"));
-    runtime.timers().performWithDelay(
+    runtime.timers().after(
         0, Value([](const Args&) -> Args { throw std::runtime_error("timer failed"); }));
-    runtime.timers().performWithDelay(0, recordCall("second timer"));
+    runtime.timers().after(0, recordCall("second timer"));
     runtime.step();
     runtime.step();
     ASSERT_EQ(reports.size(), 3u);
@@ -204,7 +204,7 @@ TEST_F(RuntimeTest, TheNewestLiveRuntimeIsCurrentAndOwnsTheDelayedCallFunctions)
     }
     EXPECT_EQ(&Runtime::current(), &runtime);
     EXPECT_EQ(registeredTimers(), &runtime.timers());
-    timerFunctions().performWithDelay({Value(10), recordCall("delayed")});
+    timerFunctions().after({Value(10), recordCall("delayed")});
     runtime.advance(20);
     EXPECT_EQ(calls, (Strings{"delayed"}));
 }
@@ -212,16 +212,16 @@ TEST_F(RuntimeTest, TheNewestLiveRuntimeIsCurrentAndOwnsTheDelayedCallFunctions)
 TEST_F(RuntimeTest, AReplacedDelayedCallFunctionOutlivesANewRuntime) {
     TimerFunctions saved = timerFunctions();
     int wrapped = 0;
-    timerFunctions().performWithDelay = [&wrapped, saved](const Args& args) {
+    timerFunctions().after = [&wrapped, saved](const Args& args) {
         ++wrapped;
-        return saved.performWithDelay(args);
+        return saved.after(args);
     };
     {
         Runtime inner;
-        timerFunctions().performWithDelay({Value(10), recordCall("inner")});
+        timerFunctions().after({Value(10), recordCall("inner")});
         inner.advance(20);
     }
-    timerFunctions().performWithDelay({Value(10), recordCall("outer")});
+    timerFunctions().after({Value(10), recordCall("outer")});
     runtime.advance(20);
     EXPECT_EQ(wrapped, 2) << "the replacement stays in place when runtimes come and go";
     EXPECT_EQ(calls, (Strings{"inner", "outer"})) << "the defaults below it follow the current runtime";

@@ -28,7 +28,8 @@ TEST(TextEmbossTest, HighlightAndShadowAreDrawnUnderTheText) {
     EXPECT_GT(countLit(*renderer, 2, 130, 200, 190, 280), 0);
 
     plain->removeSelf();
-    auto embossed = newEmbossedText(params);
+    auto embossed = newText(params);
+    embossed->setEmbossed(true);
     embossed->setFillColor(Color{0, 0, 1, 1});
     ASSERT_TRUE(embossed->setEmbossColor(Table::of({{"highlight", Table::list({1, 0, 0})}})));
     EXPECT_TRUE(embossed->isEmbossed());

@@ -144,7 +144,7 @@ TEST_F(TextureTest, ImageRectTakesTheIpadFileAtPixelScaleOneAndAHalf) {
     writeSolidPng(resource("button-ipad.png"), 15, 15, 0x00ff00ff);
     Runtime runtime(RuntimeOptions{320, 480, 480, 720, 60});
     EXPECT_DOUBLE_EQ(artworkPixelScale(), 1.5);
-    auto image = newImageRect(nullptr, "button.png", 10, 10);
+    auto image = newSizedImage(nullptr, "button.png", 10, 10);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->texture()->name(), resource("button-ipad.png"));
     EXPECT_EQ(image->texture()->width(), 15);

@@ -141,7 +141,7 @@ TEST_F(TouchTest, HiddenGroupsHideTheirChildrenAndGroupsHearAfterTheirChildren) 
 }
 
 TEST_F(TouchTest, ContainersClipHits) {
-    auto box = newContainer(nullptr, 20, 20);
+    auto box = newClipGroup(nullptr, 20, 20);
     box->setPosition(100, 100);
     auto wide = touchRect("wide", 0, 0, 200, 200);
     box->insert(wide);

@@ -89,7 +89,7 @@ TEST_F(ParticleEmitterTest, TwoSecondEmitterStopsAtTwoSecondsAndDiesOutInTheLong
     // A delayed call due at 2000 ms runs before that frame's enterFrame: the state is read
     // against the clock, so it says "stopped" already.
     std::string stateAtTimer;
-    runtime.timers().performWithDelay(2000, Value([&](const Args&) -> Args {
+    runtime.timers().after(2000, Value([&](const Args&) -> Args {
                                           stateAtTimer = stateOf(emitter);
                                           return {};
                                       }));

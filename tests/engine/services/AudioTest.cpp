@@ -147,7 +147,7 @@ TEST_P(AudioTest, LoopsDurationAndPauseFollowTheEngineClock) {
 
 TEST_P(AudioTest, MissingFileWarnsAndGivesNoHandle) {
     EXPECT_EQ(audio->loadSound(dir.file("nothing.wav")), nullptr);
-    EXPECT_EQ(audio->loadStream(""), nullptr);
+    EXPECT_EQ(audio->loadMusic(""), nullptr);
     ASSERT_FALSE(warnings.empty());
     EXPECT_NE(warnings.front().find("nothing.wav"), std::string::npos);
     EXPECT_EQ(audio->play(nullptr).channel, 0);

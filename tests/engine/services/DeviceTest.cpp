@@ -37,11 +37,11 @@ TEST_F(DeviceTest, DefaultsActAsAnAndroid14DeviceOfTheGoogleStore) {
     EXPECT_EQ(device::store(), "google");
     EXPECT_EQ(device::environment(), "device");
     EXPECT_FALSE(device::isSimulator());
-    EXPECT_EQ(device::getInfo("platform"), Value("android"));
-    EXPECT_EQ(device::getInfo("environment"), Value("device"));
-    EXPECT_GT(device::getInfo("androidDisplayApproximateDpi").numberOr(0), 0);
-    EXPECT_GT(device::getInfo("androidDisplayWidthInInches").numberOr(0), 0);
-    EXPECT_TRUE(device::getInfo("no such fact").isNil());
+    EXPECT_EQ(device::fact("platform"), Value("android"));
+    EXPECT_EQ(device::fact("environment"), Value("device"));
+    EXPECT_GT(device::fact("androidDisplayApproximateDpi").numberOr(0), 0);
+    EXPECT_GT(device::fact("androidDisplayWidthInInches").numberOr(0), 0);
+    EXPECT_TRUE(device::fact("no such fact").isNil());
 }
 
 TEST_F(DeviceTest, DeviceIdIsKeptPerDataFolder) {
@@ -57,7 +57,7 @@ TEST_F(DeviceTest, DeviceIdIsKeptPerDataFolder) {
 
     useDataFolder(data);
     EXPECT_EQ(device::deviceId(), first) << "the id is read back from the data folder";
-    EXPECT_EQ(device::getInfo("deviceID"), Value(first));
+    EXPECT_EQ(device::fact("deviceID"), Value(first));
 }
 
 TEST_F(DeviceTest, ADamagedKeptIdIsMadeAfresh) {
@@ -100,7 +100,7 @@ TEST_F(DeviceTest, SettingsPickPlatformStoreAndSimulator) {
         EXPECT_EQ(device::model(), c.model);
         EXPECT_EQ(device::environment(), c.environment);
         EXPECT_FALSE(device::platformVersion().empty());
-        EXPECT_EQ(device::getInfo("androidApiLevel").isNil(), std::string(c.name) != "android");
+        EXPECT_EQ(device::fact("androidApiLevel").isNil(), std::string(c.name) != "android");
     }
 }
 
@@ -131,8 +131,8 @@ TEST_F(DeviceTest, OverridesReachTheFacts) {
     EXPECT_EQ(device::model(), "Kindle Fire");
     EXPECT_EQ(device::approximateDpi(), 240);
     EXPECT_EQ(device::displayDensityName(), "hdpi");
-    EXPECT_EQ(device::getInfo("androidDisplayWidthInInches"), Value(4.2));
-    EXPECT_EQ(device::getInfo("androidDisplayHeightInInches"), Value(5.9));
+    EXPECT_EQ(device::fact("androidDisplayWidthInInches"), Value(4.2));
+    EXPECT_EQ(device::fact("androidDisplayHeightInInches"), Value(5.9));
     EXPECT_EQ(device::localeIdentifier(), "de_AT");
     EXPECT_EQ(device::language(), "de");
     EXPECT_EQ(device::country(), "AT");
@@ -141,9 +141,9 @@ TEST_F(DeviceTest, OverridesReachTheFacts) {
 TEST_F(DeviceTest, AppVersionComesFromTheBuildSettings) {
     device::setAppVersion("2.3.1", 231);
     device::setAppName("Pottlebrook");
-    EXPECT_EQ(device::getInfo("appVersionString"), Value("2.3.1"));
-    EXPECT_EQ(device::getInfo("androidAppVersionCode"), Value(231));
-    EXPECT_EQ(device::getInfo("appName"), Value("Pottlebrook"));
+    EXPECT_EQ(device::fact("appVersionString"), Value("2.3.1"));
+    EXPECT_EQ(device::fact("androidAppVersionCode"), Value(231));
+    EXPECT_EQ(device::fact("appName"), Value("Pottlebrook"));
 }
 
 } // namespace

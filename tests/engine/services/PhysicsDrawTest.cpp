@@ -1,4 +1,4 @@
-#include "engine/display/DrawMode.hpp"
+#include "engine/display/DrawingMode.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
@@ -14,7 +14,7 @@ TEST(PhysicsDrawTest, HybridModeOutlinesTheBodiesOverTheDisplay) {
     physics.start();
     auto shelf = newRect(&runtime.stage(), 160, 400, 200, 20);
     shelf->setVisible(false); // only the body's outline can show
-    ASSERT_TRUE(physics.addBody(shelf, "static"));
+    ASSERT_TRUE(physics.attachBody(shelf, "static"));
     auto renderer = Renderer::headless(320, 480);
     auto lit = [&] {
         for (int y = 386; y <= 414; ++y) {
@@ -27,8 +27,8 @@ TEST(PhysicsDrawTest, HybridModeOutlinesTheBodiesOverTheDisplay) {
     renderer->render(runtime);
     EXPECT_FALSE(lit()) << "bodies are not drawn in the default mode";
 
-    setDrawMode(DrawMode::Hybrid);
+    setDrawingMode(DrawingMode::Hybrid);
     renderer->render(runtime);
     EXPECT_TRUE(lit()) << "the shelf's outline is drawn at y 390..410";
-    setDrawMode(DrawMode::Default);
+    setDrawingMode(DrawingMode::Default);
 }

@@ -66,9 +66,9 @@ FixtureDef withFilter(std::uint16_t category, std::uint16_t mask, bool sensor = 
 TEST_F(PhysicsTest, ADynamicBodyFallsAndItsObjectFollows) {
     auto box = rect(100, 100, 20, 20, "box");
     auto shelf = rect(200, 100, 20, 20, "shelf");
-    auto body = physics.addBody(box, "dynamic");
+    auto body = physics.attachBody(box, "dynamic");
     ASSERT_TRUE(body);
-    ASSERT_TRUE(physics.addBody(shelf, "static"));
+    ASSERT_TRUE(physics.attachBody(shelf, "static"));
     EXPECT_EQ(physics.scale(), 30);
     EXPECT_EQ(physics.gravity().y, 9.8);
 
@@ -83,7 +83,7 @@ TEST_F(PhysicsTest, ADynamicBodyFallsAndItsObjectFollows) {
 
 TEST_F(PhysicsTest, MovingTheObjectMovesItsBody) {
     auto box = rect(100, 100, 20, 20, "box");
-    auto body = physics.addBody(box, BodyType::Kinematic);
+    auto body = physics.attachBody(box, BodyType::Kinematic);
     box->setPosition(40, 60);
     box->setRotation(90);
     physics.update();
@@ -100,8 +100,8 @@ TEST_F(PhysicsTest, MovingTheObjectMovesItsBody) {
 TEST_F(PhysicsTest, TwoBodiesCollideBeganThenEndedLocalBeforeGlobal) {
     auto ground = rect(160, 300, 300, 20, "ground");
     auto box = rect(160, 250, 20, 20, "box");
-    ASSERT_TRUE(physics.addBody(ground, "static"));
-    auto body = physics.addBody(box, "dynamic");
+    ASSERT_TRUE(physics.attachBody(ground, "static"));
+    auto body = physics.attachBody(box, "dynamic");
     ASSERT_TRUE(body);
     recordGlobal();
     for (auto& obj : {box, ground}) {
@@ -135,8 +135,8 @@ TEST_F(PhysicsTest, TwoBodiesCollideBeganThenEndedLocalBeforeGlobal) {
 TEST_F(PhysicsTest, SensorsReportOverlapsWithoutBlocking) {
     auto ground = rect(160, 300, 300, 20, "ground");
     auto drop = rect(160, 250, 20, 20, "drop");
-    ASSERT_TRUE(physics.addBody(ground, "static"));
-    auto body = physics.addBody(drop, BodyType::Dynamic, {withFilter(1, 0xFFFF, true)});
+    ASSERT_TRUE(physics.attachBody(ground, "static"));
+    auto body = physics.attachBody(drop, BodyType::Dynamic, {withFilter(1, 0xFFFF, true)});
     ASSERT_TRUE(body);
     EXPECT_TRUE(body->isSensor());
     recordGlobal();
@@ -161,8 +161,8 @@ TEST_F(PhysicsTest, FilterMasksDecideWhichBodiesMeet) {
         log.clear();
         auto wall = rect(160, 300, 300, 20, "wall");
         auto mover = rect(160, 250, 20, 20, "mover");
-        ASSERT_TRUE(physics.addBody(wall, BodyType::Static, {withFilter(c.wallCategory, c.wallMask)}));
-        ASSERT_TRUE(physics.addBody(mover, BodyType::Dynamic, {withFilter(2, 5)}));
+        ASSERT_TRUE(physics.attachBody(wall, BodyType::Static, {withFilter(c.wallCategory, c.wallMask)}));
+        ASSERT_TRUE(physics.attachBody(mover, BodyType::Dynamic, {withFilter(2, 5)}));
         recordGlobal();
         frames(60);
         EXPECT_EQ(!log.empty(), c.meets);
@@ -182,7 +182,7 @@ TEST_F(PhysicsTest, FixturesFromRecords) {
                    {"filter", Value(Table::of({{"categoryBits", 2}, {"maskBits", 5}, {"groupIndex", -1}}))},
                    {"shape", Value(Table::list({-10, -10, 10, -10, 10, 10, -10, 10}))}});
     auto ball = Table::of({{"radius", 15}});
-    auto body = physics.addBody(tray, "kinematic", {fixture, ball});
+    auto body = physics.attachBody(tray, "kinematic", {fixture, ball});
     ASSERT_TRUE(body);
     EXPECT_EQ(body->get("bodyType"), Value("kinematic"));
     EXPECT_EQ(body->get("isSensor"), Value(true));
@@ -197,19 +197,19 @@ TEST_F(PhysicsTest, FixturesFromRecords) {
 
 TEST_F(PhysicsTest, BadBodiesAreRefused) {
     auto box = rect(0, 0, 10, 10, "box");
-    EXPECT_FALSE(physics.addBody(box, "floating"));
-    EXPECT_FALSE(physics.addBody(box, "dynamic", {Table::of({{"shape", Value(Table::list({0, 0, 1, 1}))}})}));
+    EXPECT_FALSE(physics.attachBody(box, "floating"));
+    EXPECT_FALSE(physics.attachBody(box, "dynamic", {Table::of({{"shape", Value(Table::list({0, 0, 1, 1}))}})}));
     EXPECT_FALSE(
-        physics.addBody(box, "dynamic", {Table::of({{"shape", Value(Table::list({0, 0, 5, 5, 10, 10}))}})}))
+        physics.attachBody(box, "dynamic", {Table::of({{"shape", Value(Table::list({0, 0, 5, 5, 10, 10}))}})}))
         << "points on one line";
-    EXPECT_FALSE(physics.addBody(box, "dynamic", {Table::of({{"radius", -3}})}));
-    EXPECT_FALSE(physics.addBody(rect(0, 0, 0, 0, "flat"), "dynamic")) << "no size to make a box of";
+    EXPECT_FALSE(physics.attachBody(box, "dynamic", {Table::of({{"radius", -3}})}));
+    EXPECT_FALSE(physics.attachBody(rect(0, 0, 0, 0, "flat"), "dynamic")) << "no size to make a box of";
     EXPECT_EQ(physics.bodyCount(), 0u);
-    ASSERT_TRUE(physics.addBody(box, "dynamic"));
-    EXPECT_FALSE(physics.addBody(box, "dynamic")) << "one body per object";
+    ASSERT_TRUE(physics.attachBody(box, "dynamic"));
+    EXPECT_FALSE(physics.attachBody(box, "dynamic")) << "one body per object";
 
     Physics idle;
-    EXPECT_FALSE(idle.addBody(rect(0, 0, 10, 10, "x"), "dynamic")) << "the world is not started";
+    EXPECT_FALSE(idle.attachBody(rect(0, 0, 10, 10, "x"), "dynamic")) << "the world is not started";
     EXPECT_FALSE(physics.setScale(60)) << "bodies exist already";
     EXPECT_FALSE(idle.setScale(-1));
     EXPECT_TRUE(idle.setScale(60));
@@ -217,7 +217,7 @@ TEST_F(PhysicsTest, BadBodiesAreRefused) {
 
 TEST_F(PhysicsTest, BodyPropertiesByName) {
     auto box = rect(100, 100, 20, 20, "box");
-    auto body = physics.addBody(box, "dynamic");
+    auto body = physics.attachBody(box, "dynamic");
     ASSERT_TRUE(body);
     EXPECT_TRUE(body->set("gravityScale", 0));
     EXPECT_TRUE(body->set("isFixedRotation", true));
@@ -240,7 +240,7 @@ TEST_F(PhysicsTest, BodyPropertiesByName) {
 
 TEST_F(PhysicsTest, ATouchJointPullsItsBodyToTheTarget) {
     auto box = rect(100, 100, 20, 20, "box");
-    auto body = physics.addBody(box, "dynamic");
+    auto body = physics.attachBody(box, "dynamic");
     body->setGravityScale(0);
     auto joint = physics.newTouchJoint(body, 100, 100);
     ASSERT_TRUE(joint);
@@ -272,8 +272,8 @@ TEST_F(PhysicsTest, ATouchJointPullsItsBodyToTheTarget) {
 TEST_F(PhysicsTest, RemovingTheObjectRemovesTheBodyAndEndsItsContacts) {
     auto ground = rect(160, 300, 300, 20, "ground");
     auto box = rect(160, 285, 20, 20, "box");
-    physics.addBody(ground, "static");
-    auto body = physics.addBody(box, "dynamic");
+    physics.attachBody(ground, "static");
+    auto body = physics.attachBody(box, "dynamic");
     recordGlobal();
     frames(2);
     ASSERT_EQ(log, std::vector<std::string>{"began ground box"});
@@ -291,11 +291,11 @@ TEST_F(PhysicsTest, RemovingTheObjectRemovesTheBodyAndEndsItsContacts) {
 
 TEST_F(PhysicsTest, ListenersMayRemoveBodies) {
     auto ground = rect(160, 300, 300, 20, "ground");
-    physics.addBody(ground, "static");
+    physics.attachBody(ground, "static");
     std::vector<RectPtr> boxes;
     for (int i = 0; i < 3; ++i) {
         boxes.push_back(rect(100 + 50 * i, 285, 20, 20, "box" + std::to_string(i)));
-        physics.addBody(boxes.back(), "dynamic");
+        physics.attachBody(boxes.back(), "dynamic");
     }
     recordGlobal();
     physics.addEventListener("collision", Value([&](const Args& args) {
@@ -323,10 +323,10 @@ TEST_F(PhysicsTest, ContactOrderIsTheSameOnEveryRun) {
                                }));
         std::vector<RectPtr> keep;
         keep.push_back(rect(160, 400, 320, 20, "floor"));
-        world.addBody(keep.back(), "static");
+        world.attachBody(keep.back(), "static");
         for (int i = 0; i < 8; ++i) {
             keep.push_back(rect(40 + 30 * i, 300 - 25 * (i % 3), 18, 18, "b" + std::to_string(i)));
-            auto body = world.addBody(keep.back(), "dynamic", {Table::of({{"bounce", 0.6}})});
+            auto body = world.attachBody(keep.back(), "dynamic", {Table::of({{"bounce", 0.6}})});
             body->setAngularVelocity(30 * i);
         }
         for (int i = 0; i < 240; ++i)
@@ -343,7 +343,7 @@ TEST_F(PhysicsTest, ContactOrderIsTheSameOnEveryRun) {
 
 TEST_F(PhysicsTest, PauseAndStop) {
     auto box = rect(100, 100, 20, 20, "box");
-    auto body = physics.addBody(box, "dynamic");
+    auto body = physics.attachBody(box, "dynamic");
     physics.pause();
     EXPECT_TRUE(physics.isPaused());
     frames(30);

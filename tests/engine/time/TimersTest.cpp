@@ -50,7 +50,7 @@ protected:
 
 TEST_F(TimersTest, FiresOnceAfterItsDelayWithTheTimerEvent) {
     std::vector<TablePtr> events;
-    auto handle = timers.performWithDelay(1000, recorder(events));
+    auto handle = timers.after(1000, recorder(events));
     run(990);
     EXPECT_TRUE(events.empty());
     // Sixty frames of 1/60 s add up to 1000 ms give or take rounding: the timer fires on frame 60.
@@ -74,7 +74,7 @@ TEST_F(TimersTest, RepeatCountsAndForEverTimers) {
     for (Case c : {Case{3, 3, false}, Case{1, 1, false}, Case{0, 10, true}, Case{-1, 10, true}}) {
         SCOPED_TRACE(c.iterations);
         std::vector<TablePtr> events;
-        auto handle = timers.performWithDelay(1000, recorder(events), c.iterations);
+        auto handle = timers.after(1000, recorder(events), c.iterations);
         run(10000);
         ASSERT_EQ(static_cast<int>(events.size()), c.expectedFirings);
         for (int i = 0; i < c.expectedFirings; ++i)
@@ -87,7 +87,7 @@ TEST_F(TimersTest, RepeatCountsAndForEverTimers) {
 TEST_F(TimersTest, RepeatingTimerKeepsItsRhythmAcrossFrames) {
     // A 250 ms repeat does not fall on frame boundaries; firings stay 250 ms apart on average.
     std::vector<TablePtr> events;
-    timers.performWithDelay(250, recorder(events), 0);
+    timers.after(250, recorder(events), 0);
     run(60000);
     EXPECT_EQ(events.size(), 240u);
     EXPECT_NEAR(events.back()->get("time").asNumber(), 60000, kFrame);
@@ -95,7 +95,7 @@ TEST_F(TimersTest, RepeatingTimerKeepsItsRhythmAcrossFrames) {
 
 TEST_F(TimersTest, PauseKeepsTheTimeLeftAndResumeContinuesWithIt) {
     std::vector<TablePtr> events;
-    auto handle = timers.performWithDelay(1000, recorder(events));
+    auto handle = timers.after(1000, recorder(events));
     run(400);
     EXPECT_NEAR(timers.pause(handle), 600, 1e-6);
     EXPECT_TRUE(handle->isPaused());
@@ -113,7 +113,7 @@ TEST_F(TimersTest, PauseKeepsTheTimeLeftAndResumeContinuesWithIt) {
 
 TEST_F(TimersTest, PausingARepeatingTimerManyTimesNeitherLosesNorAddsFirings) {
     std::vector<TablePtr> events;
-    auto handle = timers.performWithDelay(500, recorder(events), 4);
+    auto handle = timers.after(500, recorder(events), 4);
     for (int i = 0; i < 20; ++i) {
         run(100);
         timers.pause(handle);
@@ -127,13 +127,13 @@ TEST_F(TimersTest, PausingARepeatingTimerManyTimesNeitherLosesNorAddsFirings) {
 
 TEST_F(TimersTest, PausingOrResumingAFinishedOrCancelledTimerDoesNothing) {
     std::vector<TablePtr> events;
-    auto fired = timers.performWithDelay(100, recorder(events));
+    auto fired = timers.after(100, recorder(events));
     run(200);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(timers.pause(fired), 0);
     EXPECT_EQ(timers.resume(fired), 0);
     EXPECT_FALSE(timers.cancel(fired));
-    auto cancelled = timers.performWithDelay(100, recorder(events));
+    auto cancelled = timers.after(100, recorder(events));
     EXPECT_TRUE(timers.cancel(cancelled));
     EXPECT_FALSE(timers.cancel(cancelled));
     EXPECT_EQ(timers.pause(cancelled), 0);
@@ -148,7 +148,7 @@ TEST_F(TimersTest, PausingOrResumingAFinishedOrCancelledTimerDoesNothing) {
 TEST_F(TimersTest, ListenersMayCancelTimersIncludingTheirOwn) {
     std::vector<std::string> calls;
     TimerHandlePtr self, other;
-    self = timers.performWithDelay(100, Value([&](const Args& args) -> Args {
+    self = timers.after(100, Value([&](const Args& args) -> Args {
                                        calls.push_back("self " + args[0]["count"].toString());
                                        if (args[0]["count"] == Value(2))
                                            timers.cancel(args[0]["source"].asObjectOf<TimerHandle>());
@@ -157,7 +157,7 @@ TEST_F(TimersTest, ListenersMayCancelTimersIncludingTheirOwn) {
                                        return {};
                                    }),
                                    0);
-    other = timers.performWithDelay(100, Value([&](const Args&) -> Args {
+    other = timers.after(100, Value([&](const Args&) -> Args {
                                         calls.push_back("other");
                                         return {};
                                     }));
@@ -168,9 +168,9 @@ TEST_F(TimersTest, ListenersMayCancelTimersIncludingTheirOwn) {
 
 TEST_F(TimersTest, TimersStartedFromAListenerWaitForTheNextUpdate) {
     std::vector<std::string> calls;
-    timers.performWithDelay(100, Value([&](const Args&) -> Args {
+    timers.after(100, Value([&](const Args&) -> Args {
                                 calls.push_back("first");
-                                timers.performWithDelay(0, Value([&](const Args&) -> Args {
+                                timers.after(0, Value([&](const Args&) -> Args {
                                                             calls.push_back("second");
                                                             return {};
                                                         }));
@@ -190,10 +190,10 @@ TEST_F(TimersTest, DueTimersFireInDueOrderThenCreationOrder) {
             return {};
         });
     };
-    timers.performWithDelay(200, named("a"));
-    timers.performWithDelay(100, named("b"));
-    timers.performWithDelay(100, named("c"));
-    timers.performWithDelay(0, named("d"));
+    timers.after(200, named("a"));
+    timers.after(100, named("b"));
+    timers.after(100, named("c"));
+    timers.after(0, named("d"));
     timers.update(300);
     EXPECT_EQ(calls, (std::vector<std::string>{"d", "b", "c", "a"}));
 }
@@ -206,7 +206,7 @@ TEST_F(TimersTest, TableListenerGetsItsTimerMethodCalled) {
                       event = args.at(1);
                       return {};
                   }));
-    auto handle = timers.performWithDelay(50, Value(listener));
+    auto handle = timers.after(50, Value(listener));
     run(100);
     EXPECT_EQ(self, Value(listener));
     EXPECT_EQ(event["source"].asObjectOf<TimerHandle>(), handle);
@@ -214,9 +214,9 @@ TEST_F(TimersTest, TableListenerGetsItsTimerMethodCalled) {
 
 TEST_F(TimersTest, AThrowingListenerLeavesTheTimersSound) {
     int others = 0;
-    auto thrower = timers.performWithDelay(
+    auto thrower = timers.after(
         100, Value([](const Args&) -> Args { throw std::runtime_error("listener failed"); }), 2);
-    timers.performWithDelay(150, Value([&](const Args&) -> Args {
+    timers.after(150, Value([&](const Args&) -> Args {
                                 ++others;
                                 return {};
                             }));
@@ -234,7 +234,7 @@ TEST_F(TimersTest, AThrowingListenerLeavesTheTimersSound) {
 
 TEST_F(TimersTest, ZeroDelayTimersFireOncePerUpdate) {
     std::vector<TablePtr> events;
-    timers.performWithDelay(0, recorder(events), 0);
+    timers.after(0, recorder(events), 0);
     timers.update(0);
     timers.update(0);
     timers.update(5);
@@ -247,8 +247,8 @@ TEST_F(TimersTest, BadDelaysCountAsZero) {
         ++calls;
         return {};
     });
-    timers.performWithDelay(-5, listener);
-    timers.performWithDelay(std::nan(""), listener);
+    timers.after(-5, listener);
+    timers.after(std::nan(""), listener);
     timers.update(0);
     EXPECT_EQ(calls, 2);
 }
@@ -257,7 +257,7 @@ TEST_F(TimersTest, ProgramWideFunctionsReachTheRegisteredTimersAndCanBeReplaced)
     engine::resetTimerFunctions(&timers);
     auto& functions = engine::timerFunctions();
     std::vector<TablePtr> events;
-    Value handle = functions.performWithDelay({100, recorder(events), 2});
+    Value handle = functions.after({100, recorder(events), 2});
     ASSERT_TRUE(handle.asObjectOf<TimerHandle>());
     EXPECT_NEAR(functions.pause(handle).asNumber(), 100, 1e-6);
     run(500);
@@ -268,22 +268,22 @@ TEST_F(TimersTest, ProgramWideFunctionsReachTheRegisteredTimersAndCanBeReplaced)
     EXPECT_EQ(functions.cancel(handle), Value(true));
     EXPECT_EQ(functions.cancel(Value()), Value(false)) << "an absent handle is ignored";
 
-    EXPECT_THROW(functions.performWithDelay({"soon", recorder(events)}), engine::ValueError);
-    EXPECT_THROW(functions.performWithDelay({100, Value(7)}), engine::ValueError);
+    EXPECT_THROW(functions.after({"soon", recorder(events)}), engine::ValueError);
+    EXPECT_THROW(functions.after({100, Value(7)}), engine::ValueError);
 
     // A replacement wrapping the original reaches every later caller through the same struct.
-    auto original = functions.performWithDelay;
+    auto original = functions.after;
     int wrapped = 0;
-    functions.performWithDelay = [original, &wrapped](const Args& args) {
+    functions.after = [original, &wrapped](const Args& args) {
         ++wrapped;
         return original(args);
     };
-    engine::timerFunctions().performWithDelay({10, recorder(events)});
+    engine::timerFunctions().after({10, recorder(events)});
     EXPECT_EQ(wrapped, 1);
 
     engine::resetTimerFunctions(nullptr);
     EXPECT_EQ(engine::registeredTimers(), nullptr);
-    EXPECT_THROW(engine::timerFunctions().performWithDelay({10, recorder(events)}), std::logic_error);
+    EXPECT_THROW(engine::timerFunctions().after({10, recorder(events)}), std::logic_error);
     EXPECT_EQ(wrapped, 1) << "reset puts the defaults back";
 }
 
@@ -292,7 +292,7 @@ TEST_F(TimersTest, HandlesOutlivingTheirTimersReadAsCancelled) {
     {
         Timers local;
         engine::resetTimerFunctions(&local);
-        handle = local.performWithDelay(100, Value([](const Args&) -> Args { return {}; }));
+        handle = local.after(100, Value([](const Args&) -> Args { return {}; }));
     }
     EXPECT_EQ(engine::registeredTimers(), nullptr);
     EXPECT_FALSE(handle->isActive());

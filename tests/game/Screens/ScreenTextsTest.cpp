@@ -213,7 +213,7 @@ engine::TextOptions words(const std::string& text) {
 // A list's window 60 high, and its rows: a frame 30 high with a word on it per row.
 struct ClippedRows {
     engine::GroupPtr root;
-    engine::ContainerPtr window;
+    engine::ClipGroupPtr window;
     void row(double y, const std::string& word) {
         auto frame = engine::newRect(window.get(), 0, 0, 180, 30);
         frame->setPosition(0, y);
@@ -227,7 +227,7 @@ TEST_F(ScreenTextsTest, WhatAClipHidesIsNotCheckedAndWhatItShowsIs) {
     // A caption under the list, drawn before it.
     auto caption = engine::newText(list.root.get(), words("Caption"));
     caption->setPosition(qv::centerX(), qv::centerY() + 45);
-    list.window = engine::newContainer(list.root.get(), 200, 60);
+    list.window = engine::newClipGroup(list.root.get(), 200, 60);
     list.window->setPosition(qv::centerX(), qv::centerY());
     list.row(0, "Shown");
     list.row(60, "Below");

@@ -48,7 +48,7 @@ void buildStarterStage(Runtime& runtime) {
     titleText->setFillColor(Color{0.40f, 0.22f, 0.10f, 1});
 
     const double buttonY = m.contentHeight() * 0.625;
-    auto button = newRoundedRect(&stage, m.centerX(), buttonY, 160, 56, 12);
+    auto button = newRect(&stage, m.centerX(), buttonY, 160, 56, 12);
     button->setName("playButton");
     button->setFillColor(Color{0.20f, 0.55f, 0.25f, 1});
     button->setStrokeColor(Color{0.10f, 0.30f, 0.12f, 1});

@@ -327,15 +327,15 @@ TEST_F(MinigameArtTest, AnIngredientIsStoppedByTheWallsAndReportedByTheSensor) {
     wallsAnchor->setPosition(qv::centerX(), qv::centerY() + 110);
     auto sensorAnchor = std::make_shared<engine::Rect>(190, 25);
     sensorAnchor->setPosition(qv::centerX(), qv::centerY() + 160);
-    ASSERT_TRUE(physics.addBody(wallsAnchor, "kinematic", toList(game::GameShapes::get(data, "utensil_bowlgreenout"))));
-    ASSERT_TRUE(physics.addBody(sensorAnchor, "kinematic", toList(game::GameShapes::get(data, "utensil_bowlgreen"))));
+    ASSERT_TRUE(physics.attachBody(wallsAnchor, "kinematic", toList(game::GameShapes::get(data, "utensil_bowlgreenout"))));
+    ASSERT_TRUE(physics.attachBody(sensorAnchor, "kinematic", toList(game::GameShapes::get(data, "utensil_bowlgreen"))));
 
     // Two eggs, which have no body of their own, dropped into it at the same place.
     std::vector<std::shared_ptr<engine::Rect>> eggs;
     for (int i = 0; i < 2; ++i) {
         auto egg = std::make_shared<engine::Rect>(40, 40);
         egg->setPosition(qv::centerX(), qv::centerY() + 40);
-        ASSERT_TRUE(physics.addBody(egg, "dynamic",
+        ASSERT_TRUE(physics.attachBody(egg, "dynamic",
                                     toList(game::GameShapes::get(data, game::GameShapes::ingredientBodyName(data, "drag_egg")))));
         eggs.push_back(egg);
     }

@@ -243,9 +243,9 @@ TEST_F(WPBridgeTest, ACaptureIsTriedOnceAFrameUntilTheNativeSideCapturesOrSixtyA
     EXPECT_TRUE(qv::WPDisplayWrapper::isFileAvailable());
     EXPECT_EQ(last()->get("filename"), Value(engine::files::pathFor("box.png", engine::files::Folder::Temporary)));
     const auto& m = runtime.metrics();
-    const double scale = m.pixelHeight() / m.actualContentHeight();
-    EXPECT_DOUBLE_EQ(last()->get("xMin").asNumber(), (140 - m.screenOriginX()) * scale);
-    EXPECT_DOUBLE_EQ(last()->get("yMax").asNumber(), (250 - m.screenOriginY()) * scale);
+    const double scale = m.pixelHeight() / m.screenHeight();
+    EXPECT_DOUBLE_EQ(last()->get("xMin").asNumber(), (140 - m.screenLeft()) * scale);
+    EXPECT_DOUBLE_EQ(last()->get("yMax").asNumber(), (250 - m.screenTop()) * scale);
     qv::WPDisplayWrapper::waitForFile([&waited] { ++waited; });
     EXPECT_EQ(waited, 2) << "an available file calls back at once";
 

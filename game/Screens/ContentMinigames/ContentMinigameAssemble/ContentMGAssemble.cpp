@@ -51,7 +51,7 @@ std::shared_ptr<ContentMGAssemble> ContentMGAssemble::new_(const qv::QVContentSt
     game->floor->setPosition(qv::centerX(), qv::centerY() + 141);
     game->floor->setVisible(false);
     game->insert(game->floor);
-    physics.addBody(game->floor, engine::BodyType::Static, {engine::FixtureDef{}});
+    physics.attachBody(game->floor, engine::BodyType::Static, {engine::FixtureDef{}});
 
     const RecipesData::ColliderArea area = assemble.colliderArea.value_or(RecipesData::ColliderArea{});
     const double height = area.heightOrDefault();
@@ -64,7 +64,7 @@ std::shared_ptr<ContentMGAssemble> ContentMGAssemble::new_(const qv::QVContentSt
     sensor.isSensor = true;
     sensor.filter.categoryBits = GameShapes::kInsidePanGroupBit;
     sensor.filter.maskBits = GameShapes::kIngredientGroupBit;
-    physics.addBody(game->interiorCollider, engine::BodyType::Kinematic, {sensor});
+    physics.attachBody(game->interiorCollider, engine::BodyType::Kinematic, {sensor});
 
     game->hud = MinigameHud::new_(game->timeLimits.totalTime);
     game->insert(game->hud);

@@ -74,7 +74,7 @@ void ContentMinigameTurnOff::insertSceneObjects() {
     double wallsY = 0;
     if (action == "cook" || action == "fry") {
         if (background->bottomWall) background->bottomWall->setVisible(false);
-        stoveWall = engine::newImageRect(this, p.generalResourcesFolder + "bgfront_stove.png", qv::screenWidth(),
+        stoveWall = engine::newSizedImage(this, p.generalResourcesFolder + "bgfront_stove.png", qv::screenWidth(),
                                          1.15 * qv::screenHeight());
         if (stoveWall) {
             stoveWall->setYScale(0.5);
@@ -94,7 +94,7 @@ void ContentMinigameTurnOff::insertSceneObjects() {
             stoveSprite->setPosition(cx, cy + 100);
             insert(stoveSprite);
             stoveSprite->play();
-            stoveBase = engine::newImageRect(this, p.generalResourcesFolder + "bgfront_stove_02.png",
+            stoveBase = engine::newSizedImage(this, p.generalResourcesFolder + "bgfront_stove_02.png",
                                              2 * stoveSprite->width(), 2 * stoveSprite->height());
             if (stoveBase) stoveBase->setPosition(cx, cy + 90);
         }
@@ -135,7 +135,7 @@ void ContentMinigameTurnOff::insertSceneObjects() {
         walls->setPosition(cx, wallsY);
         walls->setVisible(false);
         insert(walls);
-        engine::Physics::current().addBody(walls, "kinematic",
+        engine::Physics::current().attachBody(walls, "kinematic",
                                            GameShapes::get(GameShapes::physicsData(0.25), wallsShape));
     }
 }

@@ -57,9 +57,9 @@ ParticleClipPtr oilParticles(engine::Group& into, double y) {
 
 } // namespace
 
-void TurnOffUtensil::addBody(const std::string& shapeName) {
+void TurnOffUtensil::attachBody(const std::string& shapeName) {
     const TablePtr shapes = GameShapes::physicsData(0.25);
-    engine::Physics::current().addBody(std::static_pointer_cast<engine::DisplayObject>(shared_from_this()), "kinematic",
+    engine::Physics::current().attachBody(std::static_pointer_cast<engine::DisplayObject>(shared_from_this()), "kinematic",
                                        GameShapes::get(shapes, shapeName));
 }
 
@@ -75,7 +75,7 @@ std::shared_ptr<Pan> Pan::new_(const std::string& panType, std::optional<std::st
     pan->insideGroup = std::make_shared<engine::Group>();
     pan->insert(pan->insideGroup);
     if (panType == "fryingpan") pan->particles = oilParticles(*pan, -100);
-    pan->addBody(panType);
+    pan->attachBody(panType);
     return pan;
 }
 
@@ -109,7 +109,7 @@ std::shared_ptr<Oven> Oven::new_() {
     oven->figure = SkeletonFigure::new_(SkeletonSheets::ovenConfig(), {"ovenclosing", "turnoff"});
     oven->figure->setY(90);
     oven->insert(oven->figure);
-    oven->addBody("oven");
+    oven->attachBody("oven");
     return oven;
 }
 
@@ -140,7 +140,7 @@ std::shared_ptr<Fryer> Fryer::new_() {
     fryer->insert(fryer->insideGroup);
     place(*fryer, recipientsFrame("fryer-sheet", "utensil_fryer"), -15, 0);
     fryer->particles = oilParticles(*fryer, -75);
-    fryer->addBody("fryer");
+    fryer->attachBody("fryer");
     return fryer;
 }
 
@@ -165,7 +165,7 @@ std::shared_ptr<Mixer> Mixer::new_() {
     mixer->insideGroup = std::make_shared<engine::Group>();
     mixer->insert(mixer->insideGroup);
     mixer->loadPoint = {60, -12};
-    mixer->addBody("mixer");
+    mixer->attachBody("mixer");
     return mixer;
 }
 
@@ -239,7 +239,7 @@ std::shared_ptr<Blender> Blender::new_(const std::string& blenderType) {
     }
     // The front is trimmed from the canvas of the contents' frames, which keep their place in it.
     place(*blender, turnOffUntrimmedFrame("blender-sheet", "blender3"), 10, -5 - lift);
-    blender->addBody("mixer");
+    blender->attachBody("mixer");
     return blender;
 }
 

@@ -34,7 +34,7 @@ public:
     virtual void stop() {}
 
     /// Adds the kinematic body of a physics shape (read at scale 0.25); the world must run.
-    void addBody(const std::string& shapeName);
+    void attachBody(const std::string& shapeName);
 
     /// The waiting point's offsets from the screen's centre (the minigame uses 0 and -80 when
     /// absent).

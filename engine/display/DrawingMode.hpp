@@ -12,13 +12,13 @@
 
 namespace engine {
 
-enum class DrawMode { Default, Wireframe, Hybrid };
+enum class DrawingMode { Default, Wireframe, Hybrid };
 
-DrawMode drawMode();
-void setDrawMode(DrawMode mode);
+DrawingMode drawingMode();
+void setDrawingMode(DrawingMode mode);
 /// "default", "wireframe" or "hybrid"; nullopt for other names.
-std::optional<DrawMode> drawModeFromName(std::string_view name);
-const char* drawModeName(DrawMode mode);
+std::optional<DrawingMode> drawingModeFromName(std::string_view name);
+const char* drawingModeName(DrawingMode mode);
 
 /// Something drawn over the display in hybrid mode, in content units.
 using HybridOverlay = std::function<void(Canvas&)>;

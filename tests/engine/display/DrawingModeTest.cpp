@@ -1,4 +1,4 @@
-#include "engine/display/DrawMode.hpp"
+#include "engine/display/DrawingMode.hpp"
 
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Runtime.hpp"
@@ -10,9 +10,9 @@ using namespace engine;
 
 namespace {
 
-class DrawModeTest : public ::testing::Test {
+class DrawingModeTest : public ::testing::Test {
 protected:
-    void TearDown() override { setDrawMode(DrawMode::Default); }
+    void TearDown() override { setDrawingMode(DrawingMode::Default); }
 
     // A 100 x 100 red square centred at (160, 240) on a 320 x 480 screen.
     void addSquare(Runtime& runtime) {
@@ -22,13 +22,13 @@ protected:
     static bool isBlack(const std::array<std::uint8_t, 4>& p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
 };
 
-TEST_F(DrawModeTest, NamesMapBothWays) {
-    for (DrawMode mode : {DrawMode::Default, DrawMode::Wireframe, DrawMode::Hybrid})
-        EXPECT_EQ(drawModeFromName(drawModeName(mode)), mode);
-    EXPECT_FALSE(drawModeFromName("physics").has_value());
+TEST_F(DrawingModeTest, NamesMapBothWays) {
+    for (DrawingMode mode : {DrawingMode::Default, DrawingMode::Wireframe, DrawingMode::Hybrid})
+        EXPECT_EQ(drawingModeFromName(drawingModeName(mode)), mode);
+    EXPECT_FALSE(drawingModeFromName("physics").has_value());
 }
 
-TEST_F(DrawModeTest, WireframeOutlinesWhatDefaultFills) {
+TEST_F(DrawingModeTest, WireframeOutlinesWhatDefaultFills) {
     Runtime runtime;
     addSquare(runtime);
     auto renderer = Renderer::headless(320, 480);
@@ -36,7 +36,7 @@ TEST_F(DrawModeTest, WireframeOutlinesWhatDefaultFills) {
     renderer->render(runtime);
     EXPECT_FALSE(isBlack(renderer->pixel(160, 240)));
 
-    setDrawMode(DrawMode::Wireframe);
+    setDrawingMode(DrawingMode::Wireframe);
     renderer->render(runtime);
     EXPECT_TRUE(isBlack(renderer->pixel(160, 240))) << "the inside is not filled";
     bool edgeDrawn = false;
@@ -45,7 +45,7 @@ TEST_F(DrawModeTest, WireframeOutlinesWhatDefaultFills) {
     EXPECT_TRUE(edgeDrawn) << "the left edge at x 110 is outlined";
 }
 
-TEST_F(DrawModeTest, HybridDrawsTheOverlaysOverTheDisplay) {
+TEST_F(DrawingModeTest, HybridDrawsTheOverlaysOverTheDisplay) {
     Runtime runtime;
     addSquare(runtime);
     int calls = 0;
@@ -59,7 +59,7 @@ TEST_F(DrawModeTest, HybridDrawsTheOverlaysOverTheDisplay) {
     renderer->render(runtime);
     EXPECT_EQ(calls, 0) << "overlays are drawn in hybrid mode only";
 
-    setDrawMode(DrawMode::Hybrid);
+    setDrawingMode(DrawingMode::Hybrid);
     renderer->render(runtime);
     EXPECT_EQ(calls, 1);
     auto centre = renderer->pixel(160, 240);

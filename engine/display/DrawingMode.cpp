@@ -1,4 +1,4 @@
-#include "engine/display/DrawMode.hpp"
+#include "engine/display/DrawingMode.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 namespace engine {
 
 namespace {
-DrawMode gMode = DrawMode::Default;
+DrawingMode gMode = DrawingMode::Default;
 
 struct Overlays {
     int nextId = 1;
@@ -21,27 +21,27 @@ Overlays& overlays() {
 }
 } // namespace
 
-DrawMode drawMode() {
+DrawingMode drawingMode() {
     return gMode;
 }
-void setDrawMode(DrawMode mode) {
+void setDrawingMode(DrawingMode mode) {
     gMode = mode;
 }
 
-std::optional<DrawMode> drawModeFromName(std::string_view name) {
-    if (name == "default") return DrawMode::Default;
-    if (name == "wireframe") return DrawMode::Wireframe;
-    if (name == "hybrid") return DrawMode::Hybrid;
+std::optional<DrawingMode> drawingModeFromName(std::string_view name) {
+    if (name == "default") return DrawingMode::Default;
+    if (name == "wireframe") return DrawingMode::Wireframe;
+    if (name == "hybrid") return DrawingMode::Hybrid;
     return std::nullopt;
 }
 
-const char* drawModeName(DrawMode mode) {
+const char* drawingModeName(DrawingMode mode) {
     switch (mode) {
-    case DrawMode::Default:
+    case DrawingMode::Default:
         return "default";
-    case DrawMode::Wireframe:
+    case DrawingMode::Wireframe:
         return "wireframe";
-    case DrawMode::Hybrid:
+    case DrawingMode::Hybrid:
         return "hybrid";
     }
     return "default";

@@ -15,6 +15,7 @@
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVText.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -27,8 +28,16 @@ using engine::Value;
 
 namespace {
 
-// Nine rows end above the score line.
-constexpr double kRowTop = 54, kRowStep = 20;
+// Row 1's line lies this far below the card's top edge, unless the header's banner reaches lower:
+// then the rows start a row's half height and a margin below the banner. Nine rows end above the
+// score line.
+constexpr double kRowTop = 56, kRowStep = 20, kRowHalfHeight = 9, kBannerGap = 2;
+// The dotted line lies this far under its row's line; "SCORE:" this far above the card's bottom.
+constexpr double kDottedLineBelow = 8, kScoreLabelFromBottom = 36;
+// The dotted line under a row is drawn at this share of its frame's width.
+constexpr double kDottedLineShare = 0.8;
+// The recipe's name keeps this margin to each end of the header's banner, drawn at most this high.
+constexpr double kBannerMargin = 14, kBannerHeight = 44;
 constexpr double kHiddenScale = 5;
 
 // The end screens' stylesheet, loaded by its path (it lives with the win screen).
@@ -80,7 +89,7 @@ std::shared_ptr<ResultsPage> ResultsPage::new_(const TablePtr& given) {
 }
 
 double ResultsPage::rowY(int index) const {
-    return -fixedHeight / 2 + kRowTop + kRowStep * (index - 1);
+    return -fixedHeight / 2 + rowTop_ + rowStep_ * (index - 1);
 }
 
 void ResultsPage::build() {
@@ -92,17 +101,30 @@ void ResultsPage::build() {
     insert(box);
 
     const double top = -fixedHeight / 2, left = -fixedWidth / 2, right = fixedWidth / 2;
+    double titleRoom = fixedWidth - 2 * kBannerMargin;
+    rowTop_ = kRowTop;
     if (auto header = GeneralStyle::image("header")) {
+        // The banner is drawn low enough to leave the rows their full step under it.
+        if (header->height() > kBannerHeight) header->setYScale(kBannerHeight / header->height());
         header->setPosition(0, top + 20);
         insert(header);
+        titleRoom = header->width() - 2 * kBannerMargin;
+        rowTop_ = std::max(kRowTop, 20 + header->height() * header->yScale() / 2 + kBannerGap + kRowHalfHeight);
     }
     const Value name = params->get("recipeName");
     if (auto title = pageText("Header", name.isNil() ? "" : name.toString(), 0, top + 20)) {
         title->setName("recipeName");
+        // A long name is lowered until it stands clear of the banner's ends.
+        if (auto* shown = dynamic_cast<engine::Text*>(title.get()); shown && titleRoom > 0)
+            shown->setFontSize(qv::QVText::fittingFontSize(shown->text(), shown->font(), shown->fontSize(), titleRoom));
         insert(title);
     }
 
     const int rows = static_cast<int>(minigames->length());
+    // The rows close up where the banner leaves too little room for them at the full step: the
+    // last row's dotted line stays above the score line's words.
+    const double lastLine = fixedHeight - kScoreLabelFromBottom - kRowHalfHeight - kBannerGap - kDottedLineBelow - 1;
+    rowStep_ = rows > 1 ? std::min(kRowStep, (lastLine - rowTop_) / (rows - 1)) : kRowStep;
     stamps.assign(static_cast<std::size_t>(rows), nullptr);
     // A step's name ends short of the widest grade stamp beside it. Every name takes one size:
     // the largest at which the longest fits.
@@ -121,10 +143,9 @@ void ResultsPage::build() {
         TablePtr entry = minigames->get(i).tableOr();
         const double y = rowY(i);
         if (auto line = qv::QVStyle::newImage(Value(endSheetFrame("dottedline")))) {
-            // Under the row, from the name's start to the stamp's end.
-            const double lineRight = stampX_ + stampHalfWidth;
-            if (line->width() > 0) line->setXScale((lineRight - nameLeft) / line->width());
-            line->setPosition((nameLeft + lineRight) / 2, y + 8);
+            // Under the row, centred between the name's start and the stamp's end.
+            line->setXScale(kDottedLineShare);
+            line->setPosition((nameLeft + stampX_ + stampHalfWidth) / 2, y + kDottedLineBelow);
             insert(line);
         }
         const Value label = entry ? entry->get("minigameName") : Value();
@@ -168,7 +189,7 @@ void ResultsPage::build() {
         scoreGroup->insert(scoreBar);
     }
     // "SCORE:" over the bar's left end and the percentage over its right end, on one line.
-    const double labelY = fixedHeight / 2 - 36;
+    const double labelY = fixedHeight / 2 - kScoreLabelFromBottom;
     if (auto score = pageText("MinigameTitle", "SCORE:", barX - kBarWidth / 2 + 10, labelY, 0))
         scoreGroup->insert(score);
     scorePercentageInText = qv::QVStyle::newUpdatableText(Table::of({{"style", "Percentage"},

@@ -72,8 +72,9 @@ public:
     double stampX() const { return stampX_; }
     /// The space between a step's name and the widest stamp.
     static constexpr double kNameGap = 6;
-    /// The space between the frame and a step's name, and between the widest stamp and the frame.
-    static constexpr double kNameMargin = 6, kStampMargin = 4;
+    /// The space between the frame and a step's name, and between the widest stamp and the frame
+    /// (the stamp's outline reaches past its letters).
+    static constexpr double kNameMargin = 4, kStampMargin = 6;
     /// The space kept between the percentage and the middle of the bar.
     static constexpr double kPercentageGap = 4;
     /// How far the card's drawn frame reaches in from its edges.
@@ -103,6 +104,8 @@ private:
     void build();
     double resultSum_ = 0;
     double stampX_ = kCardWidth / 2 - 75;
+    double rowTop_ = 56;
+    double rowStep_ = 20;
 };
 
 using ResultsPagePtr = std::shared_ptr<ResultsPage>;

@@ -46,6 +46,8 @@ constexpr double kStarCentre = 15;
 constexpr double kTitleLeft = 32;
 constexpr double kTitleMargin = 4;
 constexpr const char* kRankTransition = "rankTextTransition";
+// The space between the diamond holder and the coin holder.
+constexpr double kHolderGap = 4;
 
 Value displayValue(const engine::DisplayObjectPtr& object) {
     return Value(object);
@@ -156,7 +158,11 @@ void ScreenHud::build(const Params& params) {
     coinsHolder->setPosition(qv::screenRight() - 70, qv::screenTop() + coinsHolder->holderBg->height() / 2);
     insert(coinsHolder);
     diamondsHolder = DiamondsHolder::new_(notifications_);
-    diamondsHolder->setPosition(coinsHolder->x() - 130, coinsHolder->y());
+    // The diamond holder ends a gap left of where the coin holder's icon begins: each holder
+    // reaches past its frame on the left by half its icon and on the right by its "+" button.
+    const double coinsLeft = coinsHolder->localBounds().xMin;
+    const double diamondsRight = diamondsHolder->localBounds().xMax;
+    diamondsHolder->setPosition(coinsHolder->x() + coinsLeft - kHolderGap - diamondsRight, coinsHolder->y());
     insert(diamondsHolder);
     gameObject_insert(*coinsHolder);
     gameObject_insert(*diamondsHolder);

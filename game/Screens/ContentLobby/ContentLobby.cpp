@@ -141,8 +141,9 @@ void ContentLobby::build() {
     hudParams.showExtraButtons = true;
     hud = ScreenHud::new_(hudParams);
     boxesHud = BoxesHud::new_();
-    insert(boxesHud);
+    // The order table stands in front of the heads-up display.
     insert(hud);
+    insert(boxesHud);
 
     setBackAction([this] {
         leaveFor("kSFXButtonMenuOut", paths().homeContentScriptFile);

@@ -43,16 +43,17 @@ void CellIngredient::build() {
     std::weak_ptr<CellIngredient> weak = std::static_pointer_cast<CellIngredient>(shared_from_this());
     container = engine::newClipGroup(this, kWidth, kHeight);
 
-    // On the icon: the clock box along its top (while an order runs) and the amount on its lower
-    // right corner under the box, so that the box covers neither the amount nor the stock line
-    // under the icon; the order button's caption comes under the stock line, clear of it.
-    double iconRight = kWidth / 2 - 8, iconTop = kIconY - 17, iconBottom = kIconY + 17;
+    // The icon and the amount beside it on its right stand centred in the cell as a pair; the
+    // clock box runs along the icon's top (while an order runs) and the amount sits level with
+    // the icon's lower half, under the box, so that the box covers neither the amount nor the
+    // stock line under the icon; the order button's caption comes under the stock line, clear of
+    // it.
+    double iconWidth = 34, iconTop = kIconY - 17, iconBottom = kIconY + 17;
     if (ingredient && (icon = IngredientManager::getIconImage(ingredient))) {
         icon->setXScale(kIconScale);
         icon->setYScale(kIconScale);
-        icon->setPosition(0, kIconY);
         container->insert(icon);
-        iconRight = std::min(kWidth / 2, icon->width() * kIconScale / 2);
+        iconWidth = std::min(kWidth, icon->width() * kIconScale);
         iconTop = kIconY - icon->height() * kIconScale / 2;
         iconBottom = kIconY + icon->height() * kIconScale / 2;
     }
@@ -64,10 +65,15 @@ void CellIngredient::build() {
     stockAmountText->setY(stockTop);
     const double amountTop = iconTop + kClockHeight;
     const double amountBottom = std::min(iconBottom, stockTop);
-    amountText = RecipePageStylesheet::text("RecipeAmount", "x" + whole(params.recipeAmount), iconRight,
-                                            (amountTop + amountBottom) / 2, "right");
+    amountText = RecipePageStylesheet::text("RecipeAmount", "x" + whole(params.recipeAmount), 0,
+                                            (amountTop + amountBottom) / 2, "left");
     // A large amount takes a smaller size rather than leaving its room.
-    qv::QVText::shrinkToFit(*amountText, iconRight + kWidth / 2, amountBottom - amountTop - 1);
+    const double amountRoom = kWidth - 2 * kAmountGap - iconWidth - kAmountGap;
+    qv::QVText::shrinkToFit(*amountText, amountRoom, amountBottom - amountTop - 1);
+    const double pairWidth = iconWidth + kAmountGap + amountText->width();
+    const double iconX = -pairWidth / 2 + iconWidth / 2;
+    if (icon) icon->setPosition(iconX, kIconY);
+    amountText->setX(iconX + iconWidth / 2 + kAmountGap);
     container->insert(amountText);
     container->insert(stockAmountText);
 

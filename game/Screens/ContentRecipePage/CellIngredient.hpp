@@ -38,6 +38,8 @@ public:
     /// of the clock box along the icon's top. The clock, the amount, the stock line and the
     /// button's caption each keep their capitals at least 8 units high.
     static constexpr double kIconY = -23, kIconScale = 0.55, kStockY = 0.5, kClockHeight = 16;
+    /// The space between the icon and the amount beside it, and kept to the cell's sides.
+    static constexpr double kAmountGap = 2;
     /// The stock line's box: 58 wide about the cell's middle (one line of "in stock: 0" at the
     /// style's size), so that in the first and the last column it keeps 1.5 clear of the
     /// ingredient frame's rim, which lies 30.5 from those cells' middles. The line is set smaller

@@ -66,16 +66,18 @@ Value displayValue(const engine::DisplayObjectPtr& object) {
     return Value(object);
 }
 
-/// A title of the info column: the "line" image with its label on it, left-aligned to the line.
+/// A title of the info column: its label, left-aligned, underlined by the "line" image just below
+/// the letters (never through them).
 engine::GroupPtr infoTitle(const std::string& label) {
+    constexpr double kTitleY = -6, kUnderline = 1;
     auto group = std::make_shared<engine::Group>();
-    auto line = RecipePageStylesheet::image("line");
-    double left = 0;
-    if (line) {
-        line->setPosition(line->width() / 2, 0);
+    auto text = RecipePageStylesheet::text("InfoTitle", label, 0, kTitleY, "left");
+    if (auto line = RecipePageStylesheet::image("line")) {
+        const double textBottom = text ? kTitleY + text->height() / 2 : 0;
+        line->setPosition(line->width() / 2, textBottom + kUnderline + line->height() / 2);
         group->insert(line);
     }
-    group->insert(RecipePageStylesheet::text("InfoTitle", label, left, -6, "left"));
+    group->insert(text);
     return group;
 }
 

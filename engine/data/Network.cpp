@@ -1,10 +1,10 @@
 #include "engine/data/Network.hpp"
 
-#include "engine/core/BackgroundJob.hpp"
 #include "engine/core/Events.hpp"
 #include "engine/core/Log.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -22,6 +22,8 @@
 #include <optional>
 #include <strings.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 
 namespace engine::data {
 
@@ -115,22 +117,78 @@ std::optional<HostToResolve> hostToResolve(const std::string& url) {
 
 } // namespace
 
-/// A host name looked up off the frame thread: curl would otherwise start (and join) a thread of
-/// its own for each look-up inside update(). What was found is handed to curl as the host's
-/// addresses; when nothing was found curl looks the name up itself and reports its own failure.
+namespace {
+
+std::mutex& lookUpMutex() {
+    static std::mutex m;
+    return m;
+}
+Network::HostLookUp& lookUpOverride() {
+    static Network::HostLookUp lookUp;
+    return lookUp;
+}
+std::atomic<std::uint64_t> curlLookUps{0};
+
+/// The system's resolver: the distinct numeric addresses of a name.
+std::vector<std::string> systemLookUp(const std::string& host, const std::string& port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    std::vector<std::string> addresses;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return addresses;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* where = nullptr;
+        if (a->ai_family == AF_INET)
+            where = &reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr;
+        else if (a->ai_family == AF_INET6)
+            where = &reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr;
+        if (!where || !inet_ntop(a->ai_family, where, text, sizeof text)) continue;
+        if (std::find(addresses.begin(), addresses.end(), text) == addresses.end()) addresses.emplace_back(text);
+    }
+    freeaddrinfo(found);
+    return addresses;
+}
+
+/// Counts a look-up curl begins on its own; it goes ahead.
+int countCurlLookUp(void*, void*, void*) {
+    ++curlLookUps;
+    return 0;
+}
+
+} // namespace
+
+/// A host name looked up on a thread of its own, which shares this record with the transfer: a
+/// transfer let go meanwhile just drops its share, and the thread ends whenever the look-up does
+/// (curl would otherwise look the name up on a thread of its own that letting the transfer go
+/// waits for). What was found is handed to curl as the host's addresses.
 struct Network::Resolution {
     HostToResolve target;
-    std::string entry; // "host:port:address,address", or empty
+    HostLookUp lookUp;
+    std::string entry; // "host:port:address,address", or empty when nothing was found
     std::mutex mutex;
     std::condition_variable finished;
     bool over = false;
 
-    explicit Resolution(HostToResolve t) : target(std::move(t)) {}
+    Resolution(HostToResolve t, HostLookUp l) : target(std::move(t)), lookUp(std::move(l)) {}
 
     void lookUpAndTell() {
-        lookUp();
+        std::vector<std::string> addresses;
+        try {
+            addresses = lookUp ? lookUp(target.host, target.port) : systemLookUp(target.host, target.port);
+        } catch (...) {
+            addresses.clear();
+        }
+        std::string line;
+        for (const std::string& address : addresses) {
+            if (address.empty()) continue;
+            line += line.empty() ? target.host + ":" + target.port + ":" : ",";
+            line += address.find(':') != std::string::npos ? "[" + address + "]" : address;
+        }
         {
             std::lock_guard lock(mutex);
+            entry = std::move(line);
             over = true;
         }
         finished.notify_all();
@@ -140,39 +198,10 @@ struct Network::Resolution {
         std::unique_lock lock(mutex);
         finished.wait_for(lock, std::chrono::milliseconds(ms), [this] { return over; });
     }
-    /// Whether the look-up has ended and `entry` holds what it found. This, not the worker's
-    /// job being marked done, is what the transfer waits for: a worker held up between the two
-    /// would otherwise leave a finished look-up unjoined while update() returns at once.
+    /// Whether the look-up has ended; `entry` is then what it found.
     bool ended() {
         std::lock_guard lock(mutex);
         return over;
-    }
-
-    void lookUp() {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (getaddrinfo(target.host.c_str(), target.port.c_str(), &hints, &found) != 0) return;
-        std::vector<std::string> addresses;
-        for (addrinfo* a = found; a; a = a->ai_next) {
-            char text[INET6_ADDRSTRLEN] = {};
-            const void* where = nullptr;
-            if (a->ai_family == AF_INET)
-                where = &reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr;
-            else if (a->ai_family == AF_INET6)
-                where = &reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr;
-            if (!where || !inet_ntop(a->ai_family, where, text, sizeof text)) continue;
-            std::string address = a->ai_family == AF_INET6 ? "[" + std::string(text) + "]" : std::string(text);
-            if (std::find(addresses.begin(), addresses.end(), address) == addresses.end())
-                addresses.push_back(std::move(address));
-        }
-        freeaddrinfo(found);
-        if (addresses.empty()) return;
-        std::string line = target.host + ":" + target.port + ":";
-        for (std::size_t i = 0; i < addresses.size(); ++i)
-            line += (i ? "," : "") + addresses[i];
-        entry = std::move(line);
     }
 };
 
@@ -180,9 +209,11 @@ struct Network::Transfer {
     RequestId id = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    /// The host's look-up, while it runs; the transfer joins curl once it is done.
+    /// The host's look-up, while it runs; the transfer joins curl once it is done, or ends when
+    /// the look-up outlasts `lookUpDeadline`.
     std::shared_ptr<Resolution> resolution;
-    BackgroundJobPtr lookUp;
+    std::chrono::steady_clock::time_point lookUpDeadline;
+    long timeoutMilliseconds = 0;
     curl_slist* resolved = nullptr;
     Value listener;
     std::string url;
@@ -306,6 +337,15 @@ void Network::setCaFileForTesting(std::string path) {
     caFile_ = std::move(path);
 }
 
+Network::HostLookUp Network::setHostLookUpForTesting(HostLookUp lookUp) {
+    std::lock_guard lock(lookUpMutex());
+    return std::exchange(lookUpOverride(), std::move(lookUp));
+}
+
+std::uint64_t Network::curlLookUpCount() {
+    return curlLookUps.load();
+}
+
 std::size_t Network::activeCount() const {
     return transfers_.size() + failures_.size();
 }
@@ -399,6 +439,10 @@ RequestId Network::start(const std::string& url, const std::string& method, cons
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A look-up curl makes itself (a redirect to another host) is left to finish on its thread
+    // when the transfer is let go, instead of being waited for.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(e, CURLOPT_RESOLVER_START_FUNCTION, &countCurlLookUp);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caFile_.c_str());
@@ -413,7 +457,8 @@ RequestId Network::start(const std::string& url, const std::string& method, cons
     // long download that keeps moving is not cut off.
     double seconds = timeout.numberOr(kDefaultTimeout);
     if (!(seconds > 0) || !std::isfinite(seconds)) seconds = kDefaultTimeout;
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(seconds * 1000));
+    t->timeoutMilliseconds = static_cast<long>(seconds * 1000);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->timeoutMilliseconds);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(seconds))));
 
@@ -430,11 +475,21 @@ RequestId Network::start(const std::string& url, const std::string& method, cons
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
 
     if (auto host = hostToResolve(url)) {
-        // The look-up runs on a worker and shares what it fills in, so a request cancelled
-        // meanwhile just lets go of it (never waiting for it).
-        t->resolution = std::make_shared<Resolution>(std::move(*host));
-        t->lookUp = std::make_shared<BackgroundJob>([r = t->resolution] { r->lookUpAndTell(); });
-        BackgroundJob::start(t->lookUp);
+        HostLookUp lookUp;
+        {
+            std::lock_guard lock(lookUpMutex());
+            lookUp = lookUpOverride();
+        }
+        auto resolution = std::make_shared<Resolution>(std::move(*host), std::move(lookUp));
+        try {
+            std::thread([resolution] { resolution->lookUpAndTell(); }).detach();
+        } catch (const std::system_error& error) {
+            remove(*t);
+            fail(id, url, listener, std::string("cannot look up the host: ") + error.what());
+            return id;
+        }
+        t->resolution = std::move(resolution);
+        t->lookUpDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(t->timeoutMilliseconds);
         transfers_[id] = std::move(t);
         return id;
     }
@@ -445,12 +500,9 @@ RequestId Network::start(const std::string& url, const std::string& method, cons
 
 bool Network::join(Transfer& t) {
     if (t.resolution) {
-        if (!t.resolution->entry.empty()) {
-            t.resolved = curl_slist_append(nullptr, t.resolution->entry.c_str());
-            curl_easy_setopt(t.easy, CURLOPT_RESOLVE, t.resolved);
-        }
+        t.resolved = curl_slist_append(nullptr, t.resolution->entry.c_str());
+        curl_easy_setopt(t.easy, CURLOPT_RESOLVE, t.resolved);
         t.resolution.reset();
-        t.lookUp.reset();
     }
     CURLMcode added = curl_multi_add_handle(asMulti(multi_), t.easy);
     if (added == CURLM_OK) return true;
@@ -458,6 +510,34 @@ bool Network::join(Transfer& t) {
     remove(t);
     fail(t.id, t.url, t.listener, reason);
     return false;
+}
+
+void Network::joinLookedUp() {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = transfers_.begin(); it != transfers_.end();) {
+        Transfer& t = *it->second;
+        std::string reason;
+        if (t.resolution && t.resolution->ended()) {
+            if (t.resolution->entry.empty()) reason = "Could not resolve host: " + t.resolution->target.host;
+            // One that curl refuses is reported as one refused when it started.
+            else if (!join(t)) {
+                it = transfers_.erase(it);
+                continue;
+            }
+        } else if (t.resolution && now >= t.lookUpDeadline) {
+            reason = "Resolving timed out after " + std::to_string(t.timeoutMilliseconds) + " milliseconds";
+        }
+        if (reason.empty()) {
+            ++it;
+            continue;
+        }
+        const RequestId id = t.id;
+        const std::string url = t.url;
+        const Value listener = t.listener;
+        remove(t);
+        it = transfers_.erase(it);
+        fail(id, url, listener, std::move(reason));
+    }
 }
 
 void Network::remove(Transfer& t) {
@@ -471,7 +551,6 @@ void Network::remove(Transfer& t) {
     curl_slist_free_all(t.resolved);
     t.resolved = nullptr;
     t.resolution.reset();
-    t.lookUp.reset();
     if (t.file) {
         std::fclose(t.file);
         t.file = nullptr;
@@ -502,6 +581,23 @@ void Network::update(int waitMilliseconds) {
         }
     } reset{this};
 
+    // A caller that may wait, with nothing to report and nothing in curl yet, waits for a host's
+    // look-up instead (at most that long: a look-up that never answers holds nobody up).
+    if (waitMilliseconds > 0 && failures_.empty()) {
+        Resolution* lookingUp = nullptr;
+        bool inCurl = false;
+        for (auto& [id, t] : transfers_) {
+            if (t->resolution && !t->resolution->ended())
+                lookingUp = t->resolution.get();
+            else
+                inCurl = true;
+        }
+        if (lookingUp && !inCurl) lookingUp->waitFor(waitMilliseconds);
+    }
+    // Transfers whose host was looked up join curl now; those whose look-up failed are reported
+    // below with the requests that could not be made.
+    joinLookedUp();
+
     std::vector<Event> events;
     auto event = [](const std::string& url, RequestId id, const char* phase) {
         return Table::of(
@@ -521,28 +617,6 @@ void Network::update(int waitMilliseconds) {
     }
     failures_.clear();
 
-    // A caller that may wait, with nothing in curl yet, waits for a host's look-up instead.
-    if (waitMilliseconds > 0) {
-        Resolution* lookingUp = nullptr;
-        bool inCurl = false;
-        for (auto& [id, t] : transfers_) {
-            if (t->resolution && !t->resolution->ended())
-                lookingUp = t->resolution.get();
-            else
-                inCurl = true;
-        }
-        if (lookingUp && !inCurl) lookingUp->waitFor(waitMilliseconds);
-    }
-    // Transfers whose host was looked up join curl now; one that curl refuses is reported in the
-    // next update, as one refused when it started.
-    for (auto it = transfers_.begin(); it != transfers_.end();) {
-        Transfer& t = *it->second;
-        if (t.resolution && t.resolution->ended() && !join(t)) {
-            it = transfers_.erase(it);
-            continue;
-        }
-        ++it;
-    }
     if (!transfers_.empty()) {
         int running = 0;
         curl_multi_perform(asMulti(multi_), &running);

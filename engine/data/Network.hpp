@@ -22,13 +22,19 @@
 // always the last event of a request. A cancelled request gets no further event.
 //
 // Only http and https addresses are fetched (redirects included); certificates are verified.
-// A request's host name is looked up on a worker thread (engine::BackgroundJob); the transfer
-// starts in the first update() after the answer.
+// A request's host name is looked up on a thread of its own, and curl is handed the addresses
+// found, so curl never looks that name up itself; the transfer starts in the first update() after
+// the answer. A name that gives no address ends the request with isError; a look-up that outlasts
+// the request's time-out ends it too. A request cancelled (or a Network destroyed) while its name
+// is being looked up is let go at once: the look-up finishes or times out on its own thread and
+// what it finds is dropped. Any look-up curl still makes (a redirect to another host) is left
+// behind the same way when its transfer is let go.
 
 #include "engine/core/Value.hpp"
 #include "engine/files/Files.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +85,16 @@ public:
     /// For tests only: a CA bundle that replaces the system's for certificate checks.
     void setCaFileForTesting(std::string path);
 
+    /// Turns a host name and port into numeric addresses (none when the name is unknown). It runs
+    /// on the look-up's own thread, so it must touch only what it owns.
+    using HostLookUp = std::function<std::vector<std::string>(const std::string& host, const std::string& port)>;
+    /// For tests only: the look-up of the host names of requests started from now on (an empty
+    /// function: the system's resolver). Gives the one it replaces.
+    static HostLookUp setHostLookUpForTesting(HostLookUp lookUp);
+    /// How many host look-ups curl itself has begun in this program (a redirect to another host);
+    /// the request's own host is never among them.
+    static std::uint64_t curlLookUpCount();
+
 private:
     struct Transfer;
     struct Resolution;
@@ -89,6 +105,9 @@ private:
                     const TablePtr& params, const std::string* filename, files::Folder folder);
     void fail(RequestId id, const std::string& url, const Value& listener, std::string reason);
     void remove(Transfer& transfer);
+    /// Joins curl with the transfers whose host look-up has ended, and ends those whose look-up
+    /// found nothing or outlasted their time-out.
+    void joinLookedUp();
     /// Hands the transfer to curl (with its host's addresses when they were looked up); false,
     /// with the failure noted, when curl refuses it.
     bool join(Transfer& transfer);

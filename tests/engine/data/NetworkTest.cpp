@@ -4,7 +4,11 @@
 #include "tests/support/TempDir.hpp"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -373,3 +377,136 @@ TEST_F(NetworkTest, RequestsFromAListenerRunOnLaterUpdates) {
 }
 
 } // namespace
+
+namespace {
+
+/// A host look-up that answers only when the gate opens (never, unless the test opens it): it
+/// stands for a name server that swallows the query. It counts the names it was asked.
+class HeldLookUp {
+public:
+    HeldLookUp() {
+        previous_ = Network::setHostLookUpForTesting([gate = gate_](const std::string& host, const std::string&) {
+            std::unique_lock lock(gate->mutex);
+            gate->asked.push_back(host);
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->open; });
+            return gate->answer;
+        });
+    }
+    ~HeldLookUp() {
+        open({});
+        Network::setHostLookUpForTesting(std::move(previous_));
+    }
+    /// Lets every held look-up answer with `addresses`.
+    void open(std::vector<std::string> addresses) {
+        std::lock_guard lock(gate_->mutex);
+        gate_->answer = std::move(addresses);
+        gate_->open = true;
+        gate_->changed.notify_all();
+    }
+    /// Waits (boundedly) until `count` look-ups have begun.
+    bool waitForAsked(std::size_t count) {
+        std::unique_lock lock(gate_->mutex);
+        return gate_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate_->asked.size() >= count; });
+    }
+    std::vector<std::string> asked() {
+        std::lock_guard lock(gate_->mutex);
+        return gate_->asked;
+    }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        std::vector<std::string> answer;
+        std::vector<std::string> asked;
+    };
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    Network::HostLookUp previous_;
+};
+
+/// The server's address with its numeric host replaced by `name`.
+std::string byName(const std::string& url, const std::string& name) {
+    std::string out = url;
+    const std::string numeric = "127.0.0.1";
+    out.replace(out.find(numeric), numeric.size(), name);
+    return out;
+}
+
+/// Far above what letting go costs, far below the seconds a waited-for look-up takes.
+constexpr auto kPromptly = std::chrono::milliseconds(500);
+
+template <class Work>
+std::chrono::steady_clock::duration timeOf(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::steady_clock::now() - start;
+}
+
+} // namespace
+
+// While a name's look-up never answers, frames go on, a cancel and the network's end return at
+// once, and nothing is heard; the answer that comes after the request was let go is dropped.
+TEST_F(NetworkTest, ALookUpThatNeverAnswersHoldsNoFrameCancelOrExit) {
+    HeldLookUp lookUp;
+    Recorder cancelled, abandoned;
+    const std::string url = byName(server.url("/hello"), "unanswered.test");
+    auto other = std::make_unique<Network>();
+    const RequestId id = net.request(url, "GET", cancelled.listener());
+    other->request(url, "GET", abandoned.listener());
+    ASSERT_TRUE(lookUp.waitForAsked(2));
+
+    EXPECT_LT(timeOf([&] {
+                  for (int frame = 0; frame < 10; ++frame) {
+                      net.update();
+                      other->update();
+                  }
+              }),
+              kPromptly);
+    EXPECT_LT(timeOf([&] { net.update(20); }), kPromptly) << "a waiting update waits only as long as it was told";
+    EXPECT_LT(timeOf([&] { EXPECT_TRUE(net.cancel(id)); }), kPromptly);
+    EXPECT_LT(timeOf([&] { other.reset(); }), kPromptly);
+    EXPECT_EQ(net.activeCount(), 0u);
+
+    lookUp.open({"127.0.0.1"});
+    for (int frame = 0; frame < 20; ++frame)
+        net.update(1);
+    EXPECT_TRUE(cancelled.events.empty());
+    EXPECT_TRUE(abandoned.events.empty());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// The engine's look-up is the only one: a name it finds is fetched at the address it found, a name
+// it cannot find ends the request as an error without curl looking it up again, and a look-up
+// that outlasts the request's time-out ends the request too.
+TEST_F(NetworkTest, TheRequestsHostIsLookedUpOnceAndOnlyByTheEngine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> answer; // empty: none comes back
+        bool answers;                    // false: the look-up never answers
+        bool isError;
+        std::string response;
+    };
+    const Case cases[] = {
+        {"found.test", {"127.0.0.1"}, true, false, "hello world"},
+        {"unknown.test", {}, true, true, "Could not resolve host: unknown.test"},
+        {"silent.test", {}, false, true, "Resolving timed out after 200 milliseconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldLookUp lookUp;
+        if (c.answers) lookUp.open(c.answer);
+        const std::uint64_t curlBefore = Network::curlLookUpCount();
+        const std::size_t servedBefore = server.requests().size();
+        Recorder r;
+        net.request(byName(server.url("/hello"), c.name), "GET", r.listener(), Table::of({{"timeout", 0.2}}));
+        ASSERT_TRUE(driveUntilEnded(r));
+        EXPECT_EQ(r.events.back()->get("isError"), Value(c.isError));
+        EXPECT_EQ(r.events.back()->get("response"), Value(c.response));
+        EXPECT_EQ(lookUp.asked(), std::vector<std::string>{c.name});
+        EXPECT_EQ(Network::curlLookUpCount(), curlBefore);
+        EXPECT_EQ(server.requests().size() - servedBefore, c.isError ? 0u : 1u);
+        EXPECT_EQ(net.activeCount(), 0u);
+    }
+}

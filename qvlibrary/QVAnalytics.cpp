@@ -229,7 +229,9 @@ void QVAnalytics::loadTracker(const TablePtr& config) {
 
 void QVAnalytics::startDownload(const std::string& url) {
     if (url.empty()) {
-        engine::log::info("QVAnalytics :: Error ::  Download of analytics information failed");
+        // A build without an analytics server: nothing is asked for, and the stored decisions
+        // stand as after a download that brought nothing.
+        engine::log::info("QVAnalytics :: no analytics server is set: the sampling document is not asked for");
         return;
     }
     if (!isSecureOrLoopbackAddress(url)) {

@@ -16,7 +16,8 @@
 // The configuration module "QVAnalyticsConfig" of the game's configuration folder gives
 // propertyId and flurry (tables keyed by the analytics store keys "iOS", "android", "amazon",
 // "microsoft") and url, the address of the remote configuration {nativeSampleRate, sampleRate,
-// scriptSampleRate}: https, or plain http for a loopback host only. Settings kept:
+// scriptSampleRate}: https, or plain http for a loopback host only; without a url nothing is
+// asked for and the stored decisions stand. Settings kept:
 // "QVCurrentNativeSampleRate" (number), "QVCurrentScriptSampleRate" ({rate, collecting}) and
 // "kLastClosedAppTime" (epoch seconds of the last suspend or exit).
 

@@ -56,6 +56,18 @@ std::string fillStore(const char* text, const std::string& store) {
     return out;
 }
 
+/// Whether the configuration gives an ad document address for any store. A build without an ad
+/// server gives none: then the mediation asks for nothing, reports nothing and shows no ads.
+bool namesAnAdDocument(const TablePtr& config) {
+    const TablePtr mapping = QVConfigSelectorByStore::defaultMappings()->get(kStoreMappingAds).tableOr();
+    if (!config || !mapping) return false;
+    for (const auto& entry : *mapping) {
+        const Value url = config->get(entry.second);
+        if (url.isString() && !url.asString().empty()) return true;
+    }
+    return false;
+}
+
 void downloadFailed() {
     engine::log::error("RAZoz :: Error ::  Download of ads information failed");
 }
@@ -192,7 +204,7 @@ void RAZoz::init(engine::data::Network* network) {
         AdImpressions::retrieveKey(kImpressionClickedKey).truthy())
         logEvent("qv_ads_impression_clicked", Table::of({{"qv_impression_id", lastImpression}}));
 
-    if (config->empty()) return;
+    if (config->empty() || !namesAnAdDocument(config)) return;
     const QVConfigSelectorByStore& selector = QVConfigSelectorByStore::shared();
     const std::string store = selector.getCurrentStore().value_or("nil");
     const Value url = selector.indexTable(
@@ -234,7 +246,8 @@ bool RAZoz::hasNoAdsCredits() {
 }
 
 bool RAZoz::shouldShowAds() {
-    return !requireConfig(kRAZozConfigName)->empty() && !hasNoAdsCredits();
+    const TablePtr config = requireConfig(kRAZozConfigName);
+    return !config->empty() && namesAnAdDocument(config) && !hasNoAdsCredits();
 }
 
 // ---- banners ------------------------------------------------------------------------------------

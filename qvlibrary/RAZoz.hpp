@@ -11,7 +11,8 @@
 // the hit "Ads url for store '%s' is not https."; in both cases, and when the download fails
 // ("RAZoz :: Error ::  Download of ads information failed") or its body is not JSON ("RAZoz ::
 // Error :: Ad info response contained invalid json"), nothing is set up for the run. Without the
-// configuration module nothing is set up or reported.
+// configuration module, or with one that gives no address for any store (a build without an ad
+// server), nothing is asked for, set up or reported, and ads are off.
 //
 // The no-ads credit (the configuration's `noAdsCredit`, above 0) is applied when the document
 // arrives (no banner, interstitial or native network is set up then) and at every call of the
@@ -92,7 +93,8 @@ struct RAZoz {
 
     /// True while the configuration names a no-ads credit whose balance is above 0.
     static bool hasNoAdsCredits();
-    /// Ads are on: the configuration exists and the player owns no ad removal.
+    /// Ads are on: the configuration exists and gives an ad document address for some store, and
+    /// the player owns no ad removal.
     static bool shouldShowAds();
 
     /// What loading the module does: publishes the global kRAZozIncentivizedInterstitialType and

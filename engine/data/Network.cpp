@@ -128,6 +128,7 @@ Network::HostLookUp& lookUpOverride() {
     return lookUp;
 }
 std::atomic<std::uint64_t> curlLookUps{0};
+std::atomic<std::uint64_t> requestsAsked{0};
 
 /// The system's resolver: the distinct numeric addresses of a name.
 std::vector<std::string> systemLookUp(const std::string& host, const std::string& port) {
@@ -342,6 +343,10 @@ Network::HostLookUp Network::setHostLookUpForTesting(HostLookUp lookUp) {
     return std::exchange(lookUpOverride(), std::move(lookUp));
 }
 
+std::uint64_t Network::requestCount() {
+    return requestsAsked.load();
+}
+
 std::uint64_t Network::curlLookUpCount() {
     return curlLookUps.load();
 }
@@ -367,6 +372,7 @@ void Network::fail(RequestId id, const std::string& url, const Value& listener, 
 RequestId Network::start(const std::string& url, const std::string& method, const Value& listener,
                          const TablePtr& params, const std::string* filename, files::Folder folder) {
     RequestId id = nextId_++;
+    ++requestsAsked;
     std::string scheme = schemeOf(url);
     if (scheme.empty()) {
         fail(id, url, listener, "not a valid URL: " + url);

@@ -91,6 +91,8 @@ public:
     /// For tests only: the look-up of the host names of requests started from now on (an empty
     /// function: the system's resolver). Gives the one it replaces.
     static HostLookUp setHostLookUpForTesting(HostLookUp lookUp);
+    /// How many requests and downloads were asked for in this program, by every Network.
+    static std::uint64_t requestCount();
     /// How many host look-ups curl itself has begun in this program (a redirect to another host);
     /// the request's own host is never among them.
     static std::uint64_t curlLookUpCount();

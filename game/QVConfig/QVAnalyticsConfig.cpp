@@ -5,11 +5,10 @@
 
 namespace game {
 
-engine::TablePtr makeAnalyticsConfig() {
+engine::TablePtr makeAnalyticsConfigFor(const BuildSettings& s) {
     using engine::Table;
     using engine::Value;
-    const BuildSettings& s = buildSettings();
-    return Table::of({
+    auto config = Table::of({
         {"flurry", Value(Table::of({{"android", s.analyticsKeyAndroid},
                                     {"iOS", s.analyticsKeyIOS},
                                     {"amazon", s.analyticsKeyAmazon}}))},
@@ -17,8 +16,14 @@ engine::TablePtr makeAnalyticsConfig() {
                                         {"android", s.propertyIdAndroid},
                                         {"amazon", s.propertyIdAmazon},
                                         {"microsoft", s.propertyIdMicrosoft}}))},
-        {"url", s.analyticsServer + kAnalyticsDocumentPath},
     });
+    // Without an analytics server there is no sampling document to ask for.
+    if (!s.analyticsServer.empty()) config->set("url", s.analyticsServer + kAnalyticsDocumentPath);
+    return config;
+}
+
+engine::TablePtr makeAnalyticsConfig() {
+    return makeAnalyticsConfigFor(buildSettings());
 }
 
 void registerQVAnalyticsConfigModule(qv::ModuleRegistry& registry) {

@@ -16,7 +16,11 @@ namespace game {
 inline constexpr const char* kQVAnalyticsConfigModule = "QVConfig.QVAnalyticsConfig";
 inline constexpr const char* kAnalyticsDocumentPath = "/json/pottlebrook.json";
 
+struct BuildSettings;
+
 engine::TablePtr makeAnalyticsConfig();
+/// The configuration a build with these settings gives (no `url` without an analytics server).
+engine::TablePtr makeAnalyticsConfigFor(const BuildSettings& settings);
 void registerQVAnalyticsConfigModule(qv::ModuleRegistry& registry);
 
 } // namespace game

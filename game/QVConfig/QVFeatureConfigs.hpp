@@ -14,11 +14,17 @@ class ModuleRegistry;
 
 namespace game {
 
+struct BuildSettings;
+
 engine::TablePtr makeQVFBConfig();
 engine::TablePtr makeQVGameNetworkConfig();
 engine::TablePtr makeQVMailConfig();
 engine::TablePtr makeQVMoreGamesConfig();
 engine::TablePtr makeQVPromoConfig();
+/// The social-network and promotions configurations a build with these settings gives: without
+/// a web host the shared text has no link and there is no promotions document.
+engine::TablePtr makeQVFBConfigFor(const BuildSettings& settings);
+engine::TablePtr makeQVPromoConfigFor(const BuildSettings& settings);
 
 /// The sample events of the achievements template; loading "QVAchievementsManagerConfig" sets
 /// each as a global holding its own name.

@@ -18,7 +18,13 @@ TablePtr makeQVMoreGamesConfig() {
 }
 
 TablePtr makeQVPromoConfig() {
-    return Table::of({{"url", buildSettings().webHost + "/promotions/promo-iap-pottlebrook.json"}});
+    return makeQVPromoConfigFor(buildSettings());
+}
+
+TablePtr makeQVPromoConfigFor(const BuildSettings& settings) {
+    const std::string& host = settings.webHost;
+    if (host.empty()) return Table::make(); // no web host: no promotions document
+    return Table::of({{"url", host + "/promotions/promo-iap-pottlebrook.json"}});
 }
 
 void registerFeatureConfigModules(qv::ModuleRegistry& registry) {

@@ -6,7 +6,13 @@
 namespace game {
 
 engine::TablePtr makeRemoteIAPConfig() {
-    return engine::Table::of({{"url", buildSettings().fileServer + kRemoteIAPDocumentPath}});
+    return makeRemoteIAPConfigFor(buildSettings());
+}
+
+engine::TablePtr makeRemoteIAPConfigFor(const BuildSettings& settings) {
+    const std::string& server = settings.fileServer;
+    if (server.empty()) return engine::Table::make(); // no file server: no remote document
+    return engine::Table::of({{"url", server + kRemoteIAPDocumentPath}});
 }
 
 void registerQVRemoteIAPConfigModule(qv::ModuleRegistry& registry) {

@@ -5,16 +5,22 @@
 
 namespace game {
 
-engine::TablePtr makeRAZozConfig() {
-    const std::string& server = buildSettings().adsServer;
-    return engine::Table::of({
-        {"urliOS", server + "/ads/pottlebrook-ads-ios.json"},
-        {"urlAndroid", server + "/ads/pottlebrook-ads-and.json"},
-        {"urlAmazon", server + "/ads/pottlebrook-ads-amz.json"},
-        {"urlMicrosoft", server + "/ads/pottlebrook-ads-wp.json"},
+engine::TablePtr makeRAZozConfigFor(const BuildSettings& settings) {
+    auto config = engine::Table::of({
         {"noAdsCredit", "kCreditNoAds"},
         {"removeAdsProductName", "kProductRemoveAds"},
     });
+    const std::string& server = settings.adsServer;
+    if (server.empty()) return config; // no ad server: the mediation asks for nothing
+    config->set("urliOS", server + "/ads/pottlebrook-ads-ios.json");
+    config->set("urlAndroid", server + "/ads/pottlebrook-ads-and.json");
+    config->set("urlAmazon", server + "/ads/pottlebrook-ads-amz.json");
+    config->set("urlMicrosoft", server + "/ads/pottlebrook-ads-wp.json");
+    return config;
+}
+
+engine::TablePtr makeRAZozConfig() {
+    return makeRAZozConfigFor(buildSettings());
 }
 
 void registerRAZozConfigModule(qv::ModuleRegistry& registry) {

@@ -4,6 +4,7 @@
 #include "game/QVConfig.hpp"
 #include "game/QVConfig/QVAnalyticsConfig.hpp"
 #include "game/QVConfig/RAZozConfig.hpp"
+#include "engine/data/Network.hpp"
 #include "qvlibrary/RAZoz.hpp"
 #include "tests/game/GameConfigFixture.hpp"
 
@@ -32,6 +33,18 @@ protected:
         game::loadQVConfig();
         qv::QVConfigSelectorByStore::reload();
     }
+    /// The default settings with the servers a real deployment sets.
+    static game::BuildSettings deployed() {
+        game::BuildSettings s = game::buildSettings();
+        s.adsServer = "https://ads.deployed.test";
+        s.analyticsServer = "https://analytics.deployed.test";
+        return s;
+    }
+    /// The ad and analytics configuration modules as a build with these settings gives them.
+    void useSettings(const game::BuildSettings& s) {
+        setConfig("RAZozConfig", [s] { return game::makeRAZozConfigFor(s); });
+        setConfig("QVAnalyticsConfig", [s] { return game::makeAnalyticsConfigFor(s); });
+    }
     static Value forStore(const char* module, const char* mapping, const char* field = nullptr) {
         engine::TablePtr config = qv::require(module).asTable();
         if (field) config = config->get(field).asTable();
@@ -46,7 +59,9 @@ TEST_F(AdsAndAnalyticsConfigTest, EachStoreHasItsOwnAdDocumentAndAnalyticsIds) {
         const char* adsEnding;
         std::string propertyId;
     };
-    const game::BuildSettings& s = game::buildSettings();
+    // A deployment's settings: the default build has no ad or analytics server.
+    const game::BuildSettings s = deployed();
+    useSettings(s);
     const Case cases[] = {
         {"google", "/ads/pottlebrook-ads-and.json", s.propertyIdAndroid},
         {"apple", "/ads/pottlebrook-ads-ios.json", s.propertyIdIOS},
@@ -81,11 +96,15 @@ TEST_F(AdsAndAnalyticsConfigTest, TheDefaultBuildSettings) {
         ASSERT_EQ(id.size(), 14u) << id;
         EXPECT_EQ(id.substr(2), ending);
     }
-    for (const std::string& host : {s.adsServer, s.analyticsServer, s.fileServer, s.downloadUrl})
-        EXPECT_EQ(host.rfind("https://", 0), 0u) << host;
+    // The servers the game would ask by itself are a deployment's to set.
+    for (const std::string& host : {s.adsServer, s.analyticsServer, s.fileServer, s.webHost, s.socialGraphUrl})
+        EXPECT_EQ(host, "");
+    EXPECT_EQ(s.downloadUrl.rfind("https://", 0), 0u) << s.downloadUrl;
 
     Value analytics = qv::require(game::kQVAnalyticsConfigModule);
-    EXPECT_EQ(analytics["url"], Value(s.analyticsServer + "/json/pottlebrook.json"));
+    EXPECT_TRUE(analytics["url"].isNil());
+    EXPECT_EQ(game::makeAnalyticsConfigFor(deployed())->get("url"),
+              Value("https://analytics.deployed.test/json/pottlebrook.json"));
     EXPECT_EQ(analytics["flurry"]["android"], Value(s.analyticsKeyAndroid));
     EXPECT_TRUE(analytics["omniataApiKey"].isNil());
     Value ads = qv::require(game::kRAZozConfigModule);
@@ -94,10 +113,27 @@ TEST_F(AdsAndAnalyticsConfigTest, TheDefaultBuildSettings) {
     EXPECT_TRUE(ads["disableDummyOnSimulator"].isNil());
 }
 
+// A build without an ad server: the mediation asks for nothing, reports nothing, and no screen
+// asks for an interstitial (so none is refused with a warning).
+TEST_F(AdsAndAnalyticsConfigTest, WithoutAnAdServerNothingIsAskedForOrReported) {
+    for (const char* store : {"google", "apple", "amazon", "microsoft"}) {
+        SCOPED_TRACE(store);
+        runAs(store);
+        hits.clear();
+        const std::uint64_t before = engine::data::Network::requestCount();
+        qv::RAZoz::init();
+        EXPECT_FALSE(qv::RAZoz::adsUrl().has_value());
+        EXPECT_TRUE(hits.empty());
+        EXPECT_FALSE(qv::RAZoz::shouldShowAds());
+        EXPECT_FALSE(qv::RAZoz::showInterstitialIfNoCredits("HomeScreen"));
+        EXPECT_EQ(engine::data::Network::requestCount(), before);
+    }
+}
+
 TEST_F(AdsAndAnalyticsConfigTest, WithoutTheStoresAddressTheMediationReportsIt) {
     runAs("google");
     setConfig("RAZozConfig", [] {
-        engine::TablePtr config = game::makeRAZozConfig();
+        engine::TablePtr config = game::makeRAZozConfigFor(deployed());
         config->remove("urlAndroid");
         return config;
     });

@@ -135,10 +135,14 @@ TEST_F(CreditsAndProductsTest, AnOfferChargesOneOfItsAllowance) {
 }
 
 TEST_F(CreditsAndProductsTest, TheRemoteProductDocumentLiesOnTheFileServer) {
-    Value config = qv::require("QVConfig.QVRemoteIAPConfig");
-    EXPECT_EQ(config["url"],
-              Value(game::buildSettings().fileServer + "/remote-iaps/remote-iap-pottlebrook.json"));
-    EXPECT_EQ(config.asTable()->size(), 1u);
+    // The default build has no file server, so no document; a deployment's has one.
+    EXPECT_EQ(game::buildSettings().fileServer, "");
+    EXPECT_TRUE(qv::require("QVConfig.QVRemoteIAPConfig").asTable()->empty());
+    game::BuildSettings deployed = game::buildSettings();
+    deployed.fileServer = "https://files.deployed.test";
+    const engine::TablePtr config = game::makeRemoteIAPConfigFor(deployed);
+    EXPECT_EQ(config->get("url"), Value("https://files.deployed.test/remote-iaps/remote-iap-pottlebrook.json"));
+    EXPECT_EQ(config->size(), 1u);
 }
 
 } // namespace

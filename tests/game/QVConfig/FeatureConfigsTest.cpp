@@ -1,4 +1,5 @@
 #include "game/QVConfig/QVFeatureConfigs.hpp"
+#include "game/BuildSettings.hpp"
 #include "game/QVConfig/QVLocalNotificationsConfig.hpp"
 
 #include "qvlibrary/QVAchievementsManager.hpp"
@@ -67,7 +68,15 @@ TEST_F(FeatureConfigsTest, TheRemindersAndTheSharedTexts) {
 
     const TablePtr share = game::makeQVFBConfig()->get("shareInfo").asTable();
     EXPECT_EQ(share->get("caption"), Value("Free Game for %{device_name}"));
-    EXPECT_NE(share->get("link").asString().find("/app/ladle-wick/"), std::string::npos);
+    // Without the maker's web host (the default build) nothing links to it or is fetched from it.
+    EXPECT_TRUE(share->get("link").isNil());
+    EXPECT_TRUE(game::makeQVPromoConfig()->get("url").isNil());
+    game::BuildSettings deployed = game::buildSettings();
+    deployed.webHost = "https://www.deployed.test";
+    EXPECT_EQ(game::makeQVFBConfigFor(deployed)->get("shareInfo")["link"],
+              Value("https://www.deployed.test/app/ladle-wick/"));
+    EXPECT_EQ(game::makeQVPromoConfigFor(deployed)->get("url"),
+              Value("https://www.deployed.test/promotions/promo-iap-pottlebrook.json"));
     EXPECT_NE(game::makeQVMoreGamesConfig()->get("url").asString().find("?from=pottle-brook"), std::string::npos);
     const TablePtr mail = game::makeQVMailConfig()->get("Feedback").asTable();
     EXPECT_EQ(mail->get("subject"), Value("Pottlebrook - Feedback Mail"));

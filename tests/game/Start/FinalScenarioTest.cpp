@@ -9,6 +9,7 @@
 // registered and loaded modules and the services it publishes, never reaches the tests that run
 // after it in the same test executable.
 
+#include "engine/data/Network.hpp"
 #include "engine/data/Socket.hpp"
 #include "engine/platform/Run.hpp"
 #include "game/QVConfig/QVCreditsConfig.hpp"
@@ -61,8 +62,15 @@ protected:
             std::cerr << "failed: " << what << "\n";
         };
         std::string errors;
+        const std::uint64_t requestsBefore = engine::data::Network::requestCount();
         const int code = runProgram(game::gameApp().demoScenario, errors);
         check(code == 0, "the program's exit code is " + std::to_string(code) + "\n" + errors);
+        // The default build sets no server: the services answer without asking anyone, and say
+        // nothing of it.
+        check(engine::data::Network::requestCount() == requestsBefore, "the path made network requests");
+        for (const char* line : {"Download of ads information failed", "QVInterstitial not configurated",
+                                 "Download of analytics information failed"})
+            check(errors.find(line) == std::string::npos, std::string("the program printed \"") + line + "\"");
         check(std::filesystem::exists(shots() / "fried-egg-results.png"), "the results page's screenshot");
         check(qv::getGlobal("socket").asObjectOf<engine::data::SocketModule>() == engine::data::SocketModule::shared(),
               "the start-up published the engine's socket module as socket");

@@ -1,6 +1,8 @@
 #include "game/assets/MinigameRecipient.hpp"
 
 #include "qvlibrary/QVRequire.hpp"
+
+#include <algorithm>
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
@@ -49,6 +51,27 @@ engine::DisplayObjectPtr MinigameRecipient::showContents(const std::string& kind
     contents->setAnchorY(1);
     contents->setPosition(recipient->x(), recipient->y());
     return contents;
+}
+
+double MinigameRecipient::openingShare(const std::string& name) {
+    if (name.find("bakingsheet") != std::string::npos) return 0.7;
+    if (name.find("pan") != std::string::npos) return 0.62;
+    return 0.5;
+}
+
+engine::Bounds MinigameRecipient::openingOf(const engine::Bounds& picture, const std::string& name) {
+    const double rim = std::max(2.5, std::min(picture.width(), picture.height()) * 0.06);
+    engine::Bounds open = picture;
+    open.yMax = picture.yMin + picture.height() * openingShare(name);
+    open.xMin += rim;
+    open.xMax -= rim;
+    open.yMin += rim * 0.6;
+    open.yMax -= rim * 0.6;
+    return open;
+}
+
+engine::Bounds MinigameRecipient::opening() const {
+    return recipient ? openingOf(recipient->contentBounds(), name) : engine::Bounds{};
 }
 
 Value MinigameRecipient::get(std::string_view key) const {

@@ -9,8 +9,13 @@
 //
 // showContents(kind) lays the recipient's filled picture (the frame "<name>_<kind>" of its sheet,
 // such as the bowl of batter "utensil_bowlgreen_batter") over the empty one, in the same place.
+//
+// The pictures show the recipient in three-quarter view: its rim is an ellipse (a tray's an
+// oblong) across the top of the frame, `openingShare` of its height, and what lies in it is
+// drawn over that opening, between the far rim and the front rim.
 
 #include "engine/core/Value.hpp"
+#include "engine/display/DisplayObject.hpp"
 #include "engine/display/Group.hpp"
 
 #include <memory>
@@ -30,6 +35,15 @@ public:
     /// Shows the filled picture and gives it; null (nothing shown) when the sheet has no such
     /// frame.
     engine::DisplayObjectPtr showContents(const std::string& kind);
+
+    /// The share of the picture's height that the opening takes, by the recipient's name: pans
+    /// 0.62, the baking sheet 0.7, bowls 0.5 (the art is drawn by the same shares).
+    static double openingShare(const std::string& name);
+    /// The opening of a recipient picture whose drawn bounds are `picture`: the rim's ellipse's
+    /// bounds, less the rim's width all round.
+    static engine::Bounds openingOf(const engine::Bounds& picture, const std::string& name);
+    /// The opening of this recipient's picture, in content units.
+    engine::Bounds opening() const;
 
     engine::DisplayObjectPtr recipient;
     /// The filled picture while one is shown.

@@ -342,10 +342,16 @@ TEST_F(AssetArtTest, TutorialMasksAreADarkTranslucentFieldWithAClearHole) {
     EXPECT_EQ(masks, 4);
 }
 
-// A recipient or open appliance fills its frame as a side view: its walls stand at the frame's
-// left and right sides and its floor lies on the frame's bottom, as the physics walls expect.
-TEST_F(AssetArtTest, ContainersStandOnTheFloorOfTheirFrameWithWallsAtItsSides) {
-    int containers = 0;
+// A recipient fills its frame in three-quarter view: the rim's far edge on the frame's top, its
+// ends on the frame's left and right sides at the opening's middle, the floor on the frame's
+// bottom, as the physics walls expect; through the opening the inside shows, darker than the
+// rim in front of it, so that what lies in it is seen between the two. A box (the fryer) stands
+// as a side view, its walls at the sides just under its rim.
+TEST_F(AssetArtTest, ContainersStandOnTheFloorOfTheirFrameAndShowTheirInside) {
+    auto luminance = [](std::uint32_t p) {
+        return 0.3 * double(p & 0xff) + 0.59 * double((p >> 8) & 0xff) + 0.11 * double((p >> 16) & 0xff);
+    };
+    int containers = 0, openings = 0;
     for (const auto& [png, list] : sheets()) {
         const Image sheet = Image::load(png);
         for (const SheetFrame& f : list) {
@@ -353,13 +359,25 @@ TEST_F(AssetArtTest, ContainersStandOnTheFloorOfTheirFrameWithWallsAtItsSides) {
             if (f.sheet.find("MinigameRecipients") == std::string::npos) continue;
             ++containers;
             SCOPED_TRACE(f.sheet + " " + f.name);
-            const int rimRow = f.y + 2;
-            EXPECT_EQ(Image::alpha(sheet.at(f.x + 1, rimRow)), 255) << "left wall at the frame's side";
-            EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width - 2, rimRow)), 255) << "right wall at the frame's side";
+            const std::string shape = f.style.value("shape", "bowl");
+            const double share = shape == "pan" ? 0.62 : shape == "tray" ? 0.7 : 0.5;
+            const int sideRow = shape == "box" ? f.y + 2 : f.y + int(f.height * share / 2);
+            EXPECT_EQ(Image::alpha(sheet.at(f.x + 1, sideRow)), 255) << "left wall at the frame's side";
+            EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width - 2, sideRow)), 255) << "right wall at the frame's side";
             EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width / 2, f.y + f.height - 2)), 255) << "floor on the bottom";
+            if (shape == "box") continue;
+            ++openings;
+            EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width / 2, f.y + 1)), 255) << "the far rim on the top";
+            const int openingRow = f.y + int(f.height * share * 0.3);
+            const std::uint32_t inside = sheet.at(f.x + f.width / 2, openingRow);
+            const std::uint32_t frontRim = sheet.at(f.x + f.width / 2, f.y + int(f.height * share) - 2);
+            if (!f.style.contains("content")) {
+                EXPECT_LT(luminance(inside) + 12, luminance(frontRim)) << "the inside does not show through the rim";
+            }
         }
     }
     EXPECT_GE(containers, 10);
+    EXPECT_GE(openings, 8);
 }
 
 // Each page of the help slideshow and each kind's picture on the pause screen shows a scene of

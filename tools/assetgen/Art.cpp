@@ -890,51 +890,32 @@ void ring(const Ctx& c) {
     }
 }
 
-/// An open container seen from the side: its walls reach the frame's left and right sides and
-/// its floor lies on the frame's bottom (bowls curve, pans slant, trays and fryers stand straight);
-/// "view": "top" draws a mixing bowl or pan from above instead.
-void container(const Ctx& c) {
+/// The share of a recipient's frame height that its opening takes in the three-quarter view:
+/// the rim's ellipse across the top of the frame, its far edge on the frame's top and its ends
+/// on the frame's sides. The game lays food in the opening by the same shares
+/// (game/assets/MinigameRecipient.cpp, `openingShare`).
+double openingShare(const std::string& shape) {
+    if (shape == "pan") return 0.62;
+    if (shape == "tray") return 0.7;
+    return 0.5;
+}
+
+/// An open box seen from the side (a fryer, a crate): its walls reach the frame's left and right
+/// sides and its floor lies on the frame's bottom; a see-through inside (a fryer's front, whose
+/// oil shows what fries in it) replaces the body's colour there.
+void sideBox(const Ctx& c, Rgba col, Rgba inside) {
     cairo_t* cr = c.cr;
-    const Rgba col = mainColour(c, rgb(70, 130, 210));
-    const Rgba inside = c.s.colour("inside", shade(col, 0.6));
-    const std::string shape = c.s.text("shape", "bowl");
     const double w = c.w, h = c.h;
-    if (c.s.text("view") == "top") {
-        ellipse(cr, w / 2, h / 2, w / 2 - 1.5, h / 2 - 1.5);
-        fillOutlined(cr, col, 2);
-        cairo_new_path(cr);
-        ellipse(cr, w / 2, h / 2, w * 0.42, h * 0.42);
-        source(cr, inside);
-        cairo_fill(cr);
-        shine(cr, w * 0.3, h * 0.2, w * 0.12, h * 0.05);
-        return;
-    }
     const double wall = std::max(3.0, std::min(w, h) * c.s.number("wall", 0.1));
     const double rim = std::max(3.0, std::min(h * 0.12, 12.0));
-    // The outline: x of the outer wall at the top and at the floor.
-    const double slant = shape == "pan" ? std::min(w * 0.12, h * 0.22) : 0;
     auto outline = [&](double inset, double topY) {
         cairo_new_path(cr);
-        if (shape == "bowl") {
-            cairo_move_to(cr, inset, topY);
-            cairo_line_to(cr, w - inset, topY);
-            cairo_curve_to(cr, w - inset, h * 0.75, w * 0.8, h - inset, w * 0.65, h - inset);
-            cairo_line_to(cr, w * 0.35, h - inset);
-            cairo_curve_to(cr, w * 0.2, h - inset, inset, h * 0.75, inset, topY);
-        } else {
-            cairo_move_to(cr, inset, topY);
-            cairo_line_to(cr, w - inset, topY);
-            cairo_line_to(cr, w - slant - inset, h - inset);
-            cairo_line_to(cr, slant + inset, h - inset);
-        }
-        cairo_close_path(cr);
+        cairo_rectangle(cr, inset, topY, w - 2 * inset, h - inset - topY);
     };
     outline(0.75, 0.75);
     verticalGradient(cr, 0, h, shade(col, 1.2), shade(col, 0.8));
     cairo_fill_preserve(cr);
     strokeWith(cr, shade(col, 0.5), 1.5);
-    // The inside, seen over the rim, and the walls' thickness; a see-through inside (a fryer's
-    // front, whose oil shows what fries in it) replaces the body's colour there.
     outline(wall, rim);
     source(cr, inside);
     if (inside.a < 1) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -963,6 +944,114 @@ void container(const Ctx& c) {
         }
         strokeWith(cr, rgb(120, 120, 120, 0.6), 1);
     }
+}
+
+/// An open recipient seen in three-quarter view, from the front and a little above: the rim is
+/// an ellipse (a tray's a rounded oblong) across the top of the frame (`openingShare` of its
+/// height), through which the inside shows down to its floor; the outer wall below the rim's
+/// ends reaches the frame's bottom (bowls curve, pans slant, trays stand straight). What lies in
+/// it is drawn over the opening, between the far rim and the front rim. A "content" fills it to
+/// "level" (0 the floor, 1 the rim) with its surface seen from above. Boxes (fryers, crates)
+/// stay a side view; "view": "top" draws a mixing bowl or pan from straight above.
+void container(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(70, 130, 210));
+    const Rgba inside = c.s.colour("inside", shade(col, 0.6));
+    const std::string shape = c.s.text("shape", "bowl");
+    const double w = c.w, h = c.h;
+    if (c.s.text("view") == "top") {
+        ellipse(cr, w / 2, h / 2, w / 2 - 1.5, h / 2 - 1.5);
+        fillOutlined(cr, col, 2);
+        cairo_new_path(cr);
+        ellipse(cr, w / 2, h / 2, w * 0.42, h * 0.42);
+        source(cr, inside);
+        cairo_fill(cr);
+        shine(cr, w * 0.3, h * 0.2, w * 0.12, h * 0.05);
+        return;
+    }
+    if (shape == "box") {
+        sideBox(c, col, inside);
+        return;
+    }
+    const double open = h * openingShare(shape);
+    const double cx = w / 2, cy = open / 2, rx = w / 2 - 0.75, ry = open / 2 - 0.75;
+    const double rim = std::max(2.5, std::min(w, h) * 0.06);
+    const bool tray = shape == "tray";
+    const double corner = std::min(open, w) * 0.25;
+    // The outer wall: from the rim's ends down to the floor on the frame's bottom.
+    cairo_new_path(cr);
+    if (tray) {
+        roundedRect(cr, 0.75, 0.75, w - 1.5, h - 1.5, corner);
+    } else {
+        const double slant = shape == "pan" ? std::min(w * 0.1, (h - cy) * 0.6) : 0;
+        cairo_move_to(cr, 0.75, cy);
+        if (shape == "pan") {
+            cairo_line_to(cr, slant, h - 0.75);
+            cairo_line_to(cr, w - slant, h - 0.75);
+            cairo_line_to(cr, w - 0.75, cy);
+        } else {
+            cairo_curve_to(cr, 0.75, cy + (h - cy) * 0.7, w * 0.2, h - 0.75, w * 0.35, h - 0.75);
+            cairo_line_to(cr, w * 0.65, h - 0.75);
+            cairo_curve_to(cr, w * 0.8, h - 0.75, w - 0.75, cy + (h - cy) * 0.7, w - 0.75, cy);
+        }
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_arc_negative(cr, 0, 0, 1, 0, kPi);
+        cairo_restore(cr);
+        cairo_close_path(cr);
+    }
+    verticalGradient(cr, cy, h, shade(col, 1.15), shade(col, 0.75));
+    cairo_fill_preserve(cr);
+    strokeWith(cr, shade(col, 0.5), 1.5);
+    // The opening, its inner wall darker towards the far rim, and the floor seen from above.
+    auto openingPath = [&](double inset, double shrinkY, bool fresh = true) {
+        if (fresh) cairo_new_path(cr);
+        if (tray) roundedRect(cr, inset, inset * shrinkY, w - 2 * inset, open - 2 * inset * shrinkY, corner * 0.8);
+        else ellipse(cr, cx, cy, rx - inset, ry - inset * shrinkY);
+    };
+    openingPath(rim, 0.6);
+    verticalGradient(cr, 0, open, shade(inside, 0.55), shade(inside, 0.9));
+    cairo_fill(cr);
+    const double floorRx = (rx - rim) * (tray ? 0.9 : shape == "pan" ? 0.8 : 0.55);
+    const double floorRy = (ry - rim * 0.6) * (tray ? 0.8 : shape == "pan" ? 0.62 : 0.42);
+    const double floorCy = cy + (ry - rim * 0.6 - floorRy) * 0.8;
+    cairo_new_path(cr);
+    if (tray) roundedRect(cr, cx - floorRx, floorCy - floorRy, 2 * floorRx, 2 * floorRy, corner * 0.6);
+    else ellipse(cr, cx, floorCy, floorRx, floorRy);
+    source(cr, shade(inside, 1.05));
+    cairo_fill(cr);
+    if (c.s.j.contains("content")) {
+        // The surface rises from the floor to the rim with the level.
+        const double level = std::clamp(c.s.number("level", 0.5), 0.0, 1.0);
+        const double sRx = floorRx + (rx - rim - floorRx) * level, sRy = floorRy + (ry - rim * 0.6 - floorRy) * level;
+        const double sCy = floorCy + (cy - floorCy) * level;
+        cairo_save(cr);
+        openingPath(rim, 0.6);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        if (tray) roundedRect(cr, cx - sRx, sCy - sRy, 2 * sRx, 2 * sRy, corner * 0.6);
+        else ellipse(cr, cx, sCy, sRx, sRy);
+        const Rgba content = c.s.colour("content", inside);
+        fillWith(cr, content);
+        strokeWith(cr, shade(content, 0.8), 1.5);
+        shine(cr, cx - sRx * 0.3, sCy - sRy * 0.35, sRx * 0.2, sRy * 0.18);
+        cairo_restore(cr);
+    }
+    // The rim: a band round the opening, lit on its front.
+    cairo_new_path(cr);
+    if (tray) roundedRect(cr, 0.75, 0.75, w - 1.5, open, corner);
+    else ellipse(cr, cx, cy, rx, ry);
+    openingPath(rim, 0.6, false);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    verticalGradient(cr, 0, open, shade(col, 0.95), shade(col, 1.3));
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    if (tray) roundedRect(cr, 0.75, 0.75, w - 1.5, open, corner);
+    else ellipse(cr, cx, cy, rx, ry);
+    strokeWith(cr, shade(col, 0.5), 1.5);
+    openingPath(rim, 0.6);
+    strokeWith(cr, shade(col, 0.6), 1);
 }
 
 /// An appliance: a box with a window or door (oven), a stand with a head (mixer), a jar (blender).

@@ -35,6 +35,7 @@ void MinigameContent::setUp(const RecipesData::MinigameStepPtr& givenStep, std::
     step = givenStep;
     type = std::move(kindType);
     usesPhysics_ = physics;
+    carriedIn = CarriedFood::take();
     setVisible(false);
     if (physics) engine::Physics::current().start();
 
@@ -115,6 +116,8 @@ void MinigameContent::finish(double points) {
     // The pause has no meaning once the minigame has ended: the back key no longer pauses during
     // the fade to black, so no pause screen can be left under the next minigame.
     removeBackKeyAction();
+    if (points >= 0 && foodLeft) CarriedFood::leave(*foodLeft);
+    else CarriedFood::forget();
     auto stack = contentStack.lock();
     if (!stack) return;
     qv::QVTouchLocker::lockGlobalTouch(*stack, qv::QVTouchLocker::kDefaultLockMargin);

@@ -13,6 +13,7 @@
 #include "engine/display/Group.hpp"
 #include "game/RecipesData/RecipeGrading.hpp"
 #include "game/RecipesData/RecipeScript.hpp"
+#include "game/Screens/ContentMinigames/CarriedFood.hpp"
 #include "game/Screens/ContentMinigames/LatchableIngredient.hpp"
 #include "game/Screens/ContentMinigames/MinigameBackground.hpp"
 #include "game/Screens/ContentMinigames/MinigameHud.hpp"
@@ -43,6 +44,11 @@ public:
     engine::GroupPtr behindCounterGroup;
     /// The back-key action: the HUD's pause.
     engine::Value pauseButtonEventClosure;
+    /// What the recipe's step before left in its recipient, taken when the minigame was built.
+    std::optional<CarriedFood> carriedIn;
+    /// What this minigame leaves in its recipient for the next step, once it ends with points of
+    /// 0 or more.
+    std::optional<CarriedFood> foodLeft;
 
     /// Begins play; called once, when the opening text has arrived.
     virtual void start() = 0;

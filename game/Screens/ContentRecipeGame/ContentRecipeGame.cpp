@@ -4,6 +4,7 @@
 #include "game/Constants.hpp"
 #include "game/Managers/RealWorldClocksManager.hpp"
 #include "game/QVConfig/QVAudioConfig.hpp"
+#include "game/Screens/ContentMinigames/CarriedFood.hpp"
 #include "game/Screens/ContentMinigames/MinigameSignals.hpp"
 #include "game/Utils/ScreenName.hpp"
 #include "game/Utils/Sounds.hpp"
@@ -78,6 +79,8 @@ void ContentRecipeGame::onStop() {
 }
 
 void ContentRecipeGame::startMinigames() {
+    // What a step leaves in its pan passes to the next step of this recipe only.
+    CarriedFood::forget();
     results = Table::make();
     const std::size_t count = minigameData ? minigameData->minigames.size() : 0;
     for (std::size_t i = 0; i < count; ++i)

@@ -20,6 +20,7 @@
 #include "game/RecipesData/RecipeLoader.hpp"
 #include "game/RecipesData/RecipeScript.hpp"
 #include "game/Screens/ContentFade/ContentFade.hpp"
+#include "game/Screens/ContentMinigames/CarriedFood.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
 #include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
 #include "game/Screens/ContentRecipeGame/ContentRecipeGame.hpp"
@@ -64,6 +65,7 @@ protected:
         engine::platform::setDisplaySettings({320, 480, engine::platform::Orientation::Landscape, 60});
         qv::QVBackKeyListeners::resetShared();
         game::RecordingScreens::clear();
+        game::CarriedFood::forget();
         engine::platform::HeadlessOptions options;
         options.screenshotsDir = (temp.path() / "shots").string();
         if (windowWidth > 0) {
@@ -88,6 +90,7 @@ protected:
         }
         stack = nullptr;
         game::ContentRecipeGame::giftDraw() = [] { return qv::randomFraction(); };
+        game::CarriedFood::forget();
         if (engine::Physics::hasCurrent()) engine::Physics::current().stop();
         driver.reset();
         qv::setRuntimeEventDispatch(previousDispatch_);

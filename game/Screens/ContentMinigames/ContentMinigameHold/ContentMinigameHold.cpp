@@ -48,6 +48,18 @@ std::shared_ptr<ContentMinigameHold> ContentMinigameHold::new_(const qv::QVConte
     if (standsRightOfCentre(recipientName)) recipientParams->set("x", qv::centerX() + 40);
     game->recipient = MinigameRecipient::new_(recipientParams);
     game->insert(game->recipient);
+    // What the step before left in this recipient lies in it from the start and is passed on,
+    // with what this step pours.
+    CarriedFood left{recipientName, {}};
+    if (game->carriedIn && game->carriedIn->recipient == recipientName && game->recipient->recipient) {
+        game->carriedPictures = game->carriedIn->showIn(*game->recipient, game->recipient->recipient->contentBounds().center(),
+                                                        game->recipient->opening().center());
+        left.pieces = game->carriedIn->pieces;
+    }
+    for (const RecipesData::HoldEntry& entry : game->entries)
+        if (!HoldIngredient::isShaken(entry.particleNameOrDefault()))
+            left.pieces.push_back({recipientName + "_" + entry.particleNameOrDefault()});
+    if (!left.pieces.empty()) game->foodLeft = left;
 
     game->holdHud = HoldHud::new_(game, game->params);
     game->hud = game->holdHud;
@@ -134,23 +146,48 @@ void ContentMinigameHold::bringIn(const RecipesData::HoldEntry& entry, std::func
 void ContentMinigameHold::showPoured(double share) {
     if (!recipient || !recipient->recipient || !ingredient) return;
     pouredNow = std::clamp(share, 0.0, 1.0);
-    const engine::Bounds opening = recipient->recipient->contentBounds();
+    const engine::Bounds opening = recipient->opening();
+    if (opening.empty()) return;
+    // The stream's colour, as its particles are born.
+    engine::Color colour{1, 1, 1, 1};
+    if (ingredient->emitter) {
+        const engine::TablePtr stream = ingredient->emitter->parameters();
+        auto channel = [&](const char* key) { return float(stream ? stream->get(key).numberOr(1) : 1.0); };
+        colour = {channel("startColorRed"), channel("startColorGreen"), channel("startColorBlue"), 1};
+    }
+    const double amount = std::min(1.0, pouredBefore + pouredNow);
+    const engine::Point centre = opening.center();
+    if (HoldIngredient::isShaken(ingredient->entry.particleNameOrDefault())) {
+        // Specks strewn over the middle of the opening, where what was cooked before lies, at
+        // places fixed by their order so that more of them only add to those already there.
+        constexpr double kMostSpecks = 70;
+        const std::size_t wanted = std::size_t(std::lround(amount * kMostSpecks));
+        while (specks.size() < wanted) {
+            // A sunflower's pattern: each speck a golden angle on from the one before, further out.
+            const double i = double(specks.size());
+            const double angle = i * 2.39996, reach = std::sqrt((i + 0.5) / kMostSpecks);
+            auto speck = std::make_shared<engine::Circle>(1.6);
+            recipient->insert(speck);
+            const engine::Point at = recipient->contentToLocal(centre.x + std::cos(angle) * reach * opening.width() * 0.22,
+                                                               centre.y + std::sin(angle) * reach * opening.height() * 0.36);
+            speck->setPosition(at.x, at.y);
+            speck->setFillColor(colour);
+            speck->setStrokeColor({colour.r * 0.55, colour.g * 0.55, colour.b * 0.55, 1});
+            speck->setStrokeWidth(0.8);
+            specks.push_back(speck);
+        }
+        return;
+    }
     if (!poured) {
         poured = std::make_shared<engine::Circle>(1);
         recipient->insert(poured);
-        const engine::Point at = recipient->contentToLocal(opening.xMin + opening.width() / 2,
-                                                           opening.yMin + std::min(12.0, opening.height() * 0.12));
-        poured->setPosition(at.x, at.y);
-        poured->setYScale(0.22);
     }
-    // The stream's colour, as its particles are born.
-    if (ingredient->emitter) {
-        const engine::TablePtr stream = ingredient->emitter->parameters();
-        auto channel = [&](const char* key) { return stream ? stream->get(key).numberOr(1) : 1.0; };
-        poured->setFillColor({channel("startColorRed"), channel("startColorGreen"), channel("startColorBlue"), 1});
-    }
-    const double amount = std::min(1.0, pouredBefore + pouredNow);
-    poured->setRadius(opening.width() * 0.42 * std::sqrt(amount));
+    // The pool lies on the opening's floor and spreads towards its rim, flattened as the opening.
+    const engine::Point at = recipient->contentToLocal(centre.x, centre.y + opening.height() * 0.08);
+    poured->setPosition(at.x, at.y);
+    poured->setYScale(opening.height() / opening.width());
+    poured->setFillColor({colour.r, colour.g, colour.b, 0.92f});
+    poured->setRadius(opening.width() * 0.46 * std::sqrt(amount));
     poured->setVisible(amount > 0);
 }
 

@@ -41,8 +41,9 @@ public:
     /// The figure's release animation; its sound stops.
     void startReleaseAnimation();
     /// Shows what has been poured into the recipient, `share` of the current entry (0 to 1, the
-    /// bar's share) on top of what the entries before poured: a pool on its opening in the colour
-    /// of the figure's stream, wider the more went in.
+    /// bar's share) on top of what the entries before poured, in the colour of the figure's
+    /// stream: a liquid gathers as a pool in the opening, wider the more went in; what is grated
+    /// or shaken falls as specks on what lies there, more the more went in.
     void showPoured(double share);
 
     RecipesData::HoldStep params;
@@ -53,8 +54,12 @@ public:
     HoldIngredientPtr ingredient;
     /// The points of the entries played so far.
     std::vector<double> results;
-    /// What was poured, on the recipient's opening (none before the first pour).
+    /// What was poured, a pool in the recipient's opening (none before the first pour).
     engine::CirclePtr poured;
+    /// What was grated or shaken in, specks in the opening.
+    std::vector<engine::CirclePtr> specks;
+    /// What the step before left in the recipient, lying in its opening.
+    std::vector<engine::DisplayObjectPtr> carriedPictures;
     /// The shares the entries before the current one poured, and the current one's.
     double pouredBefore = 0, pouredNow = 0;
 

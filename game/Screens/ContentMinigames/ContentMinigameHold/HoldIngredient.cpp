@@ -43,6 +43,10 @@ HoldIngredient::KindSettings HoldIngredient::settingsFor(const std::string& type
     return s;
 }
 
+bool HoldIngredient::isShaken(const std::string& name) {
+    return oneOf(name, {"carrot", "parmesan", "nutmeg", "salt", "pepper", "chili"});
+}
+
 HoldIngredient::ParticleSettings HoldIngredient::particleSettingsFor(const std::string& name) {
     if (oneOf(name, {"carrot", "parmesan", "nutmeg"})) return {"particle_grated.png", "kSFXMinigameHoldGraterLoop"};
     if (oneOf(name, {"salt", "pepper", "chili"})) return {"particle_grated.png", "kSFXMinigameHoldSaltLoop"};

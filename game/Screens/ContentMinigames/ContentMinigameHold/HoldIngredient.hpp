@@ -38,6 +38,9 @@ public:
         std::string sound;
     };
     static ParticleSettings particleSettingsFor(const std::string& particleName);
+    /// True for what is grated or shaken in as bits (cheese, carrot, nutmeg, salt, pepper,
+    /// chili); false for what is poured as a liquid.
+    static bool isShaken(const std::string& particleName);
 
     /// Starts the skeleton (a game object on the minigame set) and shows the attachment.
     void init();

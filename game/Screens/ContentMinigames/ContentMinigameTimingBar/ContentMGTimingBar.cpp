@@ -66,6 +66,7 @@ std::shared_ptr<ContentMGTimingBar> ContentMGTimingBar::new_(const qv::QVContent
     game->emitters = ParticleClip::new_(220, 200, qv::centerX(), qv::centerY() - 50);
     game->insert(game->emitters);
     game->sound = action == kMashPotato ? "kSFXMinigameTimingPotato" : "kSFXMinigameTimingEgg";
+    game->pressesBehindFront = action == kMashPotato;
     if (action == kMashPotato) {
         const double cx = qv::centerX(), cy = qv::centerY();
         for (const auto& [dx, dy] : {std::pair{0.0, -35.0}, {20.0, -40.0}, {-20.0, -40.0}, {40.0, -40.0}, {-40.0, -40.0}})
@@ -133,12 +134,15 @@ bool ContentMGTimingBar::onTouch(const TablePtr& event) {
     playSoundEffect(sound);
     ingredient->playAnimation(success ? "success" : "fail");
     pointer->stop();
-    ingredient->toFront();
+    // The egg's white and yolk drop into the bowl's opening and lie there, over the bowl's
+    // picture; the ricer presses its potato down behind the bowl's front.
+    if (pressesBehindFront) ingredient->toFront();
     if (bottomWall) {
         if (bottomWall->parent().get() != this) insert(bottomWall);
         bottomWall->toFront();
     }
     recipient->toFront();
+    if (!pressesBehindFront) ingredient->toFront();
     pointer->toFront();
     hud->toFront();
 

@@ -52,6 +52,9 @@ public:
     engine::DisplayObjectPtr bottomWall;
     /// The catalogue key of the tap sound.
     std::string sound;
+    /// True for the ricer, which presses its potato down behind the bowl's front; false for an
+    /// egg, whose white and yolk come to lie in the bowl's opening.
+    bool pressesBehindFront = false;
     /// The number of steps after the one most recently begun.
     std::size_t stepsToGo = 0;
     std::vector<double> results;

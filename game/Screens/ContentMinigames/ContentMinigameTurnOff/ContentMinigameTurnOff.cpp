@@ -102,6 +102,12 @@ void ContentMinigameTurnOff::insertSceneObjects() {
         utensil = Pan::new_(cook ? "pan" : "fryingpan", cook ? params.recipientAttachment : std::nullopt);
         utensil->setPosition(cx, cy + 110);
         utensil->init();
+        // What the step before left in this pan lies in it from the start, and cooks on.
+        auto pan = std::static_pointer_cast<Pan>(utensil);
+        if (carriedIn && carriedIn->recipient == pan->pictureName && pan->insideGroup) {
+            carriedIn->showIn(*pan->insideGroup, {0, 0}, pan->opening.center());
+            foodLeft = carriedIn;
+        }
         wallsShape = cook ? "panout" : "fryingpanout";
         wallsY = cy + 110;
     } else if (action == "bake") {
@@ -245,6 +251,11 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
         // the mix that covers it once blending.
         showInside(thing.img, *held, action == "blender");
         loaded.push_back(held);
+    } else if (action == "fry" && layInPan(thing.params ? thing.params->get("name").stringOr("") : "")) {
+        // What fries lies flat in the pan, drawn raw, and sets as it cooks.
+        if (thing.img) thing.img->setVisible(false);
+        ingredientLatchable = nullptr;
+        held->latchable->removeSelf();
     } else {
         // The pan keeps what went in in sight, lying where it was let in (from the body's
         // centre, where it settles, up to the opening); the mixer's bowl shows its batter.
@@ -256,6 +267,23 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
         held->latchable->removeSelf();
     }
     next();
+}
+
+bool ContentMinigameTurnOff::layInPan(const std::string& name) {
+    auto pan = std::dynamic_pointer_cast<Pan>(utensil);
+    if (!pan || !pan->insideGroup || name.rfind("drag_", 0) != 0) return false;
+    const std::string food = name.substr(5);
+    CarriedFood stages{pan->pictureName, {{pan->pictureName + "_" + food}, {pan->pictureName + "_fried" + food}}};
+    // Both pictures or neither: a raw picture alone would never be seen to cook.
+    std::vector<engine::DisplayObjectPtr> shown = stages.showIn(*pan->insideGroup, {0, 0}, pan->opening.center());
+    if (shown.size() != 2) {
+        for (const auto& picture : shown) picture->removeSelf();
+        return false;
+    }
+    fryingStages = shown;
+    fryingStages[1]->setAlpha(0);
+    foodLeft = CarriedFood{pan->pictureName, {{pan->pictureName + "_fried" + food}}};
+    return true;
 }
 
 namespace {
@@ -297,6 +325,16 @@ void ContentMinigameTurnOff::showDoneness(double done) {
         const double left = std::clamp(1 - done, 0.0, 1.0);
         for (const auto& piece : loaded)
             if (piece && piece->img) piece->img->setAlpha(left);
+        return;
+    }
+    if (fryingStages.size() == 2) {
+        // The raw picture gives way to the cooked one up to the goal; past it, both darken.
+        const double set = std::clamp((done - 0.2) / 0.6, 0.0, 1.0);
+        fryingStages[0]->setAlpha(1 - set);
+        fryingStages[1]->setAlpha(set);
+        const float burnt = float(std::clamp((done - 0.85) / 0.15, 0.0, 1.0));
+        const engine::Color tint{1 - 0.5f * burnt, 1 - 0.62f * burnt, 1 - 0.72f * burnt, 1};
+        for (const auto& picture : fryingStages) tintPictures(picture, tint);
         return;
     }
     const engine::Color tint = donenessTint(done);

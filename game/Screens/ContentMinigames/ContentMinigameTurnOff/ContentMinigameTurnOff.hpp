@@ -56,6 +56,10 @@ public:
     std::vector<LatchableIngredientPtr> loaded;
     /// Draws what is loaded as cooked by `done` (0 raw, 1 when the bar is full).
     void showDoneness(double done);
+    /// What fries lying in the pan in two pictures of the pan's sheet, raw and cooked (the egg
+    /// white and yolk, then set): the cooked one shows over the raw one as it cooks. Empty when
+    /// the pan's sheet has no such pictures for what went in.
+    std::vector<engine::DisplayObjectPtr> fryingStages;
     TurnOffHudPtr turnOffHud;
     std::vector<double> results;
 
@@ -67,6 +71,8 @@ private:
     void playElement(std::size_t index);
     void loadName(const std::vector<std::string>& element, std::size_t k, std::function<void(double)> onPoints);
     void settledIn(LatchableIngredient& thing, bool tray, std::function<void()> next);
+    /// Lays `name`'s raw and cooked pictures in the frying pan; false when it has none.
+    bool layInPan(const std::string& name);
     /// Moves a loaded thing's picture into the appliance's inside layer, where it shows on screen
     /// at the same place and size (beneath what the layer already holds, or over it).
     void showInside(const engine::DisplayObjectPtr& picture, LatchableIngredient& thing, bool beneath);

@@ -46,7 +46,8 @@ double TurnOffHud::barOutY() const {
 }
 
 double TurnOffHud::barInY() const {
-    return qv::screenBottom() - 40;
+    // Along the screen's bottom edge, below the pan's opening, where what cooks lies.
+    return qv::screenBottom() - 22;
 }
 
 std::string TurnOffHud::cookingSoundOf(const std::string& action) {

@@ -5,6 +5,7 @@
 #include "game/Constants.hpp"
 #include "game/Utils/FrameAnchor.hpp"
 #include "game/assets/General/GameShapes.hpp"
+#include "game/assets/MinigameRecipient.hpp"
 #include "game/assets/SkeletonSheets.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
@@ -71,6 +72,16 @@ std::shared_ptr<Pan> Pan::new_(const std::string& panType, std::optional<std::st
     pan->recipientAttachment = std::move(recipientAttachment);
     pan->figure = SkeletonFigure::new_(SkeletonSheets::panConfig(panType), {"pancooking"});
     pan->insert(pan->figure);
+    // The picture in the pan's slot, named after the attachment's part past its "/".
+    const std::string attachment = pan->recipientAttachment.value_or("");
+    pan->pictureName = panType == "fryingpan" ? "utensil_fryingpan"
+                       : attachment.empty()   ? "utensil_pangray"
+                                              : attachment.substr(attachment.find('/') + 1);
+    if (auto probe = recipientsFrame(pan->pictureName + "-sheet", pan->pictureName)) {
+        const double w = probe->width(), h = probe->height();
+        pan->opening = MinigameRecipient::openingOf({-w / 2, -h / 2, w / 2, h / 2}, pan->pictureName);
+        probe->removeSelf();
+    }
     // What was dragged in lies in the pan, drawn over its picture.
     pan->insideGroup = std::make_shared<engine::Group>();
     pan->insert(pan->insideGroup);

@@ -65,6 +65,11 @@ public:
 
     std::string panType;
     std::optional<std::string> recipientAttachment;
+    /// The recipient picture the pan shows ("utensil_fryingpan", "utensil_panred"): what lies in
+    /// it is drawn from that picture's sheet.
+    std::string pictureName;
+    /// The pan's opening in the pan's own coordinates (its picture is centred on the origin).
+    engine::Bounds opening;
     SkeletonFigurePtr figure;
     ParticleClipPtr particles;
 };

@@ -7,10 +7,13 @@
 // goes. What an appliance is loaded with is seen in it and looks otherwise once it has cooked. A
 // pour is seen as its figure tipping or shaking over the recipient while its stream falls into
 // the recipient's opening, and gathers there. And what waits to be dragged, or rises dipped, is
-// seen: at least half of its picture shows on the drawn frame.
+// seen: at least half of its picture shows on the drawn frame. An egg broken into the bowl or
+// fried in the pan is found by its yolk's colour inside the recipient's drawn opening, not above
+// the rim nor on its front; what a step leaves in its pan lies there at the next step's start.
 
 #include "engine/display/Capture.hpp"
 #include "engine/display/Image.hpp"
+#include "game/Screens/ContentMinigames/CarriedFood.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAssemble/ContentMGAssemble.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameDip/ContentMGDip.hpp"
@@ -73,6 +76,25 @@ double changedShare(const Picture& a, const Picture& b, const Bounds& region) {
             ++all;
         }
     return all ? double(changed) / all : 0;
+}
+
+/// The pixels of `region` that have an egg yolk's colour: a strong orange yellow.
+int yolkPixels(const Picture& p, const Bounds& region) {
+    if (!p.s) return 0;
+    const int x0 = std::max(0, int(std::floor(region.xMin))), x1 = std::min(p.s->w, int(std::ceil(region.xMax)));
+    const int y0 = std::max(0, int(std::floor(region.yMin))), y1 = std::min(p.s->h, int(std::ceil(region.yMax)));
+    int yolk = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Uint8* c = p.at(x, y);
+            yolk += c[0] > 190 && c[1] > 110 && c[1] < 225 && c[2] < 100 && c[0] - c[2] > 120;
+        }
+    return yolk;
+}
+
+/// The band of `height` just above `b`.
+Bounds bandAbove(const Bounds& b, double height) {
+    return {b.xMin, b.yMin - height, b.xMax, b.yMin};
 }
 
 /// A recipient shows what went in over its rim: its place reaches a little above its picture.
@@ -173,31 +195,97 @@ TEST_F(FoodChangesTest, ATimingTapBreaksTheEggOrPressesThePotatoIntoTheBowl) {
         driver->tap(240, 120);
         ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
         driver->wait(300);
-        expectChanged(before, shot("timing-after"), ingredient, bowl);
+        const std::string after = shot("timing-after");
+        expectChanged(before, after, ingredient, bowl);
+        if (!potato) {
+            // The white and yolk lie in the bowl's opening, below its far rim; none on its front
+            // or hanging above it.
+            const Picture shown(after);
+            const Bounds opening = game->recipient->opening(), picture = game->recipient->recipient->contentBounds();
+            EXPECT_GE(yolkPixels(shown, opening), 120) << "no yolk in the bowl";
+            EXPECT_EQ(yolkPixels(shown, {picture.xMin, opening.yMax + 2, picture.xMax, picture.yMax}), 0) << "yolk on the front";
+            EXPECT_EQ(yolkPixels(shown, bandAbove(picture, 60)), 0) << "yolk above the bowl";
+        }
         stack->popAllContents();
         driver->wait(20);
     }
 }
 
-TEST_F(FoodChangesTest, WhatIsDraggedIntoThePanLiesInItAndBrowns) {
+TEST_F(FoodChangesTest, AnEggDraggedIntoThePanLiesFlatInItSetsAndPassesToTheNextStep) {
     auto fry = pushKind<game::ContentMinigameTurnOff>(turnOffStep("fry", {"drag_egg"}));
     ASSERT_TRUE(fry && settled([&] { return fry->ingredientLatchable; }));
     const Bounds spot = fry->ingredientLatchable->latchable->contentBounds();
+    auto pan = std::dynamic_pointer_cast<game::Pan>(fry->utensil);
+    ASSERT_TRUE(pan);
+    const engine::Point from = pan->localToContent(pan->opening.xMin, pan->opening.yMin);
+    const engine::Point to = pan->localToContent(pan->opening.xMax, pan->opening.yMax);
+    const Bounds opening{from.x, from.y, to.x, to.y}, picture = pan->figure->contentBounds();
     const std::string before = shot("pan-before");
+    EXPECT_EQ(yolkPixels(Picture(before), opening), 0) << "the pan is not empty before";
     ASSERT_TRUE(dragTo([&] { return fry->ingredientLatchable; }, {240, 240},
                        [&] { return fry->turnOffHud->switchedOn; }, 4000));
+    // Raw: white and yolk lying flat in the pan's opening, nothing of it on the rim above.
+    const Picture raw(shot("pan-raw"));
+    EXPECT_GE(yolkPixels(raw, opening), 150) << "no raw egg in the pan";
+    EXPECT_EQ(yolkPixels(raw, bandAbove(picture, 60)), 0) << "the egg stands above the pan";
     ASSERT_TRUE(waitUntil([&] { return fry->turnOffHud->bar->currentPercent >= 80; }, 5000));
     driver->tap(240, 160);
     ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
-    const Picture a(before), b(shot("pan-after"));
-    EXPECT_GT(changedShare(a, b, spot), 0.03) << "the egg is still at its spot";
-    // The egg lies in the pan, seen, and drawn browner than it came.
-    ASSERT_TRUE(fry->utensil->insideGroup);
-    ASSERT_EQ(fry->utensil->insideGroup->numChildren(), 1);
-    auto egg = std::dynamic_pointer_cast<engine::Image>(fry->utensil->insideGroup->child(1));
-    ASSERT_TRUE(egg);
-    EXPECT_GE(visibleShare(*egg), 0.5);
-    EXPECT_LT(egg->fillColor().b, 0.6f) << "the egg has not browned";
+    const Picture before_(before), cooked(shot("pan-after"));
+    EXPECT_GT(changedShare(before_, cooked, spot), 0.03) << "the egg is still at its spot";
+    // Set: it looks otherwise than raw, still in the opening with its yolk.
+    EXPECT_GT(changedShare(raw, cooked, opening), 0.02) << "the egg looks as it came";
+    EXPECT_GE(yolkPixels(cooked, opening), 150) << "the fried egg is not in the pan";
+    // The next step finds the fried egg in its pan from the start.
+    ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 2000));
+    closeAll();
+    auto season = pushKind<game::ContentMinigameHold>(pourStep("seasonings", "salt", "utensil_fryingpan"));
+    ASSERT_TRUE(season);
+    ASSERT_TRUE(waitUntil([&] { return season->holdHud->touchAttached; }, 3000));
+    EXPECT_GE(yolkPixels(Picture(shot("season-start")), season->recipient->opening()), 150) << "the egg was not carried";
+}
+
+TEST_F(FoodChangesTest, WhatAStepLeavesLastsOneStepAndOnlyInTheSameRecipient) {
+    struct Case {
+        const char* leftIn;
+        const char* shownIn;
+        int yolkAtLeast, yolkAtMost;
+    };
+    const Case cases[] = {{"utensil_fryingpan", "utensil_fryingpan", 150, 1 << 20}, {"utensil_fryingpan", "utensil_panred", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownIn);
+        game::CarriedFood::leave({c.leftIn, {{"utensil_fryingpan_friedegg"}}});
+        for (int round = 0; round < 2; ++round) {
+            auto hold = pushKind<game::ContentMinigameHold>(pourStep("seasonings", "salt", c.shownIn));
+            ASSERT_TRUE(hold);
+            ASSERT_TRUE(waitUntil([&] { return hold->holdHud->touchAttached; }, 3000));
+            const int yolk = yolkPixels(Picture(shot("carried")), hold->recipient->opening());
+            if (round == 0) {
+                EXPECT_GE(yolk, c.yolkAtLeast);
+                EXPECT_LE(yolk, c.yolkAtMost);
+            } else {
+                EXPECT_EQ(yolk, 0) << "the egg outlived the step it was carried to";
+            }
+            closeAll();
+        }
+    }
+}
+
+TEST_F(FoodChangesTest, SaltFallsAsSpecksOnTheEggAndLeavesItSeen) {
+    game::CarriedFood::leave({"utensil_fryingpan", {{"utensil_fryingpan_friedegg"}}});
+    auto hold = pushKind<game::ContentMinigameHold>(pourStep("seasonings", "salt", "utensil_fryingpan"));
+    ASSERT_TRUE(hold);
+    ASSERT_TRUE(waitUntil([&] { return hold->holdHud->touchAttached; }, 3000));
+    const Bounds opening = hold->recipient->opening();
+    const Picture before(shot("salt-before"));
+    driver->touch("began", 240, 200, 0);
+    ASSERT_TRUE(waitUntil([&] { return hold->holdHud->bar->currentPercent >= 50; }, 5000));
+    driver->touch("ended", 240, 200, 0);
+    ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
+    const Picture after(shot("salt-after"));
+    EXPECT_GT(changedShare(before, after, opening), 0.003) << "no salt on the egg";
+    // Specks, not a cover: the yolk stays in sight.
+    EXPECT_GE(yolkPixels(after, opening), yolkPixels(before, opening) * 7 / 10);
 }
 
 TEST_F(FoodChangesTest, AHoldPoursOrShakesIntoTheRecipient) {
@@ -215,7 +303,7 @@ TEST_F(FoodChangesTest, AHoldPoursOrShakesIntoTheRecipient) {
         ASSERT_TRUE(hold);
         ASSERT_TRUE(waitUntil([&] { return hold->holdHud->touchAttached; }, 3000));
         const Bounds figure = hold->ingredient->contentBounds();
-        const Bounds recipient = withRim(hold->recipient->contentBounds());
+        const Bounds recipient = withRim(hold->recipient->contentBounds()), opening = hold->recipient->opening();
         const std::string before = shot("hold-before");
         driver->touch("began", 240, 200, 0);
         ASSERT_TRUE(waitUntil([&] { return hold->holdHud->bar->currentPercent >= 50; }, 5000));
@@ -225,7 +313,7 @@ TEST_F(FoodChangesTest, AHoldPoursOrShakesIntoTheRecipient) {
         ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
         const Picture a(before), b(pouring), after(shot("hold-after"));
         EXPECT_GT(changedShare(a, b, figure), 0.03) << "the figure does not pour";
-        EXPECT_GT(changedShare(a, after, recipient), 0.02) << "what was poured is not seen in the recipient";
+        EXPECT_GT(changedShare(a, after, opening), 0.02) << "what was poured is not seen in the recipient's opening";
         // The stream falls from the figure down into the recipient's opening.
         const Bounds stream = hold->ingredient->emitter->contentBounds();
         EXPECT_GE(stream.yMax, recipient.yMin + 24) << "the stream stops short of the recipient";
@@ -332,9 +420,15 @@ TEST_F(FoodChangesTest, DippingCoatsThePieceInTheBowlsBatter) {
     auto dip = pushKind<game::ContentMGDip>(dipStep(1));
     ASSERT_TRUE(dip && settled([&] { return dip->dipIngredient; }));
     const Bounds spot = dip->dipIngredient->latchable->contentBounds(), bowl = withRim(dip->recipient->contentBounds());
-    // The bowl is seen holding its batter.
+    // The bowl is seen holding its batter: its surface fills most of the opening.
     ASSERT_TRUE(dip->recipient->contents);
-    EXPECT_GE(visibleShare(*dip->recipient->contents), 0.5) << "the batter is hidden";
+    {
+        const Picture with(shot("batter"));
+        dip->recipient->contents->setVisible(false);
+        const Picture without(shot("no-batter"));
+        dip->recipient->contents->setVisible(true);
+        EXPECT_GE(changedShare(with, without, dip->recipient->opening()), 0.4) << "the batter is hidden";
+    }
     const std::string before = shot("dip-before");
     ASSERT_TRUE(dragTo([&] { return dip->dipIngredient; }, {240, 250}, [&] { return dip->dippedIngredient != nullptr; }));
     // The piece rises out of the batter coated: over the bowl it looks otherwise than it came.

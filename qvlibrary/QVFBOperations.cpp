@@ -540,7 +540,10 @@ void QVFB::getPicture(const TablePtr& given) {
 
     const std::string base = graphBaseUrl();
     if (base.empty()) {
-        printWarning("QVFB", "getPicture", "the Graph base address is not an https address");
+        // A build without the social network's Graph address has no picture to ask for; one with
+        // an address that is not https is told.
+        if (!requireConfig("QVFBConfig")->get("graphBaseUrl").stringOr("").empty())
+            printWarning("QVFB", "getPicture", "the Graph base address is not an https address");
         finish(Value());
         return;
     }

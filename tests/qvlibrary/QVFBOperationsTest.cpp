@@ -5,6 +5,7 @@
 #include "engine/files/Files.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "tests/qvlibrary/AssertionText.hpp"
+#include "tests/qvlibrary/LogCapture.hpp"
 #include "tests/qvlibrary/QVFBFixture.hpp"
 #include "tests/support/LocalHttpServer.hpp"
 
@@ -254,6 +255,26 @@ TEST_F(QVFBOperationsTest, APictureIsDownloadedUnderAHashedNameAndTakenFromTheCa
     settle();
     EXPECT_EQ(server.requests().size(), 3u);
     EXPECT_TRUE(engine::files::exists(path));
+}
+
+// Without a Graph address (a build that sets none) a picture is nothing, asked of nobody and
+// not worth a warning; an address that is not https is refused with one.
+TEST_F(QVFBOperationsTest, WithoutAUsableGraphAddressAPictureIsNothing) {
+    const std::pair<const char*, bool> cases[] = {{"", false}, {"http://graph.example.com/", true}};
+    for (const auto& [address, warned] : cases) {
+        SCOPED_TRACE(address);
+        const std::string base = address;
+        setConfig("QVFBConfig", [base] { return Table::of({{"graphBaseUrl", base}, {"appId", "app-42"}}); });
+        qvtest::LogCapture log;
+        const std::uint64_t requests = engine::data::Network::requestCount();
+        Result picture;
+        QVFB::getPicture(Table::of({{"userId", "7"}, {"callback", picture.callback()}}));
+        settle();
+        EXPECT_EQ(picture.calls, 1);
+        EXPECT_TRUE(picture.value.isNil());
+        EXPECT_EQ(engine::data::Network::requestCount(), requests);
+        EXPECT_EQ(log.lines.size(), warned ? 1u : 0u);
+    }
 }
 
 TEST_F(QVFBOperationsTest, APictureAddressAnswerThatIsNotUsableGivesNothing) {

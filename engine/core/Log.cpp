@@ -58,15 +58,80 @@ std::string consoleForm(std::string_view message) {
     return "pottlebrook: " + std::string(message);
 }
 
-void print(Level level, std::string_view message) {
-    if (consoleEnabled()) {
-        if (level >= Level::Warning) {
-            const std::string line = consoleForm(message) + "\n";
-            std::fwrite(line.data(), 1, line.size(), stderr);
-        } else if (verboseConsole()) {
-            std::fwrite(message.data(), 1, message.size(), stdout);
-            std::fputc('\n', stdout);
+namespace {
+
+// The length of the UTF-8 sequence that starts `text` when it is well formed and not a C1 control
+// (U+0080 to U+009F, which a terminal may take as a command); 0 otherwise.
+std::size_t printableSequence(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf; // the range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        if (lead == 0xc2) low = 0xa0;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
+    return length;
+}
+
+} // namespace
+
+std::string printable(std::string_view text, bool keepLines) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
         }
+        if (c >= 0x80) {
+            if (const std::size_t length = printableSequence(text.substr(i))) {
+                out.append(text.substr(i, length));
+                i += length;
+                continue;
+            }
+        }
+        if (keepLines && (c == '\n' || c == '\t')) {
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+        ++i;
+    }
+    return out;
+}
+
+void print(Level level, std::string_view message) {
+    if (consoleEnabled() && (level >= Level::Warning || verboseConsole())) {
+        // One write a line on the unbuffered standard error: each line is out as it is printed,
+        // whatever the stream is connected to, and lines of other threads do not cut into it.
+        const std::string line =
+            printable(level >= Level::Warning ? consoleForm(message) : std::string(message), true) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
     if (sink()) sink()(level, message);
 }

@@ -1,5 +1,6 @@
 #include "engine/platform/CommandLine.hpp"
 
+#include "engine/platform/DisplaySettings.hpp"
 #include "engine/platform/LaunchUrl.hpp"
 #include "engine/services/Device.hpp"
 
@@ -35,15 +36,20 @@ std::optional<long> parseWhole(std::string_view text, long min, long max) {
     return value;
 }
 
-bool parseSize(std::string_view text, int& width, int& height) {
+// A size WxH of whole numbers from 1: nullopt when it is not one, else the size (which may still
+// be too large).
+std::optional<std::pair<long, long>> parseSize(std::string_view text) {
     auto x = text.find_first_of("xX");
-    if (x == std::string_view::npos) return false;
-    auto w = parseWhole(text.substr(0, x), 1, 16384);
-    auto h = parseWhole(text.substr(x + 1), 1, 16384);
-    if (!w || !h) return false;
-    width = static_cast<int>(*w);
-    height = static_cast<int>(*h);
-    return true;
+    if (x == std::string_view::npos) return std::nullopt;
+    const long most = 1000000000;
+    auto w = parseWhole(text.substr(0, x), 1, most);
+    auto h = parseWhole(text.substr(x + 1), 1, most);
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
+std::string sizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
 }
 
 CommandLineResult failure(std::string message) {
@@ -84,19 +90,29 @@ std::string usageText() {
            joined(storeNames()) +
            " (default \"google\")\n"
            "  --simulator        behave as the simulator\n"
-           "  --size WxH         window size in pixels (headless: picture size)\n"
+           "  --size WxH         window size in pixels (default " +
+           sizeText(defaultWindowWidth(), defaultWindowHeight()) + "; headless, the picture's: " +
+           sizeText(defaultPictureWidth(), defaultPictureHeight()) + ";\n"
+           "                     at most " + std::to_string(kMaxPictureSide) + " pixels a side and " +
+           sizeText(7680, 4320) + " in all)\n"
            "  --frames N         with a window: quit after N frames (for checks in scripts)\n"
            "  --capture FILE     with a window and --frames: save the last frame drawn as a PNG\n"
-           "  --open-url URL     start as opened through URL (a URL argument does the same)\n"
+           "  --open-url URL     start as opened through URL\n"
+           "  URL                the same: a launch URL (SCHEME://...) as the only plain argument\n"
            "  --verbose          print every message, the traces of the stand-in services too\n"
            "                     (or set POTTLEBROOK_VERBOSE=1)\n"
            "  --help             show this text\n"
            "\n"
            "Scenario commands, one a line (# starts a comment line):\n"
            "  wait MS, tap X Y, tap \"TEXT\", drag X1 Y1 X2 Y2 MS, stroke X1 Y1 ... Xn Yn MS,\n"
-           "  circle CX CY R TURNS MS, hold X Y MS, key back, suspend, resume, screenshot NAME, dump,\n"
-           "  expect \"TEXT\", alert BUTTON, type \"TEXT\", notifications, mails, opened-urls,\n"
-           "  app-store-popups, open-url URL\n";
+           "  circle CX CY R TURNS MS, hold X Y MS, touch PHASE X Y ID (began, moved, ended, cancelled),\n"
+           "  accelerometer XG YG ZG XI YI ZI, orientation NAME (portrait, portraitUpsideDown,\n"
+           "  landscapeLeft, landscapeRight), key NAME (key back, menu, enter, tab, space, the arrows\n"
+           "  up, down, left, right, a letter or a digit; in a text field key left, key right,\n"
+           "  key home, key end, key deleteBack, key deleteForward), suspend, resume, screenshot NAME,\n"
+           "  dump, expect \"TEXT\", alert BUTTON, type \"TEXT\", notifications, mails, opened-urls,\n"
+           "  app-store-popups, open-url URL\n"
+           "A script is at most 4 MB, a line at most 16384 bytes.\n";
 }
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {
@@ -186,8 +202,16 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                     return failure("unknown store \"" + *v + "\" (use one of " + joined(names) + ")");
                 s.store = *v;
             } else if (option == "--size") {
-                if (!parseSize(*v, s.width, s.height))
+                auto size = parseSize(*v);
+                if (!size)
                     return failure("bad size \"" + *v + "\" for --size (use WxH, for example 640x960)");
+                const auto [w, h] = *size;
+                if (w > kMaxPictureSide || h > kMaxPictureSide || w * h > kMaxPicturePixels)
+                    return failure("the size \"" + *v + "\" for --size is more than the renderer can hold (at most " +
+                                   std::to_string(kMaxPictureSide) + " pixels a side and " +
+                                   std::to_string(kMaxPicturePixels) + " pixels in all)");
+                s.width = static_cast<int>(w);
+                s.height = static_cast<int>(h);
             } else if (option == "--frames") {
                 auto n = parseWhole(*v, 1, 100000000);
                 if (!n)

@@ -31,6 +31,10 @@ struct LaunchSettings {
     bool verbose = false;    // --verbose: the console shows every line, the services' traces too
 };
 
+/// The largest --size taken: what the renderer holds in one picture, on either backend.
+inline constexpr long kMaxPictureSide = 8192;
+inline constexpr long kMaxPicturePixels = 7680L * 4320L; // an 8K screen's
+
 /// The outcome of parsing: settings, or an error message (exit code 2), or a request for help.
 struct CommandLineResult {
     LaunchSettings settings;

@@ -1,6 +1,7 @@
 #include "engine/platform/LaunchUrl.hpp"
 
 #include "engine/core/Events.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/display/Runtime.hpp"
 
 #include <cctype>
@@ -42,6 +43,7 @@ std::string launchUrlProblem(std::string_view url, std::string_view scheme) {
 }
 
 void deliverLaunchUrl(Runtime& runtime, const std::string& url) {
+    log::info("LaunchUrl: opened through " + url);
     runtime.dispatchGuarded(runtime.events(), makeEvent("system", {{"type", "applicationOpen"}, {"url", url}}));
 }
 

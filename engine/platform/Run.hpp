@@ -7,8 +7,15 @@
 //
 //   return engine::platform::run(argc, argv, game::gameApp());
 //
-// Exit codes: 0 success; 1 a scenario check failed or the window could not be opened; 2 a bad
-// command line or a bad scenario script (nothing is run then).
+// Before anything is played the start checks its folders: the data folder is made when missing,
+// must take writes and is held for this program alone (InstanceLock.hpp: a later start on the
+// same folder hands its launch URL to the running program and ends with exit code 0); the
+// resource folder must hold the files the program names as its data.
+//
+// Exit codes: 0 success (or the game handed over to the one already running); 1 a scenario check
+// failed, the window could not be opened, or a launch URL could not be handed over; 2 a bad command
+// line, a bad or too large scenario script, or an unusable data or resource folder (nothing is
+// run then).
 
 #include "engine/platform/CommandLine.hpp"
 #include "engine/platform/DisplaySettings.hpp"
@@ -31,11 +38,17 @@ struct AppDefinition {
     /// The URL scheme the program handles ("pottlebrook"): a launch URL of another scheme is
     /// refused (exit code 2). Empty: any scheme.
     std::string urlScheme;
+    /// Files and folders of the resource folder that show it holds the program's data (relative
+    /// to it); a start whose resource folder lacks one is refused (exit code 2). Empty: no check.
+    std::vector<std::string> requiredResources;
 };
 
 int run(int argc, char** argv, const AppDefinition& app);
 /// The same with the arguments after the program name, printing to the given streams (tests).
 int run(const std::vector<std::string>& args, const AppDefinition& app, std::ostream& out, std::ostream& err);
+
+/// Makes the data folder when it does not exist; gives why it cannot be one ("" when it is).
+std::string prepareDataFolder(const std::string& dataDir);
 
 /// The headless run of parsed settings (a script or the demo).
 int runHeadless(const LaunchSettings& settings, const AppDefinition& app, std::ostream& out,

@@ -89,11 +89,16 @@ std::optional<double> parseNumber(const Token& token) {
     return value;
 }
 
-bool isKeyName(const std::string& s) {
-    if (s.empty() || s.size() > 32) return false;
-    for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    return true;
+// The named keys the engine reports, besides the letters and digits.
+constexpr std::string_view kNamedKeys[] = {"back", "menu", "volumeUp", "volumeDown", "enter", "tab", "space",
+                                           "deleteBack", "deleteForward", "home", "end", "left", "right",
+                                           "up", "down"};
+
+std::string namedKeysText() {
+    std::string out;
+    for (std::string_view key : kNamedKeys)
+        out += std::string(key) + ", ";
+    return out + "a to z or 0 to 9";
 }
 
 // A screenshot name becomes a file name inside the screenshots folder, so it may not name a path.
@@ -274,8 +279,12 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
         return command;
     }
     if (name == "key") {
-        if (args.size() != 1 || args.front().quoted || !isKeyName(args.front().text)) {
+        if (args.size() != 1 || args.front().quoted) {
             error = "key: expected key NAME (for example key back)";
+            return std::nullopt;
+        }
+        if (!isKeyName(args.front().text)) {
+            error = "key: unknown key \"" + args.front().text + "\" (use " + namedKeysText() + ")";
             return std::nullopt;
         }
         command.op = ScenarioOp::Key;
@@ -350,6 +359,13 @@ std::optional<ScenarioCommand> parseLine(const std::vector<Token>& tokens, std::
 
 } // namespace
 
+bool isKeyName(std::string_view name) {
+    if (name.size() == 1) return (name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9');
+    for (std::string_view key : kNamedKeys)
+        if (name == key) return true;
+    return false;
+}
+
 std::string_view scenarioOpName(ScenarioOp op) {
     switch (op) {
     case ScenarioOp::Wait:
@@ -412,6 +428,12 @@ ScenarioParseResult parseScenario(std::string_view text, std::string_view urlSch
         std::string_view line = text.substr(start, end - start);
         ++lineNumber;
         start = end + 1;
+        if (line.size() > kMaxScenarioLineBytes) {
+            result.errors.push_back({lineNumber, "the line is longer than " +
+                                                     std::to_string(kMaxScenarioLineBytes) + " bytes"});
+            if (end == text.size()) break;
+            continue;
+        }
 
         std::size_t first = 0;
         while (first < line.size() && isSpace(line[first]))

@@ -9,7 +9,9 @@
 //   circle CX CY R TURNS MS    one touch around a circle about CX, CY of radius R, beginning right
 //                              of the centre; TURNS > 0 runs counterclockwise on the screen
 //   hold X Y MS                a touch held at X, Y for MS milliseconds
-//   key NAME                   a key pressed and released ("key back")
+//   key NAME                   a key pressed and released: back, menu, volumeUp, volumeDown, enter,
+//                              tab, space, the text field's deleteBack, deleteForward, home, end,
+//                              left, right, up, down, or a letter a to z or digit 0 to 9
 //   touch PHASE X Y ID         one event (began, moved, ended, cancelled) of touch ID at X, Y
 //   accelerometer XG YG ZG XI YI ZI   the device measures these gravity and instant values
 //   orientation NAME           the device turns to portrait, portraitUpsideDown, landscapeLeft
@@ -27,7 +29,9 @@
 //   open-url URL               the running app is opened through URL ("applicationOpen" {url})
 //
 // Blank lines and lines starting with # are ignored. Parsing is a pure function of the text:
-// every bad line is reported with its number, and a script with any bad line is not run.
+// every bad line is reported with its number, and a script with any bad line is not run. A script
+// is at most kMaxScenarioBytes long (the program refuses a larger file unread) and a line, a
+// comment line too, at most kMaxScenarioLineBytes.
 
 #include <string>
 #include <string_view>
@@ -84,6 +88,12 @@ struct ScenarioParseResult {
 
 /// The longest time one command may let pass (one hour of virtual time).
 inline constexpr double kMaxScenarioMs = 3600000;
+/// The largest script file read, and the longest line in it (room for the longest launch URL).
+inline constexpr std::size_t kMaxScenarioBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxScenarioLineBytes = 16 * 1024;
+
+/// Whether `name` is a key the engine reports (and `key NAME` presses): the names of SdlInput.hpp.
+bool isKeyName(std::string_view name);
 
 /// Given the program's URL scheme, `open-url` takes URLs of that scheme only (LaunchUrl.hpp).
 ScenarioParseResult parseScenario(std::string_view text, std::string_view urlScheme = {});

@@ -1,13 +1,18 @@
 #include "engine/platform/ScenarioRunner.hpp"
 
+#include "engine/core/LogConsole.hpp"
+
 #include <ostream>
 
 namespace engine::platform {
 
 std::string formatScenarioErrors(const std::vector<ScenarioError>& errors, const std::string& scriptName) {
     std::string out;
-    for (const auto& e : errors)
-        out += scriptName + ":" + std::to_string(e.line) + ": " + e.message + "\n";
+    for (std::size_t i = 0; i < errors.size() && i < kMaxScenarioErrorsShown; ++i)
+        out += log::printable(scriptName + ":" + std::to_string(errors[i].line) + ": " + errors[i].message) + "\n";
+    if (errors.size() > kMaxScenarioErrorsShown)
+        out += log::printable(scriptName) + ": " + std::to_string(errors.size() - kMaxScenarioErrorsShown) +
+               " more bad lines\n";
     return out;
 }
 
@@ -16,7 +21,7 @@ int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& comm
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const ScenarioCommand& c = commands[i];
         auto fail = [&](const std::string& what) {
-            err << scriptName << ":" << c.line << ": " << what << std::endl;
+            err << log::printable(scriptName + ":" + std::to_string(c.line) + ": " + what) << std::endl;
             return 1;
         };
         const auto& n = c.numbers;

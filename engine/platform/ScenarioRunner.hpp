@@ -19,7 +19,10 @@ namespace engine::platform {
 int runScenario(HeadlessDriver& driver, const std::vector<ScenarioCommand>& commands,
                 const std::string& scriptName, std::ostream& out, std::ostream& err);
 
-/// Formats parse errors, one a line: "SCRIPT:LINE: message".
+/// The most parse errors formatScenarioErrors lists; it counts the others in one line.
+inline constexpr std::size_t kMaxScenarioErrorsShown = 20;
+
+/// Formats parse errors, one a line: "SCRIPT:LINE: message", their control bytes escaped.
 std::string formatScenarioErrors(const std::vector<ScenarioError>& errors, const std::string& scriptName);
 
 } // namespace engine::platform

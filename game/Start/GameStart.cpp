@@ -224,6 +224,8 @@ engine::platform::AppDefinition gameApp() {
     app.firstStage = startGame;
     app.demoScenario = kDemoScenario;
     app.urlScheme = buildSettings().urlScheme;
+    // The build settings record and the generated artwork: without them there is no game to play.
+    app.requiredResources = {"QVBuildSettings.json", "assets"};
     return app;
 }
 

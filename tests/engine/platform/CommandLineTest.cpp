@@ -1,6 +1,11 @@
 #include "engine/platform/CommandLine.hpp"
 
+#include "engine/platform/DisplaySettings.hpp"
+
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <regex>
 
 using engine::platform::parseCommandLine;
 
@@ -80,6 +85,48 @@ TEST(CommandLineTest, HelpIsAnsweredWithTheUsage) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
+// --help tells what the README's command-line section tells: every option of its synopsis, every
+// scenario command of its list and the keys a scenario presses in a text field, the bare URL form
+// and the sizes the window and the headless picture take by default (the game runs landscape).
+TEST(CommandLineTest, HelpListsWhatTheReadmeLists) {
+    std::ifstream file(std::string(POTTLEBROOK_SOURCE_DIR) + "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t from = readme.find("## Command-line options");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = readme.substr(from, readme.find("\n## ", from + 1) - from);
+    auto part = [&](const std::string& start, const std::string& end) {
+        const std::size_t at = section.find(start);
+        return at == std::string::npos ? std::string() : section.substr(at, section.find(end, at + 1) - at);
+    };
+    auto spans = [](const std::string& text, const std::regex& pattern, int group) {
+        std::vector<std::string> found;
+        for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+            found.push_back((*it)[group].str());
+        return found;
+    };
+    const std::string synopsis = part("```", "```");
+    const std::string scriptBullet = part("- `--script FILE`", "\n- `");
+    const std::string sizeBullet = part("- `--size WxH`", "\n- `");
+    ASSERT_FALSE(synopsis.empty() || scriptBullet.empty() || sizeBullet.empty()) << section;
+
+    std::vector<std::string> wanted = spans(synopsis, std::regex("--[a-z-]+( [A-Z][A-Za-z]*)?"), 0);
+    const auto commands = spans(scriptBullet, std::regex("`([^`]+)`"), 1);
+    wanted.insert(wanted.end(), commands.begin() + 1, commands.end()); // the first is the option
+    for (const auto& key : spans(section, std::regex("`(key [A-Za-z]+)`"), 1))
+        wanted.push_back(key);
+    for (const auto& size : spans(sizeBullet, std::regex("[0-9]+x[0-9]+"), 0))
+        wanted.push_back(size);
+    ASSERT_GT(commands.size(), 20u) << scriptBullet;
+    EXPECT_NE(synopsis.find("[URL]"), std::string::npos);
+
+    engine::platform::setDisplaySettings({320, 480, engine::platform::Orientation::Landscape, 60});
+    const std::string usage = engine::platform::usageText();
+    engine::platform::resetDisplaySettings();
+    for (const auto& text : wanted)
+        EXPECT_NE(usage.find(text), std::string::npos) << "--help lacks " << text << "\n" << usage;
+    EXPECT_NE(usage.find("\n  URL "), std::string::npos) << usage;
+}
+
 TEST(CommandLineTest, BadArgumentsGiveAClearMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -97,6 +144,10 @@ TEST(CommandLineTest, BadArgumentsGiveAClearMessage) {
         {{"--size", "640"}, "bad size \"640\" for --size"},
         {{"--size", "0x480"}, "bad size \"0x480\" for --size"},
         {{"--size", "64ax480"}, "bad size \"64ax480\" for --size"},
+        {{"--size", "99999999999x1"}, "bad size \"99999999999x1\" for --size"},
+        {{"--size", "16384x16384"}, "the size \"16384x16384\" for --size is more than the renderer can hold"},
+        {{"--size", "8193x100"}, "is more than the renderer can hold (at most 8192 pixels a side"},
+        {{"--size", "7681x4320"}, "is more than the renderer can hold"},
         {{"--frames", "-3"}, "bad frame count \"-3\" for --frames"},
         {{"--headless"}, "--headless needs --script FILE or --demo"},
         {{"--demo", "--script", "a.txt"}, "--script and --demo cannot be used together"},
@@ -115,6 +166,18 @@ TEST(CommandLineTest, BadArgumentsGiveAClearMessage) {
         EXPECT_FALSE(r.ok) << c.args.front();
         EXPECT_NE(r.error.find(c.message), std::string::npos)
             << "got: " << r.error << "\nwanted: " << c.message;
+    }
+}
+
+// The largest pictures the renderer holds are taken whole.
+TEST(CommandLineTest, SizesUpToTheRenderersBoundAreTaken) {
+    const std::vector<std::pair<std::string, std::pair<int, int>>> cases{
+        {"7680x4320", {7680, 4320}}, {"8192x100", {8192, 100}}, {"1x8192", {1, 8192}}, {"640X960", {640, 960}}};
+    for (const auto& [text, size] : cases) {
+        auto r = parseCommandLine({"--size", text});
+        ASSERT_TRUE(r.ok) << text << ": " << r.error;
+        EXPECT_EQ(r.settings.width, size.first) << text;
+        EXPECT_EQ(r.settings.height, size.second) << text;
     }
 }
 

@@ -5,9 +5,11 @@
 #include "engine/display/Text.hpp"
 #include "engine/platform/HeadlessDriver.hpp"
 #include "engine/platform/ScenarioRunner.hpp"
+#include "engine/platform/SdlInput.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +124,10 @@ TEST(ScenarioTest, BadLinesAreReportedWithLineAndReason) {
         {"key", "key: expected key NAME"},
         {"key back now", "key: expected key NAME"},
         {"key \"back\"", "key: expected key NAME"},
+        {"key explode", "key: unknown key \"explode\" (use back, menu,"},
+        {"key Back", "key: unknown key \"Back\""},
+        {"key F1", "key: unknown key \"F1\""},
+        {"key ab", "key: unknown key \"ab\""},
         {"suspend now", "suspend: takes no arguments"},
         {"resume 1", "resume: takes no arguments"},
         {"dump all", "dump: takes no arguments"},
@@ -198,6 +204,46 @@ TEST(ScenarioTest, EveryBadLineIsReportedNotOnlyTheFirst) {
     EXPECT_EQ(r.errors[0].line, 1);
     EXPECT_EQ(r.errors[1].line, 3);
     EXPECT_EQ(r.errors[2].line, 6);
+}
+
+// A line, a comment line too, is bounded: a longer one is a bad line named by its number, and
+// the lines after it are still read.
+TEST(ScenarioTest, ALineLongerThanTheBoundIsABadLine) {
+    using engine::platform::kMaxScenarioLineBytes;
+    const std::string longest = "type \"" + std::string(kMaxScenarioLineBytes - 7, 'b') + "\"";
+    ASSERT_EQ(longest.size(), kMaxScenarioLineBytes);
+    for (const std::string& tooLong : {"# " + std::string(kMaxScenarioLineBytes - 1, 'c'), longest + " ",
+                                       "type \"" + std::string(kMaxScenarioLineBytes, 'b') + "\""}) {
+        auto r = parseScenario("wait 1\n" + tooLong + "\nfly\n");
+        ASSERT_EQ(r.errors.size(), 2u) << tooLong.substr(0, 20);
+        EXPECT_EQ(r.errors[0].line, 2);
+        EXPECT_EQ(r.errors[0].message, "the line is longer than 16384 bytes");
+        EXPECT_EQ(r.errors[1].line, 3);
+    }
+    auto fits = parseScenario("wait 1\n" + longest + "\n");
+    EXPECT_TRUE(fits.ok()) << fits.errors.front().message;
+}
+
+// Only the keys the window reports can be pressed: every name the SDL translation gives is taken,
+// and nothing else.
+TEST(ScenarioTest, KeyTakesTheNamesTheWindowReports) {
+    std::set<std::string> reported;
+    // Every SDL key code: the characters, and the keys without one (their scan code's code).
+    std::vector<SDL_Keycode> codes;
+    for (SDL_Keycode c = 0; c < 128; ++c)
+        codes.push_back(c);
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
+        codes.push_back(SDL_SCANCODE_TO_KEYCODE(code));
+    for (SDL_Keycode code : codes)
+        if (auto name = engine::platform::keyNameFor(code)) reported.insert(*name);
+    ASSERT_GT(reported.size(), 40u);
+    for (const std::string& name : reported) {
+        EXPECT_TRUE(engine::platform::isKeyName(name)) << name;
+        auto r = parseScenario("key " + name);
+        EXPECT_TRUE(r.ok()) << name;
+    }
+    for (const char* name : {"escape", "shift", "A", "f1", "backspace", "return", ""})
+        EXPECT_FALSE(engine::platform::isKeyName(name)) << name;
 }
 
 TEST(ScenarioTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {

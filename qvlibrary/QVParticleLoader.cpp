@@ -1,6 +1,7 @@
 #include "qvlibrary/QVParticleLoader.hpp"
 
 #include "engine/core/Events.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/files/Files.hpp"
 #include "qvlibrary/QVAssert.hpp"
 #include "qvlibrary/QVTableToFile.hpp"
@@ -47,6 +48,13 @@ QVParticleEmitterPtr QVParticleLoader::newEmitter(const TablePtr& given) {
                                        config->get("baseDir").toString());
 
     Value read = QVTableToFile::sharedPtr()->read(filePath.asString(), *folder);
+    if (!read.isTable()) {
+        // Named on the console as well: the raised error reaches only the unhandled-error
+        // listeners, and the effect goes missing.
+        const std::string path = engine::files::pathFor(filePath.asString(), *folder);
+        engine::log::warning("QVParticleLoader: the emitter file " + path + " cannot be used: " +
+                             (engine::files::exists(path) ? "it is not a JSON record" : "it cannot be read"));
+    }
     assertThat(read.isTable(),
                "ERROR : QVParticleLoader : newEmitter - cannot read emitter file " + filePath.asString());
     TablePtr parameters = read.asTable();

@@ -1,5 +1,6 @@
 #include "qvskeleton/QVSkeleton.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/files/Files.hpp"
 #include "qvlibrary/QVAssert.hpp"
@@ -37,11 +38,22 @@ std::map<std::string, engine::SkeletonDataPtr>& preloaded() {
 }
 
 engine::SkeletonDataPtr readData(const std::string& path) {
+    // A skeleton file that cannot be used is named on the console as well: the error raised here
+    // reaches only the unhandled-error listeners, and the figure or button goes missing.
+    auto unusable = [&](const std::string& problem) {
+        engine::log::warning("QVSkeleton: the skeleton file " +
+                             engine::files::pathFor(path, engine::files::Folder::Resource) +
+                             " cannot be used: " + problem);
+    };
     auto text = QVTableToFile::readContentsOfFile(path, engine::files::Folder::Resource);
-    if (!text) raiseAssertion("QVSkeleton : ERROR : cannot read skeleton file " + path);
+    if (!text) {
+        unusable("it cannot be read");
+        raiseAssertion("QVSkeleton : ERROR : cannot read skeleton file " + path);
+    }
     try {
         return engine::SkeletonData::fromJson(*text, kSkeletonScale);
     } catch (const engine::SkeletonError& error) {
+        unusable(error.what());
         raiseAssertion("QVSkeleton : ERROR : bad skeleton file " + path + " : " + error.what());
     }
 }

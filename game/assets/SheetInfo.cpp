@@ -1,6 +1,7 @@
 #include "game/assets/SheetInfo.hpp"
 
 #include "engine/core/Json.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/files/Files.hpp"
 #include "qvlibrary/QVAssert.hpp"
 
@@ -91,11 +92,29 @@ TablePtr fromOptions(const TablePtr& options, const std::string& where) {
 
 TablePtr load(const std::string& modulePath) {
     const std::string file = descriptorFileOf(modulePath);
-    auto text = engine::files::readFile(engine::files::pathFor(file));
-    if (!text) fail(modulePath, "cannot read " + file);
+    const std::string path = engine::files::pathFor(file);
+    // A descriptor that cannot be used is named on the console: whoever asked for the sheet only
+    // learns that it has none, and what is drawn from it goes missing.
+    auto unusable = [&](const std::string& problem) {
+        engine::log::warning("SheetInfo: the sheet descriptor " + path + " cannot be used: " + problem);
+    };
+    engine::files::Result error;
+    auto text = engine::files::readFile(path, &error);
+    if (!text) {
+        unusable("it cannot be read (" + error.message + ")");
+        fail(modulePath, "cannot read " + file);
+    }
     engine::json::DecodeResult decoded = engine::json::decode(*text);
-    if (!decoded.ok() || !decoded.value.isTable()) fail(modulePath, file + " is not a JSON record");
-    return fromOptions(decoded.value.asTable(), modulePath);
+    if (!decoded.ok() || !decoded.value.isTable()) {
+        unusable(decoded.ok() ? "it is not a JSON record" : "it is not JSON (" + decoded.error + ")");
+        fail(modulePath, file + " is not a JSON record");
+    }
+    try {
+        return fromOptions(decoded.value.asTable(), modulePath);
+    } catch (const std::exception& e) {
+        unusable(e.what());
+        throw;
+    }
 }
 
 TablePtr getSheet(const TablePtr& info) {

@@ -1,6 +1,7 @@
 #include "qvlibrary/QVParticleLoader.hpp"
 
 #include "engine/core/Json.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/files/Files.hpp"
 #include "qvlibrary/QVAssert.hpp"
@@ -191,9 +192,19 @@ TEST_F(QVParticleLoaderTest, NamesGoUnderTheAssetsPathAndColoursAreReplaced) {
 }
 
 TEST_F(QVParticleLoaderTest, BadEmitterFilesAreProgrammingErrors) {
+    // A file that cannot be used is also named, with the reason, at the console's default level.
+    std::vector<std::string> warnings;
+    auto previous = engine::log::setSink([&](engine::log::Level level, std::string_view line) {
+        if (level >= engine::log::Level::Warning) warnings.emplace_back(line);
+    });
     EXPECT_THROW(QVParticleLoader::newEmitter(Table::of({{"filePath", "missing.json"}})), qv::AssertionError);
     testsupport::writeFile(temp.path() / "res" / "bad.json", "{not json");
     EXPECT_THROW(QVParticleLoader::newEmitter(Table::of({{"filePath", "bad.json"}})), qv::AssertionError);
+    engine::log::setSink(previous);
+    const std::string res = engine::files::folderPath(engine::files::Folder::Resource);
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "QVParticleLoader: the emitter file " + res + "/missing.json cannot be used: it cannot be read",
+                            "QVParticleLoader: the emitter file " + res + "/bad.json cannot be used: it is not a JSON record"}));
     writeEmitter("noduration.json", Table::of({{"configName", "x"}}));
     EXPECT_THROW(QVParticleLoader::newEmitter(Table::of({{"filePath", "noduration.json"}})),
                  qv::AssertionError);

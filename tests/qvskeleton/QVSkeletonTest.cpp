@@ -1,5 +1,6 @@
 #include "qvskeleton/QVSkeleton.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/display/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/files/Files.hpp"
@@ -172,6 +173,27 @@ TEST_F(QVSkeletonTest, UnknownAnimationsAndMissingFilesAreProgrammingErrors) {
     auto bad = config(Table::make());
     bad->set("json", "missing.json");
     EXPECT_THROW(QVSkeleton::new_(bad), qv::AssertionError);
+}
+
+// A skeleton file that cannot be read or parsed is named with the reason at the console's default
+// level, besides the error raised to the caller.
+TEST_F(QVSkeletonTest, AnUnusableSkeletonFileIsNamedWithTheReason) {
+    testsupport::writeFile(temp.path() / "res" / "cut.json", "{\"bones\": [{\"name\": \"root\"");
+    std::vector<std::string> warnings;
+    auto previous = engine::log::setSink([&](engine::log::Level level, std::string_view line) {
+        if (level >= engine::log::Level::Warning) warnings.emplace_back(line);
+    });
+    for (const char* file : {"gone.json", "cut.json"}) {
+        auto bad = config(Table::make());
+        bad->set("json", file);
+        EXPECT_THROW(QVSkeleton::new_(bad), qv::AssertionError) << file;
+    }
+    engine::log::setSink(previous);
+    const std::string res = engine::files::folderPath(engine::files::Folder::Resource);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "QVSkeleton: the skeleton file " + res + "/gone.json cannot be used: it cannot be read");
+    EXPECT_EQ(warnings[1].rfind("QVSkeleton: the skeleton file " + res + "/cut.json cannot be used: skeleton data: not JSON", 0), 0u)
+        << warnings[1];
 }
 
 TEST_F(QVSkeletonTest, OneParsedDataIsSharedWhileSkeletonsLive) {

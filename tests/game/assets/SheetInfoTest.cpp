@@ -1,5 +1,6 @@
 #include "game/assets/SheetInfo.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/display/Capture.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/display/Sprite.hpp"
@@ -8,10 +9,12 @@
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 #include "qvskeleton/QVSkeleton.hpp"
+#include "tests/support/TempDir.hpp"
 #include "tests/game/AssetFixture.hpp"
 #include "tests/qvlibrary/AssertionText.hpp"
 
 #include <SDL_image.h>
+#include <filesystem>
 #include <gmock/gmock.h>
 
 using engine::Table;
@@ -95,6 +98,32 @@ TEST_F(SheetInfoTest, MalformedDescriptorsStopNamingTheProblem) {
         EXPECT_EQ(qvtest::assertionOf([&] { game::SheetInfo::fromOptions(Table::of({{"frames", Value(c.frames)}}), "t"); }),
                   "ERROR : SheetInfo : t - " + c.message);
     }
+}
+
+// A descriptor that cannot be read or parsed is named with the reason at the console's default
+// level, besides the error the loader raises (whoever asked for the sheet only finds it missing).
+TEST_F(SheetInfoTest, AnUnusableDescriptorIsNamedWithTheReason) {
+    const std::string resources = engine::files::folderPath(engine::files::Folder::Resource);
+    const std::string data = std::filesystem::path(engine::files::folderPath(engine::files::Folder::Documents)).parent_path();
+    testsupport::TempDir other;
+    engine::files::configure({other.path().string(), data});
+    testsupport::writeFile(other.path() / "assets" / "Cut" / "Cut-sheet.json", R"({"frames": [{"name": "play", "x")");
+    testsupport::writeFile(other.path() / "assets" / "List" / "List-sheet.json", "[1, 2]");
+    testsupport::writeFile(other.path() / "assets" / "Odd" / "Odd-sheet.json", R"({"frames": [{"x": 1}]})");
+    std::vector<std::string> warnings;
+    auto previous = engine::log::setSink([&](engine::log::Level level, std::string_view line) {
+        if (level >= engine::log::Level::Warning) warnings.emplace_back(line);
+    });
+    for (const char* module : {"assets.Gone.Gone-sheet", "assets.Cut.Cut-sheet", "assets.List.List-sheet", "assets.Odd.Odd-sheet"})
+        EXPECT_THROW(game::SheetInfo::load(module), qv::AssertionError) << module;
+    engine::log::setSink(previous);
+    engine::files::configure({resources, data});
+    const std::string at = "SheetInfo: the sheet descriptor " + other.path().string() + "/assets/";
+    ASSERT_EQ(warnings.size(), 4u);
+    EXPECT_EQ(warnings[0], at + "Gone/Gone-sheet.json cannot be used: it cannot be read (No such file or directory)");
+    EXPECT_THAT(warnings[1], ::testing::StartsWith(at + "Cut/Cut-sheet.json cannot be used: it is not JSON ("));
+    EXPECT_EQ(warnings[2], at + "List/List-sheet.json cannot be used: it is not a JSON record");
+    EXPECT_EQ(warnings[3], at + "Odd/Odd-sheet.json cannot be used: ERROR : SheetInfo : assets.Odd.Odd-sheet - frame 1 has no name");
 }
 
 TEST_F(SheetInfoTest, ThePointerOfTheDialReportsTheDialAndTurnsAboutItsCentre) {

@@ -94,7 +94,7 @@ std::string usageText() {
            sizeText(defaultWindowWidth(), defaultWindowHeight()) + "; headless, the picture's: " +
            sizeText(defaultPictureWidth(), defaultPictureHeight()) + ";\n"
            "                     at most " + std::to_string(kMaxPictureSide) + " pixels a side and " +
-           sizeText(7680, 4320) + " in all)\n"
+           sizeText(7680, 4320) + " pixels in all)\n"
            "  --frames N         with a window: quit after N frames (for checks in scripts)\n"
            "  --capture FILE     with a window and --frames: save the last frame drawn as a PNG\n"
            "  --open-url URL     start as opened through URL\n"
@@ -209,7 +209,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 if (w > kMaxPictureSide || h > kMaxPictureSide || w * h > kMaxPicturePixels)
                     return failure("the size \"" + *v + "\" for --size is more than the renderer can hold (at most " +
                                    std::to_string(kMaxPictureSide) + " pixels a side and " +
-                                   std::to_string(kMaxPicturePixels) + " pixels in all)");
+                                   sizeText(7680, 4320) + " pixels in all)");
                 s.width = static_cast<int>(w);
                 s.height = static_cast<int>(h);
             } else if (option == "--frames") {

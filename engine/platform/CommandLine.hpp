@@ -33,7 +33,7 @@ struct LaunchSettings {
 
 /// The largest --size taken: what the renderer holds in one picture, on either backend.
 inline constexpr long kMaxPictureSide = 8192;
-inline constexpr long kMaxPicturePixels = 7680L * 4320L; // an 8K screen's
+inline constexpr long kMaxPicturePixels = 7680L * 4320L; // an 8K screen's (shown as 7680x4320)
 
 /// The outcome of parsing: settings, or an error message (exit code 2), or a request for help.
 struct CommandLineResult {

@@ -195,7 +195,7 @@ TEST_F(QVParticleLoaderTest, BadEmitterFilesAreProgrammingErrors) {
     // A file that cannot be used is also named, with the reason, at the console's default level.
     std::vector<std::string> warnings;
     auto previous = engine::log::setSink([&](engine::log::Level level, std::string_view line) {
-        if (level >= engine::log::Level::Warning) warnings.emplace_back(line);
+        if (level >= engine::log::Level::Warning && line.starts_with("QVParticleLoader")) warnings.emplace_back(line);
     });
     EXPECT_THROW(QVParticleLoader::newEmitter(Table::of({{"filePath", "missing.json"}})), qv::AssertionError);
     testsupport::writeFile(temp.path() / "res" / "bad.json", "{not json");

@@ -108,7 +108,7 @@ TEST_F(SheetInfoTest, AnUnusableDescriptorIsNamedWithTheReason) {
     testsupport::TempDir other;
     engine::files::configure({other.path().string(), data});
     testsupport::writeFile(other.path() / "assets" / "Cut" / "Cut-sheet.json", R"({"frames": [{"name": "play", "x")");
-    testsupport::writeFile(other.path() / "assets" / "List" / "List-sheet.json", "[1, 2]");
+    testsupport::writeFile(other.path() / "assets" / "List" / "List-sheet.json", "42");
     testsupport::writeFile(other.path() / "assets" / "Odd" / "Odd-sheet.json", R"({"frames": [{"x": 1}]})");
     std::vector<std::string> warnings;
     auto previous = engine::log::setSink([&](engine::log::Level level, std::string_view line) {

@@ -7,6 +7,8 @@
 #include "game/assets/General/GameShapes.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::Args;
@@ -45,7 +47,16 @@ std::shared_ptr<ContentMGAdd> ContentMGAdd::new_(const qv::QVContentStackPtr& st
         game->insert(wall);
     }
 
-    game->insertRecipient(add.recipientName.value_or(MinigameRecipient::kDefaultName));
+    const std::string recipientName = add.recipientName.value_or(MinigameRecipient::kDefaultName);
+    game->insertRecipient(recipientName);
+    // What the step before left in this recipient lies in it from the start; it is passed on
+    // with what this step adds.
+    game->foodLeft = CarriedFood{recipientName, {}};
+    if (game->carriedIn && game->carriedIn->recipient == recipientName && game->recipient->recipient) {
+        game->lyingIn = game->carriedIn->showIn(*game->recipient, game->recipient->recipient->contentBounds().center(),
+                                                game->recipient->opening().center());
+        game->foodLeft->pieces = game->carriedIn->pieces;
+    }
 
     game->hud = MinigameHud::new_(game->timeLimits.totalTime);
     game->insert(game->hud);
@@ -70,10 +81,32 @@ void ContentMGAdd::nextStep() {
         auto self = weak.lock();
         if (!self || self->addIngredient.get() != &ingredient) return;
         ingredient.latchable->setVisible(false);
+        self->layIn(ingredient.params ? ingredient.params->get("name").stringOr("") : "");
         self->nextStep();
     });
     recipient->toFront();
     if (index == 0) showDragHint(*addIngredient, {recipientBody->x(), recipientBody->y() - 20});
+}
+
+void ContentMGAdd::layIn(const std::string& name) {
+    if (!recipient || !recipient->recipient || name.empty() || !foodLeft) return;
+    const engine::Bounds opening = recipient->opening();
+    if (opening.empty()) return;
+    // Side by side along the opening, the later ones a row nearer its front, each shown small
+    // enough to lie within it.
+    const std::size_t i = lyingIn.size();
+    const double column = double(i % 5) - 2, row = (i / 5) % 2 ? -1 : 1;
+    CarriedFood::Piece piece{name, true, column * opening.width() * 0.15, row * opening.height() * 0.1, 1};
+    CarriedFood one{recipient->name, {piece}};
+    std::vector<engine::DisplayObjectPtr> shown =
+        one.showIn(*recipient, recipient->recipient->contentBounds().center(), opening.center());
+    if (shown.empty()) return;
+    const double tall = std::max(1.0, shown.front()->height());
+    piece.scale = std::min(0.6, opening.height() * 0.8 / tall);
+    shown.front()->setXScale(piece.scale);
+    shown.front()->setYScale(piece.scale);
+    lyingIn.push_back(shown.front());
+    foodLeft->pieces.push_back(piece);
 }
 
 void ContentMGAdd::removeIngredient() {

@@ -39,6 +39,9 @@ public:
     std::vector<RecipesData::AddEntry> steps;
     /// The index of the next ingredient to bring in.
     std::size_t nextIndex = 0;
+    /// What lies in the recipient's opening: what the step before left, then each ingredient
+    /// let in, in the order they came.
+    std::vector<engine::DisplayObjectPtr> lyingIn;
 
 protected:
     std::string openingText() const override { return "Drag the ingredients!"; }
@@ -47,6 +50,8 @@ protected:
 
 private:
     void nextStep();
+    /// Lays the ingredient `name` in the recipient's opening, beside those already there.
+    void layIn(const std::string& name);
 };
 
 } // namespace game

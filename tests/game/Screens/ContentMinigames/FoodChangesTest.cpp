@@ -271,6 +271,37 @@ TEST_F(FoodChangesTest, WhatAStepLeavesLastsOneStepAndOnlyInTheSameRecipient) {
     }
 }
 
+TEST_F(FoodChangesTest, TheSaucePouredIntoThePanIsInItWhileItIsStirred) {
+    auto pour = pushKind<game::ContentMinigameHold>(pourStep("tomatosauce", "tomato", "utensil_panred"));
+    ASSERT_TRUE(pour);
+    ASSERT_TRUE(waitUntil([&] { return pour->holdHud->touchAttached; }, 3000));
+    driver->touch("began", 240, 200, 0);
+    ASSERT_TRUE(waitUntil([&] { return pour->holdHud->bar->currentPercent >= 50; }, 5000));
+    driver->touch("ended", 240, 200, 0);
+    ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 3000));
+    closeAll();
+    auto step = turnOffStep("cook", {});
+    std::get<rd::TurnOffStep>(step->params).recipientAttachment = "minigames_growingturnoff/utensil_panred";
+    auto cook = pushKind<game::ContentMinigameTurnOff>(step);
+    ASSERT_TRUE(cook);
+    auto pan = std::dynamic_pointer_cast<game::Pan>(cook->utensil);
+    ASSERT_TRUE(pan);
+    const engine::Point from = pan->localToContent(pan->opening.xMin, pan->opening.yMin);
+    const engine::Point to = pan->localToContent(pan->opening.xMax, pan->opening.yMax);
+    const Bounds opening{from.x, from.y, to.x, to.y};
+    ASSERT_TRUE(waitUntil([&] { return cook->turnOffHud->switchedOn; }, 4000));
+    driver->wait(500);
+    // Sauce red fills much of the pan's opening while the spoon stirs it.
+    const Picture stirred(shot("sauce-stirred"));
+    int red = 0, all = 0;
+    for (int y = int(opening.yMin); y < int(opening.yMax); ++y)
+        for (int x = int(opening.xMin); x < int(opening.xMax); ++x, ++all) {
+            const Uint8* c = stirred.at(x, y);
+            red += c[0] > 150 && c[1] < 90 && c[2] < 80;
+        }
+    EXPECT_GT(red, all / 4) << "the pan stirred is empty";
+}
+
 TEST_F(FoodChangesTest, SaltFallsAsSpecksOnTheEggAndLeavesItSeen) {
     game::CarriedFood::leave({"utensil_fryingpan", {{"utensil_fryingpan_friedegg"}}});
     auto hold = pushKind<game::ContentMinigameHold>(pourStep("seasonings", "salt", "utensil_fryingpan"));
@@ -325,15 +356,29 @@ TEST_F(FoodChangesTest, AHoldPoursOrShakesIntoTheRecipient) {
     }
 }
 
-TEST_F(FoodChangesTest, WhatIsAddedGoesFromItsSpotIntoTheBowl) {
-    auto add = pushAdd(addStep(1));
+TEST_F(FoodChangesTest, WhatIsAddedGoesFromItsSpotToLieInTheBowlAndPassesToTheNextStep) {
+    auto add = pushAdd(addStep(2));
     ASSERT_TRUE(add && settled(*add));
-    const Bounds spot = add->addIngredient->latchable->contentBounds();
+    const Bounds spot = add->addIngredient->latchable->contentBounds(), opening = add->recipient->opening();
     const std::string before = shot("add-before");
+    ASSERT_TRUE(dragIn(*add));
+    ASSERT_TRUE(settled(*add));
     ASSERT_TRUE(dragIn(*add));
     ASSERT_TRUE(graded());
     const Picture a(before), b(shot("add-after"));
     EXPECT_GT(changedShare(a, b, spot), 0.03) << "the ingredient is still at its spot";
+    EXPECT_GT(changedShare(a, b, opening), 0.08) << "nothing lies in the bowl";
+    ASSERT_EQ(add->lyingIn.size(), 2u);
+    for (const auto& piece : add->lyingIn) {
+        const Bounds lies = piece->contentBounds();
+        EXPECT_TRUE(opening.contains(lies.center())) << "an ingredient lies outside the opening";
+    }
+    // The next step in the same bowl finds them there from its start.
+    ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 2000));
+    closeAll();
+    auto next = pushAdd(addStep(1));
+    ASSERT_TRUE(next && settled(*next));
+    EXPECT_GT(changedShare(a, Picture(shot("add-next")), opening), 0.08) << "what was added was not carried";
 }
 
 TEST_F(FoodChangesTest, ACutPartsThePieceOnTheBoard) {

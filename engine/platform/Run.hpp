@@ -41,6 +41,12 @@ struct AppDefinition {
     /// Files and folders of the resource folder that show it holds the program's data (relative
     /// to it); a start whose resource folder lacks one is refused (exit code 2). Empty: no check.
     std::vector<std::string> requiredResources;
+    /// The window's class, by which a desktop matches the window to the program's launcher (its
+    /// entry's StartupWMClass). Empty: the program's file name, as SDL gives it.
+    std::string windowClass;
+    /// The window's icon: a PNG in the resource folder (the picture the launcher shows). Empty,
+    /// or unreadable: the window has the desktop's default icon.
+    std::string windowIcon;
 };
 
 int run(int argc, char** argv, const AppDefinition& app);

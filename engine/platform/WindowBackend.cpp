@@ -2,8 +2,12 @@
 // text input and window state as engine input; real time drives the runtime at its frame rate and
 // every frame is drawn through the Renderer.
 
+#include "engine/platform/WindowBackend.hpp"
+
+#include "engine/core/Log.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Texture.hpp"
+#include "engine/files/Files.hpp"
 #include "engine/platform/AppExit.hpp"
 #include "engine/platform/AppServices.hpp"
 #include "engine/platform/LaunchUrl.hpp"
@@ -13,6 +17,7 @@
 #include "engine/services/Device.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -97,44 +102,85 @@ bool openVideo(std::string& reason) {
 
 } // namespace
 
-int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& out, std::ostream& err) {
-    // In a window sound reaches the device and ends as the device plays it.
-    Audio::setDefaultOptions(AudioOptions{});
+GameWindow openGameWindow(const AppDefinition& app, int width, int height) {
+    GameWindow opened;
     // Touches come as finger events and clicks as mouse events; SDL must not make one from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (std::string reason; !openVideo(reason)) {
-        err << "pottlebrook: cannot open a window (" << reason
-            << "); to play without one, run: pottlebrook --headless --demo" << std::endl;
-        return 1;
+    // The click that brings the window into focus is a click like any other: a player who clicks
+    // a button of a window in the background means that button.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window's class on X11 and its application id on Wayland, which a desktop matches with
+    // the launcher's StartupWMClass; a class the user set in the environment is kept.
+    if (!app.windowClass.empty()) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", app.windowClass.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", app.windowClass.c_str(), 0);
     }
-    int width = s.width > 0 ? s.width : defaultWindowWidth();
-    int height = s.height > 0 ? s.height : defaultWindowHeight();
-    SDL_Window* window =
+    if (std::string reason; !openVideo(reason)) {
+        opened.error = "pottlebrook: cannot open a window (" + reason +
+                       "); to play without one, run: pottlebrook --headless --demo";
+        return opened;
+    }
+    opened.window =
         SDL_CreateWindow(app.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        err << "pottlebrook: cannot open a window: " << SDL_GetError() << "\n";
+    if (!opened.window) {
+        opened.error = std::string("pottlebrook: cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
-        return 1;
+        return opened;
     }
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl) {
-        err << "pottlebrook: cannot draw in the window: " << SDL_GetError() << "\n";
-        SDL_DestroyWindow(window);
+    if (!app.windowIcon.empty()) {
+        const std::string path = files::pathFor(app.windowIcon);
+        if (SDL_Surface* icon = IMG_Load(path.c_str())) {
+            SDL_SetWindowIcon(opened.window, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            log::warning("pottlebrook: the window's icon " + path + " cannot be read: " + IMG_GetError());
+        }
+    }
+    opened.renderer =
+        SDL_CreateRenderer(opened.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!opened.renderer) opened.renderer = SDL_CreateRenderer(opened.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!opened.renderer) {
+        opened.error = std::string("pottlebrook: cannot draw in the window: ") + SDL_GetError();
+        SDL_DestroyWindow(opened.window);
+        opened.window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
-        return 1;
+        return opened;
     }
     // Text input runs only while a text field has the keyboard focus (the field's focus starts
     // and stops it), so typing letters elsewhere gives key events alone.
     SDL_StopTextInput();
     // Making the renderer may hide and show the window again; those are not the app going to
-    // the background, so the window events of the start are dropped (the size is measured below).
+    // the background, so the window events of the start are dropped (the caller measures the size).
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
+    return opened;
+}
+
+void closeGameWindow(GameWindow& opened) {
+    if (opened.renderer) {
+        Texture::releaseRenderer(opened.renderer);
+        SDL_DestroyRenderer(opened.renderer);
+    }
+    if (opened.window) SDL_DestroyWindow(opened.window);
+    if (opened.renderer || opened.window) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    opened = GameWindow{};
+}
+
+int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& out, std::ostream& err) {
+    // In a window sound reaches the device and ends as the device plays it.
+    Audio::setDefaultOptions(AudioOptions{});
+    GameWindow opened = openGameWindow(app, s.width > 0 ? s.width : defaultWindowWidth(),
+                                       s.height > 0 ? s.height : defaultWindowHeight());
+    if (!opened.window) {
+        err << opened.error << std::endl;
+        return 1;
+    }
+    SDL_Window* window = opened.window;
+    SDL_Renderer* sdl = opened.renderer;
 
     Geometry g = measure(window, sdl);
     SdlInputTranslator input;
@@ -225,15 +271,15 @@ int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& o
             }
             renderer.render(runtime);
             ++framesDrawn;
-            const bool last = s.frames > 0 && framesDrawn >= s.frames;
+            const bool lastFrame = s.frames > 0 && framesDrawn >= s.frames;
             // The window's picture is read back from the renderer before it is presented (after,
             // what the renderer holds is undefined).
-            if (last && !s.capturePath.empty() && !renderer.savePng(s.capturePath)) {
+            if (lastFrame && !s.capturePath.empty() && !renderer.savePng(s.capturePath)) {
                 err << "pottlebrook: cannot write the window's picture " << s.capturePath << std::endl;
                 code = 1;
             }
             SDL_RenderPresent(sdl);
-            if (last) {
+            if (lastFrame) {
                 runtime.injectSystem("applicationExit");
                 break;
             }
@@ -243,10 +289,7 @@ int runWindow(const LaunchSettings& s, const AppDefinition& app, std::ostream& o
             if (s.frames == 0 && waitMs > 1) SDL_Delay(static_cast<Uint32>(waitMs));
         }
     }
-    Texture::releaseRenderer(sdl);
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    closeGameWindow(opened);
     if (s.frames > 0)
         out << "window: " << framesDrawn << " frames drawn at " << g.pixelWidth << "x" << g.pixelHeight
             << " pixels" << std::endl;

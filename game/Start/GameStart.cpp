@@ -221,6 +221,9 @@ wait 900
 engine::platform::AppDefinition gameApp() {
     engine::platform::AppDefinition app;
     app.windowTitle = "Pottlebrook";
+    // The desktop entry's StartupWMClass and icon (game/CMakeLists.txt) are these two.
+    app.windowClass = "pottlebrook";
+    app.windowIcon = "pottlebrook-icon.png";
     app.firstStage = startGame;
     app.demoScenario = kDemoScenario;
     app.urlScheme = buildSettings().urlScheme;

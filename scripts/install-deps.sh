@@ -11,7 +11,7 @@ PACKAGES=(
   libboost-context-dev libvorbis-dev libcairo2-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-14 libclang-rt-14-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth desktop-file-utils
 )
 
 missing=()

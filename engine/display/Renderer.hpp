@@ -2,9 +2,12 @@
 // Drawing the display tree with SDL's renderer.
 //
 // SdlCanvas implements Canvas over an SDL_Renderer: shapes and images are SDL_RenderGeometry
-// triangles (so rotation and alpha cost the same as plain quads), except where SDL has a faster
-// call giving the same pixels: upright rectangles and the flat middles of upright rounded
-// rectangles are rectangle fills, upright images over whole source pixels are texture copies.
+// triangles (so rotation and alpha cost the same as plain quads), except where the software
+// renderer has a faster call giving the same pixels: upright rectangles and the flat middles of
+// upright rounded rectangles are rectangle fills, upright images over whole source pixels are
+// texture copies. A window's renderer on the graphics card draws triangles only, and each frame of
+// a sheet from its own texture, so that it draws the pictures the software renderer draws without
+// seams between pieces or the neighbouring frames smoothed into their edges.
 // Containers clip with the renderer's clip rectangle, masks and snapshots draw into offscreen
 // target textures.
 //
@@ -108,6 +111,11 @@ private:
     SDL_Renderer* renderer_;
     std::vector<Target> targets_;
     int screenBlend_ = -1; // SDL blend mode for Screen once known to be supported, else 0
+    // Whether the renderer is one on the graphics card, which covers a triangle's pixels by their
+    // centres (with a rule for a centre on an edge of its own) and smooths scaled pictures: there
+    // every shape and picture is drawn as triangles, so pieces that meet leave no seam, and a
+    // frame of a sheet is drawn from a texture of its own.
+    bool coversByCentres_ = false;
     bool skipsUndecoded_ = false;
 };
 

@@ -108,6 +108,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, co
     base.height = pixelHeight;
     targets_.push_back(base);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RendererInfo info{};
+    coversByCentres_ = SDL_GetRendererInfo(renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -333,6 +335,16 @@ SDL_Rect pixelRect(const Bounds& box) {
 } // namespace
 
 void SdlCanvas::fillPixelRect(const Bounds& box, Color color) {
+    if (coversByCentres_) {
+        // On the graphics card a rectangle is two triangles: its edges then take the pixels the
+        // card's triangles beside it leave (its rule for a pixel centre on an edge depends on the
+        // edge's direction and on the target), so pieces that meet leave no seam.
+        const std::vector<Point> corners{{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax},
+                                         {box.xMin, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}};
+        setDrawBlend(BlendMode::Normal);
+        geometry(nullptr, corners, {color}, nullptr, {});
+        return;
+    }
     const SDL_Rect r = pixelRect(box);
     if (r.w <= 0 || r.h <= 0) return;
     // Blended only when it lets something through.
@@ -351,6 +363,8 @@ bool SdlCanvas::fillsWholeTarget(const std::vector<Point>& points, Color color, 
         px[i] = top().contentToPixels.apply(points[i]);
     Bounds box;
     if (!isUprightRectangle(px, box)) return false;
+    if (coversByCentres_)
+        return box.xMin <= 0 && box.yMin <= 0 && box.xMax >= top().width && box.yMax >= top().height;
     // The pixels fillPolygon's rectangle fill takes.
     const SDL_Rect r = pixelRect(box);
     return r.x <= 0 && r.y <= 0 && r.x + r.w >= top().width && r.y + r.h >= top().height;
@@ -367,10 +381,11 @@ void SdlCanvas::fillPolygon(const std::vector<Point>& points, Color color, Blend
             fillPixelRect(box, color);
             return;
         }
-        // An upright rounded rectangle: its flat middle as rectangle fills, the corners as triangles.
+        // An upright rounded rectangle: its flat middle as rectangle fills, the corners as
+        // triangles (on the graphics card, where a rectangle is triangles too, the whole shape).
         std::array<Bounds, 3> middle;
         std::vector<Point> corners;
-        if (splitFlatMiddle(px, middle, corners)) {
+        if (!coversByCentres_ && splitFlatMiddle(px, middle, corners)) {
             for (const Bounds& r : middle)
                 fillPixelRect(r, color);
             solid(corners, {color}, {}, mode);
@@ -442,7 +457,7 @@ void SdlCanvas::drawTexture(const Texture& texture, const TextureRegion& source,
     // An upright, unmirrored quad over whole source pixels is a plain copy.
     const bool upright = px[0].y == px[1].y && px[2].y == px[3].y && px[0].x == px[3].x &&
                          px[1].x == px[2].x && px[1].x > px[0].x && px[3].y > px[0].y;
-    if (upright && isWhole(source.x) && isWhole(source.y) && isWhole(source.width) &&
+    if (!coversByCentres_ && upright && isWhole(source.x) && isWhole(source.y) && isWhole(source.width) &&
         isWhole(source.height)) {
         const SDL_Rect from{int(source.x), int(source.y), int(source.width), int(source.height)};
         // Each edge goes to its own whole pixel, as a triangle's would: cutting the place and the
@@ -457,9 +472,23 @@ void SdlCanvas::drawTexture(const Texture& texture, const TextureRegion& source,
         SDL_SetTextureAlphaMod(t, 255);
         return;
     }
-    const double w = texture.width(), h = texture.height();
-    const float u0 = float(source.x / w), v0 = float(source.y / h), u1 = float((source.x + source.width) / w),
-                v1 = float((source.y + source.height) / h);
+    double w = texture.width(), h = texture.height();
+    TextureRegion region = source;
+    // On the graphics card a frame of a sheet is drawn from a texture of its own (see
+    // Texture::regionTextureFor), so that its scaled edges do not take in what lies beside it.
+    const bool part = source.x > 0 || source.y > 0 || source.width < w || source.height < h;
+    if (coversByCentres_ && part && isWhole(source.x) && isWhole(source.y) && isWhole(source.width) &&
+        isWhole(source.height)) {
+        if (SDL_Texture* own = texture.regionTextureFor(renderer_, int(source.x), int(source.y),
+                                                        int(source.width), int(source.height), blendFor(mode))) {
+            t = own;
+            w = source.width;
+            h = source.height;
+            region = {0, 0, source.width, source.height};
+        }
+    }
+    const float u0 = float(region.x / w), v0 = float(region.y / h), u1 = float((region.x + region.width) / w),
+                v1 = float((region.y + region.height) / h);
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i)

@@ -67,8 +67,7 @@ bool Texture::isDecoded() const {
 Texture::~Texture() {
     if (decoding_) decoding_->cancel();
     liveTextures().erase(this);
-    for (PerRenderer& e : perRenderer_)
-        SDL_DestroyTexture(e.texture);
+    releaseTextures(nullptr);
     SDL_FreeSurface(surface_);
 }
 
@@ -143,24 +142,59 @@ SDL_Texture* Texture::textureInMode(SDL_Renderer* renderer, int sdlBlendMode) co
     return e->texture;
 }
 
-void Texture::pixelsChanged() {
-    for (PerRenderer& e : perRenderer_)
-        SDL_DestroyTexture(e.texture);
-    perRenderer_.clear();
+SDL_Texture* Texture::regionTextureFor(SDL_Renderer* renderer, int x, int y, int width, int height,
+                                       int sdlBlendMode) const {
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > width_ || y + height > height_) return nullptr;
+    PerRenderer* e = nullptr;
+    for (PerRegion& r : perRegion_)
+        if (r.texture.renderer == renderer && r.x == x && r.y == y && r.width == width && r.height == height)
+            e = &r.texture;
+    if (!e) {
+        SDL_Surface* whole = surface();
+        if (!whole) return nullptr;
+        // The region's rows in place: SDL copies them into the texture.
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+            static_cast<Uint8*>(whole->pixels) + std::size_t(y) * whole->pitch + std::size_t(x) * 4, width,
+            height, 32, whole->pitch, whole->format->format);
+        SDL_Texture* texture = part ? SDL_CreateTextureFromSurface(renderer, part) : nullptr;
+        if (part) SDL_FreeSurface(part);
+        if (!texture) {
+            log::warning("Texture: could not make a texture of a region of \"" + name_ + "\": " + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        e = &perRegion_.emplace_back(PerRegion{{renderer, texture, int(SDL_BLENDMODE_BLEND)}, x, y, width, height})
+                 .texture;
+    }
+    if (e->blendMode != sdlBlendMode && SDL_SetTextureBlendMode(e->texture, SDL_BlendMode(sdlBlendMode)) == 0)
+        e->blendMode = sdlBlendMode;
+    return e->texture;
 }
 
-void Texture::releaseRenderer(SDL_Renderer* renderer) {
-    for (Texture* t : liveTextures()) {
-        auto& list = t->perRenderer_;
+void Texture::releaseTextures(SDL_Renderer* renderer) const {
+    auto release = [renderer](auto& list, auto rendererOf) {
         for (auto it = list.begin(); it != list.end();) {
-            if (it->renderer == renderer) {
-                SDL_DestroyTexture(it->texture);
+            PerRenderer& e = rendererOf(*it);
+            if (!renderer || e.renderer == renderer) {
+                SDL_DestroyTexture(e.texture);
                 it = list.erase(it);
             } else {
                 ++it;
             }
         }
-    }
+    };
+    release(perRenderer_, [](PerRenderer& e) -> PerRenderer& { return e; });
+    release(perRegion_, [](PerRegion& r) -> PerRenderer& { return r.texture; });
+}
+
+void Texture::pixelsChanged() {
+    releaseTextures(nullptr);
+}
+
+void Texture::releaseRenderer(SDL_Renderer* renderer) {
+    for (Texture* t : liveTextures())
+        t->releaseTextures(renderer);
 }
 
 TextureCache& TextureCache::instance() {

@@ -65,6 +65,13 @@ public:
             return perRenderer_.front().texture;
         return textureInMode(renderer, sdlBlendMode);
     }
+    /// The SDL texture of one region of this image (whole pixels) for a renderer, in an SDL blend
+    /// mode, made on first use (null when SDL refuses or the region lies outside). A renderer on
+    /// the graphics card smooths a scaled picture with the texels around each one; drawn from
+    /// their own textures, the frames of a sheet smooth with their own edge texels, as the
+    /// software renderer does, and never with the frame or the clear gap beside them.
+    SDL_Texture* regionTextureFor(SDL_Renderer* renderer, int x, int y, int width, int height,
+                                  int sdlBlendMode) const;
     /// Call after changing the surface's pixels: renderer textures are remade on next use.
     void pixelsChanged();
     /// The image's shape in white: the same alpha, every colour 255 (made on first use). Drawn
@@ -97,6 +104,13 @@ private:
     PerRenderer* entryFor(SDL_Renderer* renderer) const;
 
     mutable std::vector<PerRenderer> perRenderer_;
+    struct PerRegion {
+        PerRenderer texture;
+        int x, y, width, height;
+    };
+    mutable std::vector<PerRegion> perRegion_;
+    /// Destroys the textures made for a renderer (every renderer's when null).
+    void releaseTextures(SDL_Renderer* renderer) const;
     mutable std::shared_ptr<Texture> silhouette_;
 };
 

@@ -51,13 +51,13 @@ std::vector<engine::DisplayObjectPtr> CarriedFood::showIn(engine::Group& into, e
         engine::DisplayObjectPtr picture;
         engine::Point at = pictureCentre;
         if (piece.ingredient) {
-            if (TablePtr spec = frameSpec(p.minigameIngredientsResourcesPath, p.minigameIngredientsResourcesFolder,
+            if (TablePtr record = frameSpec(p.minigameIngredientsResourcesPath, p.minigameIngredientsResourcesFolder,
                                           piece.picture, piece.picture))
-                picture = newUntrimmedImage(spec);
+                picture = newUntrimmedImage(record);
             at = {openingCentre.x + piece.dx, openingCentre.y + piece.dy};
-        } else if (TablePtr spec = frameSpec(p.minigameRecipientsContentResourcesPath,
+        } else if (TablePtr record = frameSpec(p.minigameRecipientsContentResourcesPath,
                                              p.minigameRecipientsContentResourcesFolder, recipient, piece.picture)) {
-            picture = qv::QVStyle::newImage(Value(spec));
+            picture = qv::QVStyle::newImage(Value(record));
         }
         if (!picture) continue;
         into.insert(picture);

@@ -39,8 +39,10 @@ public:
     /// The frame right of the icon: two rows side by side, a spine gap apart, fit between the
     /// screen's Back button and the paging arrow on the right of the landscape screen.
     static constexpr double kFrameWidth = 134;
-    /// The middle of the name's two lines and of the lowest line, from the row's origin.
-    static constexpr double kNameY = -7, kLowerLineY = 12.5;
+    /// The middle of the name's two lines and of the lowest line, from the row's origin: the
+    /// lowest line's digits end clear above the frame's bottom border, the name's first line
+    /// clear under its top border.
+    static constexpr double kNameY = -7.5, kLowerLineY = 12;
     /// The room kept between the words and the frame's left edge or the select button.
     static constexpr double kTextInset = 6;
     static constexpr double kCoinScale = 0.45;

@@ -21,7 +21,7 @@ using engine::Value;
 
 namespace {
 
-constexpr double kBoxWidth = 285, kBoxHeight = 250;
+constexpr double kBoxWidth = 285, kBoxHeight = 250, kSentenceWidth = 240;
 constexpr double kHidden = 0.001;
 
 std::string stylesheetPath() {
@@ -130,7 +130,7 @@ std::shared_ptr<ContentPause> ContentPause::new_(const qv::QVContentStackPtr& st
         pause->sentence = qv::QVStyle::newMultilineText(Table::of({{"label", how->second},
                                                                   {"style", "Description"},
                                                                   {"styleSheet", stylesheetPath()},
-                                                                  {"width", 240},
+                                                                  {"width", kSentenceWidth},
                                                                   {"align", "center"},
                                                                   {"x", 0},
                                                                   {"y", below}}));
@@ -151,6 +151,22 @@ std::shared_ptr<ContentPause> ContentPause::new_(const qv::QVContentStackPtr& st
     if (pause->resumeButton) {
         pause->resumeButton->setName("resumeButton");
         pause->box->insert(pause->resumeButton);
+    }
+    // The sentence stands between the picture's frame and the resume button, a gap from each;
+    // a long one is lowered in size until its lines fit there.
+    if (pause->sentence && pause->picture) {
+        constexpr double kGap = 4;
+        const double roomTop = pause->picture->y() + pause->picture->height() / 2 + kGap;
+        double roomBottom = kBoxHeight / 2 - kGap;
+        if (pause->resumeButton) {
+            const engine::Bounds b = pause->resumeButton->contentBounds();
+            const engine::Point buttonTop = pause->box->contentToLocal(b.xMin, b.yMin);
+            roomBottom = buttonTop.y - kGap;
+        }
+        if (roomBottom > roomTop) {
+            qv::QVText::shrinkToFit(*pause->sentence, kSentenceWidth, roomBottom - roomTop);
+            pause->sentence->setY((roomTop + roomBottom) / 2);
+        }
     }
     pause->menuButton = qv::QVStyleButtonFactories::newButton(
         Table::of({{"style", "Menu"}, {"styleSheet", stylesheetPath()}, {"x", 0}, {"y", 0}, {"onRelease", pause->homeClosure}}));

@@ -12,7 +12,7 @@ root="$PWD"
 list="$root/scripts/pictures/pictures.txt"
 
 cmake --preset default >/dev/null
-cmake --build --preset default -j "${JOBS:-6}" --target pottlebrook
+cmake --build --preset default -j "${JOBS:-6}" --target pottlebrook pottlebrook_assets pottlebrook_library_strings
 game="$root/build/default/game/pottlebrook"
 
 work="$(mktemp -d)"

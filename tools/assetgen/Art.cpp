@@ -387,22 +387,21 @@ double lightness(Rgba c) {
     return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
 }
 
-/// The colour darkened just enough for white words on it to stand out at least 3.5 : 1, also where
-/// a button's face is lit (`lit` times lighter, at the top of its shading).
-Rgba darkEnoughForWhite(Rgba c, double lit = 1) {
-    while (lightness(shade(c, lit)) > 0.25) c = shade(c, 0.95);
+/// The colour darkened just enough for white words on it to stand out at least 3.5 : 1.
+Rgba darkEnoughForWhite(Rgba c) {
+    while (lightness(c) > 0.25) c = shade(c, 0.95);
     return c;
 }
 
-/// A rounded, shaded button; a pressed state is darker and sits lower. Its face is dark enough,
-/// at its lit top too, for the white label laid on it to read, and its glare is a thin band along
-/// the face's top edge, above the label's band across the middle. A "matte" button (a small pill
+/// A rounded, shaded button; a pressed state is darker and sits lower. Its face is dark enough
+/// for the white label laid on it to read, and its glare is a thin band along the face's top
+/// edge, above the label's band across the middle. A "matte" button (a small pill
 /// the game writes its price across) has no light top and no glare.
 void button(const Ctx& c) {
     constexpr double kLitTop = 1.12;
     cairo_t* cr = c.cr;
     const bool pressed = c.s.flag("pressed");
-    Rgba col = darkEnoughForWhite(mainColour(c, rgb(70, 150, 220)), kLitTop);
+    Rgba col = darkEnoughForWhite(mainColour(c, rgb(70, 150, 220)));
     if (pressed) col = shade(col, 0.78);
     const bool round = c.s.text("shape") == "round";
     const double depth = std::max(2.0, std::round(c.h * 0.08));

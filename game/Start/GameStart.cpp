@@ -168,10 +168,10 @@ expect "Make"
 screenshot path-4-recipe
 tap "Make"
 #
-# Breaking the egg: the run opens its minigame with the fade from black (400 ms) and the opening
-# text (300 ms); once the text has settled the pointer swings for 2000 ms and stands upright
-# halfway (a tap within about 100 ms of upright is perfect).
-wait 700
+# Breaking the egg: the run opens its minigame with the fade from black (400 ms), the strip's
+# fade-in (200 ms) and the opening text (300 ms); once the text has settled the pointer swings
+# for 2000 ms and stands upright halfway (a tap within about 100 ms of upright is perfect).
+wait 900
 expect "Tap at the right time!"
 wait 1200
 tap 240 120
@@ -181,7 +181,7 @@ screenshot path-5-timing-bar
 # Frying: the egg drops to its waiting point above the pan and is dragged into it; the bar rises
 # (600 ms) and the pan switches on, and the marker, half a point a frame, meets the goal (80)
 # 160 frames later.
-wait 2600
+wait 2800
 expect "Drag the ingredients!"
 wait 300
 drag 240 80 240 240 200
@@ -195,7 +195,7 @@ screenshot path-6-turn-off
 # Seasoning: the salt shaker plays its "appear" (500 ms) after the opening; the bar starts after
 # the start delay (700 ms) and rises a point a frame, so lifting after 80 more frames stops it at
 # the goal (80).
-wait 2900
+wait 3100
 expect "Touch and hold!"
 hold 240 200 2033
 wait 400

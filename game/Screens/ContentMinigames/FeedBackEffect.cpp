@@ -49,11 +49,37 @@ std::shared_ptr<FeedBackEffect> FeedBackEffect::new_(const TablePtr& given) {
 
 void FeedBackEffect::setText(const TablePtr& given) {
     const TablePtr params = given ? given : Table::make();
-    if (!barShown) {
-        barShown = true;
-        bg->setVisible(true);
-        transitionTo(Value(bg), Table::of({{"alpha", 1}, {"time", 200}}), Value(kBarSlot));
+    if (barFading) {
+        // The bar is still fading in: this text follows the ones already waiting, in order.
+        waiting.push_back(params);
+        return;
     }
+    if (!barShown) {
+        // The first text waits for the bar: it fades in over 200 ms and only then does the text
+        // move, so the player sees the strip before anything arrives on it.
+        barShown = true;
+        barFading = true;
+        waiting.push_back(params);
+        bg->setVisible(true);
+        std::weak_ptr<FeedBackEffect> weak = std::static_pointer_cast<FeedBackEffect>(shared_from_this());
+        transitionTo(Value(bg), Table::of({{"alpha", 1}, {"time", 200}, {"onComplete", Value([weak](const Args&) {
+                                                                              if (auto self = weak.lock()) self->barStands();
+                                                                              return Args{};
+                                                                          })}}),
+                     Value(kBarSlot));
+        return;
+    }
+    placeText(params);
+}
+
+void FeedBackEffect::barStands() {
+    barFading = false;
+    std::vector<TablePtr> texts;
+    texts.swap(waiting);
+    for (const TablePtr& params : texts) placeText(params);
+}
+
+void FeedBackEffect::placeText(const TablePtr& params) {
     const std::string title = params->get("title").isNil() ? std::string() : params->get("title").toString();
     if (text && textContent == title) {
         call(callbackOf(params));

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -26,8 +27,9 @@ public:
 
     /// params: `title` (absent: an empty text), `textType` (a text style of the general
     /// stylesheet, default "OpeningMinigameFeedBackText"), `textColor` (a palette name),
-    /// `time` (ms, default 300) and `callback`. The title already standing calls back at once,
-    /// silently and with no movement; another standing text first slides out.
+    /// `time` (ms, default 300) and `callback`. The first text waits for the bar's 200 ms
+    /// fade-in, and so do the texts given during it, in their order. The title already standing calls back at once, silently and with no movement;
+    /// another standing text first slides out.
     void setText(const engine::TablePtr& params);
     /// Slides the standing text out (400 ms), fades the bar to 0 in 300 ms, then `callback`.
     void endEffectAnimation(const engine::TablePtr& params = nullptr);
@@ -40,6 +42,9 @@ public:
     std::string textContent;
     /// Whether the bar has been shown once.
     bool barShown = false;
+    /// Whether the bar is fading in for the first time; `waiting` holds the texts given meanwhile.
+    bool barFading = false;
+    std::vector<engine::TablePtr> waiting;
 
     /// "text" (the standing content or nil), "barShown", then the group's fields.
     engine::Value get(std::string_view key) const override;
@@ -47,6 +52,11 @@ public:
 private:
     void slideOut(double time, std::function<void()> done);
     void slideIn(const engine::TablePtr& params);
+    /// The text part of setText, once the bar stands: the same title calls back, another one
+    /// slides out first.
+    void placeText(const engine::TablePtr& params);
+    /// The fade-in has ended: the waiting texts are placed.
+    void barStands();
 };
 
 using FeedBackEffectPtr = std::shared_ptr<FeedBackEffect>;

@@ -38,7 +38,8 @@ TEST_F(ContentMGAddTest, OpensFromBlackWithItsTextThenTheFirstIngredientFallsToA
     driver->wait(300);
     EXPECT_TRUE(add->isVisible()) << "shown under the fade from black";
     EXPECT_FALSE(driver->expect("Drag the ingredients!"));
-    driver->wait(400);
+    // The strip fades in for 200 ms before the text slides.
+    driver->wait(600);
     EXPECT_TRUE(driver->expect("Drag the ingredients!"));
     EXPECT_FALSE(add->addIngredient) << "play begins when the text has arrived";
     ASSERT_TRUE(waitUntil([&] { return add->addIngredient != nullptr; }, 100));
@@ -89,7 +90,7 @@ class ContentMGAddTimeUpTest : public ContentMGAddTest, public ::testing::WithPa
 TEST_P(ContentMGAddTimeUpTest, TimeUpFailsOrWithForgivenessScoresBadAndCallsBackOnce) {
     const TimeUp c = GetParam();
     auto add = pushAdd(addStep(7, easyLimits(), c.forgive));
-    driver->wait(700 + 17400);
+    driver->wait(900 + 17400);
     EXPECT_FALSE(add->graded);
     ASSERT_TRUE(waitUntil([&] { return add->graded; }, 300));
     EXPECT_DOUBLE_EQ(*add->gameTime, 0);

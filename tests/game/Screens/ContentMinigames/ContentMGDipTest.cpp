@@ -70,7 +70,7 @@ TEST_F(ContentMGDipTest, TimePointsOfFifteenSecondsAndTheirWords) {
 
 TEST_F(ContentMGDipTest, AnIngredientLetGoOutsideTheBowlReturnsAndDipsNothing) {
     auto dip = pushKind<ContentMGDip>(dipStep(2));
-    driver->wait(800);
+    driver->wait(1000);
     auto offered = dip->dipIngredient;
     ASSERT_TRUE(offered);
     auto spot = settled([&] { return dip->dipIngredient; });
@@ -97,7 +97,7 @@ TEST_F(ContentMGDipTest, TheClockTurnsNoPointerAndTheHintEndsInTheBowl) {
 
 TEST_F(ContentMGDipTest, AStepWithoutEntriesGradesAtOnceFromTheFullTime) {
     auto dip = pushKind<ContentMGDip>(dipStep(0));
-    driver->wait(700);
+    driver->wait(900);
     ASSERT_TRUE(waitUntil([&] { return dip->graded; }, 100));
     ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
     ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 3000));

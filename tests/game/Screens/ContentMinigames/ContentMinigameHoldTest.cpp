@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(GoalNinety, ContentMinigameHoldReleaseTest,
 
 TEST_F(ContentMinigameHoldTest, OpensWithItsTextAndTakesNoTouchBeforeTheFigureHasAppeared) {
     auto hold = pushKind<ContentMinigameHold>(holdStep({90}));
-    driver->wait(700);
+    driver->wait(900);
     EXPECT_TRUE(driver->expect("Touch and hold!"));
     ASSERT_TRUE(waitUntil([&] { return hold->ingredient != nullptr; }, 100));
     EXPECT_EQ(hold->ingredient->currentAnimation, "appear");

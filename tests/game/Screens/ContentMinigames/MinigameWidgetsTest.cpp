@@ -47,7 +47,7 @@ TEST_F(MinigameWidgetsTest, AWordPlaysTheErrorSoundOnlyForFailWithTheGradeStyle)
         auto s = strip();
         quiet();
         s->setText(Table::of({{"title", c.title}, {"textType", c.style}, {"time", 200}}));
-        driver->wait(220);
+        driver->wait(420);
         EXPECT_TRUE(playing(c.file));
         s->gameObject_stop();
         s->removeSelf();
@@ -78,10 +78,37 @@ TEST_F(MinigameWidgetsTest, OpeningTitlesAndGradeWordsFitTheStrip) {
     }
 }
 
+TEST_F(MinigameWidgetsTest, TheFirstTextWaitsForTheBarsFadeInAndTextsGivenMeanwhileKeepTheirOrder) {
+    auto s = strip();
+    int called = 0;
+    s->setText(Table::of({{"title", "Drag the ingredients!"}, {"time", 200}, {"callback", Value([&](const Args&) {
+                                                                                  ++called;
+                                                                                  return Args{};
+                                                                              })}}));
+    driver->wait(180);
+    EXPECT_GT(s->bg->alpha(), 0) << "the bar fades in";
+    EXPECT_LT(s->bg->alpha(), 1);
+    EXPECT_FALSE(s->text) << "the text came before the bar stood";
+    driver->wait(240);
+    ASSERT_TRUE(s->text);
+    EXPECT_DOUBLE_EQ(s->text->x(), 0);
+    EXPECT_EQ(called, 1);
+
+    // Two texts given while the bar fades: the later one is the one left standing.
+    auto other = strip();
+    other->setText(Table::of({{"title", "Tap at the right time!"}, {"time", 200}}));
+    driver->wait(100);
+    other->setText(Table::of({{"title", "Perfect"}, {"textType", "MinigameFeedBackText"}, {"time", 200}}));
+    driver->wait(1000);
+    EXPECT_EQ(other->textContent, "Perfect");
+    EXPECT_TRUE(driver->expect("Perfect"));
+    EXPECT_FALSE(driver->expect("Tap at the right time!"));
+}
+
 TEST_F(MinigameWidgetsTest, TheStandingTitleCallsBackAtOnceSilentlyAndWithoutMoving) {
     auto s = strip();
     s->setText(Table::of({{"title", "Drag the ingredients!"}}));
-    driver->wait(400);
+    driver->wait(600);
     quiet();
     auto shown = s->text;
     ASSERT_TRUE(shown);

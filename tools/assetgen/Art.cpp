@@ -1292,12 +1292,42 @@ void diamond(const Ctx& c) {
     }
 }
 
-/// A bar: "base" is its trough, "fill" a gradient along it, "top" its frame with a clear inside.
+/// A bar: "base" is its trough, "fill" a gradient along it, "top" its frame with a clear inside,
+/// "target" a gradient whose middle is the place to aim for: a plain green middle ("core", the
+/// share of each half, default 0.125), then yellow and orange, red ("colour2") at both ends.
 void bar(const Ctx& c) {
     cairo_t* cr = c.cr;
     const std::string part = c.s.text("part", "fill");
     const Rgba col = mainColour(c, rgb(120, 200, 80));
     const double r = std::min(c.w, c.h) / 2 - 1;
+    if (part == "target") {
+        const double core = std::clamp(c.s.number("core", 0.125), 0.0, 0.9);
+        const Rgba end = c.s.colour("colour2", rgb(217, 72, 59));
+        struct Stop {
+            double fromMiddle;
+            Rgba colour;
+        };
+        const Stop stops[] = {{0, col},
+                              {core, col},
+                              {core + 0.02, rgb(156, 204, 60)},
+                              {0.42, rgb(240, 200, 48)},
+                              {0.8, rgb(232, 138, 42)},
+                              {1, end}};
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, c.w, 0);
+        for (const Stop& s : stops)
+            for (double side : {-1.0, 1.0}) {
+                const double at = 0.5 + side * s.fromMiddle / 2;
+                cairo_pattern_add_color_stop_rgba(p, at, s.colour.r, s.colour.g, s.colour.b, 1);
+            }
+        cairo_rectangle(cr, 0, 0, c.w, c.h);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_rectangle(cr, 0, 0, c.w, c.h * 0.3);
+        source(cr, rgb(255, 255, 255, 0.25));
+        cairo_fill(cr);
+        return;
+    }
     if (part == "fill") {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, c.w, 0);
         const Rgba end = c.s.colour("colour2", shade(col, 0.7));

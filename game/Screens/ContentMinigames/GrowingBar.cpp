@@ -69,6 +69,12 @@ void GrowingBar::setGoal(double percent) {
     resetPercent();
 }
 
+void GrowingBar::setBandSpan(double percent) {
+    if (!fillImage || fillImage->width() <= 0) return;
+    // Turned upright, the fill's frame width runs along the scale.
+    fillImage->setXScale(percent > 0 ? 2 * barHeight * percent / 100 / fillImage->width() : 1);
+}
+
 void GrowingBar::resetPercent() {
     currentPercent = 0;
     if (arrow) arrow->setY(zeroPosition);

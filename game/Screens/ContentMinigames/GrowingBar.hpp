@@ -1,6 +1,6 @@
 #pragma once
-// The upright power bar of the hold and turn-off minigames: a gradient fill shifted inside a
-// fixed mask to show the goal, a goal arrow at the goal's height and a value arrow that climbs
+// The upright power bar of the hold and turn-off minigames: a gradient fill, green in its middle
+// and red at both ends, shifted inside a fixed mask so that its middle lies at the goal, a goal arrow at the goal's height and a value arrow that climbs
 // from 0 % at the bottom of the scale to 100 % at its top. No game object: its HUD moves it.
 
 #include "engine/display/Group.hpp"
@@ -16,6 +16,11 @@ public:
 
     /// Stores the goal, moves the fill and the goal arrow to its height, then resetPercent().
     void setGoal(double percent = 50);
+    /// Stretches the fill along the scale so that its two ends lie `percent` either side of its
+    /// centre (the goal): the green middle of the gradient is where the grading gives full
+    /// marks, and where the gradient ends a stop fails. A span of 0 or less keeps the picture's
+    /// own length.
+    void setBandSpan(double percent);
     /// The value arrow back to 0 %.
     void resetPercent();
     /// currentPercent = the smaller of percent and 100; the arrow to its height.

@@ -25,6 +25,11 @@ void GrowingBarHud::buildBarHud(const qv::GameObjectCallbacks& callbacks) {
     insert(2, barGroup);
 }
 
+void GrowingBarHud::useGrading(const RecipesData::ResultThresholds& thresholds) {
+    resultsForPercentDifference = thresholds;
+    bar->setBandSpan(thresholds.failDiff);
+}
+
 void GrowingBarHud::startGrowing(std::function<void()> onFull, std::function<void(double)> onValue) {
     std::weak_ptr<GrowingBarHud> weak = std::static_pointer_cast<GrowingBarHud>(shared_from_this());
     startTimer(Value("growingBar"), 10, Value([weak, onFull, onValue](const Args&) {

@@ -27,6 +27,8 @@ public:
 
     /// Starts "growingBar" from the bar's current value; `onFull` runs once the bar is full and
     /// `onValue`, when given, with every value the bar shows.
+    /// Grades with `thresholds` and stretches the bar's gradient to them.
+    void useGrading(const RecipesData::ResultThresholds& thresholds);
     void startGrowing(std::function<void()> onFull, std::function<void(double)> onValue = {});
     void stopGrowing();
     /// The points of an entry: -1 for a full bar (no difference) or a difference above failDiff,

@@ -39,7 +39,7 @@ std::shared_ptr<HoldHud> HoldHud::new_(const std::shared_ptr<ContentMinigameHold
     });
     hud->buildBarHud(callbacks);
     hud->minigame = minigame;
-    hud->resultsForPercentDifference = step.resultsForPercentDifference.value_or(RecipesData::ResultThresholds{});
+    hud->useGrading(step.resultsForPercentDifference.value_or(RecipesData::ResultThresholds{}));
     hud->growRate = step.growRateOrDefault();
     hud->startDelay = step.startDelayOrDefault();
     hud->bar->setXScale(kBarScale);

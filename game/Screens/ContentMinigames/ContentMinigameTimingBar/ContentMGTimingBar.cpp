@@ -13,8 +13,9 @@
 namespace game {
 
 namespace {
-/// Half the pointer's width and a unit: its room below the pivot when it lies flat.
-constexpr double kPointerClearance = 6;
+/// Half the pointer's width and a unit, at the dial's size: its room below the pivot when it
+/// lies flat.
+constexpr double kPointerClearance = 6 * TimingBarPointer::kDialScale;
 } // namespace
 
 using engine::Args;
@@ -87,7 +88,7 @@ std::shared_ptr<ContentMGTimingBar> ContentMGTimingBar::new_(const qv::QVContent
     game->pointer = TimingBarPointer::new_(game->params.pointerLoopDuration.value_or(1000));
     // The pivot on the bar's bottom edge stands high enough that the pointer, lying flat at
     // either end of its swing, stays whole on the screen.
-    game->pointer->setPosition(qv::centerX(), qv::screenBottom() - 45 - kPointerClearance);
+    game->pointer->setPosition(qv::centerX(), qv::screenBottom() - TimingBarPointer::pivotBelowOrigin() - kPointerClearance);
     game->insert(game->pointer);
 
     game->hud = MinigameHud::new_(std::nullopt);

@@ -13,7 +13,6 @@ using engine::Value;
 
 namespace {
 
-constexpr double kPivotBelowCentre = 45;
 constexpr const char* kSwing = "swing";
 
 engine::TablePtr timingFrame(const std::string& name) {
@@ -36,6 +35,8 @@ std::shared_ptr<TimingBarPointer> TimingBarPointer::new_(double loopDuration) {
     group->pointer->setPosition(0, kPivotBelowCentre);
     group->pointer->setRotation(90);
     group->insert(group->pointer);
+    group->setXScale(kDialScale);
+    group->setYScale(kDialScale);
     group->setVisible(false);
     return group;
 }

@@ -26,10 +26,12 @@ std::shared_ptr<TurnOffHud> TurnOffHud::new_(const std::shared_ptr<ContentMiniga
     hud->buildBarHud();
     hud->minigame = minigame;
     hud->action = step.minigameAction.value_or("");
-    hud->resultsForPercentDifference = step.resultsForPercentDifference.value_or(RecipesData::ResultThresholds{});
+    hud->useGrading(step.resultsForPercentDifference.value_or(RecipesData::ResultThresholds{}));
     hud->growRate = step.growRateOrDefault();
+    // A quarter turn clockwise puts 100 % at the right; mirrored across its length, the goal
+    // arrow stands above the bar instead of below it.
     hud->bar->setRotation(90);
-    hud->bar->setYScale(-1);
+    hud->bar->setXScale(-1);
     hud->bar->setGoal(step.goalPercentOrDefault());
     hud->barGroup->setPosition(qv::centerX(), hud->barOutY());
     std::weak_ptr<TurnOffHud> weak = hud;

@@ -1,0 +1,322 @@
+// The gauges played as a person plays them: by the picture alone. Every step here reads the
+// drawn headless frames, never the objects' fields: the value marker (the white arrow), the place
+// to aim for (the plain green middle of the bar's gradient) and the goal arrow (yellow) are found
+// by their colours in the part of the screen where the gauge stands, followed over the step, and
+// the player acts when the drawn marker reaches the drawn target. The marker must move the way
+// the gauge says (left to right on a flat bar, bottom to top on an upright one), the goal arrow
+// must stand by the green middle, and the grade must be the best one. The timing dial is read
+// the same way (its needle against its green wedge), and a slice guide by its drawn dashes: a
+// stroke along the drawn line must be the cut it asks for.
+
+#include "engine/display/Renderer.hpp"
+#include "game/RecipesData/RecipeLoader.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameHold/HoldHud.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameSlice/ContentMinigameSlice.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTurnOff/ContentMinigameTurnOff.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTurnOff/TurnOffHud.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTurnOff/TurnOffUtensil.hpp"
+#include "qvlibrary/ModuleRegistry.hpp"
+#include "tests/game/Screens/ContentMinigames/MinigameKindsFixture.hpp"
+#include "tests/support/ScreenTexts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Point;
+using testsupport::Frame;
+namespace rd = game::RecipesData;
+
+struct Rgb {
+    int r, g, b;
+};
+
+constexpr Rgb kMarkerWhite{255, 255, 255};
+constexpr Rgb kAimGreen{79, 178, 74};
+constexpr Rgb kGoalYellow{240, 191, 42};
+constexpr Rgb kBarFrame{150, 100, 60};
+constexpr Rgb kDialRed{217, 72, 59};
+
+/// A part of the picture, in pixels: x0 <= x < x1, y0 <= y < y1.
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+bool near(const std::array<std::uint8_t, 4>& p, Rgb c, int tolerance) {
+    return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance && std::abs(p[2] - c.b) <= tolerance;
+}
+
+/// The pixels of `box` near a colour: how many, their mean position and the box around them.
+struct Patch {
+    int count = 0;
+    Point mean;
+    Box extent{0, 0, 0, 0};
+};
+
+using PixelTest = std::function<bool(const std::array<std::uint8_t, 4>&)>;
+
+Patch patchOf(const Frame& f, Box box, const PixelTest& wanted) {
+    Patch p;
+    double sx = 0, sy = 0;
+    p.extent = {box.x1, box.y1, box.x0, box.y0};
+    for (int y = std::max(0, box.y0); y < std::min(f.height, box.y1); ++y)
+        for (int x = std::max(0, box.x0); x < std::min(f.width, box.x1); ++x)
+            if (wanted(f.at(x, y))) {
+                sx += x;
+                sy += y;
+                ++p.count;
+                p.extent = {std::min(p.extent.x0, x), std::min(p.extent.y0, y), std::max(p.extent.x1, x + 1),
+                            std::max(p.extent.y1, y + 1)};
+            }
+    if (p.count) p.mean = {sx / p.count, sy / p.count};
+    return p;
+}
+
+Patch patchOf(const Frame& f, Box box, Rgb colour, int tolerance) {
+    return patchOf(f, box, [colour, tolerance](const std::array<std::uint8_t, 4>& p) { return near(p, colour, tolerance); });
+}
+
+/// The needle's red, lit or shaded: darker and deeper than the dial's red ends.
+bool needleRed(const std::array<std::uint8_t, 4>& p) {
+    return p[0] > 100 && p[1] < 62 && p[2] < 50 && p[0] - p[1] > 60;
+}
+
+/// Where the pixels of `box` near `colour` lie on average, when there are at least `least`.
+std::optional<Point> centroid(const Frame& f, Box box, Rgb colour, int tolerance = 24, int least = 8) {
+    const Patch p = patchOf(f, box, colour, tolerance);
+    if (p.count < least) return std::nullopt;
+    return p.mean;
+}
+
+/// A gauge seen on one frame: the marker, the green middle and the goal arrow, where found.
+struct Reading {
+    std::optional<Point> marker, aim, goal;
+};
+
+class GaugeReadingTest : public gametest::MinigameKindsFixture {
+protected:
+    /// The frame now drawn.
+    Frame look() {
+        engine::Runtime& runtime = driver->runtime();
+        if (!renderer_)
+            renderer_ = engine::Renderer::headless(runtime.metrics().pixelWidth(), runtime.metrics().pixelHeight());
+        renderer_->render(runtime);
+        return Frame::of(*renderer_);
+    }
+    /// A pixel of the picture as a content point (where a finger on it touches).
+    Point content(Point pixel) { return engine::contentToPixels(driver->runtime()).inverted().apply(pixel); }
+
+    /// The bar is where its green middle is, inside the bar's frame; the marker is the pure white on the bar's width
+    /// (the wall's tiles are nearly white), and the goal arrow is told from the gradient's own
+    /// yellow by where it stands: it reaches out of the bar, on the side across the bar's length
+    /// (`axis`), beyond the green.
+    static Reading read(const Frame& f, Box where, int axis) {
+        Reading r;
+        // The bar is what its wooden frame surrounds (a green bowl behind it is not the bar).
+        const Patch frame = patchOf(f, where, kBarFrame, 8);
+        if (frame.count < 40) return r;
+        const Box box = frame.extent;
+        const Patch green = patchOf(f, box, kAimGreen, 24);
+        if (green.count < 8) return r;
+        r.aim = green.mean;
+        Box across = box, beside = box;
+        if (axis == 0) {
+            across.y0 = green.extent.y0 - 3;
+            across.y1 = green.extent.y1 + 3;
+            beside.y1 = green.extent.y0 - 1;
+        } else {
+            across.x0 = green.extent.x0 - 3;
+            across.x1 = green.extent.x1 + 3;
+            beside.x0 = green.extent.x1 + 1;
+        }
+        r.marker = centroid(f, across, kMarkerWhite, 2);
+        r.goal = centroid(f, beside, kGoalYellow, 30, 4);
+        return r;
+    }
+    void nextFrame() { driver->wait(driver->runtime().frameMs()); }
+
+    /// The part of the screen where the flat bar stands: a person looks at the bottom of it.
+    Box flatBar(const Frame& f) const { return {0, f.height - 60, f.width, f.height}; }
+    /// The part where the upright bar stands: the left edge.
+    Box uprightBar(const Frame& f) const { return {0, 30, 60, f.height}; }
+
+    /// Follows the gauge frame by frame, as `reader` sees it, until its marker, moving along
+    /// `axis` (0: x, 1: y) in the direction `sign`, reaches the green middle; then `act` runs. Checks on the way that the
+    /// marker moves that way and that the goal arrow stands by the green middle. Gives whether
+    /// the player acted.
+    bool aimAndAct(const std::function<Reading(const Frame&)>& reader, int axis, int sign,
+                   const std::function<void()>& act, double maxMs = 8000) {
+        auto along = [axis](Point p) { return axis == 0 ? p.x : p.y; };
+        std::vector<double> seen;
+        goalSeen = false;
+        for (double t = 0; t <= maxMs; t += driver->runtime().frameMs()) {
+            const Frame f = look();
+            const Reading r = reader(f);
+            if (r.marker && r.aim) {
+                seen.push_back(along(*r.marker));
+                if (r.goal) {
+                    EXPECT_NEAR(along(*r.goal), along(*r.aim), 3) << "the goal arrow is away from the green middle";
+                    goalSeen = true;
+                }
+                if (sign * (along(*r.marker) - along(*r.aim)) >= -1) {
+                    markerPath = seen;
+                    aimAt = along(*r.aim);
+                    act();
+                    return true;
+                }
+            }
+            nextFrame();
+        }
+        markerPath = seen;
+        return false;
+    }
+
+    /// The marker's positions must run in `sign`'s direction, give or take `jitter` pixels a
+    /// frame, and it must have travelled.
+    void expectMoved(int sign, double jitter = 0.5, double travel = 40) {
+        ASSERT_GE(markerPath.size(), 10u) << "the marker was seen on too few frames";
+        for (std::size_t i = 1; i < markerPath.size(); ++i)
+            ASSERT_GE(sign * (markerPath[i] - markerPath[i - 1]), -jitter) << "frame " << i << " moved backwards";
+        EXPECT_GT(sign * (markerPath.back() - markerPath.front()), travel) << "the marker hardly moved: seen on " << markerPath.size()
+                                                                   << " frames from " << markerPath.front();
+    }
+
+    bool gradedWith(const char* word, double maxMs = 600) {
+        return waitUntil([&] { return driver->expect(word).ok; }, maxMs);
+    }
+
+    /// A shipped recipe's step by its name.
+    rd::MinigameStepPtr shippedStep(const std::string& recipe, const std::string& stepName) {
+        qv::ModuleRegistry registry;
+        rd::registerRecipeScripts(registry);
+        rd::RecipeScriptPtr script = rd::loadRecipeScript(game::paths().recipeDataPath + recipe, {}, registry);
+        for (const rd::MinigameStepPtr& step : script->minigames)
+            if (step->minigameName == stepName) return step;
+        ADD_FAILURE() << recipe << " has no step " << stepName;
+        return nullptr;
+    }
+
+    /// Loads a turn-off appliance: drags what waits on the wall into it until it switches on.
+    bool load(game::ContentMinigameTurnOff& game) {
+        for (int i = 0; i < 8; ++i) {
+            if (!waitUntil([&] { return game.turnOffHud->switchedOn || game.ingredientLatchable; }, 4000)) return false;
+            if (game.turnOffHud->switchedOn) return true;
+            if (!settled([&] { return game.ingredientLatchable; })) continue;
+            const Point into = game.utensil->localToContent(game.utensil->loadPoint.x, game.utensil->loadPoint.y);
+            dragTo([&] { return game.ingredientLatchable; }, into,
+                   [&] { return game.turnOffHud->switchedOn || game.ingredientLatchable == nullptr; }, 4000);
+        }
+        return game.turnOffHud->switchedOn;
+    }
+
+    bool goalSeen = false;
+    std::vector<double> markerPath;
+    double aimAt = 0;
+
+private:
+    std::unique_ptr<engine::Renderer> renderer_;
+};
+
+TEST_F(GaugeReadingTest, ATapWhenTheFlatBarsMarkerReachesTheGreenMiddleIsPerfect) {
+    struct Case {
+        const char* recipe;
+        const char* step;
+    };
+    const Case cases[] = {{"FriedEgg", "Fry egg"},           {"HotDog", "Cook sauce"},
+                          {"RosemaryFries", "Fry potatoes"},  {"PeanutButterBread", "Bake recipe"},
+                          {"CarrotAppleBlendedJuice", "Mix ingredients"}, {"WhiteCake", "Mix batter"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.recipe) + " " + c.step);
+        rd::MinigameStepPtr step = shippedStep(c.recipe, c.step);
+        ASSERT_TRUE(step);
+        ended.clear();
+        auto game = pushKind<game::ContentMinigameTurnOff>(step);
+        ASSERT_TRUE(game);
+        const Point centre = content({240, 160});
+        // Every element of the step is loaded and cooked on its own bar.
+        ASSERT_FALSE(game->elements.empty());
+        for (std::size_t element = 0; element < game->elements.size(); ++element) {
+            SCOPED_TRACE(element);
+            ASSERT_TRUE(load(*game));
+            ASSERT_TRUE(aimAndAct([this](const Frame& f) { return read(f, flatBar(f), 0); }, 0, 1,
+                                  [&] { driver->tap(centre.x, centre.y); }))
+                << "the marker never reached the green middle";
+            expectMoved(1);
+            EXPECT_TRUE(goalSeen) << "no goal arrow by the green middle";
+            EXPECT_TRUE(gradedWith("Perfect"));
+        }
+        waitUntil([&] { return !ended.empty(); }, 5000);
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_DOUBLE_EQ(ended[0], 1);
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
+TEST_F(GaugeReadingTest, ALiftWhenTheUprightBarsMarkerReachesTheGreenMiddleIsPerfectForEveryGoal) {
+    // The season step of the first recipe, and goals low and high on the scale.
+    std::vector<rd::MinigameStepPtr> steps{shippedStep("FriedEgg", "Season egg"), holdStep({30}), holdStep({85})};
+    for (const rd::MinigameStepPtr& step : steps) {
+        ASSERT_TRUE(step);
+        SCOPED_TRACE(step->minigameName);
+        auto hold = pushKind<game::ContentMinigameHold>(step);
+        ASSERT_TRUE(hold);
+        ASSERT_TRUE(waitUntil([&] { return hold->holdHud->touchAttached; }, 3000));
+        const Point finger = content({240, 200});
+        driver->touch("began", finger.x, finger.y, 0);
+        ASSERT_TRUE(aimAndAct([this](const Frame& f) { return read(f, uprightBar(f), 1); }, 1, -1,
+                              [&] { driver->touch("ended", finger.x, finger.y, 0); }))
+            << "the marker never reached the green middle";
+        expectMoved(-1);
+        EXPECT_TRUE(goalSeen) << "no goal arrow by the green middle";
+        EXPECT_TRUE(gradedWith("Perfect"));
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
+TEST_F(GaugeReadingTest, ATapWhenTheDialsNeedleStandsOnItsGreenWedgeIsPerfect) {
+    rd::MinigameStepPtr step = shippedStep("FriedEgg", "Break egg");
+    ASSERT_TRUE(step);
+    auto game = pushKind<game::ContentMGTimingBar>(step);
+    ASSERT_TRUE(game);
+    // The dial is the half disc at the bottom of the screen, red at both ends; its green wedge
+    // must be seen at a glance, and its needle swings from the left.
+    auto dial = [](const Frame& f) {
+        Reading r;
+        const Patch red = patchOf(f, {0, f.height - 110, f.width, f.height}, kDialRed, 10);
+        if (red.count < 200) return r;
+        // The red ends lie on the dial's flat edge: the half disc rises half its width above it.
+        const Box disc{red.extent.x0, red.extent.y1 - (red.extent.x1 - red.extent.x0) / 2 - 2, red.extent.x1,
+                       red.extent.y1};
+        const Patch green = patchOf(f, disc, kAimGreen, 24);
+        EXPECT_GE(green.extent.x1 - green.extent.x0, 16) << "the green wedge is too narrow to see";
+        if (green.count < 8) return r;
+        r.aim = green.mean;
+        // The needle's tip, its topmost rows, is followed once it stands clear above the red ends
+        // (whose rim, blended with the dial's outline, is as deep a red as the needle).
+        const Patch needle = patchOf(f, disc, needleRed);
+        if (needle.count >= 20 && needle.extent.y0 < red.extent.y0 - 6)
+            r.marker = patchOf(f, {disc.x0, needle.extent.y0, disc.x1, needle.extent.y0 + 4}, needleRed).mean;
+        return r;
+    };
+    const Point centre = content({240, 160});
+    ASSERT_TRUE(aimAndAct(dial, 0, 1, [&] { driver->tap(centre.x, centre.y); }, 6000))
+        << "the needle never reached the green wedge";
+    expectMoved(1, 0.5, 15);
+    EXPECT_TRUE(gradedWith("Perfect"));
+    ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 6000));
+    EXPECT_DOUBLE_EQ(ended[0], 1);
+}
+
+} // namespace

@@ -116,31 +116,29 @@ protected:
     /// A pixel of the picture as a content point (where a finger on it touches).
     Point content(Point pixel) { return engine::contentToPixels(driver->runtime()).inverted().apply(pixel); }
 
-    /// The bar is where its green middle is, inside the bar's frame; the marker is the pure white on the bar's width
-    /// (the wall's tiles are nearly white), and the goal arrow is told from the gradient's own
-    /// yellow by where it stands: it reaches out of the bar, on the side across the bar's length
-    /// (`axis`), beyond the green.
+    /// The bar is where its green middle is, inside the bar's frame; the marker is the pure
+    /// white on the bar (the wall's tiles are nearly white), and the goal arrow is told from the
+    /// gradient's own yellow by where it stands: it reaches out of the fill, on its side of it.
     static Reading read(const Frame& f, Box where, int axis) {
         Reading r;
         // The bar is what its wooden frame surrounds (a green bowl behind it is not the bar).
         const Patch frame = patchOf(f, where, kBarFrame, 8);
         if (frame.count < 40) return r;
-        const Box box = frame.extent;
-        const Patch green = patchOf(f, box, kAimGreen, 24);
+        const Box& e = frame.extent;
+        // Its length runs along `axis`; its green is looked for along its middle line, inside
+        // the frame's rounded ends, so that nothing beside the bar counts.
+        auto box = [axis](int along0, int across0, int along1, int across1) {
+            return axis == 0 ? Box{along0, across0, along1, across1} : Box{across0, along0, across1, along1};
+        };
+        const int a0 = (axis == 0 ? e.x0 : e.y0) + 6, a1 = (axis == 0 ? e.x1 : e.y1) - 6;
+        const int c0 = axis == 0 ? e.y0 : e.x0, c1 = axis == 0 ? e.y1 : e.x1, middle = (c0 + c1) / 2;
+        const Patch green = patchOf(f, box(a0, middle - 4, a1, middle + 4), kAimGreen, 24);
         if (green.count < 8) return r;
         r.aim = green.mean;
-        Box across = box, beside = box;
-        if (axis == 0) {
-            across.y0 = green.extent.y0 - 3;
-            across.y1 = green.extent.y1 + 3;
-            beside.y1 = green.extent.y0 - 1;
-        } else {
-            across.x0 = green.extent.x0 - 3;
-            across.x1 = green.extent.x1 + 3;
-            beside.x0 = green.extent.x1 + 1;
-        }
-        r.marker = centroid(f, across, kMarkerWhite, 2);
-        r.goal = centroid(f, beside, kGoalYellow, 30, 4);
+        r.marker = centroid(f, box(a0, c0 + 4, a1, c1 - 4), kMarkerWhite, 2);
+        // Beyond the fill (16 either side of the middle line), on the goal arrow's side.
+        r.goal = axis == 0 ? centroid(f, box(a0, c0, a1, middle - 17), kGoalYellow, 30, 4)
+                           : centroid(f, box(a0, middle + 17, a1, c1), kGoalYellow, 30, 4);
         return r;
     }
     void nextFrame() { driver->wait(driver->runtime().frameMs()); }
@@ -158,21 +156,27 @@ protected:
                    const std::function<void()>& act, double maxMs = 8000) {
         auto along = [axis](Point p) { return axis == 0 ? p.x : p.y; };
         std::vector<double> seen;
+        std::optional<double> aim;
         goalSeen = false;
         for (double t = 0; t <= maxMs; t += driver->runtime().frameMs()) {
             const Frame f = look();
             const Reading r = reader(f);
             if (r.marker && r.aim) {
-                seen.push_back(along(*r.marker));
-                if (r.goal) {
-                    EXPECT_NEAR(along(*r.goal), along(*r.aim), 3) << "the goal arrow is away from the green middle";
-                    goalSeen = true;
-                }
-                if (sign * (along(*r.marker) - along(*r.aim)) >= -1) {
-                    markerPath = seen;
-                    aimAt = along(*r.aim);
-                    act();
-                    return true;
+                // The green middle is noted while the marker is away from it (passing over it, the
+                // marker hides some of its green).
+                const bool away = std::abs(along(*r.marker) - along(*r.aim)) > 20;
+                if (!aim && away) aim = along(*r.aim);
+                if (aim) {
+                    seen.push_back(along(*r.marker));
+                    if (r.goal && away) {
+                        EXPECT_NEAR(along(*r.goal), *aim, 3) << "the goal arrow is away from the green middle";
+                        goalSeen = true;
+                    }
+                    if (sign * (along(*r.marker) - *aim) >= -1) {
+                        markerPath = seen;
+                        act();
+                        return true;
+                    }
                 }
             }
             nextFrame();
@@ -221,7 +225,6 @@ protected:
 
     bool goalSeen = false;
     std::vector<double> markerPath;
-    double aimAt = 0;
 
 private:
     std::unique_ptr<engine::Renderer> renderer_;
@@ -317,6 +320,68 @@ TEST_F(GaugeReadingTest, ATapWhenTheDialsNeedleStandsOnItsGreenWedgeIsPerfect) {
     EXPECT_TRUE(gradedWith("Perfect"));
     ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 6000));
     EXPECT_DOUBLE_EQ(ended[0], 1);
+}
+
+/// A slice guide as drawn: the run of pure white dashes between its two end dots.
+struct DrawnGuide {
+    Point from, to;
+};
+
+std::optional<DrawnGuide> drawnGuide(const Frame& f) {
+    // Below the clock, whose wedges are white too.
+    const Patch white = patchOf(f, {0, 80, f.width, f.height}, kMarkerWhite, 2);
+    if (white.count < 30) return std::nullopt;
+    const Box& e = white.extent;
+    // The dots' white middles reach 4 pixels either side of the line's ends.
+    if (e.x1 - e.x0 >= e.y1 - e.y0) return DrawnGuide{{e.x0 + 4.0, white.mean.y}, {e.x1 - 5.0, white.mean.y}};
+    return DrawnGuide{{white.mean.x, e.y0 + 4.0}, {white.mean.x, e.y1 - 5.0}};
+}
+
+TEST_F(GaugeReadingTest, AStrokeAlongTheDrawnSliceGuideIsTheCutItAsksFor) {
+    struct Case {
+        const char* recipe;
+        const char* step;
+    };
+    const Case cases[] = {{"HotDog", "Slice bread"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.recipe) + " " + c.step);
+        rd::MinigameStepPtr step = shippedStep(c.recipe, c.step);
+        ASSERT_TRUE(step);
+        ended.clear();
+        auto game = pushKind<game::ContentMinigameSlice>(step);
+        ASSERT_TRUE(game);
+        int cuts = 0;
+        for (int guide = 0; guide < 60 && !game->graded; ++guide) {
+            // The guide is read once it has stood still for two frames.
+            std::optional<DrawnGuide> seen, last;
+            for (double t = 0; t < 3000 && !game->graded; t += driver->runtime().frameMs()) {
+                seen = drawnGuide(look());
+                if (seen && last && std::abs(seen->from.x - last->from.x) < 0.5 && std::abs(seen->from.y - last->from.y) < 0.5 &&
+                    std::abs(seen->to.x - last->to.x) < 0.5 && std::abs(seen->to.y - last->to.y) < 0.5)
+                    break;
+                last = seen;
+                seen.reset();
+                nextFrame();
+            }
+            if (!seen) break;
+            const auto before = game->guideLine;
+            const Point from = content(seen->from), to = content(seen->to);
+            driver->drag(from.x, from.y, to.x, to.y, 200);
+            EXPECT_NE(game->guideLine, before) << "the stroke along the line drawn from (" << seen->from.x << ", "
+                                               << seen->from.y << ") to (" << seen->to.x << ", " << seen->to.y
+                                               << ") was refused";
+            if (game->guideLine == before) break;
+            ++cuts;
+        }
+        EXPECT_GT(cuts, 0);
+        ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 8000));
+        if (std::string(c.recipe) == "HotDog") {
+            EXPECT_DOUBLE_EQ(ended[0], 1) << "cut at a player's pace";
+        }
+        EXPECT_GE(ended[0], 0);
+        stack->popAllContents();
+        driver->wait(20);
+    }
 }
 
 } // namespace

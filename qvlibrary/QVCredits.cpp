@@ -204,6 +204,11 @@ QVCreditsModule::PendingChange QVCreditsModule::stageAdd(const std::string& name
     return change;
 }
 
+void QVCreditsModule::unstage(const std::vector<PendingChange>& changes) {
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+        balances()->set(Value(change->name), change->previousValue);
+}
+
 void QVCreditsModule::announce(const PendingChange& change, bool saved) {
     postSignal(change.name, change.previousValue, Value(change.newValue), saved);
     logChange(change.name, change.previousValue, change.delta);

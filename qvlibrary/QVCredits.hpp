@@ -90,6 +90,9 @@ public:
     PendingChange stageAdd(const std::string& name, double quantity);
     /// Posts the change signal of a staged change and, when the change log is on, its event.
     void announce(const PendingChange& change, bool saved);
+    /// Puts the balances of staged changes back as they were before them (last first), in memory
+    /// only and without a signal: for a change whose documents could not be written.
+    void unstage(const std::vector<PendingChange>& changes);
 
     /// Listens to this runtime's suspend and exit events instead of the one current at load.
     void listenTo(engine::Runtime& runtime);

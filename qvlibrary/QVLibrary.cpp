@@ -3,13 +3,31 @@
 #include "qvlibrary/QVDebug.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVMain.hpp"
+#include "qvlibrary/QVI18n.hpp"
 #include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
 #include "qvlibrary/QVTagsManager.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
 
+#include "engine/services/NativeDialogs.hpp"
+
 namespace qv {
 
+namespace {
+
+/// The player's message for a save that could not be stored: one alert, in the player's words.
+void showSaveFailure(SaveFailure failure) {
+    const char* reason = failure == SaveFailure::DiskFull            ? "QVSaveFailedDiskFull"
+                         : failure == SaveFailure::FolderNotWritable ? "QVSaveFailedFolder"
+                                                                     : "QVSaveFailedWrite";
+    engine::NativeDialogs::shared().showAlert(t("QVSaveFailedTitle"), t(reason) + " " + t("QVSaveFailedRetry"),
+                                              {t("QVSaveFailedOk")});
+}
+
+} // namespace
+
 void QVLibrary::start(engine::Runtime& runtime) {
+    QVTableToDisk::setSaveFailureListener(showSaveFailure);
     QVMain::registerModules();
     QVMain::requireLegacy(runtime);
     if (require(configQV().libPath + "QVTagsManager").truthy()) {

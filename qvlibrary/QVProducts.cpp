@@ -243,9 +243,18 @@ void QVProductsModule::moveCreditsAndCount(const TablePtr& product,
     std::vector<QVCreditsModule::PendingChange> changes;
     for (const auto& [name, amount] : moves)
         changes.push_back(credits.stageAdd(name, amount));
+    const TablePtr counts = countsOf(product->get("name").stringOr(""));
+    const Value countBefore = counts->get(countField);
     addToCount(product, countField);
     const bool saved = purchaseDocumentsWriter()(
         {{kQVCreditsFileName, credits.balances()}, {kQVProductsFileName, document_}});
+    if (!saved) {
+        // Memory stays what is stored: a later save of either document alone then never grants
+        // or counts the purchase without the other.
+        credits.unstage(changes);
+        counts->set(countField, countBefore);
+        return;
+    }
     for (const auto& change : changes)
         credits.announce(change, saved);
 }

@@ -121,8 +121,21 @@ void QVSettingsFile::endHold(bool saveHeld) {
     }
 }
 
-QVSettingsFile::HeldSaves::HeldSaves() {
+QVSettingsFile::HeldSaves::HeldSaves() : before_(QVSettingsFile::shared().map_->deepCopy()) {
     ++QVSettingsFile::shared().holds_;
+}
+
+void QVSettingsFile::restoreInPlace(const engine::TablePtr& live, const engine::TablePtr& saved) {
+    for (const engine::Value& key : live->keys())
+        if (saved->get(key).isNil()) live->set(key, engine::Value());
+    for (const auto& entry : *saved) {
+        const engine::TablePtr was = entry.second.tableOr();
+        const engine::TablePtr now = live->get(entry.first).tableOr();
+        if (was && now && was != now)
+            restoreInPlace(now, was);
+        else
+            live->set(entry.first, entry.second);
+    }
 }
 
 QVSettingsFile::HeldSaves::~HeldSaves() {
@@ -135,7 +148,9 @@ bool QVSettingsFile::HeldSaves::commit(const std::vector<DocumentToWrite>& other
     QVSettingsFile& settings = QVSettingsFile::shared();
     settings.endHold(false);
     // Written at once, held or not: an outer hold keeps holding what is saved after this.
-    return settings.saveTogether(others);
+    const bool stored = settings.saveTogether(others);
+    if (!stored) restoreInPlace(settings.map_, before_);
+    return stored;
 }
 
 } // namespace qv

@@ -71,12 +71,19 @@ public:
         ~HeldSaves();
         HeldSaves(const HeldSaves&) = delete;
         HeldSaves& operator=(const HeldSaves&) = delete;
-        /// Ends the hold by saving the map with `others` in one write (`saveTogether`).
+        /// Ends the hold by saving the map with `others` in one write (`saveTogether`). When the
+        /// write fails, the map is put back as it was when the hold began (its records in place,
+        /// so what the game holds of them reads the stored values again): no later save stores
+        /// a part of the change. The caller puts the other documents back itself.
         bool commit(const std::vector<DocumentToWrite>& others);
 
     private:
         bool ended_ = false;
+        engine::TablePtr before_;
     };
+    /// Puts `live` back to `saved`, a deep copy of it taken earlier, keeping the records of
+    /// `live` in place (a record present in both is put back key by key).
+    static void restoreInPlace(const engine::TablePtr& live, const engine::TablePtr& saved);
     /// The settings map itself.
     const engine::TablePtr& get() const { return map_; }
 

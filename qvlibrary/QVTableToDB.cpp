@@ -182,7 +182,10 @@ std::optional<std::string> QVTableToDB::textToWrite(const engine::Value& table, 
 
 bool QVTableToDB::storeRows(const std::vector<std::pair<std::string, std::string>>& rows, Folder directory) {
     if (rows.empty()) return true;
-    if (!QVTableToDiskCommon::open_connection_with_directory(database_, directory)) return false;
+    if (!QVTableToDiskCommon::open_connection_with_directory(database_, directory)) {
+        noteWriteFailure("QVTableToDB: cannot open '" + engine::files::pathFor(database_.dbFilename, directory) + "'");
+        return false;
+    }
     const auto& cls = database_.recordClass;
     bool ok = true;
     std::string current = rows.front().first;
@@ -204,7 +207,9 @@ bool QVTableToDB::storeRows(const std::vector<std::pair<std::string, std::string
         current = rows.back().first;
         if (transaction.commit() != 0) throw recordstore::RecordStoreError(db->errorMessage());
     } catch (const std::exception& e) {
-        sendErrorHit("QVTableToDB: Failed to write to '" + current + "': " + e.what());
+        const std::string report = "QVTableToDB: Failed to write to '" + current + "': " + e.what();
+        noteWriteFailure(report);
+        sendErrorHit(report);
         ok = false;
     }
     // After a failure the next operation starts from a connection opened afresh.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -56,7 +57,14 @@ constexpr const char* kRecordRowSql =
 // so without the lock (set after every result, under the lock; cleared only by the caller's
 // thread just before it takes them all), so a frame with nothing to take never waits for a job.
 // Upkeep of the files (folding their logs in) runs in the same order but is never waited for.
+//
+// A job whose write fails (a full disk) is held at the head of the queue: nothing queued after it
+// is stored before it, so the files only ever hold the jobs up to some point, each whole, and a
+// later write never stores part of a change that failed. The held job is tried again when a job
+// is queued behind it, when the caller's thread flushes, every `kRetryInterval`, and once more
+// when the writer ends (what still fails then is lost, and the files keep what they held).
 struct QVTableToDisk::Writer {
+    static constexpr std::chrono::seconds kRetryInterval{2};
     struct Job {
         std::uint64_t id = 0;
         std::vector<std::string> keys;
@@ -71,6 +79,8 @@ struct QVTableToDisk::Writer {
         std::vector<std::string> keys;
         std::vector<std::string> failures;
         std::function<void()> stored;
+        /// The job failed and is held: its documents stay queued.
+        bool held = false;
     };
 
     Writer() : thread([this] { run(); }) {}
@@ -92,13 +102,26 @@ struct QVTableToDisk::Writer {
                 WriterActivity::queued();
             }
             jobs.push_back(std::move(job));
+            if (held) retry = true;
         }
         wake.notify_one();
     }
-    /// Waits until every job that stores something is done (with `upkeepToo`, every job).
+    /// Waits until every job that stores something is done (with `upkeepToo`, every job), or a
+    /// held job was tried again and failed again.
     void waitUntilIdle(bool upkeepToo = false) {
         std::unique_lock lock(mutex);
-        idle.wait(lock, [&] { return storing == 0 && (!upkeepToo || (jobs.empty() && !busy)); });
+        if (held) {
+            retry = true;
+            wake.notify_one();
+        }
+        idle.wait(lock, [&] {
+            return (storing == 0 && (!upkeepToo || (jobs.empty() && !busy))) || (held && !busy && !retry);
+        });
+    }
+    /// Whether a failed job is held (nothing is stored until it is).
+    bool holding() {
+        std::lock_guard lock(mutex);
+        return held;
     }
     std::vector<Result> takeResults() {
         if (!resultsWaiting.exchange(false, std::memory_order_acquire)) return {};
@@ -111,24 +134,66 @@ private:
         WriterConnections connections;
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-            if (jobs.empty()) return;
+            if (held) {
+                if (!wake.wait_for(lock, kRetryInterval, [this] { return stopping || retry; })) retry = true;
+            } else {
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (jobs.empty()) return;
+            }
+            const bool again = held;
+            retry = false;
             Job job = std::move(jobs.front());
             jobs.pop_front();
             busy = true;
             lock.unlock();
             std::vector<std::string> failures = job.store(connections);
-            job.store = nullptr;
             lock.lock();
             busy = false;
+            if (job.upkeep) {
+                if (storing == 0) idle.notify_all();
+                continue;
+            }
+            if (!failures.empty()) {
+                // Told once, when the job first fails; it stays first in the queue.
+                if (!again) {
+                    results.push_back({job.id, job.keys, std::move(failures), nullptr, true});
+                    resultsWaiting.store(true, std::memory_order_release);
+                }
+                if (!held) {
+                    held = true;
+                    WriterActivity::setHolding(true);
+                }
+                jobs.push_front(std::move(job));
+                if (stopping) {
+                    dropAll();
+                    return;
+                }
+                idle.notify_all();
+                continue;
+            }
+            job.store = nullptr;
+            if (held) {
+                held = false;
+                WriterActivity::setHolding(false);
+            }
+            results.push_back({job.id, std::move(job.keys), {}, std::move(job.stored), false});
+            resultsWaiting.store(true, std::memory_order_release);
+            --storing;
+            WriterActivity::done();
+            if (storing == 0) idle.notify_all();
+        }
+    }
+    /// At the end, with a held job that still fails: what is queued is given up.
+    void dropAll() {
+        for (const Job& job : jobs)
             if (!job.upkeep) {
-                results.push_back({job.id, std::move(job.keys), std::move(failures), std::move(job.stored)});
-                resultsWaiting.store(true, std::memory_order_release);
                 --storing;
                 WriterActivity::done();
             }
-            if (storing == 0) idle.notify_all();
-        }
+        jobs.clear();
+        held = false;
+        WriterActivity::setHolding(false);
+        idle.notify_all();
     }
 
     std::mutex mutex;
@@ -139,6 +204,8 @@ private:
     std::atomic<bool> resultsWaiting{false};
     int storing = 0; // jobs that store something, queued or running
     bool busy = false; // a job (of either kind) is running
+    bool held = false; // the first job failed and waits to be tried again
+    bool retry = false; // the held job is to be tried again now
     bool stopping = false;
     std::thread thread; // last: it starts once everything above is made
 };
@@ -243,6 +310,11 @@ void QVTableToDisk::closeConnections() {
     primary_.backend->closeConnections();
     for (const auto& f : fallbacks_)
         f.backend->closeConnections();
+}
+
+void QVTableToDisk::closeEverything() {
+    if (const auto& store = sharedSlot()) store->closeConnections();
+    recordstore::closeAllConnections();
 }
 
 std::map<std::string, QVTableToDisk::KnownRows>& QVTableToDisk::knownRowsByDatabase() {
@@ -564,7 +636,26 @@ bool QVTableToDisk::store(const std::vector<DocumentToWrite>& documents, Folder 
     // document is written; when it cannot be recorded the document is not written either, so a
     // read never looks in the wrong place.
     flush();
-    return recordMetadata(names, directory) && atOnce();
+    if (writer_ && writer_->holding()) {
+        // A failed write waits at the head of the queue: this one goes behind it, never before
+        // it, and is stored with it once writing works again.
+        if (!queueable) return atOnce();
+        std::optional<PreparedWrite> prepared = primary_.backend->prepareWrite(documents, directory);
+        if (!prepared) return false;
+        if (prepared->store) {
+            queue(names, directory, std::move(*prepared));
+            return true;
+        }
+    }
+    primary_.backend->takeWriteFailure();
+    const std::string folder = engine::files::folderPath(directory);
+    if (!recordMetadata(names, directory)) {
+        tellSaveFailure("QVTableToDiskMetadata: the metadata could not be recorded", folder);
+        return false;
+    }
+    if (atOnce()) return true;
+    if (std::string report = primary_.backend->takeWriteFailure(); !report.empty()) tellSaveFailure(report, folder);
+    return false;
 }
 
 void QVTableToDisk::queue(const std::vector<std::string>& names, Folder directory, PreparedWrite prepared) {
@@ -599,14 +690,41 @@ void QVTableToDisk::queue(const std::vector<std::string>& names, Folder director
 void QVTableToDisk::takeResults() {
     if (!writer_) return;
     for (auto& result : writer_->takeResults()) {
-        for (const auto& document : result.keys) {
+        // A held job's documents stay queued: their queued texts are what the files will hold.
+        for (const auto& document : result.held ? std::vector<std::string>{} : result.keys) {
             auto it = queued_.find(document);
             if (it != queued_.end() && it->second.job == result.id) queued_.erase(it);
         }
         for (const auto& failure : result.failures)
             sendErrorHit(failure);
+        if (!result.failures.empty())
+            tellSaveFailure(result.failures.front(),
+                            result.keys.empty() ? std::string() : engine::files::folderPath(Folder::Documents));
         if (result.failures.empty() && result.stored) result.stored();
     }
+}
+
+namespace {
+
+QVTableToDisk::SaveFailureListener& saveFailureListener() {
+    static QVTableToDisk::SaveFailureListener listener;
+    return listener;
+}
+
+} // namespace
+
+void QVTableToDisk::setSaveFailureListener(SaveFailureListener listener) {
+    saveFailureListener() = std::move(listener);
+}
+
+void QVTableToDisk::tellSaveFailure(const std::string& report, const std::string& folderPath) {
+    if (failureTold_) return;
+    failureTold_ = true;
+    const SaveFailure failure = saveFailureOf(report, folderPath);
+    printWarning("QVTableToDisk", "write",
+                 std::string("the progress could not be saved: ") + saveFailureText(failure) + " (" + report +
+                     "); the game goes on and tries again");
+    if (saveFailureListener()) saveFailureListener()(failure);
 }
 
 void QVTableToDisk::flush() {

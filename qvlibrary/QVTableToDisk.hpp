@@ -34,6 +34,13 @@
 // its metadata row; only a read that writes to the store's files itself (a copy kept aside, a row
 // mended) waits for the writer before it does (`WriterActivity`). The metadata list waits for
 // the queue, so every row it lists is stored.
+//
+// A job whose write fails (a full disk, a folder that refuses writes) is held at the head of the
+// queue and tried again at the next write, at a flush and every two seconds: nothing queued after
+// it is stored before it, a write that would be made at once goes behind it, and reads give the
+// queued texts, so the files only ever hold the writes up to some point, each whole. A store that
+// ends while its held job still fails gives up what waits (the files keep what they held). The
+// first save that fails is told once: a warning line and the save-failure listener.
 
 #include "qvlibrary/QVRuntimeListener.hpp"
 #include "qvlibrary/QVTableToDiskCommon.hpp"
@@ -108,6 +115,18 @@ public:
     /// store opens them again at its next read or write.
     void closeConnections();
 
+    /// Called on the caller's thread with the reason of the first save of this store that could
+    /// not be stored (the program shows the player a message; one line on standard error says it
+    /// in any case). After that failure the store goes on: a failed job of the writer thread is
+    /// held and tried again before anything queued after it is stored.
+    using SaveFailureListener = std::function<void(SaveFailure)>;
+    static void setSaveFailureListener(SaveFailureListener listener);
+
+    /// Flushes the shared store (if made) and closes every database connection of the program
+    /// (the store's, its writer's and the record layer's shared ones): at a clean exit, so that
+    /// every log is folded into its file and removed. The store opens them again when used.
+    static void closeEverything();
+
     const std::string& primaryModulePath() const { return primary_.path; }
     std::vector<std::string> fallbackModulePaths() const;
     /// The module paths a metadata row may name.
@@ -149,6 +168,10 @@ private:
     /// Reports the failures of the writes stored since the last call and forgets their texts.
     void takeResults();
     void onSystemEvent(const engine::Value& type);
+    /// Tells of a save that could not be stored, once per store: a warning line, and the
+    /// listener.
+    void tellSaveFailure(const std::string& report, const std::string& folderPath);
+    bool failureTold_ = false;
 
     struct Writer;
     struct Queued {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <cerrno>
 
 namespace qv {
 
@@ -19,6 +20,7 @@ struct Activity {
     std::mutex mutex;
     std::condition_variable idle;
     long long pending = 0;
+    int holding = 0; // writers that hold a failed job
 };
 
 Activity& activity() {
@@ -43,9 +45,16 @@ void WriterActivity::done() {
 bool WriterActivity::waitUntilIdle() {
     Activity& a = activity();
     std::unique_lock lock(a.mutex);
-    if (a.pending == 0) return false;
-    a.idle.wait(lock, [&] { return a.pending == 0; });
+    if (a.pending == 0 || a.holding > 0) return false;
+    a.idle.wait(lock, [&] { return a.pending == 0 || a.holding > 0; });
     return true;
+}
+
+void WriterActivity::setHolding(bool holding) {
+    Activity& a = activity();
+    std::lock_guard lock(a.mutex);
+    a.holding += holding ? 1 : -1;
+    if (a.holding > 0) a.idle.notify_all();
 }
 
 std::string TableStoreBackend::documentKey(const std::string& fileName, engine::files::Folder directory) {
@@ -228,6 +237,48 @@ std::string QVTableToDiskCommon::utcStamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
     return buf;
+}
+
+SaveFailure saveFailureOf(const std::string& report, const std::string& folderPath) {
+    const auto says = [&](std::initializer_list<const char*> words) {
+        for (const char* word : words)
+            if (report.find(word) != std::string::npos) return true;
+        return false;
+    };
+    if (says({"No space left", "disk is full", "File too large", "quota exceeded"})) return SaveFailure::DiskFull;
+    if (says({"Read-only file system", "readonly database", "Permission denied", "Operation not permitted"}))
+        return SaveFailure::FolderNotWritable;
+    if (!folderPath.empty()) {
+        // The report does not say: a small file written beside the documents tells.
+        const std::string probe = folderPath + "/.write-probe";
+        const engine::files::Result written = engine::files::writeFile(probe, std::string(4096, ' '));
+        engine::files::removeFile(probe);
+        switch (written.ok ? 0 : written.errorNumber) {
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return SaveFailure::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return SaveFailure::FolderNotWritable;
+        default:
+            break;
+        }
+    }
+    return SaveFailure::WriteFailed;
+}
+
+const char* saveFailureText(SaveFailure failure) {
+    switch (failure) {
+    case SaveFailure::DiskFull:
+        return "the disk is full";
+    case SaveFailure::FolderNotWritable:
+        return "the data folder cannot be written";
+    case SaveFailure::WriteFailed:
+        break;
+    }
+    return "a write to the disk failed";
 }
 
 std::string tableToDBModulePath() {

@@ -97,8 +97,11 @@ public:
     static void queued();
     /// A queued job is done, stored or failed.
     static void done();
-    /// Waits until every job queued so far is done; true when there was one to wait for.
+    /// Waits until every job queued so far is done, or a writer holds a job whose write failed
+    /// (the disk is full: nothing stores until it is retried); true when there was one to wait for.
     static bool waitUntilIdle();
+    /// A writer holds (true) or no longer holds (false) a job whose write failed.
+    static void setHolding(bool holding);
 };
 
 /// A write made ready on the caller's thread, to be stored on the writer thread: the JSON texts
@@ -151,7 +154,14 @@ public:
 
     std::string_view typeName() const override { return unitName(); }
 
+    /// The report of the last write of this backend that failed on the disk (empty when none
+    /// failed since the last call), and forgets it.
+    std::string takeWriteFailure() { return std::exchange(writeFailure_, {}); }
+
 protected:
+    /// Notes the report of a write that failed on the disk (kept for `takeWriteFailure`).
+    void noteWriteFailure(const std::string& report) { writeFailure_ = report; }
+
     /// The fallback step of `read`, for a document that is absent or undecodable under
     /// `fileName` in `directory` (both with their defaults filled in): the fallback's document,
     /// written under the asked name when found; false when there is none; nil when what was found
@@ -167,7 +177,21 @@ protected:
 
 private:
     std::set<std::string> unreadable_;
+    std::string writeFailure_;
 };
+
+/// Why a save could not be stored, as the player is told.
+enum class SaveFailure {
+    DiskFull,          ///< no room left (a full disk, a quota, a size limit)
+    FolderNotWritable, ///< the data folder refuses writes (permissions, a read-only disk)
+    WriteFailed,       ///< any other failure of the disk
+};
+/// The kind of failure a write's report tells (the system's or SQLite's words in it), else what
+/// a small file written in the folder at `folderPath` (and removed) runs into.
+SaveFailure saveFailureOf(const std::string& report, const std::string& folderPath);
+/// The reason in words: "the disk is full", "the data folder cannot be written", "a write to the
+/// disk failed".
+const char* saveFailureText(SaveFailure failure);
 
 /// A record class of the store with its database file and creation statement, and the file its
 /// connection was opened on while that connection is kept open.

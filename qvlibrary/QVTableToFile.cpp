@@ -181,8 +181,10 @@ bool QVTableToFile::storeFiles(Folder directory, const std::vector<std::pair<std
     std::vector<ReplacedFile> replaced;
     for (const auto& [name, text] : files)
         replaced.push_back({name, *QVIO::pathOf(name, directory), text});
-    return storeFilesAt(engine::files::folderPath(directory), replaced,
-                        [](std::string report) { sendErrorHit(report); });
+    return storeFilesAt(engine::files::folderPath(directory), replaced, [this](std::string report) {
+        noteWriteFailure(report);
+        sendErrorHit(report);
+    });
 }
 
 bool QVTableToFile::storeFilesAt(const std::string& folderPath, const std::vector<ReplacedFile>& allFiles,
@@ -214,9 +216,10 @@ bool QVTableToFile::storeFilesAt(const std::string& folderPath, const std::vecto
     bool ok = true;
     for (const auto& file : files)
         ok = renameIntoPlace(file, report) && ok;
-    // A rename that failed leaves the journal, so the next start completes it.
+    // A rename that failed leaves the journal, so the next read or write completes it: the write
+    // is stored all the same (what reads back from now on is the new text of every file).
     if (ok) engine::files::removeFile(journal);
-    return ok;
+    return true;
 }
 
 void QVTableToFile::completeJointWrite(const std::string& folderPath, const Report& report) {

@@ -3,6 +3,7 @@
 #include "engine/files/Files.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <sqlite3.h>
 #include <utility>
@@ -67,6 +68,13 @@ struct Connection {
         } else {
             lastCode = code;
             lastMessage = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+            // A failure of the disk names the system's reason too ("disk I/O error (No space
+            // left on device)"), which SQLite's own words leave out.
+            const int primary = code & 0xff;
+            const int systemError = db ? sqlite3_system_errno(db) : 0;
+            if (systemError != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN ||
+                                     primary == SQLITE_READONLY))
+                lastMessage += std::string(" (") + std::strerror(systemError) + ")";
         }
         return code;
     }

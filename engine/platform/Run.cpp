@@ -157,8 +157,9 @@ int run(const std::vector<std::string>& args, const AppDefinition& app, std::ost
                             : s.headless ? defaultPictureHeight()
                                          : defaultWindowHeight();
         device::configure(facts);
-        if (s.headless) return runHeadless(s, started, out, err);
-        return runWindow(s, started, out, err);
+        const int code = s.headless ? runHeadless(s, started, out, err) : runWindow(s, started, out, err);
+        if (app.atExit) app.atExit();
+        return code;
     } catch (const std::exception& e) {
         // What the runtime does not catch itself (a failure outside every listener) ends the run
         // with a message, not with a crash.

@@ -21,6 +21,7 @@
 #include "engine/platform/DisplaySettings.hpp"
 #include "engine/platform/HeadlessDriver.hpp"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct AppDefinition {
     /// The window's icon: a PNG in the resource folder (the picture the launcher shows). Empty,
     /// or unreadable: the window has the desktop's default icon.
     std::string windowIcon;
+    /// Called once the run has ended (after "applicationExit": the window closed, the program
+    /// exited, the headless run's end), before run() returns: the program finishes its writes
+    /// and closes its files.
+    std::function<void()> atExit;
 };
 
 int run(int argc, char** argv, const AppDefinition& app);

@@ -44,6 +44,7 @@
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVLibrary.hpp"
 #include "qvlibrary/QVRequire.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
 
 #include <memory>
 
@@ -229,6 +230,9 @@ engine::platform::AppDefinition gameApp() {
     app.urlScheme = buildSettings().urlScheme;
     // The build settings record and the generated artwork: without them there is no game to play.
     app.requiredResources = {"QVBuildSettings.json", "assets"};
+    // What the writer still holds is stored, and every database closed, so each log is folded
+    // into its file and removed.
+    app.atExit = [] { qv::QVTableToDisk::closeEverything(); };
     return app;
 }
 

@@ -202,7 +202,8 @@ TEST_F(QVProductsTest, OnADeviceAPurchaseWhoseCountsAreRefusedSavesNoCreditsEith
         QVProducts();
     }
     QVProducts().buyProduct(QVProducts().getProduct("kProductIncentivizedOfferDiamondPack"));
-    EXPECT_EQ(balance("kVideoOfferManagerCredit"), 1); // changed in memory only
+    // Memory stays what is stored, so no later save of the credits alone makes the purchase.
+    EXPECT_EQ(balance("kVideoOfferManagerCredit"), 2);
     EXPECT_EQ(storedBalance("kVideoOfferManagerCredit"), Value(2));
     EXPECT_EQ(storedBalance("kCreditDiamonds"), Value(4));
     EXPECT_EQ(storedCount("kProductIncentivizedOfferDiamondPack", "purchaseCount"), Value(1));

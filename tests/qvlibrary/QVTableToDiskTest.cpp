@@ -13,10 +13,14 @@
 #include "tests/support/KillSweep.hpp"
 
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -565,14 +569,15 @@ TEST_F(QVTableToDiskTest, WritingTogetherInTheSimulatorIsAllOrNothing) {
     setSimulator(true);
     struct Case {
         const char* blocked;           // a folder stands where this file should go
+        bool stored;                   // the write's answer: true once the journal stands
         double coinsAfter, countAfter; // what reads back once the folder is gone
         const char* report;
     };
     const std::vector<Case> cases = {
-        {"QVProductsFile.json-new", 500, 0, "QVTableToFile: Failed to write to file"},
-        {"QVCreditsFile.json-new", 500, 0, "QVTableToFile: Failed to write to file"},
-        {"QVProductsFile.json", 100, 1, "QVTableToFile: Failed to rename 'QVProductsFile.json-new'"},
-        {"QVCreditsFile.json", 100, 1, "QVTableToFile: Failed to rename 'QVCreditsFile.json-new'"},
+        {"QVProductsFile.json-new", false, 500, 0, "QVTableToFile: Failed to write to file"},
+        {"QVCreditsFile.json-new", false, 500, 0, "QVTableToFile: Failed to write to file"},
+        {"QVProductsFile.json", true, 100, 1, "QVTableToFile: Failed to rename 'QVProductsFile.json-new'"},
+        {"QVCreditsFile.json", true, 100, 1, "QVTableToFile: Failed to rename 'QVCreditsFile.json-new'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.blocked);
@@ -585,13 +590,64 @@ TEST_F(QVTableToDiskTest, WritingTogetherInTheSimulatorIsAllOrNothing) {
         std::filesystem::remove(blocked);
         std::filesystem::create_directory(blocked);
         hits.clear();
-        EXPECT_FALSE(store().writeTogether(creditsAndCounts(100, 1)));
+        // The answer tells what reads back: a write whose journal stands is stored.
+        EXPECT_EQ(store().writeTogether(creditsAndCounts(100, 1)), c.stored);
         EXPECT_TRUE(hitStartingWith(c.report)) << allHits();
         std::filesystem::remove(blocked);
         if (saved) testsupport::writeFile(blocked, *saved);
         restart();
         EXPECT_EQ(storedCoinsAndCount(store()), std::make_pair(Value(c.coinsAfter), Value(c.countAfter)));
         EXPECT_FALSE(engine::files::exists(documentsPath(qv::QVTableToFile::journalFileName())));
+    }
+}
+
+// A full disk (the file size limit of a child process at nothing, SIGXFSZ ignored): the write
+// answers false, the files keep the document as it was, and the first failure is told once, on
+// the console and to the listener, with its reason; a second failure tells nothing more. In
+// every way a save is stored (with the writer, the held write is given up when the store ends).
+TEST_F(QVTableToDiskTest, TheFirstSaveThatFailsOnAFullDiskIsToldOnceWithItsReason) {
+    for (const testsupport::StorageMode& mode : testsupport::storageModes()) {
+        SCOPED_TRACE(testsupport::storageModeName(mode));
+        restart();
+        setSimulator(mode.simulator);
+        ASSERT_TRUE(store().write(Value(Table::of({{"v", 1}})), "doc.json"));
+        ASSERT_TRUE(store().writeTogether({{"a.json", Table::of({{"v", 1}})}, {"b.json", Table::of({{"v", 1}})}}));
+        restart();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(60);
+            std::vector<std::string> warnings;
+            engine::log::setSink([&warnings](engine::log::Level level, std::string_view line) {
+                if (level == engine::log::Level::Warning) warnings.emplace_back(line);
+            });
+            std::vector<qv::SaveFailure> told;
+            QVTableToDisk::setSaveFailureListener([&told](qv::SaveFailure failure) { told.push_back(failure); });
+            QVTableToDisk::setWritingInBackground(mode.writer);
+            ::signal(SIGXFSZ, SIG_IGN);
+            testsupport::detail::setDiskFull(true);
+            const bool first = store().write(Value(Table::of({{"v", 2}, {"pad", std::string(9000, 'x')}})), "doc.json");
+            const bool second = store().writeTogether(
+                {{"a.json", Table::of({{"v", 2}, {"pad", std::string(9000, 'x')}})}, {"b.json", Table::of({{"v", 2}})}});
+            store().flush();
+            int failures = 0;
+            if (first != mode.writer || second != mode.writer) ++failures;
+            if (told.size() != 1 || told.front() != qv::SaveFailure::DiskFull) failures += 10;
+            std::size_t lines = 0;
+            for (const auto& line : warnings)
+                if (line.rfind("WARNING : QVTableToDisk : write - the progress could not be saved: the disk is full (",
+                               0) == 0)
+                    ++lines;
+            if (lines != 1) failures += 100;
+            ::_exit(failures);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: an answer, 10: the listener, 100: the console";
+        restart();
+        for (const char* name : {"doc.json", "a.json", "b.json"})
+            EXPECT_EQ(store().read(name).asTable()->get("v"), Value(1)) << name;
     }
 }
 
@@ -891,28 +947,63 @@ TEST_P(QVTableToDiskInTheBackgroundTest, AReadGoesAheadWhileTheWriterStoresAnoth
 
 // A write that fails on the writer thread is reported on the caller's thread, and reads give the
 // document last stored again.
-TEST_P(QVTableToDiskInTheBackgroundTest, AFailureOfTheWriterIsReportedAndReadsGiveTheStoredDocument) {
-    ASSERT_TRUE(store().write(Value(doc(1)), "b.json"));
-    store().flush();
-    if (GetParam()) {
-        // The companion file cannot be made where a folder stands.
-        std::filesystem::create_directories(documentsPath("b.json-new"));
-    } else {
-        engine::data::Database db;
-        ASSERT_EQ(db.open(documentsPath("tables.db")), 0);
-        ASSERT_EQ(db.exec("CREATE TRIGGER refuse_b BEFORE UPDATE ON tabletodb WHEN NEW.file = 'b.json' "
-                          "BEGIN SELECT RAISE(ABORT, 'b refused'); END;"),
-                  0);
+// A job whose write fails is reported and held: reads give its queued document (what the game
+// holds), nothing queued after it is stored before it, and once writing works again a flush
+// stores it and what waits behind it, in order. A store that ends while it still fails leaves the
+// files as they were before it.
+TEST_P(QVTableToDiskInTheBackgroundTest, AFailedWriteIsReportedAndHeldUntilWritingWorksAgain) {
+    for (bool recovers : {true, false}) {
+        SCOPED_TRACE(recovers ? "writing works again" : "it never does");
+        restart();
+        ASSERT_TRUE(store().write(Value(doc(1)), "b.json"));
+        ASSERT_TRUE(store().write(Value(doc(1)), "c.json"));
+        store().flush();
+        const std::string blocked = documentsPath("b.json-new");
+        if (GetParam()) {
+            // The companion file cannot be made where a folder stands.
+            std::filesystem::create_directories(blocked);
+        } else {
+            engine::data::Database db;
+            ASSERT_EQ(db.open(documentsPath("tables.db")), 0);
+            ASSERT_EQ(db.exec("CREATE TRIGGER refuse_b BEFORE UPDATE ON tabletodb WHEN NEW.file = 'b.json' "
+                              "BEGIN SELECT RAISE(ABORT, 'b refused'); END;"),
+                      0);
+        }
+        hits.clear();
+        EXPECT_TRUE(store().write(Value(doc(2)), "b.json"));
+        store().flush();
+        EXPECT_TRUE(hitStartingWith(GetParam() ? "QVTableToFile: Failed to write to file"
+                                               : "QVTableToDB: Failed to write to 'b.json': b refused"))
+            << allHits();
+        EXPECT_EQ(version(store().read("b.json")), Value(2));
+        EXPECT_EQ(storedVersion("b.json"), Value(1));
+        // Queued behind the held job, and stored neither by a flush nor by a write on this thread.
+        EXPECT_TRUE(store().write(Value(doc(3)), "c.json"));
+        store().flush();
+        EXPECT_EQ(storedVersion("c.json"), Value(1));
+        EXPECT_EQ(version(store().read("c.json")), Value(3));
+        if (recovers) {
+            if (GetParam()) {
+                std::filesystem::remove(blocked);
+            } else {
+                engine::data::Database db;
+                ASSERT_EQ(db.open(documentsPath("tables.db")), 0);
+                ASSERT_EQ(db.exec("DROP TRIGGER refuse_b"), 0);
+            }
+            store().flush();
+            EXPECT_EQ(storedVersion("b.json"), Value(2));
+            EXPECT_EQ(storedVersion("c.json"), Value(3));
+        }
+        restart();
+        EXPECT_EQ(version(store().read("b.json")), Value(recovers ? 2 : 1));
+        EXPECT_EQ(version(store().read("c.json")), Value(recovers ? 3 : 1));
+        if (GetParam()) std::filesystem::remove(blocked);
+        if (!GetParam() && !recovers) {
+            engine::data::Database db;
+            ASSERT_EQ(db.open(documentsPath("tables.db")), 0);
+            ASSERT_EQ(db.exec("DROP TRIGGER refuse_b"), 0);
+        }
     }
-    hits.clear();
-    EXPECT_TRUE(store().write(Value(doc(2)), "b.json"));
-    store().flush();
-    EXPECT_TRUE(hitStartingWith(GetParam() ? "QVTableToFile: Failed to write to file"
-                                           : "QVTableToDB: Failed to write to 'b.json': b refused"))
-        << allHits();
-    EXPECT_EQ(version(store().read("b.json")), Value(1));
-    restart();
-    EXPECT_EQ(version(store().read("b.json")), Value(1));
 }
 
 // The first write of a name in this store's backend changes its metadata row: the writer commits
@@ -967,7 +1058,8 @@ TEST_P(QVTableToDiskInTheBackgroundTest, AFirstWriteRecordsItsRowOnTheWriterBefo
             EXPECT_EQ(rows[0]->get("usedModulePath"), Value(primary));
             EXPECT_EQ(storedVersion(name), Value(2));
         }
-        EXPECT_EQ(version(store().read(name)), Value(rowRefused ? 1 : 2));
+        // A refused row holds the job, whose document is what reads give until the store ends.
+        EXPECT_EQ(version(store().read(name)), Value(2));
         restart();
         EXPECT_EQ(version(store().read(name)), Value(rowRefused ? 1 : 2));
     }

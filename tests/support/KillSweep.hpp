@@ -3,13 +3,20 @@
 // operation hook after each step that changes stored data; a child process running the save
 // stops itself (SIGKILL) right after its k-th step, for k = 1, 2, ... until a run gets through
 // the whole save. After every run the test looks at what the kill left on disk.
+//
+// The fault sweep beside it fills the disk instead: from the k-th step on, every write that
+// needs room fails, as on a full disk (the child's file size limit drops to nothing, with
+// SIGXFSZ ignored, so a write answers EFBIG); the child goes on as the game does, then the disk
+// has room again and the child saves as the game would later, and ends normally.
 
 #include "engine/files/Files.hpp"
 
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +27,34 @@ inline int killAfterStep = 0;
 inline int stepsDone = 0;
 inline void countStep() {
     if (++stepsDone == killAfterStep) ::kill(::getpid(), SIGKILL);
+}
+
+inline int fillAfterStep = 0;
+inline bool diskFull = false;
+/// Fills the disk (or gives the room back): the file size limit of this process.
+inline void setDiskFull(bool full) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = full ? 0 : limit.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    diskFull = full;
+}
+inline void countStepBeforeFilling() {
+    if (++stepsDone == fillAfterStep) setDiskFull(true);
+}
+
+/// Waits for the child; its status, or -1 (a test failure) when waiting failed.
+inline int waitForChild(pid_t child) {
+    int status = 0;
+    pid_t waited = 0;
+    do {
+        waited = ::waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != child) {
+        ADD_FAILURE() << "waitpid failed";
+        return -1;
+    }
+    return status;
 }
 } // namespace detail
 
@@ -49,15 +84,8 @@ int sweepKills(Prepare&& prepare, Save&& save, Check&& check, int maxSteps = 200
             }
             ::_exit(0);
         }
-        int status = 0;
-        pid_t waited = 0;
-        do {
-            waited = ::waitpid(child, &status, 0);
-        } while (waited < 0 && errno == EINTR);
-        if (waited != child) {
-            ADD_FAILURE() << "waitpid failed";
-            return -1;
-        }
+        const int status = detail::waitForChild(child);
+        if (status < 0) return -1;
         const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         if (!killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             ADD_FAILURE() << "the save failed at step " << k << " (status " << status << ")";
@@ -97,6 +125,77 @@ void expectOldOrNewAfterEveryKill(Prepare&& prepare, Save&& save, Read&& readBac
     });
     EXPECT_GE(steps, 3);
     EXPECT_EQ(seen.find("no"), std::string::npos) << seen;
+}
+
+/// The ways a save is stored that a fault sweep goes through: on a device (the database) or in the
+/// simulator (files), stored when the write returns or by the store's writer thread.
+struct StorageMode {
+    bool simulator = false;
+    bool writer = false;
+};
+inline const std::vector<StorageMode>& storageModes() {
+    static const std::vector<StorageMode> modes = {{false, false}, {true, false}, {false, true}, {true, true}};
+    return modes;
+}
+inline std::string storageModeName(const StorageMode& mode) {
+    return std::string(mode.simulator ? "Simulator" : "Device") + (mode.writer ? "WithTheWriter" : "AtOnce");
+}
+
+/// For k = 1, 2, ...: `prepare()` sets up the old state in this process (no database connection
+/// left open); a child runs `save()` with the disk full from its k-th step on, then `later()` with
+/// room again (what the game saves afterwards: every document of the change saved alone, queued
+/// writes flushed); then `readBack()` judges what is on disk, in this process, and must find the
+/// old state or the new one. The sweep ends with the first run whose save got through before its
+/// k-th step, which must leave the new state; it answers the number of steps of a whole save (-1
+/// after a child that failed).
+template <class Prepare, class Save, class Later, class Read>
+int expectOldOrNewAfterEveryFault(Prepare&& prepare, Save&& save, Later&& later, Read&& readBack,
+                                  int maxSteps = 2000) {
+    constexpr int kWholeSave = 10; // the child's exit code when the disk never filled
+    for (int k = 1; k <= maxSteps; ++k) {
+        prepare();
+        const pid_t child = ::fork();
+        if (child < 0) {
+            ADD_FAILURE() << "fork failed";
+            return -1;
+        }
+        if (child == 0) {
+            ::alarm(120);
+            ::signal(SIGXFSZ, SIG_IGN);
+            detail::fillAfterStep = k - 1;
+            detail::stepsDone = 0;
+            detail::setDiskFull(k == 1);
+            engine::files::setOperationHook(&detail::countStepBeforeFilling);
+            int code = 0;
+            try {
+                save();
+                code = detail::diskFull ? 0 : kWholeSave;
+                engine::files::setOperationHook(nullptr);
+                detail::setDiskFull(false);
+                later();
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(code);
+        }
+        const int status = detail::waitForChild(child);
+        if (status < 0) return -1;
+        const bool whole = WIFEXITED(status) && WEXITSTATUS(status) == kWholeSave;
+        if (!whole && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            ADD_FAILURE() << "the save failed with the disk full from step " << k << " (status " << status << ")";
+            return -1;
+        }
+        SCOPED_TRACE(whole ? "the whole save" : "the disk full from step " + std::to_string(k));
+        const ReadBack state = readBack();
+        EXPECT_TRUE(state.isOld || state.isNew) << state.values;
+        if (whole) {
+            EXPECT_TRUE(state.isNew) << state.values;
+            EXPECT_GE(k - 1, 2);
+            return k - 1;
+        }
+    }
+    ADD_FAILURE() << "the save takes more than " << maxSteps << " steps";
+    return -1;
 }
 
 } // namespace testsupport

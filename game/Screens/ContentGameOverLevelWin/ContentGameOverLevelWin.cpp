@@ -2,6 +2,7 @@
 
 #include "game/Constants.hpp"
 #include "game/Managers/DiamondChallengeManager.hpp"
+#include "game/Managers/PacksManager.hpp"
 #include "game/Managers/RecipeManager.hpp"
 #include "game/Managers/TutorialManager.hpp"
 #include "game/Screens/ContentGameOverLevelWin/ContentGameOverLevelWinStylesheet.hpp"
@@ -180,9 +181,15 @@ void ContentGameOverLevelWin::calculateResults() {
     if (!TutorialManager::isTutorialActive()) DiamondChallengeManager::drawNewDiamondChallenge();
 
     rewards.push_back(credits.stageAdd("kCreditCoins", recipeValue + (goalReached ? starBonus : 0)));
-    const bool stored = held.commit({{qv::kQVCreditsFileName, credits.balances()}});
-    for (const auto& change : rewards)
-        credits.announce(change, stored);
+    if (held.commit({{qv::kQVCreditsFileName, credits.balances()}})) {
+        for (const auto& change : rewards)
+            credits.announce(change, true);
+    } else {
+        // Not stored: the settings went back with the failed commit, the balances go back here,
+        // so no later save keeps the star without its coins or the coins without the star.
+        credits.unstage(rewards);
+        PacksManager().updateTotalStars();
+    }
     qv::sendEventHit("End Game", "FinishedRecipe", name, Value(average));
 }
 

@@ -16,6 +16,7 @@
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
@@ -132,9 +133,20 @@ void PopupDailyReward::build() {
         if (i == today) {
             // The coins and the settings (the lobby's mark of the reward given) in one write.
             qv::QVCreditsModule& credits = qv::QVCredits();
+            qv::QVSettingsFile& settings = qv::QVSettingsFile::shared();
             const auto paid = credits.stageAdd(kCreditCoins, coins);
-            credits.announce(paid, qv::QVSettingsFile::shared().saveTogether(
-                                       {{qv::kQVCreditsFileName, credits.balances()}}));
+            if (settings.saveTogether({{qv::kQVCreditsFileName, credits.balances()}})) {
+                credits.announce(paid, true);
+            } else {
+                // Not stored: memory goes back to what is stored (no coins, the mark as saved),
+                // so no later save keeps one without the other; the next visit gives it again.
+                credits.unstage({paid});
+                const engine::TablePtr stored =
+                    qv::QVTableToDisk::shared().read(qv::QVSettingsFile::fileName(), engine::files::Folder::Documents)
+                        .tableOr();
+                for (const char* key : {kLastDailyRewardInSeconds, kConsecutiveDays})
+                    settings.write(key, stored ? stored->get(key) : Value(), true);
+            }
             qv::QVNotification::shared().notify(Value("kUpdateCoinsAmount"));
         }
     }

@@ -1,10 +1,13 @@
 // The order cycle killed after every file and database step of its joint write, in both modes:
-// the credits and the clocks read back old or new together, never one without the other.
+// the credits and the clocks read back old or new together, never one without the other. And the
+// same with the disk full from each step on, then each document saved again alone once there is
+// room: what the game holds after a failed write never stores part of it.
 
 #include "engine/time/WallClock.hpp"
 #include "game/Managers/OrderCycle.hpp"
 #include "game/Managers/RealWorldClocksManager.hpp"
 #include "qvlibrary/QVCredits.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "tests/game/GameFixture.hpp"
 #include "tests/support/KillSweep.hpp"
@@ -102,5 +105,103 @@ TEST_P(OrderCycleKillTest, AHurryPaysItsDiamondsOnlyWithTheStockDelivered) {
 
 INSTANTIATE_TEST_SUITE_P(BothModes, OrderCycleKillTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Simulator" : "Device"; });
+
+class OrderCycleFaultTest : public gametest::GameFixture,
+                            public ::testing::WithParamInterface<testsupport::StorageMode> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        qv::QVTimer::installTimerFunctions();
+        setSimulator(GetParam().simulator);
+    }
+    void TearDown() override {
+        qv::QVTimer::cancelAll();
+        engine::wallclock::setOverride(kNow);
+        GameFixture::TearDown();
+    }
+    static std::shared_ptr<RealWorldClocksManager> deliveries() {
+        return RealWorldClocksManager::new_(game::kDeliveryClocksFileName, game::kDeliveryClocksPrefix);
+    }
+    /// {apple's clock runs, coins, apples, diamonds} as a restart reads them.
+    std::string readBack() {
+        restart();
+        const std::string s = std::to_string(deliveries()->clocks().getClock("kIngredientApple") != nullptr) + " " +
+                              std::to_string(balance("kCreditCoins")) + " " +
+                              std::to_string(balance("kCreditIngredientApple")) + " " +
+                              std::to_string(balance("kCreditDiamonds"));
+        restart();
+        return s;
+    }
+    /// Sweeps the full disk over `step` (given the clocks it works on) from the state `setUp`
+    /// leaves; once there is room again the game saves the credits alone, or the clocks alone:
+    /// memory must hold what is stored (or queued), or that save keeps one part of the step.
+    void sweep(const std::function<void()>& setUp,
+               const std::function<void(const std::shared_ptr<RealWorldClocksManager>&)>& step,
+               const std::string& before, const std::string& after) {
+        std::shared_ptr<RealWorldClocksManager> clocks;
+        const bool writer = GetParam().writer;
+        for (bool creditsAlone : {true, false}) {
+            SCOPED_TRACE(creditsAlone ? "then the credits alone" : "then the clocks alone");
+            testsupport::expectOldOrNewAfterEveryFault(
+                [&] {
+                    engine::wallclock::setOverride(kNow);
+                    wipeDocuments();
+                    setUp();
+                    restart();
+                },
+                [&] {
+                    qv::QVTableToDisk::setWritingInBackground(writer);
+                    clocks = deliveries();
+                    step(clocks);
+                },
+                [&] {
+                    if (creditsAlone)
+                        qv::QVCredits().saveCredits();
+                    else
+                        clocks->clocks().saveClock();
+                    qv::QVTableToDisk::shared().flush();
+                },
+                [&] {
+                    const std::string s = readBack();
+                    return testsupport::ReadBack{s == before, s == after, s};
+                });
+        }
+    }
+};
+
+TEST_P(OrderCycleFaultTest, AFullDiskNeverSplitsAnOrderAClaimOrAHurry) {
+    const auto coins = [] { qv::QVCredits().setCredits("kCreditCoins", 500); };
+    const auto ordered = [coins] {
+        coins();
+        ASSERT_EQ(OrderCycle(*deliveries()).order("kIngredientApple").outcome, OrderOutcome::Done);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void(const std::shared_ptr<RealWorldClocksManager>&)> step;
+        const char* before;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"order", coins, [](const auto& clocks) { OrderCycle(*clocks).order("kIngredientApple"); },
+         "0 500.000000 0.000000 3.000000", "1 388.000000 0.000000 3.000000"},
+        {"claim",
+         [ordered] {
+             ordered();
+             engine::wallclock::advanceOverride(8100);
+         },
+         [](const auto& clocks) { OrderCycle(*clocks).claim("kIngredientApple"); },
+         "1 388.000000 0.000000 3.000000", "0 388.000000 8.000000 3.000000"},
+        {"hurry", ordered, [](const auto& clocks) { OrderCycle(*clocks).hurry("kIngredientApple", 2); },
+         "1 388.000000 0.000000 3.000000", "0 388.000000 8.000000 1.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sweep(c.setUp, c.step, c.before, c.after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, OrderCycleFaultTest, ::testing::ValuesIn(testsupport::storageModes()),
+                         [](const auto& info) { return testsupport::storageModeName(info.param); });
 
 } // namespace

@@ -50,7 +50,7 @@ TEST_F(WindowBackendTest, ACountedRunDrawsItsFramesAndDeliversClicks) {
                                  }));
     };
     std::ostringstream out, err;
-    int code = run({"--frames", "3", "--size", "200x300", "--data-dir", dir.file("data")}, AppDefinition{"Pottlebrook", start, "", "", {}, "", ""}, out, err);
+    int code = run({"--frames", "3", "--size", "200x300", "--data-dir", dir.file("data")}, AppDefinition{"Pottlebrook", start, "", "", {}, "", "", {}}, out, err);
     if (code == 1 && err.str().find("cannot open a window") != std::string::npos)
         GTEST_SKIP() << "no dummy video driver: " << err.str();
     ASSERT_EQ(code, 0) << err.str();
@@ -74,7 +74,7 @@ TEST_F(WindowBackendTest, EscapeThatNobodyHandlesClosesTheWindow) {
                                  }));
     };
     std::ostringstream out, err;
-    int code = run({"--frames", "100", "--size", "200x300", "--data-dir", dir.file("data")}, AppDefinition{"Pottlebrook", start, "", "", {}, "", ""}, out, err);
+    int code = run({"--frames", "100", "--size", "200x300", "--data-dir", dir.file("data")}, AppDefinition{"Pottlebrook", start, "", "", {}, "", "", {}}, out, err);
     if (code == 1 && err.str().find("cannot open a window") != std::string::npos)
         GTEST_SKIP() << "no dummy video driver: " << err.str();
     ASSERT_EQ(code, 0) << err.str();

@@ -447,8 +447,11 @@ bool QVTableToDisk::admitsWrite(const std::string& filename, Folder directory) {
         return false;
     }
     if (unreadable_.count(key(filename, directory))) {
-        sendErrorHit("QVTableToDisk: Write for '" + filename +
-                     "' refused: the stored document could not be read");
+        const std::string report =
+            "QVTableToDisk: Write for '" + filename + "' refused: the stored document could not be read";
+        sendErrorHit(report);
+        // Not saved all the same, which the player is told as of any other failed save.
+        tellSaveFailure(report, engine::files::folderPath(directory));
         return false;
     }
     return true;

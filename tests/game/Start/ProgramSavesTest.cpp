@@ -131,7 +131,12 @@ protected:
             errors += line + "\n";
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        check(code == 0, "the program's exit code is " + std::to_string(code) + "\n" + errors);
+        const std::string told = "WARNING : QVTableToDisk : write - the progress could not be saved";
+        const std::size_t at = errors.find(told);
+        // The player's alert stands over the screen once a save failed, which the demo's script
+        // does not answer: only a run that saved everything plays the script to its end.
+        if (at == std::string::npos)
+            check(code == 0, "the program's exit code is " + std::to_string(code) + "\n" + errors);
 
         double fresh = 0;
         for (const auto& [credit, amount] : game::creditTable())
@@ -142,8 +147,6 @@ protected:
         const bool rewarded = coins == fresh + 11 && stars == 1;
         check(old || rewarded,
               "saved: coins " + std::to_string(coins) + ", stars " + std::to_string(stars) + "\n" + errors);
-        const std::string told = "WARNING : QVTableToDisk : write - the progress could not be saved";
-        const std::size_t at = errors.find(told);
         if (!rewarded) check(at != std::string::npos, "no word of the failed save:\n" + errors);
         check(at == std::string::npos || errors.find(told, at + 1) == std::string::npos, "told more than once");
         return leave(failures);

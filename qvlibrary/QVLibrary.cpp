@@ -9,6 +9,7 @@
 #include "qvlibrary/QVTagsManager.hpp"
 #include "qvlibrary/QVVersionChecker.hpp"
 
+#include "engine/display/Runtime.hpp"
 #include "engine/services/NativeDialogs.hpp"
 
 namespace qv {
@@ -27,7 +28,12 @@ void showSaveFailure(SaveFailure failure) {
 } // namespace
 
 void QVLibrary::start(engine::Runtime& runtime) {
-    QVTableToDisk::setSaveFailureListener(showSaveFailure);
+    // The alert belongs to this runtime's session: a store that fails after that runtime is gone
+    // (a later one runs, or none) has nobody to show it to, and only prints its line.
+    engine::Runtime* started = &runtime;
+    QVTableToDisk::setSaveFailureListener([started](SaveFailure failure) {
+        if (engine::Runtime::currentOrNull() == started) showSaveFailure(failure);
+    });
     QVMain::registerModules();
     QVMain::requireLegacy(runtime);
     if (require(configQV().libPath + "QVTagsManager").truthy()) {

@@ -23,6 +23,7 @@
 #include "qvlibrary/QVRegister.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVShop.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
 #include "qvlibrary/QVTimer.hpp"
 #include "qvlibrary/RAZoz.hpp"
 
@@ -50,6 +51,9 @@ protected:
             qv::setGlobal(name, Value());
         qv::QVTimer::cancelAll();
         qv::setRuntimeEventDispatch(previousDispatch_);
+        // The start told the store to alert the player of a failed save: no later test's store
+        // may raise that alert.
+        qv::QVTableToDisk::setSaveFailureListener(nullptr);
         qv::QVRatingModule::resetShared();
         qv::QVInteractionManager::resetShared();
         // The start loads the library's program-wide units: forget them, so the next test makes

@@ -33,7 +33,6 @@ double clamp01(double v) {
 }
 
 Audio* gCurrent = nullptr;
-std::unique_ptr<Audio> gDefault;
 AudioOptions gDefaultOptions{.openDevice = false, .endOnMixerReport = false};
 Audio* gDeviceOwner = nullptr;
 
@@ -215,6 +214,10 @@ namespace {
 // before it closes the device, since they may still free samples.
 std::mutex gAbandonedMutex;
 std::vector<std::weak_ptr<BackgroundJob>> gAbandoned;
+// The service made when none is current. Declared after every program-wide record its destructor
+// uses (the abandoned decodings, the finish queue's lock, the open devices): objects of the file are
+// destroyed at exit in the reverse order of their declaration, so it goes before them.
+std::unique_ptr<Audio> gDefault;
 } // namespace
 
 void Audio::awaitAbandonedDecodings() {

@@ -13,12 +13,13 @@
 
 #include <cerrno>
 #include <csignal>
-#include <string>
-#include <vector>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -56,6 +57,37 @@ inline int waitForChild(pid_t child) {
     }
     return status;
 }
+
+/// For k = 1, 2, ... up to `maxSteps`: `prepare()` in this process, then a child process runs
+/// `child(k)`, whose answer is its exit code (3 when it throws; a child that hangs is ended by
+/// SIGALRM, which fails the test instead of the whole run). `judge(k, status)` looks at how the
+/// child ended and answers the sweep's result to stop with, or nothing to go on with k + 1.
+template <class Prepare, class Child, class Judge>
+int sweepChildren(Prepare& prepare, Child&& child, Judge&& judge, int maxSteps) {
+    for (int k = 1; k <= maxSteps; ++k) {
+        prepare();
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            ADD_FAILURE() << "fork failed";
+            return -1;
+        }
+        if (pid == 0) {
+            ::alarm(120);
+            int code = 3;
+            try {
+                code = child(k);
+            } catch (...) {
+                code = 3;
+            }
+            ::_exit(code);
+        }
+        const int status = waitForChild(pid);
+        if (status < 0) return -1;
+        if (const std::optional<int> done = judge(k, status)) return *done;
+    }
+    ADD_FAILURE() << "the save takes more than " << maxSteps << " steps";
+    return -1;
+}
 } // namespace detail
 
 /// For k = 1, 2, ...: `prepare()` sets up the old state in this process (it must leave no
@@ -65,40 +97,29 @@ inline int waitForChild(pid_t child) {
 /// the number of steps of a whole save; a child that fails otherwise is a test failure (-1).
 template <class Prepare, class Save, class Check>
 int sweepKills(Prepare&& prepare, Save&& save, Check&& check, int maxSteps = 2000) {
-    for (int k = 1; k <= maxSteps; ++k) {
-        prepare();
-        const pid_t child = ::fork();
-        if (child < 0) {
-            ADD_FAILURE() << "fork failed";
-            return -1;
-        }
-        if (child == 0) {
-            ::alarm(120); // a child that hangs fails the test (SIGALRM) instead of the whole run
+    return detail::sweepChildren(
+        prepare,
+        [&](int k) {
             detail::killAfterStep = k;
             detail::stepsDone = 0;
             engine::files::setOperationHook(&detail::countStep);
-            try {
-                save();
-            } catch (...) {
-                ::_exit(3);
+            save();
+            return 0;
+        },
+        [&](int k, int status) -> std::optional<int> {
+            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            if (!killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+                ADD_FAILURE() << "the save failed at step " << k << " (status " << status << ")";
+                return -1;
             }
-            ::_exit(0);
-        }
-        const int status = detail::waitForChild(child);
-        if (status < 0) return -1;
-        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        if (!killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            ADD_FAILURE() << "the save failed at step " << k << " (status " << status << ")";
-            return -1;
-        }
-        {
-            SCOPED_TRACE(killed ? "killed after step " + std::to_string(k) : "the whole save");
-            check(k, killed);
-        }
-        if (!killed) return k - 1;
-    }
-    ADD_FAILURE() << "the save takes more than " << maxSteps << " steps";
-    return -1;
+            {
+                SCOPED_TRACE(killed ? "killed after step " + std::to_string(k) : "the whole save");
+                check(k, killed);
+            }
+            if (!killed) return k - 1;
+            return std::nullopt;
+        },
+        maxSteps);
 }
 
 /// What a restart reads back after a kill: whether it is the whole old state or the whole new one,
@@ -134,7 +155,8 @@ struct StorageMode {
     bool writer = false;
 };
 inline const std::vector<StorageMode>& storageModes() {
-    static const std::vector<StorageMode> modes = {{false, false}, {true, false}, {false, true}, {true, true}};
+    static const std::vector<StorageMode> modes = {
+        {false, false}, {true, false}, {false, true}, {true, true}};
     return modes;
 }
 inline std::string storageModeName(const StorageMode& mode) {
@@ -152,50 +174,37 @@ template <class Prepare, class Save, class Later, class Read>
 int expectOldOrNewAfterEveryFault(Prepare&& prepare, Save&& save, Later&& later, Read&& readBack,
                                   int maxSteps = 2000) {
     constexpr int kWholeSave = 10; // the child's exit code when the disk never filled
-    for (int k = 1; k <= maxSteps; ++k) {
-        prepare();
-        const pid_t child = ::fork();
-        if (child < 0) {
-            ADD_FAILURE() << "fork failed";
-            return -1;
-        }
-        if (child == 0) {
-            ::alarm(120);
+    return detail::sweepChildren(
+        prepare,
+        [&](int k) {
             ::signal(SIGXFSZ, SIG_IGN);
             detail::fillAfterStep = k - 1;
             detail::stepsDone = 0;
             detail::setDiskFull(k == 1);
             engine::files::setOperationHook(&detail::countStepBeforeFilling);
-            int code = 0;
-            try {
-                save();
-                code = detail::diskFull ? 0 : kWholeSave;
-                engine::files::setOperationHook(nullptr);
-                detail::setDiskFull(false);
-                later();
-            } catch (...) {
-                ::_exit(3);
+            save();
+            const int code = detail::diskFull ? 0 : kWholeSave;
+            engine::files::setOperationHook(nullptr);
+            detail::setDiskFull(false);
+            later();
+            return code;
+        },
+        [&](int k, int status) -> std::optional<int> {
+            const bool whole = WIFEXITED(status) && WEXITSTATUS(status) == kWholeSave;
+            if (!whole && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+                ADD_FAILURE() << "the save failed with the disk full from step " << k << " (status " << status
+                              << ")";
+                return -1;
             }
-            ::_exit(code);
-        }
-        const int status = detail::waitForChild(child);
-        if (status < 0) return -1;
-        const bool whole = WIFEXITED(status) && WEXITSTATUS(status) == kWholeSave;
-        if (!whole && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            ADD_FAILURE() << "the save failed with the disk full from step " << k << " (status " << status << ")";
-            return -1;
-        }
-        SCOPED_TRACE(whole ? "the whole save" : "the disk full from step " + std::to_string(k));
-        const ReadBack state = readBack();
-        EXPECT_TRUE(state.isOld || state.isNew) << state.values;
-        if (whole) {
+            SCOPED_TRACE(whole ? "the whole save" : "the disk full from step " + std::to_string(k));
+            const ReadBack state = readBack();
+            EXPECT_TRUE(state.isOld || state.isNew) << state.values;
+            if (!whole) return std::nullopt;
             EXPECT_TRUE(state.isNew) << state.values;
             EXPECT_GE(k - 1, 2);
             return k - 1;
-        }
-    }
-    ADD_FAILURE() << "the save takes more than " << maxSteps << " steps";
-    return -1;
+        },
+        maxSteps);
 }
 
 } // namespace testsupport

@@ -8,11 +8,9 @@
 #include "qvlibrary/QVTableToDisk.hpp"
 #include "tests/game/Screens/ContentLobby/LobbyFixture.hpp"
 #include "tests/support/KillSweep.hpp"
+#include "tests/support/TwoDocumentSweep.hpp"
 
-#include <functional>
 #include <gtest/gtest.h>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -58,35 +56,15 @@ class DailyRewardFaultTest : public DailyRewardSweep,
 
 TEST_P(DailyRewardFaultTest, AFullDiskNeverKeepsTheMarkWithoutTheCoins) {
     setSimulator(GetParam().simulator);
-    // Once there is room again the game saves one of the two documents alone: memory must hold
-    // what is stored (or what is queued), or that save keeps one part of the reward.
-    const std::vector<std::pair<const char*, std::function<void()>>> laterSaves = {
-        {"the credits", [] { qv::QVCredits().saveCredits(); }},
-        {"the settings",
-         [] {
-             qv::QVSettingsFile::shared().save();
-             qv::QVSettingsFile::resetShared();
-         }},
-    };
-    for (const auto& later : laterSaves) {
-        SCOPED_TRACE(std::string("then ") + later.first + " alone");
-        testsupport::expectOldOrNewAfterEveryFault(
-            [&] {
-                wipeDocuments();
-                tutorialDone();
-                qv::QVCredits().setCredits("kCreditCoins", 100);
-                restart();
-            },
-            [&] {
-                qv::QVTableToDisk::setWritingInBackground(GetParam().writer);
-                pushLobby();
-            },
-            [&] {
-                later.second();
-                qv::QVTableToDisk::shared().flush();
-            },
-            [&] { return rewardReadBack(); });
-    }
+    testsupport::expectEitherDocumentSavedAloneKeepsTheChangeWhole(
+        GetParam().writer,
+        [&] {
+            wipeDocuments();
+            tutorialDone();
+            qv::QVCredits().setCredits("kCreditCoins", 100);
+            restart();
+        },
+        [&] { pushLobby(); }, [&] { return rewardReadBack(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, DailyRewardFaultTest, ::testing::ValuesIn(testsupport::storageModes()),

@@ -7,11 +7,9 @@
 #include "qvlibrary/QVTableToDisk.hpp"
 #include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
 #include "tests/support/KillSweep.hpp"
+#include "tests/support/TwoDocumentSweep.hpp"
 
-#include <functional>
 #include <gtest/gtest.h>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -45,9 +43,9 @@ class WinScreenKillTest : public WinScreenSweep, public ::testing::WithParamInte
 
 TEST_P(WinScreenKillTest, TheStarIsSavedOnlyWithTheRewardsCoins) {
     setSimulator(GetParam());
-    testsupport::expectOldOrNewAfterEveryKill([&] { beforeTheFinish(); },
-                                              [&] { pushWin(results({0.5})); }, // the goal: one star and 33 + 3 coins
-                                              [&] { return finishReadBack(); });
+    testsupport::expectOldOrNewAfterEveryKill(
+        [&] { beforeTheFinish(); }, [&] { pushWin(results({0.5})); }, // the goal: one star and 33 + 3 coins
+        [&] { return finishReadBack(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, WinScreenKillTest, ::testing::Values(false, true),
@@ -58,30 +56,9 @@ class WinScreenFaultTest : public WinScreenSweep,
 
 TEST_P(WinScreenFaultTest, AFullDiskNeverKeepsTheStarWithoutItsCoins) {
     setSimulator(GetParam().simulator);
-    // Once there is room again the game saves one of the two documents alone: memory must hold
-    // what is stored (or what is queued), or that save keeps one part of the finish.
-    const std::vector<std::pair<const char*, std::function<void()>>> laterSaves = {
-        {"the credits", [] { qv::QVCredits().saveCredits(); }},
-        {"the settings",
-         [] {
-             qv::QVSettingsFile::shared().save();
-             qv::QVSettingsFile::resetShared();
-         }},
-    };
-    for (const auto& later : laterSaves) {
-        SCOPED_TRACE(std::string("then ") + later.first + " alone");
-        testsupport::expectOldOrNewAfterEveryFault(
-            [&] { beforeTheFinish(); },
-            [&] {
-                qv::QVTableToDisk::setWritingInBackground(GetParam().writer);
-                pushWin(results({0.5}));
-            },
-            [&] {
-                later.second();
-                qv::QVTableToDisk::shared().flush();
-            },
-            [&] { return finishReadBack(); });
-    }
+    testsupport::expectEitherDocumentSavedAloneKeepsTheChangeWhole(
+        GetParam().writer, [&] { beforeTheFinish(); }, [&] { pushWin(results({0.5})); },
+        [&] { return finishReadBack(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, WinScreenFaultTest, ::testing::ValuesIn(testsupport::storageModes()),

@@ -123,7 +123,7 @@ DPadPtr QVDPad::new_(const TablePtr& given) {
         pad->touchArea = engine::newRect(pad.get(), 0, 0, content.empty() ? 2 * padding : 2 * halfWidth + 2 * padding,
                                          content.empty() ? 2 * padding : 2 * halfHeight + 2 * padding);
         pad->touchArea->setVisible(false);
-        pad->touchArea->setHitTestable(true);
+        pad->touchArea->setTouchableWhileHidden(true);
 
         const auto [ax, ay] = anchorOf(params);
         pad->setAnchorChildren(true);

@@ -150,7 +150,7 @@ void QVDebug::createLine() {
                             fontSize * 1.5 / 2, fontSize, fontSize);
     showFrameRateKind();
     // Hidden, the line still takes touches: three of them show it again.
-    currentDisplayLine->setHitTestable(true);
+    currentDisplayLine->setTouchableWhileHidden(true);
     currentDisplayLine->addEventListener("touch", touchListener_);
     layout();
 }

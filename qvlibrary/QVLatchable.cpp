@@ -73,7 +73,7 @@ void Latchable::construct(const TablePtr& configuration) {
     baseRect = std::make_shared<engine::Rect>(width, height);
     baseRect->setPosition(config->get("offsetX").numberOr(0), config->get("offsetY").numberOr(0));
     baseRect->setVisible(false);
-    baseRect->setHitTestable(true);
+    baseRect->setTouchableWhileHidden(true);
     insert(1, baseRect);
 
     // The game-object features: the library's start work runs before the caller's onStart, the

@@ -110,7 +110,7 @@ Link newLink(const LinkKind& kind, const TablePtr& params, engine::Group* parent
 
     auto area = engine::newRect(group.get(), 0, 0, width, height + 5);
     area->setVisible(false);
-    area->setHitTestable(true);
+    area->setTouchableWhileHidden(true);
 
     const double lineY = style->has("lineYOffset") ? style->get("lineYOffset").numberOr(0) : height / 2;
     auto line = engine::newLine(group.get(), {{-width / 2, lineY}, {width / 2, lineY}});

@@ -228,7 +228,7 @@ void MapScroll::build(const engine::GroupPtr& group, const Bounds& borders, cons
     hitArea = std::make_shared<engine::Rect>(borders.width(), borders.height());
     hitArea->setPosition(borders.center().x, borders.center().y);
     hitArea->setVisible(false);
-    hitArea->setHitTestable(true);
+    hitArea->setTouchableWhileHidden(true);
     hitArea->setName("hitArea");
     makeTracks(bars);
     makeSliders();
@@ -243,7 +243,7 @@ void MapScroll::build(const engine::GroupPtr& group, const Bounds& borders, cons
         overlay = std::make_shared<engine::Rect>(borders.width(), borders.height());
         overlay->setPosition(borders.width() / 2, borders.height() / 2);
         overlay->setVisible(false);
-        overlay->setHitTestable(true);
+        overlay->setTouchableWhileHidden(true);
         overlay->setName("overlay");
         const Bounds edges = overlay->contentBounds();
         scrollGroup->insert(overlay);

@@ -837,7 +837,7 @@ ScrollListPtr QVScrollList::build(const TablePtr& params, bool horizontal) {
     g.overlay_->setAnchor(0, 0);
     g.overlay_->setPosition(b.empty() ? 0 : b.xMin, b.empty() ? 0 : b.yMin);
     g.overlay_->setVisible(false);
-    g.overlay_->setHitTestable(true);
+    g.overlay_->setTouchableWhileHidden(true);
     g.engine::Group::insert(g.overlay_);
     g.overlay_->addEventListener("touch",
                                  Value([weak = std::weak_ptr<ScrollListItems>(items)](const Args& a) {

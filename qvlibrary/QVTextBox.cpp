@@ -109,7 +109,7 @@ std::shared_ptr<QVTextBox> QVTextBox::new_(TablePtr p) {
         std::make_shared<engine::Rect>(p->get("width").numberOr(100), p->get("size").numberOr(12));
     box->touchArea_->setPosition(x, y);
     box->touchArea_->setVisible(false);
-    box->touchArea_->setHitTestable(true);
+    box->touchArea_->setTouchableWhileHidden(true);
     if (auto* g = box->group()) g->insert(box->touchArea_);
 
     std::weak_ptr<QVTextBox> weak = box;
@@ -219,7 +219,7 @@ void QVTextBox::addEditableTextField() {
     input->addEventListener("userInput", inputListener_);
     nativeTextField_ = input;
     isEditing_ = true;
-    engine::TextInputFocus::shared().setKeyboardFocus(input);
+    engine::TextInputFocus::shared().moveTo(input);
     textArea_->setVisible(false);
 }
 
@@ -245,7 +245,7 @@ void QVTextBox::removeEditableTextField() {
             onSubmit.call({Value(std::static_pointer_cast<engine::Object>(shared_from_this())), text_});
     }
     textArea_->setVisible(true);
-    engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+    engine::TextInputFocus::shared().moveTo(nullptr);
 }
 
 void QVTextBox::handlerFunction(const TablePtr& event) {
@@ -254,7 +254,7 @@ void QVTextBox::handlerFunction(const TablePtr& event) {
     if (phase == Value("editing")) {
         std::string native = nativeTextField_->text();
         if (native.find('\n') != std::string::npos) {
-            engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+            engine::TextInputFocus::shared().moveTo(nullptr);
             endInput();
             return;
         }
@@ -269,7 +269,7 @@ void QVTextBox::handlerFunction(const TablePtr& event) {
         Value cb = params->get("callback");
         if (cb.isFunction()) cb.call({text_});
     } else if (phase == Value("submitted")) {
-        engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+        engine::TextInputFocus::shared().moveTo(nullptr);
         endInput();
     }
 }
@@ -282,7 +282,7 @@ void QVTextBox::remove() {
         nativeTextField_.reset();
         input->removeEventListener("userInput", inputListener_);
         if (engine::TextInputFocus::shared().focused() == input)
-            engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+            engine::TextInputFocus::shared().moveTo(nullptr);
         input->removeSelf();
     }
     isEditing_ = false;

@@ -55,7 +55,7 @@ engine::RectPtr QVTouchLocker::new_(engine::Group*, double margin, double baseWi
     rect->setAnchor(0, 0);
     rect->setPosition(round(left) - margin, round(top) - margin);
     rect->setVisible(false);
-    rect->setHitTestable(true);
+    rect->setTouchableWhileHidden(true);
     rect->addEventListener("touch", swallow());
     rect->addEventListener("tap", swallow());
     return rect;

@@ -148,7 +148,7 @@ Value DisplayObject::get(std::string_view key) const {
     if (key == "width") return width();
     if (key == "height") return height();
     if (key == "isVisible") return visible_;
-    if (key == "isHitTestable") return hitTestable_;
+    if (key == "touchableWhileHidden") return touchableWhileHidden_;
     if (key == "anchorX") return anchorX_;
     if (key == "anchorY") return anchorY_;
     if (key == "name") return name_.empty() ? Value() : Value(name_);
@@ -168,8 +168,8 @@ bool DisplayObject::set(std::string_view key, const Value& value) {
         visible_ = value.truthy();
         return true;
     }
-    if (key == "isHitTestable") {
-        hitTestable_ = value.truthy();
+    if (key == "touchableWhileHidden") {
+        touchableWhileHidden_ = value.truthy();
         return true;
     }
     if (key == "name") {

@@ -91,8 +91,8 @@ public:
     bool isVisible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
     /// When true the object receives touches even while invisible.
-    bool isHitTestable() const { return hitTestable_; }
-    void setHitTestable(bool v) { hitTestable_ = v; }
+    bool touchableWhileHidden() const { return touchableWhileHidden_; }
+    void setTouchableWhileHidden(bool v) { touchableWhileHidden_ = v; }
     /// 0..1 across the geometry box; 0.5, 0.5 is the centre (the default).
     double anchorX() const { return anchorX_; }
     double anchorY() const { return anchorY_; }
@@ -171,7 +171,7 @@ public:
     virtual bool collectHits(Point contentPoint, const Affine& parentTransform,
                              std::vector<DisplayObjectPtr>& out);
     /// Whether the object takes part in hit testing at all (visible, or hit-testable).
-    bool canBeHit() const { return hitTestable_ || (visible_ && alpha_ > 0); }
+    bool canBeHit() const { return touchableWhileHidden_ || (visible_ && alpha_ > 0); }
 
     /// The mask attached to the object (null when none).
     const std::shared_ptr<DisplayMask>& mask() const { return mask_; }
@@ -210,7 +210,7 @@ public:
 
     // --- Fields by name ---------------------------------------------------------------------
     /// "x", "y", "xScale", "yScale", "rotation", "alpha", "width", "height", "isVisible",
-    /// "isHitTestable", "anchorX", "anchorY", "name", "blendMode", the mask's fields, read-only
+    /// "touchableWhileHidden", "anchorX", "anchorY", "name", "blendMode", the mask's fields, read-only
     /// "contentWidth", "contentHeight", "contentBounds" (a table xMin, yMin, xMax, yMax), "parent", "type".
     Value get(std::string_view key) const override;
     bool set(std::string_view key, const Value& value) override;
@@ -252,7 +252,7 @@ private:
     double alpha_ = 1;
     double anchorX_ = 0.5, anchorY_ = 0.5;
     bool visible_ = true;
-    bool hitTestable_ = false;
+    bool touchableWhileHidden_ = false;
     bool finalized_ = false;
     BlendMode blendMode_ = BlendMode::Normal;
     std::string name_;

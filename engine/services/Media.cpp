@@ -14,15 +14,15 @@ NamedSound& named() {
 }
 } // namespace
 
-EventSoundPtr newEventSound(const std::string& path) {
+ShortSoundPtr newShortSound(const std::string& path) {
     AudioHandlePtr handle = Audio::current().loadSound(path);
     if (!handle) return nullptr;
-    auto sound = std::shared_ptr<EventSound>(new EventSound());
+    auto sound = std::shared_ptr<ShortSound>(new ShortSound());
     sound->handle_ = std::move(handle);
     return sound;
 }
 
-bool playEventSound(const EventSoundPtr& sound) {
+bool playShortSound(const ShortSoundPtr& sound) {
     if (!sound || !sound->handle()) return false;
     return static_cast<bool>(Audio::current().play(sound->handle()));
 }

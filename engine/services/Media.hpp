@@ -12,20 +12,20 @@
 namespace engine::media {
 
 /// A preloaded short effect (null when the file cannot be loaded, with a warning).
-class EventSound : public Object {
+class ShortSound : public Object {
 public:
-    std::string_view typeName() const override { return "eventSound"; }
+    std::string_view typeName() const override { return "shortSound"; }
     const AudioHandlePtr& handle() const { return handle_; }
 
 private:
-    friend std::shared_ptr<EventSound> newEventSound(const std::string& path);
+    friend std::shared_ptr<ShortSound> newShortSound(const std::string& path);
     AudioHandlePtr handle_;
 };
-using EventSoundPtr = std::shared_ptr<EventSound>;
+using ShortSoundPtr = std::shared_ptr<ShortSound>;
 
-EventSoundPtr newEventSound(const std::string& path);
+ShortSoundPtr newShortSound(const std::string& path);
 /// Plays an event sound on a free channel; false when it could not start.
-bool playEventSound(const EventSoundPtr& sound);
+bool playShortSound(const ShortSoundPtr& sound);
 
 /// Plays a file by name, replacing the sound this interface played before; false when the file
 /// cannot be played.

@@ -124,7 +124,7 @@ void DialogOverlay::refresh() {
             button->addEventListener("touch", swallow());
             auto label = addText(*group_, alert->buttons[i], bx, by, 0, 15, true);
             label->setFillColor(Color{1, 1, 1, 1});
-            label->setHitTestable(false);
+            label->setTouchableWhileHidden(false);
             buttons_.push_back({bx, by});
         }
         return;

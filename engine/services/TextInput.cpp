@@ -138,7 +138,7 @@ void TextInput::refreshView() {
         area->setStrokeWidth(1);
     } else {
         area->setVisible(false);
-        area->setHitTestable(true);
+        area->setTouchableWhileHidden(true);
     }
     // A touch on the input gives it the keyboard focus, as a native field does.
     area->addEventListener("touch", Value([weak](const Args& args) -> Args {
@@ -146,7 +146,7 @@ void TextInput::refreshView() {
                                auto input = weak.lock();
                                if (!input || !event) return {};
                                if (event->get("phase") == Value("began")) {
-                                   TextInputFocus::shared().setKeyboardFocus(input);
+                                   TextInputFocus::shared().moveTo(input);
                                    input->placeCaretAt(event->get("x").numberOr(0),
                                                        event->get("y").numberOr(0));
                                }
@@ -178,7 +178,7 @@ void TextInput::refreshView() {
     text->setFillColor(text_.empty() ? Color{0.6f, 0.6f, 0.6f, 1}
                                      : Color{static_cast<float>(color_[0]), static_cast<float>(color_[1]),
                                              static_cast<float>(color_[2]), static_cast<float>(color_[3])});
-    text->setHitTestable(false);
+    text->setTouchableWhileHidden(false);
     drawCaret();
 }
 
@@ -382,7 +382,7 @@ void TextInput::drawCaret() {
     caretView_->setName("caret");
     caretView_->setFillColor(Color{static_cast<float>(color_[0]), static_cast<float>(color_[1]),
                                    static_cast<float>(color_[2]), static_cast<float>(color_[3])});
-    caretView_->setHitTestable(false);
+    caretView_->setTouchableWhileHidden(false);
     if (Runtime* runtime = Runtime::currentOrNull()) update(runtime->clock().now());
 }
 
@@ -492,7 +492,7 @@ void TextInputFocus::setKeyboardHooks(std::function<void()> start, std::function
     stop_ = std::move(stop);
 }
 
-void TextInputFocus::setKeyboardFocus(const TextInputPtr& input) {
+void TextInputFocus::moveTo(const TextInputPtr& input) {
     TextInputPtr old = focused_.lock();
     if (old == input) return;
     focused_.reset();

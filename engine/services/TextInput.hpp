@@ -166,7 +166,7 @@ public:
 
     /// Gives the focus to `input` ("ended" to the one that had it, "began" to the new one) and
     /// starts the platform's text input; null clears the focus and stops it.
-    void setKeyboardFocus(const TextInputPtr& input);
+    void moveTo(const TextInputPtr& input);
     TextInputPtr focused() const { return focused_.lock(); }
 
     /// Text from the runtime's "textInput" event; false when no input has the focus.

@@ -54,7 +54,7 @@ void ScrollView::build(const ScrollViewOptions& options) {
     background_ = std::make_shared<Rect>(options.width, options.height);
     background_->setFillColor(options.backgroundColor);
     background_->setVisible(!options.hideBackground);
-    background_->setHitTestable(true); // a hidden background still takes the drags
+    background_->setTouchableWhileHidden(true); // a hidden background still takes the drags
     ClipGroup::insert(background_);
 
     frame_ = std::make_shared<Group>();

@@ -47,12 +47,12 @@ std::shared_ptr<TouchFilter> TouchAreas::create(const std::vector<TouchArea>& ar
     filter->swallower =
         engine::newRect(filter.get(), qv::centerX(), qv::centerY(), qv::screenWidth(), qv::screenHeight());
     filter->swallower->setAlpha(0);
-    filter->swallower->setHitTestable(true);
+    filter->swallower->setTouchableWhileHidden(true);
     filter->swallower->addEventListener("touch", filter->swallowTouch);
     for (const TouchArea& area : areas) {
         auto rect = engine::newRect(filter.get(), area.x, area.y, area.width, area.height);
         rect->setAlpha(0);
-        rect->setHitTestable(true);
+        rect->setTouchableWhileHidden(true);
         rect->setName("touchArea" + std::to_string(filter->areas.size() + 1));
         rect->addEventListener("touch", area.touchListener.isFunction() ? area.touchListener
                                                                         : filter->passTouchThrough);

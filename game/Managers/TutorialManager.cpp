@@ -47,7 +47,7 @@ engine::RectPtr TutorialManager::newTouchSwallowerOverlay(double x, double y, do
     const double width = qv::screenWidth(), height = qv::screenHeight();
     auto rect = std::make_shared<engine::Rect>(width, height);
     rect->setPosition(qv::centerX(), qv::centerY());
-    rect->setHitTestable(false);
+    rect->setTouchableWhileHidden(false);
     const qv::ImageSheetAndInfo sheet = qv::newImageSheet(imageSheet, sheetInfo);
     // The mask spans the lit window, centred on the target by the texture offset (in windows);
     // beyond it the fill's wrap mode, the engine's default clamp to edge, carries the mask's dark

@@ -41,7 +41,7 @@ std::shared_ptr<BoxesHud> BoxesHud::new_(const Params& params) {
         engine::newRect(hud.get(), qv::centerX(), qv::centerY(), qv::screenWidth(), qv::screenHeight());
     hud->touchCatcher->setName("boxesTouchCatcher");
     hud->touchCatcher->setAlpha(0);
-    hud->touchCatcher->setHitTestable(true);
+    hud->touchCatcher->setTouchableWhileHidden(true);
     hud->touchCatcher->addEventListener("touch", Value([](const Args& args) {
                                             if (!args.empty() && args[0]["phase"] == Value("began"))
                                                 qv::QVNotification::shared().notify(

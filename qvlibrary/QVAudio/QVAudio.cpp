@@ -170,7 +170,7 @@ bool QVAudio::soundIsLoaded(const TablePtr& sound) const {
     }
     return std::any_of(loaded_.begin(), loaded_.end(),
                        [&](const auto& entry) { return entry.first == sound; }) ||
-           std::any_of(eventSounds_.begin(), eventSounds_.end(),
+           std::any_of(shortSounds_.begin(), shortSounds_.end(),
                        [&](const auto& entry) { return entry.first == sound; });
 }
 
@@ -178,9 +178,9 @@ void QVAudio::forgetLoaded(const TablePtr& sound) {
     loaded_.erase(
         std::remove_if(loaded_.begin(), loaded_.end(), [&](const auto& e) { return e.first == sound; }),
         loaded_.end());
-    eventSounds_.erase(std::remove_if(eventSounds_.begin(), eventSounds_.end(),
+    shortSounds_.erase(std::remove_if(shortSounds_.begin(), shortSounds_.end(),
                                       [&](const auto& e) { return e.first == sound; }),
-                       eventSounds_.end());
+                       shortSounds_.end());
 }
 
 std::vector<int> QVAudio::ownedChannels(const TablePtr& sound) const {
@@ -229,8 +229,8 @@ engine::AudioHandlePtr QVAudio::loadSound(const Value& soundValue, bool inBackgr
         // "sound" records are played by file name and need no loading.
         if (type == "sfx") {
             engine::log::info("QVAudio : loading sound with old media api : " + file.asString());
-            if (auto eventSound = engine::media::newEventSound(file.asString()))
-                eventSounds_.emplace_back(sound, std::move(eventSound));
+            if (auto shortSound = engine::media::newShortSound(file.asString()))
+                shortSounds_.emplace_back(sound, std::move(shortSound));
         }
         return nullptr;
     }
@@ -318,8 +318,8 @@ std::optional<QVAudio::Started> QVAudio::playSound(const TablePtr& given, std::o
     }
     if (std::string type = oldMediaType(sound); !type.empty()) {
         if (type == "sfx") {
-            for (const auto& [record, eventSound] : eventSounds_)
-                if (record == sound) engine::media::playEventSound(eventSound);
+            for (const auto& [record, shortSound] : shortSounds_)
+                if (record == sound) engine::media::playShortSound(shortSound);
         } else {
             engine::media::playSound(file);
         }

@@ -144,7 +144,7 @@ private:
     // iOS: another app's audio was playing when the manager started (this session is silent).
     bool otherAudioAtStart_ = false;
     // Effects loaded through the older media interface (Android before version 5).
-    std::vector<std::pair<engine::TablePtr, engine::media::EventSoundPtr>> eventSounds_;
+    std::vector<std::pair<engine::TablePtr, engine::media::ShortSoundPtr>> shortSounds_;
     std::vector<std::pair<int, engine::TablePtr>> owners_;
     WeakDictionary positions_;
     WeakDictionary lastPlays_;

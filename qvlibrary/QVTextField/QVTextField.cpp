@@ -135,7 +135,7 @@ std::shared_ptr<QVTextField> QVTextField::new_(TablePtr params) {
     const double width = f->get("width").numberOr(100), size = f->get("size").numberOr(12);
     field->touchArea_ = std::make_shared<engine::Rect>(width, size);
     field->touchArea_->setVisible(false);
-    field->touchArea_->setHitTestable(false);
+    field->touchArea_->setTouchableWhileHidden(false);
     field->textGroup_->insert(field->touchArea_);
     f->set("touchArea", Value(field->touchArea_));
 
@@ -157,7 +157,7 @@ std::shared_ptr<QVTextField> QVTextField::new_(TablePtr params) {
 
     field->updateText();
     field->textArea_->setVisible(false);
-    field->textArea_->setHitTestable(false);
+    field->textArea_->setTouchableWhileHidden(false);
 
     GameObjectCallbacks callbacks;
     callbacks.onStart = Value([weak](const Args&) {
@@ -193,7 +193,7 @@ void QVTextField::setText(const std::string& text) {
 
 void QVTextField::updateText() {
     const bool wasVisible = textArea_ ? textArea_->isVisible() : true;
-    const bool wasHitTestable = textArea_ ? textArea_->isHitTestable() : false;
+    const bool wasTouchableWhileHidden = textArea_ ? textArea_->touchableWhileHidden() : false;
     if (textArea_) textArea_->removeSelf();
     const TablePtr& f = textField;
     const double size = f->get("size").numberOr(12);
@@ -216,7 +216,7 @@ void QVTextField::updateText() {
     }
     area->setPosition(f->get("xOffset").numberOr(0), -size * 0.5 - 3 + f->get("yOffset").numberOr(0));
     area->setVisible(wasVisible);
-    area->setHitTestable(wasHitTestable);
+    area->setTouchableWhileHidden(wasTouchableWhileHidden);
     std::weak_ptr<QVTextField> weak = std::static_pointer_cast<QVTextField>(self());
     area->addEventListener("touch", Value([weak](const Args& a) -> Args {
                                auto self = weak.lock();
@@ -262,7 +262,7 @@ void QVTextField::addEditableTextField() {
     input->addEventListener("userInput", inputListener_);
     nativeTextField_ = input;
     textField->set("nativeTextField", Value(input));
-    engine::TextInputFocus::shared().setKeyboardFocus(input);
+    engine::TextInputFocus::shared().moveTo(input);
     textArea_->setVisible(false);
 }
 
@@ -274,7 +274,7 @@ void QVTextField::removeEditableTextField() {
         input->removeSelf();
     }
     textArea_->setVisible(true);
-    engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+    engine::TextInputFocus::shared().moveTo(nullptr);
 }
 
 void QVTextField::releaseFocus() {
@@ -304,7 +304,7 @@ void QVTextField::handlerFunction(const TablePtr& event) {
         if (native.find('\n') != std::string::npos) {
             // A pasted or typed line feed ends the input; the field keeps the previous edit.
             nativeTextField_->setText(text_);
-            engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+            engine::TextInputFocus::shared().moveTo(nullptr);
             cancelInputText();
             return;
         }
@@ -317,15 +317,15 @@ void QVTextField::handlerFunction(const TablePtr& event) {
         textArea_->setVisible(false);
         callCallback("callback", {text_});
     } else if (phase == Value("submitted") || phase == Value("ended")) {
-        engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+        engine::TextInputFocus::shared().moveTo(nullptr);
         cancelInputText();
     }
 }
 
 void QVTextField::onStart() {
     textArea_->setVisible(true);
-    textArea_->setHitTestable(true);
-    touchArea_->setHitTestable(true);
+    textArea_->setTouchableWhileHidden(true);
+    touchArea_->setTouchableWhileHidden(true);
 }
 
 void QVTextField::onStop() {
@@ -334,8 +334,8 @@ void QVTextField::onStop() {
 
 void QVTextField::remove() {
     textArea_->setVisible(false);
-    textArea_->setHitTestable(false);
-    touchArea_->setHitTestable(false);
+    textArea_->setTouchableWhileHidden(false);
+    touchArea_->setTouchableWhileHidden(false);
     releaseFocus();
     if (nativeTextField_) {
         auto input = std::move(nativeTextField_);
@@ -343,7 +343,7 @@ void QVTextField::remove() {
         textField->remove("nativeTextField");
         input->removeEventListener("userInput", inputListener_);
         if (engine::TextInputFocus::shared().focused() == input)
-            engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+            engine::TextInputFocus::shared().moveTo(nullptr);
         input->removeSelf();
     }
     QVBackKeyListeners::removeBackKeyListener(backKeyListener_);

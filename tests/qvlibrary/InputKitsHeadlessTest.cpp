@@ -75,7 +75,7 @@ protected:
         label = engine::newText(nullptr, o);
         auto area = engine::newRect(nullptr, 160, 420, 200, 60);
         area->setVisible(false);
-        area->setHitTestable(true);
+        area->setTouchableWhileHidden(true);
         area->addEventListener("swipe", Value([this](const Args& args) {
                                    label->setText(args[0].asTable()->get("direction").asString());
                                    return Args{};

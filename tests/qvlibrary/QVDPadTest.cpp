@@ -214,7 +214,7 @@ TEST_F(QVDPadTest, ThePadsParts) {
     EXPECT_EQ(pad->child(2), pad->buttons[qv::kDPadUp]);
     EXPECT_EQ(pad->child(5), pad->touchArea);
     EXPECT_FALSE(pad->touchArea->isVisible());
-    EXPECT_TRUE(pad->touchArea->isHitTestable());
+    EXPECT_TRUE(pad->touchArea->touchableWhileHidden());
     EXPECT_EQ(pad->touchArea->width(), 212);
     EXPECT_EQ(pad->touchArea->height(), 212);
 

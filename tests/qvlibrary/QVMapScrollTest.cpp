@@ -107,7 +107,7 @@ TEST_F(QVMapScrollTest, TheStructureGoesOnTopOfTheMapsParentAndTheMapStaysWhereI
     EXPECT_TRUE(s->mapControl);
     EXPECT_TRUE(s->zoomEnabled);
     EXPECT_FALSE(s->barControl);
-    EXPECT_TRUE(s->hitArea->isHitTestable());
+    EXPECT_TRUE(s->hitArea->touchableWhileHidden());
     EXPECT_FALSE(s->hitArea->isVisible());
     EXPECT_EQ(s->hitArea->contentBounds().xMax, 320);
     EXPECT_EQ(QVMapScroll::controllerOf(*map), s);

@@ -23,7 +23,7 @@ class QVTextBoxTest : public ::testing::Test {
 protected:
     void SetUp() override { runtime = std::make_unique<engine::Runtime>(); }
     void TearDown() override {
-        engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+        engine::TextInputFocus::shared().moveTo(nullptr);
         if (box) box->remove();
         box.reset();
         runtime.reset();
@@ -86,7 +86,7 @@ TEST_F(QVTextBoxTest, TheTextAreaShowsTheLinesTopToBottom) {
     EXPECT_EQ(first->text(), "first");
     EXPECT_NEAR(lines[0]->contentBounds().yMin, 240 - 7, 1e-6);
     EXPECT_NEAR(lines[1]->contentBounds().yMin, lines[0]->contentBounds().yMax, 1e-6);
-    EXPECT_TRUE(box->touchArea()->isHitTestable());
+    EXPECT_TRUE(box->touchArea()->touchableWhileHidden());
 }
 
 TEST_F(QVTextBoxTest, ReturnEndsTheInputOnceAndTheNextTapOpensANewOne) {
@@ -117,7 +117,7 @@ TEST_F(QVTextBoxTest, ATapAnywhereWhileEditingSubmitsTheCurrentText) {
     EXPECT_FALSE(runtime->focusOf(0));
     // Losing the keyboard focus alone does not end the input of a box.
     touch(160, 240);
-    engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+    engine::TextInputFocus::shared().moveTo(nullptr);
     EXPECT_TRUE(box->isEditing());
     EXPECT_EQ(submits.size(), 1u);
 }

@@ -36,7 +36,7 @@ std::shared_ptr<ContentDragHandTutorial> ContentDragHandTutorial::new_(const qv:
     hint->touchArea = std::make_shared<engine::Rect>(qv::screenWidth(), qv::screenHeight());
     hint->touchArea->setPosition(qv::centerX(), qv::centerY());
     hint->touchArea->setVisible(false);
-    hint->touchArea->setHitTestable(true);
+    hint->touchArea->setTouchableWhileHidden(true);
     hint->insert(hint->touchArea);
 
     hint->hand = TutorialHand::new_();

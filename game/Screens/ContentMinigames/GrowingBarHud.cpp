@@ -17,7 +17,7 @@ void GrowingBarHud::buildBarHud(const qv::GameObjectCallbacks& callbacks) {
     touchArea->setName("touchArea");
     touchArea->setPosition(qv::centerX(), qv::centerY());
     touchArea->setVisible(false);
-    touchArea->setHitTestable(true);
+    touchArea->setTouchableWhileHidden(true);
     insert(1, touchArea);
     barGroup = std::make_shared<engine::Group>();
     bar = GrowingBar::new_();

@@ -23,7 +23,7 @@ std::string whole(double number) {
 engine::RectPtr newTarget(engine::Group& parent, double x, double y) {
     auto target = engine::newRect(&parent, x, y, 61, 22);
     target->setVisible(false);
-    target->setHitTestable(false);
+    target->setTouchableWhileHidden(false);
     return target;
 }
 

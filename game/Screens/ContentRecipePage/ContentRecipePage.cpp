@@ -89,7 +89,7 @@ void RecipePageFrame::lock() {
     if (!cover_) {
         cover_ = engine::newRect(this, 0, 0, frameWidth, frameHeight);
         cover_->setVisible(false);
-        cover_->setHitTestable(true);
+        cover_->setTouchableWhileHidden(true);
         cover_->addEventListener("touch", Value([](const Args&) { return Args{Value(true)}; }));
         cover_->addEventListener("tap", Value([](const Args&) { return Args{Value(true)}; }));
     }

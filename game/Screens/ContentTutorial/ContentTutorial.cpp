@@ -39,7 +39,7 @@ void ContentTutorial::build() {
     overlay = qv::QVStyle::newBackground(Table::of({{"style", styles->get("background")["Default"]}}));
     overlay->setName("tutorialOverlay");
     overlay->setPosition(cx, cy);
-    overlay->setHitTestable(true);
+    overlay->setTouchableWhileHidden(true);
     insert(overlay);
     std::weak_ptr<ContentTutorial> weak = std::static_pointer_cast<ContentTutorial>(shared_from_this());
     auto listener = Value([weak](const Args& args) -> Args {
@@ -86,7 +86,7 @@ void ContentTutorial::onStart(const qv::QVContentStackPtr& stack) {
     setVisible(true);
     setAlpha(0);
     // Taken from the first frame although nothing of it shows yet.
-    setHitTestable(true);
+    setTouchableWhileHidden(true);
     std::weak_ptr<ContentTutorial> weak = std::static_pointer_cast<ContentTutorial>(shared_from_this());
     transitionTo(Value(self()),
                  Table::of({{"alpha", 1}, {"time", kFadeTime}, {"onComplete", Value([weak](const Args&) {
@@ -102,7 +102,7 @@ void ContentTutorial::onStart(const qv::QVContentStackPtr& stack) {
 void ContentTutorial::deactivate() {
     if (!active) return;
     active = false;
-    setHitTestable(false);
+    setTouchableWhileHidden(false);
     if (backKeyIn_) qv::QVBackKeyListeners::removeBackKeyListener(closeClosure);
     backKeyIn_ = false;
 }

@@ -27,7 +27,7 @@ void Popup::buildFrame() {
     auto overlay = engine::newRect(this, 0, 0, qv::screenWidth(), qv::screenHeight());
     overlay->setName("popupOverlay");
     overlay->setFillColor(engine::Color{0, 0, 0, static_cast<float>(kOverlayAlpha)});
-    overlay->setHitTestable(true);
+    overlay->setTouchableWhileHidden(true);
     overlay->addEventListener("touch", Value([](const Args&) { return Args{Value(true)}; }));
     contentGroup = std::make_shared<engine::Group>();
     contentGroup->setName("contentGroup");

@@ -118,7 +118,7 @@ void QVButtonRecord::setupInteraction() {
     } else {
         touchArea->setVisible(false);
     }
-    touchArea->setHitTestable(active_);
+    touchArea->setTouchableWhileHidden(active_);
     std::weak_ptr<QVButtonRecord> weak = std::static_pointer_cast<QVButtonRecord>(shared_from_this());
     touchArea->addEventListener("touch", Value([weak](const Args& args) {
                                     auto record = weak.lock();
@@ -130,7 +130,7 @@ void QVButtonRecord::setupInteraction() {
 
 void QVButtonRecord::setActive(bool active) {
     active_ = active;
-    if (touchArea) touchArea->setHitTestable(active);
+    if (touchArea) touchArea->setTouchableWhileHidden(active);
     // A debug rectangle is visible, and visible objects are hit: an inactive one is hidden.
     if (touchArea && QVButton::debug()) touchArea->setVisible(active);
 }

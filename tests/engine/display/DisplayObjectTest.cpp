@@ -198,7 +198,7 @@ TEST(DisplayObjectTest, FieldsCanBeReadAndWrittenByName) {
                           {"rotation", 33},     {"alpha", 0.25},
                           {"anchorX", 0},       {"anchorY", 1},
                           {"width", 44},        {"height", 7},
-                          {"isVisible", false}, {"isHitTestable", true},
+                          {"isVisible", false}, {"touchableWhileHidden", true},
                           {"name", "pan"},      {"blendMode", "add"},
                           {"strokeWidth", 3}};
     for (const Case& c : cases) {

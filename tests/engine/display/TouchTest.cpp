@@ -94,11 +94,11 @@ TEST_F(TouchTest, EventsCarryPhasePositionsIdTimeAndTarget) {
     EXPECT_EQ(e->get("target").asObject().get(), r.get());
 }
 
-TEST_F(TouchTest, HiddenObjectsAreHitOnlyWhenHitTestable) {
+TEST_F(TouchTest, HiddenObjectsAreHitOnlyWhenTouchableWhileHidden) {
     struct Case {
         bool visible;
         double alpha;
-        bool hitTestable;
+        bool touchableWhileHidden;
         bool hit;
     };
     const Case cases[] = {{true, 1, false, true},  {false, 1, false, false}, {false, 1, true, true},
@@ -108,10 +108,10 @@ TEST_F(TouchTest, HiddenObjectsAreHitOnlyWhenHitTestable) {
         auto r = touchRect("r", 50, 50, 20, 20);
         r->setVisible(c.visible);
         r->setAlpha(c.alpha);
-        r->setHitTestable(c.hitTestable);
+        r->setTouchableWhileHidden(c.touchableWhileHidden);
         runtime.injectTouch("began", 50, 50);
         runtime.injectTouch("ended", 50, 50);
-        EXPECT_EQ(!events.empty(), c.hit) << c.visible << " " << c.alpha << " " << c.hitTestable;
+        EXPECT_EQ(!events.empty(), c.hit) << c.visible << " " << c.alpha << " " << c.touchableWhileHidden;
         r->removeSelf();
     }
 }
@@ -255,13 +255,13 @@ TEST_F(TouchTest, TapsFollowTouchesThatEndOnTheObjectTheyBeganOn) {
     EXPECT_TRUE(taps.empty());
 }
 
-TEST_F(TouchTest, AnInvisibleHitTestableLockSwallowsTouchesAndTaps) {
+TEST_F(TouchTest, AnInvisibleTouchableLockSwallowsTouchesAndTaps) {
     auto below = touchRect("below", 160, 240, 100, 100);
     tapListener(below, "below");
     listenToRuntime();
     auto lock = newRect(nullptr, 160, 240, 336, 496);
     lock->setVisible(false);
-    lock->setHitTestable(true);
+    lock->setTouchableWhileHidden(true);
     auto swallow = Value([](const Args&) { return Args{Value(true)}; });
     lock->addEventListener("touch", swallow);
     lock->addEventListener("tap", swallow);

@@ -28,14 +28,14 @@ protected:
     std::unique_ptr<Audio> audio;
 };
 
-TEST_F(MediaTest, EventSoundsArePreloadedAndPlayWithoutAChannelOfTheirOwn) {
-    auto tap = media::newEventSound(dir.file("tap.wav"));
+TEST_F(MediaTest, ShortSoundsArePreloadedAndPlayWithoutAChannelOfTheirOwn) {
+    auto tap = media::newShortSound(dir.file("tap.wav"));
     ASSERT_TRUE(tap);
-    EXPECT_TRUE(media::playEventSound(tap));
-    EXPECT_TRUE(media::playEventSound(tap)) << "an effect can overlap itself";
+    EXPECT_TRUE(media::playShortSound(tap));
+    EXPECT_TRUE(media::playShortSound(tap)) << "an effect can overlap itself";
     EXPECT_EQ(audio->usedChannels(), 2);
-    EXPECT_FALSE(media::newEventSound(dir.file("missing.wav")));
-    EXPECT_FALSE(media::playEventSound(nullptr));
+    EXPECT_FALSE(media::newShortSound(dir.file("missing.wav")));
+    EXPECT_FALSE(media::playShortSound(nullptr));
 }
 
 TEST_F(MediaTest, ASoundPlayedByNameReplacesThePreviousOneAndStops) {

@@ -23,7 +23,7 @@ protected:
         Store::shared() = Store();
     }
     void TearDown() override {
-        TextInputFocus::shared().setKeyboardFocus(nullptr);
+        TextInputFocus::shared().moveTo(nullptr);
         NativeDialogs::shared().reset();
         log::setConsoleEnabled(true);
     }
@@ -46,7 +46,7 @@ TEST_F(ServicesBindingTest, FramesDeliverAnswersAndTextReachesTheFocusedField) {
     EXPECT_EQ(states, std::vector<std::string>{"purchased"});
 
     auto field = TextInput::newTextField(160, 100, 200, 30);
-    TextInputFocus::shared().setKeyboardFocus(field);
+    TextInputFocus::shared().moveTo(field);
     runtime.injectText("chef");
     EXPECT_EQ(runtime.injectKey("deleteBack", "down"), Value(true));
     EXPECT_EQ(field->text(), "che");

@@ -13,7 +13,7 @@ protected:
         focus().setKeyboardHooks([this] { ++starts; }, [this] { ++stops; });
     }
     void TearDown() override {
-        focus().setKeyboardFocus(nullptr);
+        focus().moveTo(nullptr);
         focus().setKeyboardHooks(nullptr, nullptr);
     }
     static TextInputFocus& focus() { return TextInputFocus::shared(); }
@@ -36,7 +36,7 @@ protected:
 TEST_F(TextInputTest, TypedTextAndBackspaceGiveEditingEvents) {
     auto f = field("ab");
     EXPECT_FALSE(focus().handleText("x")) << "no focus, no text";
-    focus().setKeyboardFocus(f);
+    focus().moveTo(f);
     EXPECT_EQ(starts, 1);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(phase(0), "began");
@@ -64,7 +64,7 @@ TEST_F(TextInputTest, TypedTextAndBackspaceGiveEditingEvents) {
     EXPECT_EQ(events[3]->get("text"), Value("abc"));
     EXPECT_FALSE(focus().handleKey("back", "down")) << "other keys go on to the game";
 
-    focus().setKeyboardFocus(nullptr);
+    focus().moveTo(nullptr);
     EXPECT_EQ(phase(4), "ended");
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(focus().focused());
@@ -72,7 +72,7 @@ TEST_F(TextInputTest, TypedTextAndBackspaceGiveEditingEvents) {
 
 TEST_F(TextInputTest, BackspaceOnEmptyTextDoesNothing) {
     auto f = field();
-    focus().setKeyboardFocus(f);
+    focus().moveTo(f);
     focus().handleKey("deleteBack", "down");
     EXPECT_EQ(events.size(), 1u);
 }
@@ -80,8 +80,8 @@ TEST_F(TextInputTest, BackspaceOnEmptyTextDoesNothing) {
 TEST_F(TextInputTest, MovingTheFocusEndsTheOldInput) {
     auto a = field("a");
     auto b = field("b");
-    focus().setKeyboardFocus(a);
-    focus().setKeyboardFocus(b);
+    focus().moveTo(a);
+    focus().moveTo(b);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(phase(1), "ended");
     EXPECT_EQ(events[1]->get("target"), Value(a));
@@ -95,7 +95,7 @@ TEST_F(TextInputTest, MovingTheFocusEndsTheOldInput) {
 TEST_F(TextInputTest, SecureNotEditableAndRemovedFields) {
     auto f = field();
     f->set("isSecure", true);
-    focus().setKeyboardFocus(f);
+    focus().moveTo(f);
     focus().type("pä");
     EXPECT_EQ(f->text(), "pä");
     EXPECT_EQ(f->get("displayText"), Value("**"));
@@ -116,13 +116,13 @@ TEST_F(TextInputTest, BoxTakesReturnAsALineFeedAndTypeMapsIt) {
                               phases.push_back(args.at(0).asTable()->get("phase").asString());
                               return {};
                           }));
-    focus().setKeyboardFocus(box);
+    focus().moveTo(box);
     EXPECT_TRUE(focus().type("one\ntwo"));
     EXPECT_EQ(box->text(), "one\ntwo");
     EXPECT_EQ(phases, (std::vector<std::string>{"began", "editing", "editing", "editing"}));
 
     auto f = field();
-    focus().setKeyboardFocus(f);
+    focus().moveTo(f);
     focus().type("hi\n");
     EXPECT_EQ(f->text(), "hi");
     EXPECT_EQ(phase(events.size() - 1), "submitted");
@@ -130,7 +130,7 @@ TEST_F(TextInputTest, BoxTakesReturnAsALineFeedAndTypeMapsIt) {
 
 TEST_F(TextInputTest, RuntimeListenersForwardTextAndKeys) {
     auto f = field();
-    focus().setKeyboardFocus(f);
+    focus().moveTo(f);
     EXPECT_EQ(focus().textInputListener(), focus().textInputListener()) << "one value, so it can be removed";
     focus().textInputListener().call({makeEvent("textInput", {{"text", "ok"}})});
     Value used =
@@ -169,7 +169,7 @@ TEST_F(TextInputTest, EditsGoInAndOutAtTheCaretOnWholeCharacters) {
     for (const auto& c : cases) {
         events.clear();
         auto f = field(start);
-        focus().setKeyboardFocus(f);
+        focus().moveTo(f);
         for (const std::string& step : c.steps) {
             if (step.front() == '=')
                 EXPECT_TRUE(focus().handleText(step.substr(1))) << c.what;
@@ -192,14 +192,14 @@ TEST_F(TextInputTest, EditsGoInAndOutAtTheCaretOnWholeCharacters) {
         EXPECT_EQ(last->get("text"), Value(c.text)) << c.what;
         EXPECT_EQ(last->get("startPosition"), Value(c.startPosition)) << c.what;
         EXPECT_EQ(last->get("caretPosition"), Value(c.caret)) << c.what;
-        focus().setKeyboardFocus(nullptr);
+        focus().moveTo(nullptr);
     }
     EXPECT_FALSE(focus().handleKey("left", "down")) << "without a focused field the arrows are the game's";
 }
 
 TEST_F(TextInputTest, TheCaretStartsAtTheEndAndKeepsItsPlaceThroughNewText) {
     auto f = field("päte");
-    focus().setKeyboardFocus(f);
+    focus().moveTo(f);
     EXPECT_EQ(f->caretPosition(), 4u) << "a field that gets the focus has its caret at the end";
     f->setCaretPosition(2);
     f->setText("pâté");
@@ -380,7 +380,7 @@ TEST_F(TextInputTest, TheCaretIsDrawnAtTheInsertionPointAndBlinksWithTheClock) {
     EXPECT_FALSE(dark(xs[0]) || dark(xs[3])) << "no caret without the focus";
     EXPECT_FALSE(f->caretView());
 
-    focus().setKeyboardFocus(f);
+    focus().moveTo(f);
     EXPECT_TRUE(dark(xs[3])) << "the caret at the end";
     focus().handleKey("home", "down");
     EXPECT_TRUE(dark(xs[0])) << "moved to the start";
@@ -409,7 +409,7 @@ TEST_F(TextInputTest, TheCaretIsDrawnAtTheInsertionPointAndBlinksWithTheClock) {
         EXPECT_TRUE(dark(f->caretPlace().x)) << "still, before key " << i + 1;
     }
 
-    focus().setKeyboardFocus(nullptr);
+    focus().moveTo(nullptr);
     EXPECT_FALSE(f->caretView()) << "a field that loses the focus hides its caret";
     EXPECT_FALSE(dark(f->caretPlace().x));
 }

@@ -330,7 +330,7 @@ protected:
         LocalNotifications::shared().cancelAll();
     }
     void TearDown() override {
-        TextInputFocus::shared().setKeyboardFocus(nullptr);
+        TextInputFocus::shared().moveTo(nullptr);
         NativeDialogs::shared().reset();
         System::shared().clearRecords();
         LocalNotifications::shared().cancelAll();
@@ -388,7 +388,7 @@ TEST_F(HeadlessDriverServicesTest, TypesIntoTheFocusedFieldAndKeysEditIt) {
                                     *submitted = args.at(0)["text"].toString();
                                 return Args{};
                             }));
-    TextInputFocus::shared().setKeyboardFocus(field);
+    TextInputFocus::shared().moveTo(field);
     EXPECT_TRUE(driver.type("chefs"));
     driver.key("deleteBack"); // the driver's runtime passes editing keys to the focused field
     EXPECT_EQ(field->text(), "chef");

@@ -48,7 +48,7 @@ protected:
         field->gameObject_start();
     }
     void TearDown() override {
-        engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+        engine::TextInputFocus::shared().moveTo(nullptr);
         // A popup still shown holds the field, whose parameters name the stack: pop it, as the
         // program does before its stack goes, so the three are freed.
         stack->popAllContents();

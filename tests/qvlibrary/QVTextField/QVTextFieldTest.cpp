@@ -28,7 +28,7 @@ protected:
         qv::QVBackKeyListeners::resetShared();
     }
     void TearDown() override {
-        engine::TextInputFocus::shared().setKeyboardFocus(nullptr);
+        engine::TextInputFocus::shared().moveTo(nullptr);
         field.reset();
         qv::QVBackKeyListeners::resetShared();
         runtime.reset();
@@ -194,7 +194,7 @@ TEST_F(QVTextFieldTest, AnOnStartCallbackAnsweringTrueKeepsTheNativeFieldClosed)
 
 TEST_F(QVTextFieldTest, StoppingRemovesTheNativeFieldWithoutSubmitting) {
     make();
-    EXPECT_TRUE(field->touchArea()->isHitTestable());
+    EXPECT_TRUE(field->touchArea()->touchableWhileHidden());
     touch(160, 240);
     type("x");
     field->gameObject_stop();
@@ -202,7 +202,7 @@ TEST_F(QVTextFieldTest, StoppingRemovesTheNativeFieldWithoutSubmitting) {
     EXPECT_FALSE(field->isEditing());
     EXPECT_TRUE(submits.empty());
     EXPECT_FALSE(field->textArea()->isVisible());
-    EXPECT_FALSE(field->touchArea()->isHitTestable());
+    EXPECT_FALSE(field->touchArea()->touchableWhileHidden());
     EXPECT_FALSE(runtime->focusOf(0));
     EXPECT_FALSE(engine::TextInputFocus::shared().focused());
     // A stopped field takes no touch.

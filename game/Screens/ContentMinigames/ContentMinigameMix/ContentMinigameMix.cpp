@@ -131,7 +131,7 @@ std::shared_ptr<ContentMinigameMix> ContentMinigameMix::new_(const qv::QVContent
     game->stirringCircle = std::make_shared<engine::Circle>(kCircleRadius);
     game->stirringCircle->setPosition(qv::centerX(), qv::centerY());
     game->stirringCircle->setVisible(false);
-    game->stirringCircle->setHitTestable(true);
+    game->stirringCircle->setTouchableWhileHidden(true);
     game->insert(game->stirringCircle);
 
     game->guideGroup = std::make_shared<engine::Group>();

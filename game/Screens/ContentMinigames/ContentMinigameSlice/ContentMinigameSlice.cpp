@@ -75,7 +75,7 @@ std::shared_ptr<ContentMinigameSlice> ContentMinigameSlice::new_(const qv::QVCon
     game->touchArea = std::make_shared<engine::Rect>(qv::screenWidth(), qv::screenHeight());
     game->touchArea->setPosition(qv::centerX(), qv::centerY());
     game->touchArea->setVisible(false);
-    game->touchArea->setHitTestable(true);
+    game->touchArea->setTouchableWhileHidden(true);
     game->touchGroup->insert(game->touchArea);
     std::weak_ptr<ContentMinigameSlice> weak = game;
     game->touchListener_ = Value([weak](const Args& args) -> Args {

@@ -93,7 +93,7 @@ void ScrollPagesController::construct(ScrollPages& scrollPages, const TablePtr& 
     touchArea = std::make_shared<engine::Rect>(scrollableCoord == "x" ? along : across,
                                                scrollableCoord == "x" ? across : along);
     touchArea->setVisible(false);
-    touchArea->setHitTestable(true);
+    touchArea->setTouchableWhileHidden(true);
     setCoordinateOf(*touchArea, limitedCoord, across / 2);
     setCoordinateOf(*touchArea, scrollableCoord, along / 2);
     touchArea->translate(shiftX, shiftY);

@@ -785,6 +785,33 @@ void block(const Ctx& c) {
     }
 }
 
+/// A wooden board seen from above: one even face of wood with a darker rim and a few faint grain
+/// lines along it, no lighter band, so that what lies on it, and the gaps between its cut pieces,
+/// show against the same plain wood everywhere.
+void board(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(216, 168, 104));
+    const double r = c.s.number("roundness", 0.06) * std::min(c.w, c.h);
+    roundedRect(cr, 1.5, 1.5, c.w - 3, c.h - 3, r);
+    fillOutlined(cr, col);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    roundedRect(cr, 5, 5, c.w - 10, c.h - 10, std::max(0.0, r - 4));
+    cairo_clip(cr);
+    const int lines = std::max(3, int(c.h / 28));
+    for (int i = 0; i < lines; ++i) {
+        const double y = c.h * (i + 0.5) / lines, wave = c.h * 0.012 * (i % 2 ? 1 : -1);
+        cairo_move_to(cr, 0, y);
+        cairo_curve_to(cr, c.w * 0.3, y + wave, c.w * 0.6, y - wave, c.w, y + wave * 0.5);
+    }
+    strokeWith(cr, withAlpha(shade(col, 0.86), 0.7), 1);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    roundedRect(cr, 5, 5, c.w - 10, c.h - 10, std::max(0.0, r - 4));
+    strokeWith(cr, withAlpha(shade(col, 1.08), 0.8), 1.5);
+    cairo_new_path(cr);
+}
+
 /// A long piece (carrot, celery, sausage, cinnamon stick), tapered when the style says so, with
 /// a green top in the second colour.
 void stick(const Ctx& c) {
@@ -2135,7 +2162,7 @@ void drawLayers(const Ctx& c) {
 const std::map<std::string, Painter>& painters() {
     static const std::map<std::string, Painter> table = {
         {"appliance", appliance}, {"arrow", arrow},     {"badge", badge},   {"balloon", balloon}, {"bar", bar},
-        {"block", block},         {"book", book},       {"bottle", bottle}, {"box", box},         {"button", button},
+        {"block", block},         {"board", board},     {"book", book},       {"bottle", bottle}, {"box", box},         {"button", button},
         {"coin", coin},           {"container", container}, {"diamond", diamond}, {"dial", dial}, {"dish", dish},
         {"dot", dot},             {"egg", egg},         {"fruit", fruit},     {"gauge", gauge},
              {"greymask", greyMask}, {"hand", hand},   {"heap", heap},

@@ -327,9 +327,25 @@ struct DrawnGuide {
     Point from, to;
 };
 
+/// Two patches taken as one.
+Patch joined(const Patch& a, const Patch& b) {
+    if (!a.count) return b;
+    if (!b.count) return a;
+    Patch p;
+    p.count = a.count + b.count;
+    p.mean = {(a.mean.x * a.count + b.mean.x * b.count) / p.count,
+              (a.mean.y * a.count + b.mean.y * b.count) / p.count};
+    p.extent = {std::min(a.extent.x0, b.extent.x0), std::min(a.extent.y0, b.extent.y0),
+                std::max(a.extent.x1, b.extent.x1), std::max(a.extent.y1, b.extent.y1)};
+    return p;
+}
+
 std::optional<DrawnGuide> drawnGuide(const Frame& f) {
-    // Below the clock, whose wedges are white too.
-    const Patch white = patchOf(f, {0, 80, f.width, f.height}, kMarkerWhite, 2);
+    // Everywhere below the instruction strip but the clock's corner, whose face is white too: a
+    // long guide reaches up beside the clock.
+    constexpr int kStripBottom = 36, kClockCorner = 86;
+    const Patch white = joined(patchOf(f, {kClockCorner, kStripBottom, f.width, f.height}, kMarkerWhite, 2),
+                               patchOf(f, {0, kClockCorner, kClockCorner, f.height}, kMarkerWhite, 2));
     if (white.count < 30) return std::nullopt;
     const Box& e = white.extent;
     // The dots' white middles reach 4 pixels either side of the line's ends.
@@ -337,16 +353,26 @@ std::optional<DrawnGuide> drawnGuide(const Frame& f) {
     return DrawnGuide{{white.mean.x, e.y0 + 4.0}, {white.mean.x, e.y1 - 5.0}};
 }
 
-TEST_F(GaugeReadingTest, AStrokeAlongTheDrawnSliceGuideIsTheCutItAsksFor) {
-    struct Case {
-        const char* recipe;
-        const char* step;
-    };
-    const Case cases[] = {{"HotDog", "Slice bread"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.recipe) + " " + c.step);
-        rd::MinigameStepPtr step = shippedStep(c.recipe, c.step);
-        ASSERT_TRUE(step);
+/// Every slice step of the shipped recipes, named "recipe / step".
+std::vector<std::pair<std::string, rd::MinigameStepPtr>> shippedSliceSteps() {
+    qv::ModuleRegistry registry;
+    rd::registerRecipeScripts(registry);
+    std::vector<std::pair<std::string, rd::MinigameStepPtr>> found;
+    for (const rd::RecipeScriptEntry& entry : rd::recipeScriptEntries()) {
+        rd::RecipeScriptPtr script =
+            rd::loadRecipeScript(game::paths().recipeDataPath + entry.name, {}, registry);
+        for (const rd::MinigameStepPtr& step : script->minigames)
+            if (step->is<rd::SliceStep>())
+                found.emplace_back(std::string(entry.name) + " / " + step->minigameName, step);
+    }
+    return found;
+}
+
+TEST_F(GaugeReadingTest, AStrokeAlongEveryDrawnSliceGuideIsTheCutItAsksFor) {
+    const auto steps = shippedSliceSteps();
+    ASSERT_GT(steps.size(), 20u);
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
         ended.clear();
         auto game = pushKind<game::ContentMinigameSlice>(step);
         ASSERT_TRUE(game);
@@ -367,18 +393,22 @@ TEST_F(GaugeReadingTest, AStrokeAlongTheDrawnSliceGuideIsTheCutItAsksFor) {
             const auto before = game->guideLine;
             const Point from = content(seen->from), to = content(seen->to);
             driver->drag(from.x, from.y, to.x, to.y, 200);
-            EXPECT_NE(game->guideLine, before) << "the stroke along the line drawn from (" << seen->from.x << ", "
-                                               << seen->from.y << ") to (" << seen->to.x << ", " << seen->to.y
-                                               << ") was refused";
+            EXPECT_NE(game->guideLine, before)
+                << "the stroke along the line drawn from (" << seen->from.x << ", " << seen->from.y
+                << ") to (" << seen->to.x << ", " << seen->to.y << ") was refused; guide " << guide;
             if (game->guideLine == before) break;
             ++cuts;
         }
-        EXPECT_GT(cuts, 0);
+        // Every guide of the step was seen and cut: none was skipped for want of a readable line.
+        std::size_t guides = 0;
+        for (const rd::SliceItem& item : step->as<rd::SliceStep>().stepsOrDefault())
+            guides += item.slicesOrDefault().size();
+        EXPECT_EQ(std::size_t(cuts), guides);
         ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 8000));
-        if (std::string(c.recipe) == "HotDog") {
+        EXPECT_GE(ended[0], 0);
+        if (name.rfind("HotDog", 0) == 0) {
             EXPECT_DOUBLE_EQ(ended[0], 1) << "cut at a player's pace";
         }
-        EXPECT_GE(ended[0], 0);
         stack->popAllContents();
         driver->wait(20);
     }

@@ -25,6 +25,9 @@ constexpr const char* kType = "kSliceMinigame";
 constexpr double kSlideMs = 600;
 constexpr double kPauseAfterCutMs = 200;
 constexpr double kAngleRounding = 1e-9;
+// Wood left above the highest piece, and the room kept free for the instruction strip.
+constexpr double kBoardMargin = 6;
+constexpr double kStripClearance = 40;
 
 double distance(const Point& a, const Point& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -65,8 +68,10 @@ std::shared_ptr<ContentMinigameSlice> ContentMinigameSlice::new_(const qv::QVCon
     game->makeChronometer();
 
     game->cuttingBoard = newUntrimmedImage(Slice::sliceSheetFrame("utensil_cuttingboard"));
-    game->cuttingBoard->setPosition(qv::centerX(), qv::centerY() + 60);
+    game->boardHome = {qv::centerX(), qv::centerY() + 60};
+    game->cuttingBoard->setPosition(game->boardHome.x, game->boardHome.y);
     game->insert(game->cuttingBoard);
+    game->fitBoardToPieces();
 
     game->ingredientGroup = std::make_shared<engine::Group>();
     game->insert(game->ingredientGroup);
@@ -89,6 +94,31 @@ std::shared_ptr<ContentMinigameSlice> ContentMinigameSlice::new_(const qv::QVCon
     return game;
 }
 
+void ContentMinigameSlice::fitBoardToPieces() {
+    if (!cuttingBoard || cuttingBoard->height() <= 0) return;
+    const double height = cuttingBoard->height();
+    const double top = boardHome.y - height / 2, bottom = boardHome.y + height / 2;
+    double highest = top;
+    for (const RecipesData::SliceItem& item : items_) {
+        const std::string type = item.ingredientType.value_or("");
+        const double pictureHeight = Slice::Ingredient::pictureSize(type).y;
+        // A piece rises at most by every upward move of the cuts it comes out of; a piece sent
+        // away and hidden does not count.
+        double rise = 0;
+        for (const RecipesData::SliceGuide& guide : item.slicesOrDefault()) {
+            const RecipesData::SliceOffsets offsets = guide.sliceOffsetsOrDefault();
+            if (!offsets.hidePrimaryOrDefault()) rise += std::min(0.0, offsets.primaryYOffsetOrDefault());
+            if (!offsets.hideSecondaryOrDefault()) rise += std::min(0.0, offsets.secondaryYOffsetOrDefault());
+        }
+        highest = std::min(highest, boardHome.y + item.yOffsetOrDefault() - pictureHeight / 2 + rise);
+    }
+    const double wanted = std::max(highest - kBoardMargin, qv::screenTop() + kStripClearance);
+    if (wanted >= top) return;
+    const double scale = (bottom - wanted) / height;
+    cuttingBoard->setYScale(scale);
+    cuttingBoard->setY(bottom - height * scale / 2);
+}
+
 void ContentMinigameSlice::start() {
     startCountdown(true);
     nextIngredient();
@@ -103,8 +133,9 @@ void ContentMinigameSlice::nextIngredient() {
     const RecipesData::SliceItem& item = items_[itemIndex_++];
     guides_ = item.slicesOrDefault();
     guideIndex_ = 0;
-    ingredient = Slice::Ingredient::new_(item.ingredientType.value_or(""), cuttingBoard->x() + item.xOffsetOrDefault(),
-                                         cuttingBoard->y() + item.yOffsetOrDefault());
+    ingredient =
+        Slice::Ingredient::new_(item.ingredientType.value_or(""), boardHome.x + item.xOffsetOrDefault(),
+                                boardHome.y + item.yOffsetOrDefault());
     ingredientGroup->insert(ingredient);
     ingredient->gameObject_start();
     ingredient->setX(-(qv::screenWidth() / 2 + ingredient->imageWidth));

@@ -44,6 +44,10 @@ public:
 
     RecipesData::SliceStep params;
     engine::DisplayObjectPtr cuttingBoard;
+    /// Where the board stands: the ingredients are placed from this point. The board's picture
+    /// keeps its bottom edge and reaches up far enough for every piece of the step (see
+    /// `fitBoardToPieces`).
+    engine::Point boardHome;
     engine::GroupPtr ingredientGroup;
     engine::GroupPtr touchGroup;
     engine::RectPtr touchArea;
@@ -63,6 +67,9 @@ protected:
     void kindResume() override;
 
 private:
+    /// Stretches the board upwards, when the step's ingredients or the pieces their cuts push up
+    /// would stand above its top edge, so that every piece lies on the board; the strip stays clear.
+    void fitBoardToPieces();
     void nextIngredient();
     void nextGuide();
     void removeIngredient(std::function<void()> onComplete);

@@ -139,15 +139,33 @@ double Line::calculateAngle() const {
 
 // ---- Ingredient ------------------------------------------------------------------------------
 
+namespace {
+
+// The ingredient's picture: the frame named after the type in the sheet named after it.
+TablePtr pictureFrame(const std::string& ingredientType) {
+    const PathGlobals& p = paths();
+    return Table::of({{"name", ingredientType},
+                      {"imageSheet", p.minigameSliceContentResourcesFolder + ingredientType + "-sheet.png"},
+                      {"sheetInfo", p.minigameSliceContentResourcesPath + ingredientType + "-sheet"}});
+}
+
+} // namespace
+
+Point Ingredient::pictureSize(const std::string& ingredientType) {
+    // Made only to be measured: a new image joins the stage, so it leaves it at once.
+    const engine::DisplayObjectPtr picture = qv::QVStyle::newImage(Value(pictureFrame(ingredientType)));
+    if (!picture) return {};
+    picture->removeSelf();
+    return {picture->width(), picture->height()};
+}
+
 std::shared_ptr<Ingredient> Ingredient::new_(const std::string& ingredientType, double x, double y) {
     auto ingredient = std::make_shared<Ingredient>();
     qv::QVGameObject::addFeaturesTo(*ingredient, {}, {});
     ingredient->ingredientType = ingredientType;
-    const PathGlobals& p = paths();
-    const Value imageSheet(p.minigameSliceContentResourcesFolder + ingredientType + "-sheet.png");
-    const Value sheetInfo(p.minigameSliceContentResourcesPath + ingredientType + "-sheet");
-    ingredient->reference = qv::QVStyle::newImage(
-        Value(Table::of({{"name", ingredientType}, {"imageSheet", imageSheet}, {"sheetInfo", sheetInfo}})));
+    const TablePtr frame = pictureFrame(ingredientType);
+    const Value imageSheet = frame->get("imageSheet"), sheetInfo = frame->get("sheetInfo");
+    ingredient->reference = qv::QVStyle::newImage(Value(frame));
     ingredient->reference->setPosition(x, y);
     ingredient->reference->setAlpha(0);
     ingredient->insert(ingredient->reference);

@@ -84,6 +84,8 @@ public:
     /// centred at x, y, as one piece.
     static std::shared_ptr<Ingredient> new_(const std::string& ingredientType, double x, double y);
     std::string_view typeName() const override { return "Ingredient"; }
+    /// The width and height of the picture of `ingredientType`, as an Ingredient of it shows it.
+    static engine::Point pictureSize(const std::string& ingredientType);
 
     /// Splits every piece the segment p1-p2 reaches across ("horizontal" or "vertical"); the new
     /// pieces move apart by `offsets` over 200 ms plus `extraMs`.

@@ -1,8 +1,7 @@
 #include "game/assets/MinigameRecipient.hpp"
 
+#include "game/assets/RecipientShape.hpp"
 #include "qvlibrary/QVRequire.hpp"
-
-#include <algorithm>
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
@@ -54,19 +53,17 @@ engine::DisplayObjectPtr MinigameRecipient::showContents(const std::string& kind
 }
 
 double MinigameRecipient::openingShare(const std::string& name) {
-    if (name.find("bakingsheet") != std::string::npos) return 0.7;
-    if (name.find("pan") != std::string::npos) return 0.62;
-    return 0.5;
+    return recipientShape::openingShare(recipientShape::ofName(name));
 }
 
 engine::Bounds MinigameRecipient::openingOf(const engine::Bounds& picture, const std::string& name) {
-    const double rim = std::max(2.5, std::min(picture.width(), picture.height()) * 0.06);
+    const double rim = recipientShape::rimWidth(picture.width(), picture.height());
     engine::Bounds open = picture;
     open.yMax = picture.yMin + picture.height() * openingShare(name);
     open.xMin += rim;
     open.xMax -= rim;
-    open.yMin += rim * 0.6;
-    open.yMax -= rim * 0.6;
+    open.yMin += rim * recipientShape::rimInsetYShare;
+    open.yMax -= rim * recipientShape::rimInsetYShare;
     return open;
 }
 

@@ -36,8 +36,8 @@ public:
     /// frame.
     engine::DisplayObjectPtr showContents(const std::string& kind);
 
-    /// The share of the picture's height that the opening takes, by the recipient's name: pans
-    /// 0.62, the baking sheet 0.7, bowls 0.5 (the art is drawn by the same shares).
+    /// The share of the picture's height that the opening takes, by the recipient's name (the
+    /// shares of RecipientShape.hpp, by which the art is drawn).
     static double openingShare(const std::string& name);
     /// The opening of a recipient picture whose drawn bounds are `picture`: the rim's ellipse's
     /// bounds, less the rim's width all round.

@@ -2,6 +2,7 @@
 // nothing else (a word only where the manifest gives one, and then that word shows), nine-part
 // panels join without a seam, the tutorial masks are a dark field with a clear hole, and the
 // recipients stand on their frame's floor with their walls at its sides.
+#include "game/assets/RecipientShape.hpp"
 #include "tools/assetgen/Art.hpp"
 
 #include <gtest/gtest.h>
@@ -360,7 +361,12 @@ TEST_F(AssetArtTest, ContainersStandOnTheFloorOfTheirFrameAndShowTheirInside) {
             ++containers;
             SCOPED_TRACE(f.sheet + " " + f.name);
             const std::string shape = f.style.value("shape", "bowl");
-            const double share = shape == "pan" ? 0.62 : shape == "tray" ? 0.7 : 0.5;
+            // The game lays food by these shares: the picture must be drawn by them too.
+            namespace rs = game::recipientShape;
+            const rs::Shape drawn = shape == "pan"    ? rs::Shape::Pan
+                                    : shape == "tray" ? rs::Shape::Tray
+                                                      : rs::Shape::Bowl;
+            const double share = rs::openingShare(drawn);
             const int sideRow = shape == "box" ? f.y + 2 : f.y + int(f.height * share / 2);
             EXPECT_EQ(Image::alpha(sheet.at(f.x + 1, sideRow)), 255) << "left wall at the frame's side";
             EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width - 2, sideRow)), 255) << "right wall at the frame's side";

@@ -1,5 +1,7 @@
 #include "tools/assetgen/Art.hpp"
 
+#include "game/assets/RecipientShape.hpp"
+
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -919,14 +921,12 @@ void ring(const Ctx& c) {
     }
 }
 
-/// The share of a recipient's frame height that its opening takes in the three-quarter view:
-/// the rim's ellipse across the top of the frame, its far edge on the frame's top and its ends
-/// on the frame's sides. The game lays food in the opening by the same shares
-/// (game/assets/MinigameRecipient.cpp, `openingShare`).
-double openingShare(const std::string& shape) {
-    if (shape == "pan") return 0.62;
-    if (shape == "tray") return 0.7;
-    return 0.5;
+/// The recipient shape of a rule's "shape" word ("pan", "tray"; any other a bowl), whose
+/// proportions the game shares to lay food in the opening.
+game::recipientShape::Shape recipientShapeOf(const std::string& shape) {
+    if (shape == "pan") return game::recipientShape::Shape::Pan;
+    if (shape == "tray") return game::recipientShape::Shape::Tray;
+    return game::recipientShape::Shape::Bowl;
 }
 
 /// An open box seen from the side (a fryer, a crate): its walls reach the frame's left and right
@@ -1002,9 +1002,10 @@ void container(const Ctx& c) {
         sideBox(c, col, inside);
         return;
     }
-    const double open = h * openingShare(shape);
+    namespace rs = game::recipientShape;
+    const double open = h * rs::openingShare(recipientShapeOf(shape));
     const double cx = w / 2, cy = open / 2, rx = w / 2 - 0.75, ry = open / 2 - 0.75;
-    const double rim = std::max(2.5, std::min(w, h) * 0.06);
+    const double rim = rs::rimWidth(w, h), rimY = rs::rimInsetYShare;
     const bool tray = shape == "tray";
     const double corner = std::min(open, w) * 0.25;
     // The outer wall: from the rim's ends down to the floor on the frame's bottom.
@@ -1033,18 +1034,24 @@ void container(const Ctx& c) {
     verticalGradient(cr, cy, h, shade(col, 1.15), shade(col, 0.75));
     cairo_fill_preserve(cr);
     strokeWith(cr, shade(col, 0.5), 1.5);
-    // The opening, its inner wall darker towards the far rim, and the floor seen from above.
-    auto openingPath = [&](double inset, double shrinkY, bool fresh = true) {
+    // The rim's outline, and the opening inside it (both begin a path unless told to add to it).
+    auto rimPath = [&](bool fresh = true) {
         if (fresh) cairo_new_path(cr);
-        if (tray) roundedRect(cr, inset, inset * shrinkY, w - 2 * inset, open - 2 * inset * shrinkY, corner * 0.8);
-        else ellipse(cr, cx, cy, rx - inset, ry - inset * shrinkY);
+        if (tray) roundedRect(cr, 0.75, 0.75, w - 1.5, open, corner);
+        else ellipse(cr, cx, cy, rx, ry);
     };
-    openingPath(rim, 0.6);
+    auto openingPath = [&](bool fresh = true) {
+        if (fresh) cairo_new_path(cr);
+        if (tray) roundedRect(cr, rim, rim * rimY, w - 2 * rim, open - 2 * rim * rimY, corner * 0.8);
+        else ellipse(cr, cx, cy, rx - rim, ry - rim * rimY);
+    };
+    // The opening, its inner wall darker towards the far rim, and the floor seen from above.
+    openingPath();
     verticalGradient(cr, 0, open, shade(inside, 0.55), shade(inside, 0.9));
     cairo_fill(cr);
     const double floorRx = (rx - rim) * (tray ? 0.9 : shape == "pan" ? 0.8 : 0.55);
-    const double floorRy = (ry - rim * 0.6) * (tray ? 0.8 : shape == "pan" ? 0.62 : 0.42);
-    const double floorCy = cy + (ry - rim * 0.6 - floorRy) * 0.8;
+    const double floorRy = (ry - rim * rimY) * (tray ? 0.8 : shape == "pan" ? 0.62 : 0.42);
+    const double floorCy = cy + (ry - rim * rimY - floorRy) * 0.8;
     cairo_new_path(cr);
     if (tray) roundedRect(cr, cx - floorRx, floorCy - floorRy, 2 * floorRx, 2 * floorRy, corner * 0.6);
     else ellipse(cr, cx, floorCy, floorRx, floorRy);
@@ -1053,10 +1060,10 @@ void container(const Ctx& c) {
     if (c.s.j.contains("content")) {
         // The surface rises from the floor to the rim with the level.
         const double level = std::clamp(c.s.number("level", 0.5), 0.0, 1.0);
-        const double sRx = floorRx + (rx - rim - floorRx) * level, sRy = floorRy + (ry - rim * 0.6 - floorRy) * level;
+        const double sRx = floorRx + (rx - rim - floorRx) * level, sRy = floorRy + (ry - rim * rimY - floorRy) * level;
         const double sCy = floorCy + (cy - floorCy) * level;
         cairo_save(cr);
-        openingPath(rim, 0.6);
+        openingPath();
         cairo_clip(cr);
         cairo_new_path(cr);
         if (tray) roundedRect(cr, cx - sRx, sCy - sRy, 2 * sRx, 2 * sRy, corner * 0.6);
@@ -1068,18 +1075,15 @@ void container(const Ctx& c) {
         cairo_restore(cr);
     }
     // The rim: a band round the opening, lit on its front.
-    cairo_new_path(cr);
-    if (tray) roundedRect(cr, 0.75, 0.75, w - 1.5, open, corner);
-    else ellipse(cr, cx, cy, rx, ry);
-    openingPath(rim, 0.6, false);
+    rimPath();
+    openingPath(false);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     verticalGradient(cr, 0, open, shade(col, 0.95), shade(col, 1.3));
     cairo_fill(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    if (tray) roundedRect(cr, 0.75, 0.75, w - 1.5, open, corner);
-    else ellipse(cr, cx, cy, rx, ry);
+    rimPath();
     strokeWith(cr, shade(col, 0.5), 1.5);
-    openingPath(rim, 0.6);
+    openingPath();
     strokeWith(cr, shade(col, 0.6), 1);
 }
 

@@ -1105,6 +1105,61 @@ void appliance(const Ctx& c) {
         shine(cr, w * 0.25, h * 0.45, w * 0.05, h * 0.3);
         return;
     }
+    if (part == "mix") {
+        // What a jar holds, up to this frame's top: its sides follow the jar's walls, which come
+        // "floorInset" inside the frame's sides at its bottom (the jar's floor) and "taper" wider
+        // for each unit higher up, and its surface is seen from above as a lighter oval.
+        const double inset = c.s.number("floorInset", 0), taper = c.s.number("taper", 0);
+        auto wall = [&](double y) { return std::clamp(inset - taper * (h - y), 0.0, w / 3); };
+        const double sy = std::min(h * 0.12, 8.0);
+        cairo_move_to(cr, wall(sy), sy);
+        cairo_line_to(cr, wall(h), h);
+        cairo_line_to(cr, w - wall(h), h);
+        cairo_line_to(cr, w - wall(sy), sy);
+        cairo_close_path(cr);
+        verticalGradient(cr, sy, h, shade(col, 0.95), shade(col, 0.72));
+        cairo_fill(cr);
+        ellipse(cr, w / 2, sy, w / 2 - wall(sy), sy - 0.5);
+        verticalGradient(cr, 0, 2 * sy, shade(col, 1.2), shade(col, 1.05));
+        cairo_fill(cr);
+        // A few bubbles on the surface, from the blades' stirring.
+        for (int i = 0; i < 3; ++i) {
+            ellipse(cr, w * (0.3 + 0.2 * i), sy + (i - 1) * sy * 0.3, std::max(1.5, w * 0.025),
+                    std::max(1.0, sy * 0.2));
+            fillWith(cr, shade(col, 1.35));
+        }
+        return;
+    }
+    if (part == "jarback") {
+        // The far wall of a glass jar seen through its front picture, which the game draws a
+        // little right of and below this one: no outline of its own (the front's is the jar's
+        // only one), a tint that fades out towards its sides so that no edge of it shows through
+        // the front, and the blades standing on the floor under the front's middle.
+        const double left = w * 0.07, right = w, mid = w * 0.58;
+        cairo_pattern_t* tint = cairo_pattern_create_linear(left, 0, right, 0);
+        cairo_pattern_add_color_stop_rgba(tint, 0, 0.6, 0.75, 0.82, 0);
+        cairo_pattern_add_color_stop_rgba(tint, (mid - left) / (right - left), 0.6, 0.75, 0.82,
+                                          c.s.number("glass", 0.35));
+        cairo_pattern_add_color_stop_rgba(tint, 1, 0.6, 0.75, 0.82, 0);
+        cairo_move_to(cr, left, h * 0.03);
+        cairo_line_to(cr, right, h * 0.03);
+        cairo_line_to(cr, w * 0.94, h);
+        cairo_line_to(cr, w * 0.22, h);
+        cairo_close_path(cr);
+        cairo_set_source(cr, tint);
+        cairo_fill(cr);
+        cairo_pattern_destroy(tint);
+        const double bx = mid, by = h * 0.9;
+        cairo_move_to(cr, bx - w * 0.16, by + h * 0.03);
+        cairo_line_to(cr, bx + w * 0.16, by - h * 0.03);
+        cairo_move_to(cr, bx - w * 0.14, by - h * 0.025);
+        cairo_line_to(cr, bx + w * 0.14, by + h * 0.025);
+        strokeWith(cr, rgb(150, 155, 165), std::max(2.0, h * 0.025));
+        ellipse(cr, bx, by, w * 0.035, w * 0.035);
+        fillOutlined(cr, rgb(110, 110, 118), 1);
+        cairo_new_path(cr);
+        return;
+    }
     if (part == "head") {
         roundedRect(cr, 1.5, 1.5, w - 3, h * 0.45, h * 0.2);
         fillOutlined(cr, col);
@@ -1434,10 +1489,22 @@ void mask(const Ctx& c) {
 }
 
 /// A grey mask image: white shows, black hides (a black border of 4 pixels, white inside).
+/// "shape": "jar" shows the inside of a jar instead: wide at the top, narrowing to the floor as
+/// the jar painter draws it, from 5 % to 95 % of the height.
 void greyMask(const Ctx& c) {
     cairo_rectangle(c.cr, 0, 0, c.w, c.h);
     source(c.cr, rgb(0, 0, 0));
     cairo_fill(c.cr);
+    if (c.s.text("shape") == "jar") {
+        cairo_move_to(c.cr, 0, c.h * 0.05);
+        cairo_line_to(c.cr, c.w, c.h * 0.05);
+        cairo_line_to(c.cr, c.w * 0.85, c.h * 0.95);
+        cairo_line_to(c.cr, c.w * 0.15, c.h * 0.95);
+        cairo_close_path(c.cr);
+        source(c.cr, rgb(255, 255, 255));
+        cairo_fill(c.cr);
+        return;
+    }
     if (c.w > 8 && c.h > 8) {
         cairo_rectangle(c.cr, 4, 4, c.w - 8, c.h - 8);
         source(c.cr, rgb(255, 255, 255));

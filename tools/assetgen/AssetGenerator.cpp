@@ -291,7 +291,9 @@ void drawImage(const Json& entry, const Json& rules, const assetgen::Fonts& font
     const std::string file = entry.at("file").get<std::string>();
     Canvas canvas(w, h);
     if (entry.value("mask", false)) {
-        assetgen::paintFrame(canvas.cr, 0, 0, w, h, Json{{"kind", "greymask"}}, fonts);
+        Json style = entry.value("style", Json::object());
+        style["kind"] = "greymask";
+        assetgen::paintFrame(canvas.cr, 0, 0, w, h, style, fonts);
     } else if (entry.contains("frames")) {
         // A sheet whose frames stand where its descriptor in the code says.
         std::vector<std::pair<Json, SDL_Rect>> drawn;

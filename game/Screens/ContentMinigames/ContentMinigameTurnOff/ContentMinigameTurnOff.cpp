@@ -247,9 +247,9 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
     held->stop();
     if (action == "deep-fry" || action == "blender") {
         if (action == "deep-fry") playSoundEffect("kSFXMinigameTurnOffFry");
-        // The fryer shows what fries in its oil; the blender's jar shows what is in it, beneath
-        // the mix that covers it once blending.
-        showInside(thing.img, *held, action == "blender");
+        // The fryer shows what fries in its oil; the blender's jar shows what is in it, lying on
+        // the mix that rises under it as it blends.
+        showInside(thing.img, *held, false);
         loaded.push_back(held);
     } else if (action == "fry" && layInPan(thing.params ? thing.params->get("name").stringOr("") : "")) {
         // What fries lies flat in the pan, drawn raw, and sets as it cooks.
@@ -319,9 +319,10 @@ void tintPictures(const engine::DisplayObjectPtr& object, engine::Color tint) {
 } // namespace
 
 void ContentMinigameTurnOff::showDoneness(double done) {
-    // The blender shows its mix by its own pictures, into which what was put in the jar fades
-    // as it blends; the others brown what they hold.
+    // The blender's mix fills the jar from its floor as it blends, and what was put in the jar
+    // fades into it; the others brown what they hold.
     if (action == "blender") {
+        if (auto blender = std::dynamic_pointer_cast<Blender>(utensil)) blender->showBlended(done);
         const double left = std::clamp(1 - done, 0.0, 1.0);
         for (const auto& piece : loaded)
             if (piece && piece->img) piece->img->setAlpha(left);

@@ -10,6 +10,8 @@
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::Table;
@@ -233,8 +235,7 @@ std::shared_ptr<Blender> Blender::new_(const std::string& blenderType) {
         return list;
     };
     const Value sequences = Value(Table::list(
-        {Value(Table::of({{"name", "kSequenceBlender1"}, {"frames", Value(frames({1, 2}))}, {"time", 120}, {"loopCount", 0}})),
-         Value(Table::of({{"name", "kSequenceBlender2"}, {"frames", Value(frames({3}))}}))}));
+        {Value(Table::of({{"name", "kSequenceBlender1"}, {"frames", Value(frames({1, 2, 3}))}}))}));
     blender->contents = qv::newSprite(sheet.sheet, sequences);
     if (blender->contents) {
         blender->insideGroup->insert(blender->contents);
@@ -257,13 +258,14 @@ std::shared_ptr<Blender> Blender::new_(const std::string& blenderType) {
 void Blender::prepareCooking() {
     if (!contents) return;
     contents->setSequence("kSequenceBlender1");
-    contents->play();
+    showBlended(0);
     contents->setVisible(true);
 }
 
-void Blender::stopCooking() {
-    if (!contents) return;
-    contents->setSequence("kSequenceBlender2");
+void Blender::showBlended(double done) {
+    if (!contents || contents->numFrames() < 1) return;
+    const int level = std::clamp(int(std::clamp(done, 0.0, 1.0) * 3) + 1, 1, contents->numFrames());
+    if (contents->frame() != level) contents->setFrame(level);
 }
 
 void Blender::stop() {

@@ -9,8 +9,8 @@
 // The members: Pan ("pan": the stove pan in the colour of its attachment; "fryingpan": with oil
 // particles), Oven (a base, the layer a loaded tray shows in, the door skeleton), Fryer (back and
 // front pictures with what fries between them, oil particles), Mixer (the stand mixer skeleton
-// with what is put in its bowl) and Blender (the jar's
-// pictures with the contents sprite under an image mask).
+// with what is put in its bowl) and Blender (the jar's pictures with the mix under an image mask
+// of the jar's inside).
 
 #include "engine/display/Group.hpp"
 #include "engine/display/Sprite.hpp"
@@ -115,12 +115,14 @@ public:
     static std::shared_ptr<Blender> new_(const std::string& blenderType);
     std::string_view typeName() const override { return "Blender"; }
     void prepareCooking() override;
-    void stopCooking() override;
     void stop() override;
+    /// Shows the mix as far as `done` of the blending has passed (0 just switched on, 1 the bar
+    /// full): it fills the jar from its floor, a third more at each of its three levels.
+    void showBlended(double done);
 
     std::string blenderType;
-    /// The contents: "kSequenceBlender1" (frames 1 and 2 in turn, 120 ms a cycle) while blending,
-    /// "kSequenceBlender2" (frame 3) for the finished mix.
+    /// The mix, "kSequenceBlender1": its three levels ("mix_<type>1" to "3", each standing on the
+    /// jar's floor), shown one at a time by `showBlended`.
     engine::SpritePtr contents;
 };
 

@@ -35,7 +35,7 @@ void call(const Value& callback) {
 std::shared_ptr<FeedBackEffect> FeedBackEffect::new_(const TablePtr& given) {
     const TablePtr params = given ? given : Table::make();
     auto strip = std::make_shared<FeedBackEffect>();
-    strip->bg = std::make_shared<engine::Rect>(qv::screenWidth(), 25);
+    strip->bg = std::make_shared<engine::Rect>(qv::screenWidth(), kStripHeight);
     strip->bg->setFillColor(engine::Color{1, 1, 1, 0.5f});
     strip->bg->setAlpha(0);
     strip->insert(strip->bg);

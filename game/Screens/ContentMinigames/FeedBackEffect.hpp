@@ -22,6 +22,8 @@ namespace game {
 
 class FeedBackEffect : public engine::Group, public qv::GameObject {
 public:
+    /// The height of the strip's bar, as wide as the screen.
+    static constexpr double kStripHeight = 25;
     static std::shared_ptr<FeedBackEffect> new_(const engine::TablePtr& params = nullptr);
     std::string_view typeName() const override { return "FeedBackEffect"; }
 

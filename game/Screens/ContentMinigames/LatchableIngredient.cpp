@@ -1,10 +1,11 @@
 #include "game/Screens/ContentMinigames/LatchableIngredient.hpp"
 
+#include "engine/display/Image.hpp"
 #include "engine/services/Physics.hpp"
 #include "game/Constants.hpp"
 #include "game/Screens/ContentMinigames/MinigameSignals.hpp"
-#include "game/Utils/Sounds.hpp"
 #include "game/Utils/FrameAnchor.hpp"
+#include "game/Utils/Sounds.hpp"
 #include "game/assets/General/GameShapes.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
@@ -132,6 +133,45 @@ engine::Point LatchableIngredient::grabPoint(engine::Point spot) const {
     const double scale = latchable->yScale();
     const double below = img ? std::min(30.0, 0.4 * img->height()) : 30.0;
     return {spot.x, spot.y + below * scale};
+}
+
+engine::Bounds LatchableIngredient::drawnArea() const {
+    if (!img) return {};
+    double x0 = -img->width() / 2, y0 = -img->height() / 2, x1 = -x0, y1 = -y0;
+    if (auto image = std::dynamic_pointer_cast<engine::Image>(img)) {
+        const engine::SheetFrame& frame = image->currentFrame();
+        if (frame.trimmed && frame.sourceWidth > 0 && frame.sourceHeight > 0) {
+            const double sx = image->width() / frame.sourceWidth, sy = image->height() / frame.sourceHeight;
+            x0 += frame.sourceX * sx;
+            y0 += frame.sourceY * sy;
+            x1 = x0 + frame.width * sx;
+            y1 = y0 + frame.height * sy;
+        }
+    }
+    const double scaleX = latchable->xScale(), scaleY = latchable->yScale();
+    return {(img->x() + x0) * scaleX, (img->y() + y0) * scaleY, (img->x() + x1) * scaleX,
+            (img->y() + y1) * scaleY};
+}
+
+void LatchableIngredient::keepSpotWithin(const engine::Bounds& room) {
+    if (!latchPosition) return;
+    const engine::Bounds drawn = drawnArea();
+    if (drawn.empty()) return;
+    // The spot's coordinate along one side that keeps [from + offsetMin, from + offsetMax] in
+    // [low, high]: unchanged when it fits, the nearest fitting one otherwise.
+    auto fit = [](double at, double offsetMin, double offsetMax, double low, double high) {
+        if (offsetMax - offsetMin >= high - low) return (low + high) / 2 - (offsetMin + offsetMax) / 2;
+        return std::clamp(at, low - offsetMin, high - offsetMax);
+    };
+    const double x = latchPosition->get("x").numberOr(qv::centerX()),
+                 y = latchPosition->get("y").numberOr(qv::centerY());
+    const double fittedX = fit(x, drawn.xMin, drawn.xMax, room.xMin, room.xMax);
+    const double fittedY = fit(y, drawn.yMin, drawn.yMax, room.yMin, room.yMax);
+    if (fittedX == x && fittedY == y) return;
+    TablePtr moved = latchPosition->shallowCopy();
+    moved->set("x", fittedX);
+    moved->set("y", fittedY);
+    latchPosition = moved;
 }
 
 void LatchableIngredient::onLatch(const Value& latch) {

@@ -7,6 +7,7 @@
 // set; a touch that holds it at the pause is let go as on a release.
 
 #include "engine/core/Value.hpp"
+#include "engine/display/Geometry.hpp"
 #include "engine/display/Group.hpp"
 #include "qvlibrary/QVLatchable.hpp"
 
@@ -40,6 +41,13 @@ public:
     /// Where the drag hint presses on it once it waits at `spot`: 30 units below the spot (scaled
     /// with its picture), or less for a flat picture, so that the press lands on the picture.
     engine::Point grabPoint(engine::Point spot) const;
+    /// The part of its picture that is drawn (a trimmed frame's own rectangle, not its untrimmed
+    /// box), about the body's origin and at its scale.
+    engine::Bounds drawnArea() const;
+    /// Moves its wall spot by the least amount that keeps the drawn picture inside `room`, or
+    /// centres it across a side of `room` too small for it. The spot becomes a copy: the spots
+    /// shared by the kind stay as they are.
+    void keepSpotWithin(const engine::Bounds& room);
 
     engine::TablePtr params;
     qv::LatchablePtr latchable;

@@ -235,6 +235,11 @@ TablePtr CountdownMinigame::wallSpots() {
 LatchableIngredientPtr CountdownMinigame::offerDraggable(const std::string& name, LatchableIngredient::DidLatch onLatched) {
     auto draggable = LatchableIngredient::new_(Table::of({{"name", name}, {"positions", Value(positions)}}),
                                                std::move(onLatched));
+    // A wide or off-centre picture (a top bun cut from its dish's canvas) waits where all of it
+    // is seen: inside the screen's sides and below the strip that tells the player what to do.
+    const double margin = 4;
+    draggable->keepSpotWithin({qv::screenLeft() + margin, MinigameHud::stripBottom() + margin,
+                               qv::screenRight() - margin, qv::screenBottom()});
     behindCounterGroup->insert(draggable->latchable);
     draggable->start();
     return draggable;

@@ -20,6 +20,8 @@ using engine::Value;
 namespace {
 
 constexpr double kPauseWidth = 33, kPauseHeight = 37;
+// The feedback strip's centre below the screen's top edge.
+constexpr double kStripCentreY = 22;
 
 TablePtr hudImage(const char* name) {
     return minigameHudFrame(name);
@@ -36,6 +38,10 @@ TablePtr MinigameHud::stylesheet() {
 
 void MinigameHud::registerStylesheet(qv::ModuleRegistry& registry, const std::string& folderPrefix) {
     registry.registerModule(folderPrefix + "MinigameStylesheet", [](const std::string&) { return Value(stylesheet()); });
+}
+
+double MinigameHud::stripBottom() {
+    return qv::screenTop() + kStripCentreY + FeedBackEffect::kStripHeight / 2;
 }
 
 std::shared_ptr<MinigameHud> MinigameHud::new_(std::optional<double> clockTime) {
@@ -62,7 +68,7 @@ void MinigameHud::build(std::optional<double> clockTime, const qv::GameObjectCal
     }
 
     hud->feedback = FeedBackEffect::new_(Table::of({{"kGameObjectNotifications", Value(Minigames::signalSetRecord())}}));
-    hud->feedback->setPosition(qv::centerX(), qv::screenTop() + 22);
+    hud->feedback->setPosition(qv::centerX(), qv::screenTop() + kStripCentreY);
     hud->insert(hud->feedback);
     hud->gameObject_insert(*hud->feedback);
 

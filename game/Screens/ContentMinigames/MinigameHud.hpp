@@ -36,6 +36,9 @@ public:
     /// strip leaves as `after` says, and then `done` runs.
     void showGradeWord(double points, AfterGrade after, std::function<void()> done);
 
+    /// The content y of the feedback strip's lower edge: what enters the minigame waits below it.
+    static double stripBottom();
+
     /// Plays kSFXPauseButton and posts "kPauseMinigameGameObjects"; true: the touch or key is taken.
     bool pauseButtonEventClosure();
 

@@ -58,6 +58,15 @@ void AssembledIngredients::slideOut(std::function<void()> onOut) {
                }));
 }
 
+void AssembledIngredients::stayAsLong(std::function<void()> onDone) {
+    std::weak_ptr<AssembledIngredients> weak =
+        std::static_pointer_cast<AssembledIngredients>(shared_from_this());
+    startTimer(kWaitBeforeOutMs + kSlideMs, Value([weak, onDone](const Args&) {
+                   if (auto self = weak.lock(); self && self->active && onDone) onDone();
+                   return Args{};
+               }));
+}
+
 void AssembledIngredients::slideTo(double x, std::function<void()> done) {
     std::weak_ptr<AssembledIngredients> weak = std::static_pointer_cast<AssembledIngredients>(shared_from_this());
     transitionTo(Value(shared_from_this()),

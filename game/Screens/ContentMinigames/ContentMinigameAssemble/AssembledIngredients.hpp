@@ -26,6 +26,9 @@ public:
     void slideIn(std::function<void()> onArrived);
     /// After 200 ms slides to x = screenRight + 200 in 600 ms, then onOut.
     void slideOut(std::function<void()> onOut);
+    /// Stays where it is for as long as slideOut takes, then onDone: the last dish of a step stays
+    /// in sight through its grade instead of leaving an empty table behind.
+    void stayAsLong(std::function<void()> onDone);
 
     std::vector<engine::DisplayObjectPtr> layers;
     /// Set while started.

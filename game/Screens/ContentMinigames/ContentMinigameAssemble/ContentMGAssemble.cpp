@@ -103,9 +103,15 @@ void ContentMGAssemble::nextLayer() {
     std::weak_ptr<ContentMGAssemble> weak = std::static_pointer_cast<ContentMGAssemble>(shared_from_this());
     removeAddIngredient();
     if (layerIndex >= steps.size()) {
-        assembledIngredients->slideOut([weak] {
+        auto next = [weak] {
             if (auto self = weak.lock()) self->nextDish();
-        });
+        };
+        // The last dish stays on the table, the same time counted, and is graded there: the
+        // player sees what he built up to the fade, never an empty table.
+        if (dishesBuilt >= repeatAssemble)
+            assembledIngredients->stayAsLong(next);
+        else
+            assembledIngredients->slideOut(next);
         return;
     }
     const RecipesData::AssembleEntry entry = steps[layerIndex];

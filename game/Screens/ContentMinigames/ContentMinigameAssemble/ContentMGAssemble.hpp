@@ -2,9 +2,10 @@
 // The assemble minigame ("Screens.ContentMinigames.ContentMinigameAssemble.ContentMGAssemble"):
 // the player builds a dish layer by layer against the countdown, `repeatAssemble` times. The
 // base slides in from the left; each further layer waits on a wall spot and is dragged onto the
-// drop area over the dish, where it latches and shows on the dish; the finished dish slides out
-// to the right. Graded once by the time left against half the perfect time, when the last dish
-// has left or the time runs out.
+// drop area over the dish, where it latches and shows on the dish; a finished dish slides out
+// to the right, except the last, which stays on the table for the same time and is graded there.
+// Graded once by the time left against half the perfect time, when the last dish is done or the
+// time runs out.
 //
 // Layers, bottom to top: the wood-table backdrop (the dish and the dragged layer in its behind-
 // counter layer), the invisible floor (a static body) and drop area (a kinematic sensor of

@@ -1666,6 +1666,733 @@ void dish(const Ctx& c) {
     shine(cr, w * 0.35, top + (bottom - top) * 0.35, w * 0.08, h * 0.05);
 }
 
+std::uint32_t fnv1a(const std::string& text);
+
+// ---- served dishes ------------------------------------------------------------------------------
+
+/// A repeatable run of numbers in [0, 1) for the scattered parts of a dish (seeds, crumbs).
+struct Scatter {
+    std::uint32_t state;
+    explicit Scatter(std::uint32_t seed) : state(seed | 1u) {}
+    double next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return (state % 10000) / 10000.0;
+    }
+};
+
+void blob(cairo_t* cr, double cx, double cy, double rx, double ry, Rgba col, double line = 1.2) {
+    ellipse(cr, cx, cy, rx, ry);
+    fillOutlined(cr, col, line);
+    cairo_new_path(cr);
+}
+
+/// A wavy line of sauce from (x0, y) to (x1, y): `waves` loops of height `depth`.
+void sauceLine(cairo_t* cr, double x0, double x1, double y, double depth, int waves, Rgba col, double width) {
+    cairo_move_to(cr, x0, y);
+    const double step = (x1 - x0) / waves;
+    for (int i = 0; i < waves; ++i) {
+        const double a = x0 + step * i;
+        cairo_curve_to(cr, a + step * 0.25, y - depth, a + step * 0.75, y + depth, a + step, y);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    strokeWith(cr, shade(col, 0.7), width + 2);
+    cairo_move_to(cr, x0, y);
+    for (int i = 0; i < waves; ++i) {
+        const double a = x0 + step * i;
+        cairo_curve_to(cr, a + step * 0.25, y - depth, a + step * 0.75, y + depth, a + step, y);
+    }
+    strokeWith(cr, col, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+/// A serving bowl seen from a little above: its body below the rim, and the rim's opening, whose
+/// inside the caller fills (the clip is left on the opening when `clipInside`).
+void servingBowl(cairo_t* cr, double cx, double rimY, double rx, double ry, double depth, Rgba col, Rgba food,
+                 bool clipInside) {
+    cairo_move_to(cr, cx - rx, rimY);
+    cairo_curve_to(cr, cx - rx, rimY + depth * 0.8, cx - rx * 0.55, rimY + depth, cx - rx * 0.4,
+                   rimY + depth);
+    cairo_line_to(cr, cx + rx * 0.4, rimY + depth);
+    cairo_curve_to(cr, cx + rx * 0.55, rimY + depth, cx + rx, rimY + depth * 0.8, cx + rx, rimY);
+    cairo_close_path(cr);
+    fillOutlined(cr, col);
+    cairo_new_path(cr);
+    shine(cr, cx - rx * 0.55, rimY + depth * 0.4, rx * 0.12, depth * 0.2);
+    blob(cr, cx, rimY, rx, ry, shade(col, 1.15));
+    ellipse(cr, cx, rimY + 1, rx * 0.9, ry * 0.8);
+    fillOutlined(cr, food, 1);
+    cairo_new_path(cr);
+    if (clipInside) {
+        ellipse(cr, cx, rimY + 1, rx * 0.9, ry * 0.8);
+        cairo_clip(cr);
+    }
+}
+
+/// Scattered round bits in the ellipse about (cx, cy).
+void bits(cairo_t* cr, Scatter& r, double cx, double cy, double rx, double ry, int count, double size,
+          Rgba col, bool square = false) {
+    for (int i = 0; i < count; ++i) {
+        const double a = r.next() * 2 * kPi, d = std::sqrt(r.next());
+        const double x = cx + std::cos(a) * d * rx, y = cy + std::sin(a) * d * ry;
+        const double s = size * (0.75 + 0.5 * r.next());
+        if (square)
+            roundedRect(cr, x - s / 2, y - s / 2, s, s * 0.85, s * 0.2);
+        else
+            ellipse(cr, x, y, s / 2, s / 2.3);
+        fillOutlined(cr, col, 0.8);
+        cairo_new_path(cr);
+    }
+}
+
+/// Leaves of a salad: overlapping green ovals about (cx, cy).
+void leaves(cairo_t* cr, Scatter& r, double cx, double cy, double rx, double ry, int count, double size) {
+    const Rgba greens[] = {rgb(120, 200, 70), rgb(80, 170, 60), rgb(160, 215, 90)};
+    for (int i = 0; i < count; ++i) {
+        const double a = r.next() * 2 * kPi, d = std::sqrt(r.next());
+        const double x = cx + std::cos(a) * d * rx, y = cy + std::sin(a) * d * ry;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, r.next() * kPi);
+        blob(cr, 0, 0, size, size * 0.55, greens[i % 3], 1);
+        cairo_move_to(cr, -size * 0.8, 0);
+        cairo_line_to(cr, size * 0.8, 0);
+        strokeWith(cr, rgb(70, 140, 50), 0.8);
+        cairo_restore(cr);
+    }
+}
+
+/// A long bun seen from the side, its top split open along its length (a hot-dog bun).
+void longBun(cairo_t* cr, double x, double y, double w, double h, Rgba crust) {
+    roundedRect(cr, x, y, w, h, h / 2);
+    fillOutlined(cr, crust);
+    cairo_new_path(cr);
+    roundedRect(cr, x + h * 0.3, y + h * 0.12, w - h * 0.6, h * 0.36, h * 0.18);
+    source(cr, rgb(250, 228, 170));
+    cairo_fill(cr);
+}
+
+/// A round bun half: the top dome with seeds, or the flat bottom.
+void burgerBun(cairo_t* cr, double cx, double y, double w, double h, bool top, Scatter& r) {
+    const Rgba crust = rgb(216, 152, 80);
+    if (top) {
+        cairo_move_to(cr, cx - w / 2, y + h);
+        cairo_curve_to(cr, cx - w / 2, y - h * 0.15, cx + w / 2, y - h * 0.15, cx + w / 2, y + h);
+        cairo_close_path(cr);
+        fillOutlined(cr, crust);
+        cairo_new_path(cr);
+        for (int i = 0; i < 9; ++i)
+            blob(cr, cx - w * 0.32 + w * 0.64 * r.next(), y + h * (0.25 + 0.45 * r.next()), w * 0.025,
+                 h * 0.05, rgb(252, 244, 214), 0.6);
+        shine(cr, cx - w * 0.2, y + h * 0.3, w * 0.12, h * 0.12);
+    } else {
+        roundedRect(cr, cx - w / 2, y, w, h, h * 0.45);
+        fillOutlined(cr, crust);
+        cairo_new_path(cr);
+    }
+}
+
+/// A glass standing on the plate, filled to `level` with `drink`.
+void drinkGlass(cairo_t* cr, double x0, double top, double x1, double bottom, double level, Rgba drink) {
+    const double inset = (x1 - x0) * 0.12;
+    cairo_move_to(cr, x0, top);
+    cairo_line_to(cr, x1, top);
+    cairo_line_to(cr, x1 - inset, bottom);
+    cairo_line_to(cr, x0 + inset, bottom);
+    cairo_close_path(cr);
+    source(cr, rgb(230, 240, 250, 0.55));
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    const double fill = bottom - (bottom - top) * level;
+    cairo_rectangle(cr, x0, fill, x1 - x0, bottom - fill);
+    source(cr, drink);
+    cairo_fill(cr);
+    ellipse(cr, (x0 + x1) / 2, fill, (x1 - x0) / 2, 4);
+    source(cr, shade(drink, 1.15));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_move_to(cr, x0, top);
+    cairo_line_to(cr, x1, top);
+    cairo_line_to(cr, x1 - inset, bottom);
+    cairo_line_to(cr, x0 + inset, bottom);
+    cairo_close_path(cr);
+    strokeWith(cr, rgb(150, 165, 180), 1.5);
+    ellipse(cr, (x0 + x1) / 2, top, (x1 - x0) / 2, 4);
+    strokeWith(cr, rgb(150, 165, 180), 1.2);
+    cairo_rectangle(cr, x0 + (x1 - x0) * 0.12, top + 6, (x1 - x0) * 0.08, (bottom - top) * 0.6);
+    source(cr, rgb(255, 255, 255, 0.4));
+    cairo_fill(cr);
+}
+
+/// A round cake seen from a little above: its side, its top, and a topping of `top` drawn by the
+/// caller; gives the top's centre.
+void roundCake(cairo_t* cr, double cx, double topY, double rx, double ry, double side, Rgba sponge,
+               Rgba icing) {
+    cairo_move_to(cr, cx - rx, topY);
+    cairo_line_to(cr, cx - rx, topY + side);
+    cairo_curve_to(cr, cx - rx, topY + side + ry * 1.3, cx + rx, topY + side + ry * 1.3, cx + rx,
+                   topY + side);
+    cairo_line_to(cr, cx + rx, topY);
+    cairo_close_path(cr);
+    fillOutlined(cr, sponge);
+    cairo_new_path(cr);
+    blob(cr, cx, topY, rx, ry, icing);
+}
+
+/// One piece of fried chicken: a golden, knobbly drumstick with its bone.
+void drumstick(cairo_t* cr, double x, double y, double len, double angle, Rgba crust) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    roundedRect(cr, len * 0.45, -len * 0.07, len * 0.45, len * 0.14, len * 0.07);
+    fillOutlined(cr, rgb(250, 244, 230), 1);
+    cairo_new_path(cr);
+    blob(cr, len * 0.92, -len * 0.07, len * 0.08, len * 0.07, rgb(250, 244, 230), 1);
+    blob(cr, len * 0.92, len * 0.07, len * 0.08, len * 0.07, rgb(250, 244, 230), 1);
+    cairo_move_to(cr, len * 0.55, 0);
+    cairo_curve_to(cr, len * 0.3, -len * 0.32, -len * 0.1, -len * 0.3, -len * 0.1, 0);
+    cairo_curve_to(cr, -len * 0.1, len * 0.3, len * 0.3, len * 0.32, len * 0.55, 0);
+    cairo_close_path(cr);
+    fillOutlined(cr, crust);
+    cairo_new_path(cr);
+    for (int i = 0; i < 5; ++i)
+        blob(cr, len * (0.05 + 0.08 * i), len * (i % 2 ? -0.1 : 0.08), len * 0.05, len * 0.04,
+             shade(crust, 0.85), 0.6);
+    cairo_restore(cr);
+}
+
+/// A finished dish as served, named by the style's "food": drawn as what it is, lying on the
+/// plate below it (the plate's picture shares the dish's canvas).
+void served(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const std::string food = c.s.text("food", "stew");
+    const double w = c.w, h = c.h, cx = w / 2;
+    Scatter r(fnv1a(food));
+    if (food == "hotdog") {
+        // The bun split open, the sausage lying in it, ketchup and mustard waving along it.
+        const double bunY = h * 0.34, bunH = h * 0.4;
+        longBun(cr, w * 0.06, bunY - bunH * 0.32, w * 0.88, bunH, rgb(216, 152, 80));
+        roundedRect(cr, w * 0.01, bunY - bunH * 0.12, w * 0.98, bunH * 0.42, bunH * 0.21);
+        fillOutlined(cr, rgb(176, 64, 48));
+        cairo_new_path(cr);
+        shine(cr, w * 0.3, bunY - bunH * 0.02, w * 0.16, bunH * 0.06);
+        sauceLine(cr, w * 0.12, w * 0.88, bunY + bunH * 0.02, bunH * 0.14, 7, rgb(208, 40, 32), 4);
+        sauceLine(cr, w * 0.16, w * 0.84, bunY + bunH * 0.1, bunH * 0.1, 9, rgb(240, 192, 32), 3);
+        roundedRect(cr, w * 0.04, bunY + bunH * 0.42, w * 0.92, bunH * 0.58, bunH * 0.29);
+        fillOutlined(cr, rgb(206, 140, 70));
+        cairo_new_path(cr);
+        shine(cr, w * 0.3, bunY + bunH * 0.6, w * 0.18, bunH * 0.08);
+    } else if (food == "burger" || food == "veggieburger") {
+        const bool veggie = food == "veggieburger";
+        const double bw = w * 0.92, top = h * 0.08, bottom = h * 0.92;
+        const double layer = (bottom - top) / 7;
+        burgerBun(cr, cx, bottom - layer * 1.2, bw * 0.94, layer * 1.2, false, r);
+        roundedRect(cr, cx - bw / 2, bottom - layer * 2.3, bw, layer * 1.2, layer * 0.5);
+        fillOutlined(cr, veggie ? rgb(150, 90, 50) : rgb(122, 58, 26));
+        cairo_new_path(cr);
+        if (veggie)
+            bits(cr, r, cx, bottom - layer * 1.7, bw * 0.42, layer * 0.3, 10, layer * 0.35, rgb(200, 60, 40));
+        roundedRect(cr, cx - bw * 0.46, bottom - layer * 2.9, bw * 0.92, layer * 0.6, layer * 0.25);
+        fillOutlined(cr, veggie ? rgb(255, 244, 208) : rgb(248, 200, 64));
+        cairo_new_path(cr);
+        if (!veggie) {
+            roundedRect(cr, cx - bw * 0.44, bottom - layer * 3.5, bw * 0.88, layer * 0.6, layer * 0.3);
+            fillOutlined(cr, rgb(224, 48, 42));
+            cairo_new_path(cr);
+        }
+        sauceLine(cr, cx - bw * 0.5, cx + bw * 0.5, bottom - layer * (veggie ? 3.0 : 3.6), layer * 0.3, 6,
+                  rgb(130, 206, 80), layer * 0.55);
+        burgerBun(cr, cx, top, bw * 0.96, bottom - layer * (veggie ? 3.1 : 3.7) - top, true, r);
+    } else if (food == "friedegg") {
+        cairo_move_to(cr, w * 0.08, h * 0.55);
+        cairo_curve_to(cr, w * 0.02, h * 0.1, w * 0.5, h * 0.0, w * 0.7, h * 0.12);
+        cairo_curve_to(cr, w * 1.0, h * 0.2, w * 1.0, h * 0.8, w * 0.7, h * 0.9);
+        cairo_curve_to(cr, w * 0.4, h * 1.0, w * 0.14, h * 0.95, w * 0.08, h * 0.55);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(251, 247, 236));
+        cairo_new_path(cr);
+        blob(cr, w * 0.48, h * 0.46, w * 0.17, h * 0.2, rgb(248, 184, 32), 1.5);
+        shine(cr, w * 0.44, h * 0.4, w * 0.06, h * 0.06);
+    } else if (food == "omelet") {
+        // A folded half moon, golden with browned spots, herbs over it.
+        cairo_move_to(cr, w * 0.06, h * 0.45);
+        cairo_curve_to(cr, w * 0.1, h * 1.02, w * 0.9, h * 1.02, w * 0.94, h * 0.45);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(248, 210, 80));
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.06, h * 0.45);
+        cairo_curve_to(cr, w * 0.3, h * 0.25, w * 0.7, h * 0.25, w * 0.94, h * 0.45);
+        cairo_curve_to(cr, w * 0.7, h * 0.55, w * 0.3, h * 0.55, w * 0.06, h * 0.45);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(250, 224, 110));
+        cairo_new_path(cr);
+        bits(cr, r, cx, h * 0.7, w * 0.3, h * 0.12, 7, w * 0.04, rgb(220, 160, 60));
+        leaves(cr, r, cx, h * 0.42, w * 0.28, h * 0.05, 6, w * 0.035);
+    } else if (food == "salad" || food == "caesarsalad" || food == "chickensalad") {
+        servingBowl(cr, cx, h * 0.38, w * 0.48, h * 0.2, h * 0.58, rgb(250, 250, 250), rgb(110, 180, 60),
+                    false);
+        leaves(cr, r, cx, h * 0.34, w * 0.36, h * 0.18, 26, w * 0.07);
+        if (food == "salad") {
+            for (int i = 0; i < 5; ++i)
+                blob(cr, cx + w * (r.next() - 0.5) * 0.55, h * (0.22 + 0.22 * r.next()), w * 0.045, h * 0.05,
+                     rgb(224, 48, 42));
+        } else if (food == "caesarsalad") {
+            bits(cr, r, cx, h * 0.32, w * 0.3, h * 0.12, 9, w * 0.06, rgb(230, 180, 90), true);
+            bits(cr, r, cx, h * 0.3, w * 0.32, h * 0.13, 12, w * 0.025, rgb(250, 246, 220));
+        } else {
+            bits(cr, r, cx, h * 0.3, w * 0.3, h * 0.12, 10, w * 0.07, rgb(176, 96, 40), true);
+            sauceLine(cr, cx - w * 0.28, cx + w * 0.28, h * 0.3, h * 0.04, 5, rgb(120, 50, 30), 3);
+            bits(cr, r, cx, h * 0.32, w * 0.3, h * 0.12, 4, w * 0.05, rgb(224, 48, 42));
+        }
+    } else if (food == "stew" || food == "chili" || food == "soup" || food == "macncheese" ||
+               food == "mash") {
+        Rgba inside = rgb(224, 176, 128), bowl = rgb(250, 250, 250);
+        if (food == "chili") inside = rgb(160, 48, 32), bowl = rgb(240, 200, 120);
+        if (food == "soup") inside = rgb(248, 232, 192), bowl = rgb(120, 170, 220);
+        if (food == "macncheese") inside = rgb(248, 210, 80), bowl = rgb(220, 90, 60);
+        if (food == "mash") inside = rgb(248, 240, 200);
+        const double rimY = h * 0.42;
+        cairo_save(cr);
+        servingBowl(cr, cx, rimY, w * 0.48, h * 0.18, h * 0.54, bowl, inside, true);
+        if (food == "stew") {
+            bits(cr, r, cx, rimY, w * 0.36, h * 0.12, 12, w * 0.08, rgb(140, 70, 40), true);
+            bits(cr, r, cx, rimY, w * 0.36, h * 0.12, 8, w * 0.05, rgb(200, 160, 110));
+            leaves(cr, r, cx, rimY, w * 0.3, h * 0.1, 5, w * 0.025);
+        } else if (food == "chili") {
+            bits(cr, r, cx, rimY, w * 0.38, h * 0.13, 24, w * 0.06, rgb(120, 40, 30));
+            bits(cr, r, cx, rimY, w * 0.38, h * 0.13, 12, w * 0.04, rgb(110, 70, 40), true);
+        } else if (food == "soup") {
+            for (int i = 0; i < 10; ++i) {
+                const double x = cx + w * (r.next() - 0.5) * 0.7, y = rimY + h * (r.next() - 0.5) * 0.22;
+                cairo_move_to(cr, x, y);
+                cairo_curve_to(cr, x + 6, y - 4, x + 12, y + 4, x + 18, y);
+                strokeWith(cr, rgb(250, 246, 230), 3);
+            }
+            bits(cr, r, cx, rimY, w * 0.36, h * 0.12, 8, w * 0.05, rgb(240, 128, 32), true);
+            bits(cr, r, cx, rimY, w * 0.36, h * 0.12, 8, w * 0.05, rgb(230, 200, 150), true);
+            leaves(cr, r, cx, rimY, w * 0.3, h * 0.1, 5, w * 0.025);
+        } else if (food == "macncheese") {
+            for (int i = 0; i < 22; ++i) {
+                const double x = cx + w * (r.next() - 0.5) * 0.8, y = rimY + h * (r.next() - 0.5) * 0.3;
+                cairo_arc(cr, x, y, w * 0.03, kPi * 0.1, kPi * 0.95);
+                strokeWith(cr, rgb(224, 160, 32), 3);
+            }
+        } else {
+            // The mash rises in a mound over the rim.
+            cairo_restore(cr);
+            cairo_save(cr);
+            cairo_move_to(cr, cx - w * 0.42, rimY + 2);
+            cairo_curve_to(cr, cx - w * 0.3, rimY - h * 0.45, cx + w * 0.3, rimY - h * 0.45, cx + w * 0.42,
+                           rimY + 2);
+            cairo_close_path(cr);
+            fillOutlined(cr, inside);
+            cairo_new_path(cr);
+            for (int i = 0; i < 4; ++i) {
+                cairo_arc(cr, cx + w * (i - 1.5) * 0.14, rimY - h * (0.1 + 0.06 * (i % 2)), w * 0.07,
+                          kPi * 1.1, kPi * 1.9);
+                strokeWith(cr, rgb(216, 192, 144), 1.5);
+            }
+            blob(cr, cx + w * 0.05, rimY - h * 0.26, w * 0.09, h * 0.05, rgb(250, 220, 90));
+            leaves(cr, r, cx, rimY - h * 0.12, w * 0.2, h * 0.08, 5, w * 0.025);
+        }
+        cairo_restore(cr);
+    } else if (food == "meatballs") {
+        // Meatballs in a pool of tomato sauce, parsley over them.
+        cairo_move_to(cr, w * 0.05, h * 0.62);
+        cairo_curve_to(cr, w * 0.05, h * 0.2, w * 0.95, h * 0.2, w * 0.95, h * 0.62);
+        cairo_curve_to(cr, w * 0.95, h * 1.0, w * 0.05, h * 1.0, w * 0.05, h * 0.62);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(200, 50, 40));
+        cairo_new_path(cr);
+        const double balls[][2] = {{0.25, 0.7},  {0.5, 0.76},  {0.75, 0.7},
+                                   {0.36, 0.48}, {0.64, 0.48}, {0.5, 0.3}};
+        for (const auto& b : balls) {
+            blob(cr, w * b[0], h * b[1], w * 0.12, w * 0.11, rgb(130, 60, 36));
+            shine(cr, w * (b[0] - 0.04), h * b[1] - w * 0.04, w * 0.035, w * 0.025);
+        }
+        leaves(cr, r, cx, h * 0.55, w * 0.3, h * 0.2, 7, w * 0.025);
+    } else if (food == "spaghetti") {
+        const double cy = h * 0.58;
+        for (int i = 0; i < 26; ++i) {
+            const double a = r.next() * 2 * kPi, rr = 0.3 + 0.7 * r.next();
+            cairo_save(cr);
+            cairo_translate(cr, cx + std::cos(a) * w * 0.12, cy + std::sin(a) * h * 0.1);
+            cairo_scale(cr, w * 0.34 * rr, h * 0.3 * rr);
+            cairo_arc(cr, 0, 0, 1, a, a + kPi * 1.2);
+            cairo_restore(cr);
+            strokeWith(cr, i % 2 ? rgb(244, 220, 128) : rgb(232, 200, 100), 3);
+        }
+        cairo_move_to(cr, cx - w * 0.3, h * 0.45);
+        cairo_curve_to(cr, cx - w * 0.25, h * 0.15, cx + w * 0.25, h * 0.15, cx + w * 0.3, h * 0.45);
+        cairo_curve_to(cr, cx + w * 0.15, h * 0.6, cx - w * 0.15, h * 0.6, cx - w * 0.3, h * 0.45);
+        cairo_close_path(cr);
+        fillOutlined(cr, c.s.colour("colour2", rgb(200, 50, 40)));
+        cairo_new_path(cr);
+        if (c.s.flag("balls"))
+            for (int i = 0; i < 4; ++i) {
+                blob(cr, cx + w * (i - 1.5) * 0.13, h * (0.36 - 0.06 * (i % 2)), w * 0.07, w * 0.065,
+                     rgb(130, 60, 36));
+                shine(cr, cx + w * (i - 1.5) * 0.13 - w * 0.02, h * (0.33 - 0.06 * (i % 2)), w * 0.02,
+                      w * 0.015);
+            }
+        else
+            bits(cr, r, cx, h * 0.36, w * 0.2, h * 0.08, 14, w * 0.03, rgb(140, 60, 40), true);
+        leaves(cr, r, cx, h * 0.3, w * 0.06, h * 0.03, 3, w * 0.03);
+    } else if (food == "layercake" || food == "bundt" || food == "lavacake" || food == "carrotcake") {
+        const Rgba sponge = c.s.colour("colour", rgb(240, 216, 160)),
+                   icing = c.s.colour("colour2", rgb(255, 244, 240));
+        if (food == "bundt") {
+            roundCake(cr, cx, h * 0.32, w * 0.46, h * 0.2, h * 0.42, sponge, shade(sponge, 1.08));
+            for (int i = 0; i < 8; ++i) {
+                cairo_move_to(cr, cx + w * 0.46 * std::cos(kPi * (0.1 + i * 0.11)) * 0.99,
+                              h * 0.32 + h * 0.2 * std::sin(kPi * (0.1 + i * 0.11)));
+                cairo_rel_line_to(cr, 0, h * 0.4);
+                strokeWith(cr, shade(sponge, 0.8), 1.5);
+            }
+            blob(cr, cx, h * 0.32, w * 0.14, h * 0.06, shade(sponge, 0.6));
+            cairo_move_to(cr, cx - w * 0.4, h * 0.3);
+            for (int i = 0; i <= 8; ++i)
+                cairo_line_to(cr, cx - w * 0.4 + w * 0.1 * i, h * (0.36 + (i % 2) * 0.12));
+            strokeWith(cr, icing, 4);
+            bits(cr, r, cx, h * 0.5, w * 0.08, h * 0.02, 3, w * 0.06, rgb(200, 60, 40));
+        } else if (food == "lavacake") {
+            roundCake(cr, cx, h * 0.3, w * 0.3, h * 0.14, h * 0.38, sponge, shade(sponge, 1.2));
+            cairo_move_to(cr, cx - w * 0.1, h * 0.3);
+            cairo_curve_to(cr, cx - w * 0.15, h * 0.7, cx - w * 0.45, h * 0.8, cx - w * 0.4, h * 0.92);
+            cairo_curve_to(cr, cx - w * 0.1, h * 0.98, cx + w * 0.1, h * 0.9, cx + w * 0.05, h * 0.3);
+            cairo_close_path(cr);
+            fillOutlined(cr, icing);
+            cairo_new_path(cr);
+            for (int i = 0; i < 6; ++i)
+                blob(cr, cx + w * (r.next() - 0.5) * 0.4, h * (0.22 + 0.1 * r.next()), w * 0.015, w * 0.015,
+                     rgb(255, 255, 255), 0.3);
+            blob(cr, cx + w * 0.28, h * 0.82, w * 0.06, h * 0.06, rgb(200, 30, 50));
+        } else {
+            roundCake(cr, cx, h * 0.3, w * 0.46, h * 0.18, h * 0.48, sponge, icing);
+            cairo_move_to(cr, cx - w * 0.46, h * 0.52);
+            cairo_curve_to(cr, cx - w * 0.46, h * 0.52 + h * 0.2, cx + w * 0.46, h * 0.52 + h * 0.2,
+                           cx + w * 0.46, h * 0.52);
+            strokeWith(cr, icing, 4);
+            for (int i = 0; i < 7; ++i) {
+                const double a = kPi * (0.08 + i * 0.14);
+                cairo_move_to(cr, cx + w * 0.46 * std::cos(a), h * 0.3 + h * 0.18 * std::sin(a) - 1);
+                cairo_rel_line_to(cr, 0, h * (0.06 + 0.05 * (i % 2)));
+                strokeWith(cr, icing, 5);
+            }
+            if (food == "carrotcake") {
+                for (int i = 0; i < 5; ++i)
+                    blob(cr, cx + w * (i - 2) * 0.14, h * (0.28 + 0.04 * (i % 2)), w * 0.05, h * 0.025,
+                         rgb(240, 128, 32));
+            } else {
+                for (int i = 0; i < 6; ++i) {
+                    const double a = i * kPi / 3;
+                    blob(cr, cx + w * 0.3 * std::cos(a), h * 0.3 + h * 0.11 * std::sin(a), w * 0.035,
+                         w * 0.03, rgb(240, 138, 176));
+                }
+                blob(cr, cx, h * 0.28, w * 0.05, w * 0.045, rgb(208, 40, 60));
+            }
+        }
+    } else if (food == "muffin") {
+        cairo_move_to(cr, cx - w * 0.34, h * 0.45);
+        cairo_line_to(cr, cx + w * 0.34, h * 0.45);
+        cairo_line_to(cr, cx + w * 0.26, h * 0.96);
+        cairo_line_to(cr, cx - w * 0.26, h * 0.96);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(120, 170, 230));
+        cairo_new_path(cr);
+        for (int i = 1; i < 8; ++i) {
+            cairo_move_to(cr, cx - w * 0.34 + w * 0.68 * i / 8, h * 0.47);
+            cairo_line_to(cr, cx - w * 0.26 + w * 0.52 * i / 8, h * 0.95);
+        }
+        strokeWith(cr, rgb(80, 120, 190), 1.2);
+        cairo_move_to(cr, cx - w * 0.44, h * 0.5);
+        cairo_curve_to(cr, cx - w * 0.5, h * 0.0, cx + w * 0.5, h * 0.0, cx + w * 0.44, h * 0.5);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(216, 160, 80));
+        cairo_new_path(cr);
+        bits(cr, r, cx, h * 0.3, w * 0.3, h * 0.14, 10, w * 0.06, rgb(58, 74, 176));
+        shine(cr, cx - w * 0.15, h * 0.2, w * 0.1, h * 0.05);
+    } else if (food == "juice" || food == "eggnog" || food == "mousse") {
+        const double gx0 = w * 0.18, gx1 = w * 0.82;
+        if (food == "juice") {
+            drinkGlass(cr, gx0, h * 0.08, gx1, h * 0.96, 0.8, rgb(240, 138, 42));
+            cairo_move_to(cr, cx + w * 0.1, h * 0.7);
+            cairo_line_to(cr, cx + w * 0.3, h * 0.0 + 2);
+            strokeWith(cr, rgb(79, 178, 74), 4);
+            blob(cr, gx1 - 2, h * 0.12, w * 0.12, h * 0.07, rgb(216, 52, 43));
+        } else if (food == "eggnog") {
+            drinkGlass(cr, gx0, h * 0.12, gx1, h * 0.97, 0.82, rgb(255, 240, 200));
+            blob(cr, cx, h * 0.14, w * 0.3, h * 0.06, rgb(255, 255, 250));
+            bits(cr, r, cx, h * 0.14, w * 0.2, h * 0.03, 8, w * 0.04, rgb(160, 100, 50));
+            cairo_move_to(cr, cx - w * 0.05, h * 0.14);
+            cairo_line_to(cr, cx + w * 0.2, h * 0.0 + 2);
+            strokeWith(cr, rgb(150, 90, 40), 5);
+        } else {
+            drinkGlass(cr, gx0, h * 0.22, gx1, h * 0.98, 0.85, rgb(106, 58, 26));
+            cairo_move_to(cr, cx - w * 0.3, h * 0.25);
+            cairo_curve_to(cr, cx - w * 0.3, h * 0.05, cx + w * 0.3, h * 0.05, cx + w * 0.3, h * 0.25);
+            cairo_close_path(cr);
+            fillOutlined(cr, rgb(255, 244, 240));
+            cairo_new_path(cr);
+            blob(cr, cx, h * 0.08, w * 0.07, w * 0.07, rgb(200, 30, 50));
+            bits(cr, r, cx, h * 0.2, w * 0.2, h * 0.03, 8, w * 0.03, rgb(90, 50, 20), true);
+        }
+    } else if (food == "pancakes") {
+        const double pw = w * 0.9;
+        for (int i = 0; i < 5; ++i) {
+            const double y = h * (0.82 - i * 0.12);
+            blob(cr, cx, y, pw / 2, h * 0.1, rgb(232, 176, 96));
+            ellipse(cr, cx, y - h * 0.02, pw / 2 - 3, h * 0.08);
+            source(cr, rgb(240, 196, 120));
+            cairo_fill(cr);
+        }
+        cairo_move_to(cr, cx - pw * 0.35, h * 0.3);
+        cairo_curve_to(cr, cx - pw * 0.5, h * 0.5, cx - pw * 0.4, h * 0.6, cx - pw * 0.42, h * 0.7);
+        cairo_line_to(cr, cx + pw * 0.3, h * 0.5);
+        cairo_curve_to(cr, cx + pw * 0.3, h * 0.3, cx, h * 0.26, cx - pw * 0.35, h * 0.3);
+        source(cr, rgb(170, 90, 30, 0.75));
+        cairo_fill(cr);
+        for (int i = 0; i < 5; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, cx + w * (i - 2) * 0.1, h * 0.3);
+            cairo_rotate(cr, (i - 2) * 0.3);
+            blob(cr, 0, 0, w * 0.07, h * 0.05, rgb(250, 240, 200));
+            cairo_arc(cr, 0, 0, w * 0.07, kPi * 1.1, kPi * 1.9);
+            strokeWith(cr, rgb(217, 52, 43), 2.5);
+            cairo_restore(cr);
+        }
+    } else if (food == "cheesebread") {
+        for (int i = 0; i < 9; ++i) {
+            const int row = i < 4 ? 0 : i < 7 ? 1 : 2, col = row == 0 ? i : row == 1 ? i - 4 : i - 7;
+            const int inRow = row == 0 ? 4 : row == 1 ? 3 : 2;
+            const double x = cx + (col - (inRow - 1) / 2.0) * w * 0.22, y = h * (0.75 - row * 0.22);
+            blob(cr, x, y, w * 0.13, h * 0.13, rgb(240, 200, 96));
+            ellipse(cr, x - w * 0.02, y - h * 0.03, w * 0.08, h * 0.06);
+            source(cr, rgb(250, 224, 140));
+            cairo_fill(cr);
+            bits(cr, r, x, y, w * 0.08, h * 0.08, 3, w * 0.02, rgb(200, 140, 60));
+        }
+    } else if (food == "pie") {
+        cairo_move_to(cr, cx - w * 0.48, h * 0.42);
+        cairo_line_to(cr, cx - w * 0.4, h * 0.9);
+        cairo_curve_to(cr, cx - w * 0.2, h * 1.0, cx + w * 0.2, h * 1.0, cx + w * 0.4, h * 0.9);
+        cairo_line_to(cr, cx + w * 0.48, h * 0.42);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(200, 110, 60));
+        cairo_new_path(cr);
+        ellipse(cr, cx, h * 0.42, w * 0.48, h * 0.3);
+        fillOutlined(cr, rgb(232, 176, 96));
+        cairo_new_path(cr);
+        cairo_save(cr);
+        ellipse(cr, cx, h * 0.42, w * 0.44, h * 0.27);
+        cairo_clip(cr);
+        for (int i = -4; i <= 4; ++i) {
+            cairo_move_to(cr, cx + i * w * 0.1 - w * 0.2, h * 0.1);
+            cairo_line_to(cr, cx + i * w * 0.1 + w * 0.2, h * 0.75);
+            cairo_move_to(cr, cx + i * w * 0.1 + w * 0.2, h * 0.1);
+            cairo_line_to(cr, cx + i * w * 0.1 - w * 0.2, h * 0.75);
+        }
+        strokeWith(cr, rgb(200, 130, 60), 3);
+        cairo_restore(cr);
+        ellipse(cr, cx, h * 0.42, w * 0.48, h * 0.3);
+        strokeWith(cr, rgb(216, 152, 80), 7);
+        cairo_new_path(cr);
+    } else if (food == "meatloaf") {
+        roundedRect(cr, w * 0.06, h * 0.3, w * 0.88, h * 0.62, h * 0.12);
+        fillOutlined(cr, rgb(138, 74, 42));
+        cairo_new_path(cr);
+        roundedRect(cr, w * 0.06, h * 0.26, w * 0.88, h * 0.2, h * 0.1);
+        fillOutlined(cr, rgb(208, 40, 32));
+        cairo_new_path(cr);
+        for (int i = 1; i < 4; ++i) {
+            cairo_move_to(cr, w * (0.06 + 0.22 * i), h * 0.3);
+            cairo_line_to(cr, w * (0.06 + 0.22 * i), h * 0.92);
+        }
+        strokeWith(cr, rgb(90, 44, 24), 2);
+        bits(cr, r, cx, h * 0.65, w * 0.36, h * 0.2, 12, w * 0.03, rgb(110, 56, 30));
+        leaves(cr, r, cx, h * 0.3, w * 0.3, h * 0.05, 4, w * 0.04);
+    } else if (food == "fries") {
+        const Rgba gold = rgb(240, 200, 96);
+        for (int i = 0; i < 22; ++i) {
+            const double x = cx + w * (r.next() - 0.5) * 0.8, y = h * (0.35 + 0.5 * r.next());
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, (r.next() - 0.5) * 2.4);
+            roundedRect(cr, -w * 0.16, -h * 0.035, w * 0.32, h * 0.07, 2);
+            fillOutlined(cr, i % 3 ? gold : shade(gold, 0.88), 1);
+            cairo_new_path(cr);
+            cairo_restore(cr);
+        }
+        for (int i = 0; i < 4; ++i) {
+            const double x = cx + w * (r.next() - 0.5) * 0.6, y = h * (0.3 + 0.4 * r.next());
+            cairo_move_to(cr, x - w * 0.1, y);
+            cairo_line_to(cr, x + w * 0.1, y - h * 0.05);
+            strokeWith(cr, rgb(70, 120, 60), 2);
+            for (int k = 0; k < 5; ++k) {
+                cairo_move_to(cr, x - w * 0.08 + k * w * 0.04, y - k * h * 0.01);
+                cairo_rel_line_to(cr, w * 0.02, -h * 0.05);
+                cairo_move_to(cr, x - w * 0.08 + k * w * 0.04, y - k * h * 0.01);
+                cairo_rel_line_to(cr, w * 0.02, h * 0.04);
+            }
+            strokeWith(cr, rgb(90, 138, 80), 1.5);
+        }
+    } else if (food == "onionrings" || food == "donuts") {
+        const bool donuts = food == "donuts";
+        const int n = donuts ? 3 : 6;
+        for (int i = 0; i < n; ++i) {
+            const double x =
+                donuts ? cx + (i == 2 ? 0 : (i ? 1 : -1) * w * 0.22) : cx + w * (i % 3 - 1) * 0.3;
+            const double y = donuts ? (i == 2 ? h * 0.32 : h * 0.66) : h * (i < 3 ? 0.68 : 0.38);
+            const double rx = donuts ? w * 0.28 : w * 0.2, ry = donuts ? h * 0.22 : h * 0.2;
+            ellipse(cr, x, y, rx, ry);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            ellipse(cr, x, y - ry * 0.05, rx * 0.4, ry * 0.35);
+            fillOutlined(cr, donuts ? rgb(224, 168, 96) : rgb(232, 192, 112));
+            cairo_new_path(cr);
+            if (donuts) {
+                ellipse(cr, x, y - ry * 0.1, rx * 0.85, ry * 0.75);
+                ellipse(cr, x, y - ry * 0.05, rx * 0.45, ry * 0.4);
+                source(cr, rgb(240, 138, 176));
+                cairo_fill(cr);
+                const Rgba sprinkles[] = {rgb(255, 255, 255), rgb(80, 160, 230), rgb(250, 220, 60)};
+                for (int k = 0; k < 10; ++k) {
+                    const double a = r.next() * 2 * kPi, d = 0.55 + 0.25 * r.next();
+                    cairo_move_to(cr, x + std::cos(a) * rx * d, y - ry * 0.1 + std::sin(a) * ry * d);
+                    cairo_rel_line_to(cr, 3, 1.5);
+                    strokeWith(cr, sprinkles[k % 3], 2);
+                }
+            } else {
+                bits(cr, r, x, y, rx * 0.8, ry * 0.7, 6, rx * 0.15, rgb(216, 160, 80));
+            }
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        }
+    } else if (food == "mushrooms") {
+        for (int i = 0; i < 9; ++i) {
+            const int row = i < 4 ? 0 : i < 7 ? 1 : 2, col = row == 0 ? i : row == 1 ? i - 4 : i - 7;
+            const int inRow = row == 0 ? 4 : row == 1 ? 3 : 2;
+            const double x = cx + (col - (inRow - 1) / 2.0) * w * 0.22, y = h * (0.76 - row * 0.22);
+            blob(cr, x, y, w * 0.12, h * 0.12, rgb(216, 160, 80));
+            bits(cr, r, x, y, w * 0.08, h * 0.08, 6, w * 0.025, rgb(180, 120, 50));
+        }
+        blob(cr, cx + w * 0.3, h * 0.3, w * 0.12, h * 0.08, rgb(250, 244, 230));
+    } else if (food == "chicken") {
+        drumstick(cr, w * 0.1, h * 0.65, w * 0.55, -0.4, rgb(192, 120, 48));
+        drumstick(cr, w * 0.3, h * 0.8, w * 0.6, -0.05, rgb(200, 130, 56));
+        drumstick(cr, w * 0.25, h * 0.4, w * 0.5, -0.6, rgb(184, 112, 44));
+    } else if (food == "carrots") {
+        for (int i = 0; i < 7; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, cx + w * (i - 3) * 0.1, h * (0.6 + 0.08 * (i % 2)));
+            cairo_rotate(cr, (i - 3) * 0.12 + 0.4);
+            cairo_move_to(cr, -w * 0.2, -h * 0.08);
+            cairo_line_to(cr, w * 0.22, 0);
+            cairo_line_to(cr, -w * 0.2, h * 0.08);
+            cairo_close_path(cr);
+            fillOutlined(cr, rgb(240, 128, 32));
+            cairo_new_path(cr);
+            shine(cr, -w * 0.06, -h * 0.03, w * 0.08, h * 0.015);
+            cairo_restore(cr);
+        }
+        leaves(cr, r, cx, h * 0.45, w * 0.3, h * 0.1, 7, w * 0.03);
+    } else if (food == "jacketpotato") {
+        blob(cr, cx, h * 0.62, w * 0.46, h * 0.3, rgb(200, 150, 80));
+        blob(cr, cx, h * 0.5, w * 0.36, h * 0.16, rgb(248, 240, 200));
+        cairo_move_to(cr, cx - w * 0.3, h * 0.48);
+        cairo_curve_to(cr, cx - w * 0.2, h * 0.1, cx + w * 0.2, h * 0.1, cx + w * 0.3, h * 0.48);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(252, 250, 240));
+        cairo_new_path(cr);
+        bits(cr, r, cx, h * 0.35, w * 0.2, h * 0.08, 10, w * 0.05, rgb(248, 200, 64));
+        leaves(cr, r, cx, h * 0.28, w * 0.15, h * 0.05, 4, w * 0.025);
+        shine(cr, cx - w * 0.3, h * 0.72, w * 0.08, h * 0.04);
+    } else if (food == "peppers" || food == "stuffedmushrooms") {
+        const bool peppers = food == "peppers";
+        const int n = peppers ? 3 : 4;
+        for (int i = 0; i < n; ++i) {
+            const double x = peppers ? cx + (i - 1) * w * 0.3 : cx + (i % 2 ? 1 : -1) * w * 0.22;
+            const double y = peppers ? h * (0.55 + 0.1 * (i % 2)) : h * (i < 2 ? 0.7 : 0.38);
+            const double rx = peppers ? w * 0.17 : w * 0.22, ry = peppers ? h * 0.36 : h * 0.22;
+            if (peppers) {
+                cairo_move_to(cr, x - rx, y - ry * 0.3);
+                cairo_curve_to(cr, x - rx * 1.1, y + ry, x + rx * 1.1, y + ry, x + rx, y - ry * 0.3);
+                cairo_close_path(cr);
+                fillOutlined(cr, rgb(217, 52, 43));
+                cairo_new_path(cr);
+                blob(cr, x, y - ry * 0.3, rx, ry * 0.3, rgb(248, 200, 64));
+                bits(cr, r, x, y - ry * 0.35, rx * 0.7, ry * 0.2, 5, rx * 0.25, rgb(240, 160, 32));
+                roundedRect(cr, x - 3, y - ry * 0.75, 6, ry * 0.4, 3);
+                fillOutlined(cr, rgb(70, 150, 60), 1);
+                cairo_new_path(cr);
+            } else {
+                blob(cr, x, y, rx, ry, rgb(200, 160, 112));
+                blob(cr, x, y - ry * 0.15, rx * 0.75, ry * 0.6, rgb(244, 224, 144));
+                bits(cr, r, x, y - ry * 0.15, rx * 0.5, ry * 0.35, 5, rx * 0.18, rgb(106, 138, 42));
+                blob(cr, x, y - ry * 0.35, rx * 0.22, ry * 0.22, rgb(60, 70, 40));
+            }
+        }
+    } else if (food == "toast") {
+        cairo_move_to(cr, w * 0.1, h * 0.96);
+        cairo_line_to(cr, w * 0.1, h * 0.3);
+        cairo_curve_to(cr, w * 0.0, h * 0.0, w * 1.0, h * 0.0, w * 0.9, h * 0.3);
+        cairo_line_to(cr, w * 0.9, h * 0.96);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(190, 120, 56));
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.17, h * 0.9);
+        cairo_line_to(cr, w * 0.17, h * 0.32);
+        cairo_curve_to(cr, w * 0.1, h * 0.1, w * 0.9, h * 0.1, w * 0.83, h * 0.32);
+        cairo_line_to(cr, w * 0.83, h * 0.9);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(184, 122, 58), 1);
+        cairo_new_path(cr);
+        for (int i = 0; i < 5; ++i) {
+            cairo_move_to(cr, w * 0.22, h * (0.36 + 0.11 * i));
+            cairo_curve_to(cr, w * 0.4, h * (0.33 + 0.11 * i), w * 0.6, h * (0.39 + 0.11 * i), w * 0.78,
+                           h * (0.36 + 0.11 * i));
+            strokeWith(cr, rgb(150, 90, 40), 1.5);
+        }
+        blob(cr, w * 0.7, h * 0.25, w * 0.08, h * 0.05, rgb(200, 140, 70));
+    } else if (food == "bake") {
+        roundedRect(cr, w * 0.02, h * 0.3, w * 0.96, h * 0.66, h * 0.1);
+        fillOutlined(cr, rgb(240, 240, 244));
+        cairo_new_path(cr);
+        roundedRect(cr, w * 0.07, h * 0.36, w * 0.86, h * 0.5, h * 0.08);
+        fillOutlined(cr, rgb(220, 170, 100), 1);
+        cairo_new_path(cr);
+        bits(cr, r, cx, h * 0.6, w * 0.36, h * 0.18, 10, w * 0.1, rgb(240, 200, 96), true);
+        for (int i = 0; i < 4; ++i) {
+            roundedRect(cr, w * (0.14 + 0.02 * (i % 2)), h * (0.42 + 0.1 * i), w * 0.7, h * 0.09, h * 0.045);
+            fillOutlined(cr, rgb(176, 64, 48), 1);
+            cairo_new_path(cr);
+        }
+        leaves(cr, r, cx, h * 0.6, w * 0.36, h * 0.16, 6, w * 0.03);
+    } else if (food == "cutlet") {
+        cairo_move_to(cr, w * 0.08, h * 0.55);
+        cairo_curve_to(cr, w * 0.05, h * 0.15, w * 0.7, h * 0.05, w * 0.9, h * 0.35);
+        cairo_curve_to(cr, w * 1.0, h * 0.6, w * 0.8, h * 0.95, w * 0.45, h * 0.92);
+        cairo_curve_to(cr, w * 0.2, h * 0.9, w * 0.1, h * 0.8, w * 0.08, h * 0.55);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(214, 150, 70));
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.2, h * 0.5);
+        cairo_curve_to(cr, w * 0.2, h * 0.25, w * 0.65, h * 0.2, w * 0.78, h * 0.4);
+        cairo_curve_to(cr, w * 0.85, h * 0.65, w * 0.6, h * 0.78, w * 0.4, h * 0.75);
+        cairo_curve_to(cr, w * 0.25, h * 0.72, w * 0.2, h * 0.65, w * 0.2, h * 0.5);
+        cairo_close_path(cr);
+        fillOutlined(cr, rgb(200, 72, 58));
+        cairo_new_path(cr);
+        for (int i = 0; i < 5; ++i)
+            blob(cr, w * (0.3 + 0.1 * i), h * (0.42 + 0.1 * (i % 2)), w * 0.08, h * 0.07, rgb(248, 232, 160),
+                 0.8);
+        leaves(cr, r, w * 0.5, h * 0.45, w * 0.15, h * 0.08, 3, w * 0.035);
+    } else {
+        servingBowl(cr, cx, h * 0.42, w * 0.48, h * 0.18, h * 0.54, rgb(250, 250, 250),
+                    c.s.colour("colour", rgb(220, 160, 80)), false);
+    }
+}
+
 /// A book cover (the recipe books and packs): a board with a spine and a star on it.
 void book(const Ctx& c) {
     cairo_t* cr = c.cr;
@@ -2232,14 +2959,48 @@ void drawLayers(const Ctx& c) {
 
 const std::map<std::string, Painter>& painters() {
     static const std::map<std::string, Painter> table = {
-        {"appliance", appliance}, {"arrow", arrow},     {"badge", badge},   {"balloon", balloon}, {"bar", bar},
-        {"block", block},         {"board", board},     {"book", book},       {"bottle", bottle}, {"box", box},         {"button", button},
-        {"coin", coin},           {"container", container}, {"diamond", diamond}, {"dial", dial}, {"dish", dish},
-        {"dot", dot},             {"egg", egg},         {"fruit", fruit},     {"gauge", gauge},
-             {"greymask", greyMask}, {"hand", hand},   {"heap", heap},
-        {"leafy", leafy},         {"line", line},       {"logo", logo},     {"mascot", mascot},   {"mask", mask},
-        {"none", none},           {"oval", oval},       {"panel", panel},   {"picture", picture}, {"ricer", ricer}, {"ring", ring},
-        {"scene", scene},         {"spinner", spinner}, {"spoon", spoon},     {"star", starKind},   {"stick", stick},   {"tape", tape},     {"tile", tile},
+        {"appliance", appliance},
+        {"arrow", arrow},
+        {"badge", badge},
+        {"balloon", balloon},
+        {"bar", bar},
+        {"block", block},
+        {"board", board},
+        {"book", book},
+        {"bottle", bottle},
+        {"box", box},
+        {"button", button},
+        {"coin", coin},
+        {"container", container},
+        {"diamond", diamond},
+        {"dial", dial},
+        {"dish", dish},
+        {"dot", dot},
+        {"egg", egg},
+        {"fruit", fruit},
+        {"gauge", gauge},
+        {"greymask", greyMask},
+        {"hand", hand},
+        {"heap", heap},
+        {"leafy", leafy},
+        {"line", line},
+        {"logo", logo},
+        {"mascot", mascot},
+        {"mask", mask},
+        {"none", none},
+        {"oval", oval},
+        {"panel", panel},
+        {"picture", picture},
+        {"ricer", ricer},
+        {"ring", ring},
+        {"scene", scene},
+        {"served", served},
+        {"spinner", spinner},
+        {"spoon", spoon},
+        {"star", starKind},
+        {"stick", stick},
+        {"tape", tape},
+        {"tile", tile},
     };
     return table;
 }

@@ -23,10 +23,23 @@ using engine::TablePtr;
 using engine::Value;
 
 namespace {
-// The balance ends this far left of the frame's right end: clear of the "+" button (29 wide,
-// centred 10 units inside the end).
-constexpr double kTextRight = 10 + 29.0 / 2 + 2;
+// The "+" button's touch area: a square centred this far inside the frame's right end.
+constexpr double kButtonSide = 29, kButtonInset = 10;
+// The balance ends this far left of the frame's right end: clear of the "+" button.
+constexpr double kTextRight = kButtonInset + kButtonSide / 2 + 2;
 } // namespace
+
+double CurrencyHolder::leftReach() const {
+    const double half = holderBg ? holderBg->width() / 2 : 0;
+    return half + (icon ? icon->width() / 2 : 0);
+}
+
+double CurrencyHolder::rightReach() const {
+    const double half = holderBg ? holderBg->width() / 2 : 0;
+    // The button's picture stands right of its touch area's centre (see Utils::createSkellButton).
+    const double button = half - kButtonInset;
+    return std::max({half, button + kButtonSide / 2, button + Utils::kSkellImageX + buttonFaceWidth_ / 2});
+}
 
 const CurrencyHolder::Kind& CurrencyHolder::coins() {
     static const Kind kind{kCreditCoins, "icon_coin", "kUpdateCoinsAmount", "coinButton"};
@@ -65,14 +78,19 @@ CurrencyHolder::new_(const Kind& kind, const std::optional<qv::GameObjectNotific
     std::weak_ptr<CurrencyHolder> weak = holder;
     holder->coinButton =
         Utils::createSkellButton(Table::of({{"image", Value(GeneralStyle::imageSpec("btn_add", "screenHud"))},
-                                            {"buttonWidth", 29},
-                                            {"buttonHeight", 29},
+                                            {"buttonWidth", kButtonSide},
+                                            {"buttonHeight", kButtonSide},
                                             {"onRelease", Value([weak](const Args&) {
                                                  if (auto self = weak.lock()) self->onPlus();
                                                  return Args{};
                                              })}}));
     holder->coinButton->setName(kind.buttonName);
-    holder->coinButton->setPosition(half - 10, 0);
+    holder->coinButton->setPosition(half - kButtonInset, 0);
+    if (auto face = GeneralStyle::image("btn_add", "screenHud")) {
+        holder->buttonFaceWidth_ = face->width();
+        // Only measured: a new image stands on the stage until it is put somewhere.
+        face->removeSelf();
+    }
     holder->insert(holder->coinButton);
 
     holder->refresh_ = Value([weak](const Args&) {

@@ -49,6 +49,10 @@ public:
 
     engine::DisplayObjectPtr holderBg;
     engine::DisplayObjectPtr icon;
+    /// How far the counter's pictures reach left and right of its position: its icon stands
+    /// half out of the frame's left end, its "+" button's picture out of the right end.
+    double leftReach() const;
+    double rightReach() const;
     qv::UpdatableTextPtr text;
     qv::SkeletonButtonGroupPtr coinButton;
 
@@ -61,6 +65,7 @@ private:
     void onPlus();
 
     Kind kind_;
+    double buttonFaceWidth_ = 0;
     engine::Value refresh_;
     std::vector<std::string> signals_;
 };

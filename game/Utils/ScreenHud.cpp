@@ -158,11 +158,11 @@ void ScreenHud::build(const Params& params) {
     coinsHolder->setPosition(qv::screenRight() - 70, qv::screenTop() + coinsHolder->holderBg->height() / 2);
     insert(coinsHolder);
     diamondsHolder = DiamondsHolder::new_(notifications_);
-    // The diamond holder ends a gap left of where the coin holder's icon begins: each holder
-    // reaches past its frame on the left by half its icon and on the right by its "+" button.
-    const double coinsLeft = coinsHolder->localBounds().xMin;
-    const double diamondsRight = diamondsHolder->localBounds().xMax;
-    diamondsHolder->setPosition(coinsHolder->x() + coinsLeft - kHolderGap - diamondsRight, coinsHolder->y());
+    // The diamond holder's "+" button ends a gap left of where the coin holder's icon begins
+    // (their pictures reach past their frames, further than the frames' 130 units apart allow).
+    diamondsHolder->setPosition(coinsHolder->x() - coinsHolder->leftReach() - kHolderGap -
+                                    diamondsHolder->rightReach(),
+                                coinsHolder->y());
     insert(diamondsHolder);
     gameObject_insert(*coinsHolder);
     gameObject_insert(*diamondsHolder);

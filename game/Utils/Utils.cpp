@@ -120,7 +120,7 @@ std::shared_ptr<SkellButtonContent> newSkellButtonContent(const TablePtr& params
     auto content = std::make_shared<SkellButtonContent>();
     if (Value image = params->get("image"); image.truthy()) {
         content->buttonImage = qv::QVStyle::newImage(image);
-        content->buttonImage->setPosition(10, 0);
+        content->buttonImage->setPosition(Utils::kSkellImageX, 0);
         content->insert(content->buttonImage);
     }
     if (Value text = params->get("text"); text.isTable()) {

@@ -48,8 +48,10 @@ public:
     /// The skeleton file of the game's buttons: the four button animations and a slot showing
     /// the custom group attachment "_group/button".
     static constexpr const char* kSkellButtonFile = "Screens/bt_simple.json";
+    /// How far right of the button's centre its `image` is drawn.
+    static constexpr double kSkellImageX = 10;
     /// A skeleton button (ButtonSkeleton) over kSkellButtonFile. The params record: `image`
-    /// (drawn at 10, 0), `text` with `label`, `textX`, `textY`, `image2` with `image2X`,
+    /// (drawn at kSkellImageX, 0), `text` with `label`, `textX`, `textY`, `image2` with `image2X`,
     /// `image2Y`, `image2xScale`, `image2yScale` (drawn in that order), `buttonWidth` x
     /// `buttonHeight` (the touch area; absent, a quarter of the skeleton's size) and `onRelease`
     /// (called with the button and the touch event when a touch that began on it ends inside).

@@ -1,5 +1,5 @@
-// The heads-up display: the gift check, the letter and its notices, the extra-button column and
-// the star total.
+// The heads-up display: the gift check, the letter and its notices, the extra-button column, the
+// star total and where the counters stand.
 #include "game/Utils/ScreenHud.hpp"
 
 #include "engine/display/Text.hpp"
@@ -9,6 +9,7 @@
 #include "game/Managers/PacksManager.hpp"
 #include "game/Screens/Popups/PopupGeneric.hpp"
 #include "qvlibrary/QVCredits.hpp"
+#include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "tests/game/WidgetFixture.hpp"
 
@@ -23,6 +24,8 @@ using game::ScreenHud;
 
 class ScreenHudTest : public gametest::WidgetFixture {
 protected:
+    ScreenHudTest() = default;
+    explicit ScreenHudTest(const engine::RuntimeOptions& options) : WidgetFixture(options) {}
     void SetUp() override {
         WidgetFixture::SetUp();
         // Nothing can be cooked unless a test says so (the starting stock can cook a recipe).
@@ -233,5 +236,38 @@ TEST_F(ScreenHudTest, TheStarTotalCountsAndTheTitleChangesOnlyAcrossABand) {
     EXPECT_DOUBLE_EQ(y, hud->levelRankHolder->y());
     EXPECT_LT(x, hud->levelRankHolder->x());
 }
+
+// In the landscape window and the wider 16:10 one, with balances of every width: the pictures of
+// the two counters stand apart on the bar (the coin icon clear of the diamond "+"), right of the
+// cook title's holder and inside the screen.
+class ScreenHudPlacesTest : public ScreenHudTest, public ::testing::WithParamInterface<int> {
+protected:
+    ScreenHudPlacesTest() : ScreenHudTest(gametest::landscapeWindow(GetParam())) {}
+};
+
+TEST_P(ScreenHudPlacesTest, TheCountersPicturesStandApartBetweenTheTitleAndTheScreensEdge) {
+    for (double balance : {0.0, 100.0, 999999.0}) {
+        SCOPED_TRACE(balance);
+        qv::QVCredits().setCredits(game::kCreditCoins, Value(balance));
+        qv::QVCredits().setCredits(game::kCreditDiamonds, Value(balance));
+        show();
+        runtime.advance(400);
+        const engine::Bounds diamonds = hud->diamondsHolder->contentBounds();
+        const engine::Bounds coins = hud->coinsHolder->contentBounds();
+        const engine::Bounds plus = hud->diamondsHolder->coinButton->contentBounds();
+        const engine::Bounds coinIcon = hud->coinsHolder->icon->contentBounds();
+        EXPECT_GE(coinIcon.xMin - plus.xMax, 2) << "the coin icon touches the diamond \"+\"";
+        EXPECT_GE(coins.xMin, diamonds.xMax);
+        EXPECT_GE(diamonds.xMin, hud->levelRankHolder->contentBounds().xMax);
+        EXPECT_LE(coins.xMax, qv::screenRight());
+        EXPECT_GE(diamonds.yMin, qv::screenTop());
+        EXPECT_DOUBLE_EQ(diamonds.yMin, coins.yMin);
+        hud->gameObject_stop();
+        hud->removeSelf();
+        hud.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenHudPlacesTest, ::testing::Values(480, 512));
 
 } // namespace

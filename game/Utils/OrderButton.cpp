@@ -157,7 +157,8 @@ engine::GroupPtr OrderButton::newLookContent(const Value& look) {
     // text stands for it.
     const std::string caption = ordering ? params_.orderCaption : "hurry for:";
     if (caption.find_first_not_of(' ') != std::string::npos)
-        content->insert(newText(textStyle(GeneralStylesheet::kRegularFont, 11, "Black"), caption, kImageX, -15));
+        content->insert(newText(textStyle(GeneralStylesheet::kRegularFont, 11, "Black"), caption, kImageX,
+                                params_.captionY));
     return content;
 }
 

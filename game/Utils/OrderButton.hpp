@@ -52,6 +52,8 @@ public:
         std::string id;
         /// The order look's caption above the price ("buy 8 for:").
         std::string orderCaption;
+        /// Where the caption's centre stands, below the price's centre (negative: above).
+        double captionY = -15;
         /// The clock box's width as a share of the "timerbox" image, and its text's offset.
         double timerXScale = 0.8;
         double clockTextY = -9;

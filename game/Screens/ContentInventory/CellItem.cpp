@@ -55,6 +55,19 @@ void CellItem::build() {
     char caption[48];
     std::snprintf(caption, sizeof caption, "buy %.0f for:", item ? item->packAmount() : 0);
     order.orderCaption = caption;
+    // The caption stands under the cell's box, clear of its border, and the price pill under the
+    // caption (their line and picture heights apart), so that neither covers the other.
+    const engine::DisplayObjectPtr captionText = InventoryStylesheet::text("PackAmountText", caption);
+    const engine::DisplayObjectPtr pill =
+        qv::QVStyle::newImage(Value(InventoryStylesheet::frame("btn_blue_small")));
+    const double captionHalf = captionText ? captionText->contentHeight() / 2 : 0;
+    const double pillHalf = pill ? pill->contentHeight() / 2 : 0;
+    const double boxHalf = background ? background->contentHeight() / 2 : 0;
+    // Only measured: a new text or image stands on the stage until it is put somewhere.
+    if (captionText) captionText->removeSelf();
+    if (pill) pill->removeSelf();
+    order.captionY = -(pillHalf + captionHalf);
+    buttonY_ = std::max(kButtonY, boxHalf + 2 * captionHalf + pillHalf);
     OrderButton::Hooks hooks;
     hooks.update = [weak](std::optional<double> seconds) {
         if (auto self = weak.lock()) self->update(seconds);
@@ -87,14 +100,14 @@ void CellItem::build() {
         insert(icon);
     }
 
-    orderButton->buyButton->setPosition(0, kButtonY);
+    orderButton->buyButton->setPosition(0, buttonY_);
     if (!isSalePack) {
         stockAmountText = asText(InventoryStylesheet::text("StockText", "in stock: 0"));
         if (stockAmountText) {
             // The stock line ends above the order button's caption, the topmost thing the button
             // draws (the caption's line is taller than the gap the two are given).
             const engine::DisplayObject& button = *orderButton->buyButton;
-            const double buttonTop = kButtonY + button.contentBounds().yMin - button.localToContent(0, 0).y;
+            const double buttonTop = buttonY_ + button.contentBounds().yMin - button.localToContent(0, 0).y;
             const double half = stockAmountText->contentBounds().height() / 2;
             stockAmountText->setPosition(0, std::min(kStockY, buttonTop - kStockGap - half));
             insert(stockAmountText);

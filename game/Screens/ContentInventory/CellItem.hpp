@@ -25,7 +25,8 @@ namespace game {
 
 class CellItem : public engine::Group, public qv::GameObject {
 public:
-    /// Where the order button stands below the cell's origin, and the stock line at most.
+    /// Where the order button stands below the cell's origin at least (lower when its caption
+    /// and pill need the room under the cell's box), and the stock line at most.
     static constexpr double kButtonY = 50, kStockY = 25;
     /// The least space between the stock line and the order button's caption.
     static constexpr double kStockGap = 1;
@@ -66,6 +67,8 @@ private:
     void fitClockBox();
     void onStart();
     void onStop();
+
+    double buttonY_ = kButtonY;
 };
 
 using CellItemPtr = std::shared_ptr<CellItem>;

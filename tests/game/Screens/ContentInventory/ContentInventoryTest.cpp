@@ -172,6 +172,38 @@ TEST_F(ContentInventoryTest, EveryItemsCellShowsWordsThatFitIt) {
     EXPECT_NE(std::find(clocks.begin(), clocks.end(), "225:00"), clocks.end());
 }
 
+// Every cell's order caption ("buy 6 for:") stands whole under the cell's box and above the price
+// pill of its button: neither the box nor the pill hides any of it.
+TEST_F(ContentInventoryTest, TheOrderCaptionStandsBetweenTheCellsBoxAndThePricePill) {
+    open();
+    screen->currentTab()->tableView->setVisible(false);
+    int checked = 0;
+    for (const auto& items : game::InventoryData::tabItems())
+        for (const std::string& id : items) {
+            SCOPED_TRACE(id);
+            auto cell = game::CellItem::new_(engine::Table::of({{"itemType", id}}));
+            cell->setPosition(qv::centerX(), qv::centerY());
+            screen->insert(cell);
+            engine::DisplayObjectPtr caption, pill;
+            eachVisible(look(cell), [&](const engine::DisplayObjectPtr& object) {
+                if (textOf(object).rfind("buy ", 0) == 0) caption = object;
+                auto image = std::dynamic_pointer_cast<engine::Image>(object);
+                const std::string frame = image ? image->currentFrame().name : "";
+                if (frame.rfind("btn_", 0) == 0 && frame.find("_small") != std::string::npos) pill = object;
+            });
+            ASSERT_TRUE(caption);
+            ASSERT_TRUE(pill);
+            ASSERT_TRUE(cell->background);
+            const engine::Bounds words = caption->contentBounds();
+            EXPECT_GE(words.yMin, cell->background->contentBounds().yMax)
+                << "the cell's box covers the caption";
+            EXPECT_LE(words.yMax, pill->contentBounds().yMin) << "the price pill covers the caption";
+            ++checked;
+            cell->removeSelf();
+        }
+    EXPECT_GT(checked, 20);
+}
+
 TEST_F(ContentInventoryTest, TheFirstTabsCellsAreLiveBeforeTheScreenStarts) {
     auto built = game::ContentInventory::new_(stack, nullptr);
     auto first = built->currentTab();

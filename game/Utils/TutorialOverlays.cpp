@@ -6,6 +6,8 @@
 #include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 
+#include <algorithm>
+
 namespace game {
 
 engine::GroupPtr TutorialBalloon::new_(const Params& params) {
@@ -16,10 +18,13 @@ engine::GroupPtr TutorialBalloon::new_(const Params& params) {
     if (params.width && frame->width() > 0) frame->setXScale(*params.width / frame->width());
     if (params.height && frame->height() > 0) frame->setYScale(*params.height / frame->height());
     if (params.message) {
-        const double width = frame->width() * frame->xScale() - 10;
-        const double height = frame->height() * frame->yScale() - 10;
-        auto text = GeneralStyle::text("TutorialText", *params.message, {0, 0, width});
-        // A long message takes a smaller size rather than spilling over the balloon's edges.
+        // The message stands in the balloon's body, above its tail: the picture's lowest part
+        // (a share of its height, at most a fixed height of the picture) is the tail alone.
+        const double tail = std::min(frame->height() * kTailShare, kTailMost) * frame->yScale();
+        const double width = frame->width() * frame->xScale() - 2 * kTextMargin;
+        const double height = frame->height() * frame->yScale() - tail - 2 * kTextMargin;
+        auto text = GeneralStyle::text("TutorialText", *params.message, {0, -tail / 2, width});
+        // A long message takes a smaller size rather than spilling over the body's edges.
         qv::QVText::shrinkToFit(*text, width, height);
         balloon->insert(text);
     }

@@ -19,6 +19,9 @@
 namespace game {
 
 struct TutorialBalloon {
+    /// The balloon picture's tail: the lowest share of its height, at most this many of its
+    /// pixels; the message keeps this far inside the body above it.
+    static constexpr double kTailShare = 0.18, kTailMost = 16, kTextMargin = 5;
     struct Params {
         std::optional<double> width, height;
         std::optional<std::string> message;

@@ -105,8 +105,9 @@ TEST_F(TutorialOverlaysTest, TheBalloonStretchesItsFrameAndWrapsItsMessage) {
     auto text = std::dynamic_pointer_cast<engine::Text>(balloon->child(2));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), "Tap the book!");
+    // Centred on the body above the tail, the picture's lowest 0.18 (10.8 of the 60 units).
     EXPECT_DOUBLE_EQ(text->x(), 0);
-    EXPECT_DOUBLE_EQ(text->y(), 0);
+    EXPECT_DOUBLE_EQ(text->y(), -10.8 / 2);
     plain->removeSelf();
     balloon->removeSelf();
 }
@@ -122,10 +123,13 @@ TEST_F(TutorialOverlaysTest, EveryGuideMessageFitsItsBalloon) {
         {"short", 200, 60, "Tap the book!", true},
         {"two lines", 200, 60, "Welcome to your kitchen!\nTo start making recipes, tap your cookbook."},
         {"first recipe", 200, 80,
-         "This is how your cookbook looks like. Let\u2019s start off with a fried egg, shall we? Tap here to see "
+         "This is how your cookbook looks like. Let\u2019s start off with a fried egg, shall we? Tap here to "
+         "see "
          "how to make it."},
         {"second recipe", 200, 80,
          "Now let\u2019s try making something more sophisticated. Tap the recipe for Spaghetti al Sugo!"},
+        {"noodles", 200, 60,
+         "It looks like we need to buy some ingredients first. Tap here to buy some noodles."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,8 +140,10 @@ TEST_F(TutorialOverlaysTest, EveryGuideMessageFitsItsBalloon) {
         auto text = std::dynamic_pointer_cast<engine::Text>(balloon->child(2));
         ASSERT_TRUE(text);
         const engine::Bounds words = text->contentBounds();
+        // The words end above the tail, on the body.
+        const double tail = frame.height() * game::TutorialBalloon::kTailShare;
         EXPECT_GE(words.yMin, frame.yMin);
-        EXPECT_LE(words.yMax, frame.yMax);
+        EXPECT_LE(words.yMax, frame.yMax - tail) << "the tail covers the last line";
         EXPECT_GE(words.xMin, frame.xMin);
         EXPECT_LE(words.xMax, frame.xMax);
         if (c.keepsSize) EXPECT_DOUBLE_EQ(text->fontSize(), 14);

@@ -12,6 +12,8 @@
 #include <map>
 #include <numbers>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace assetgen {
 
@@ -154,28 +156,72 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner) {
 
 // ---- words ------------------------------------------------------------------------------------
 
+/// How a word is fitted into its box: on one line or, with `lines` 2, broken at the space nearest
+/// its middle onto two; when the letters at the size the box's height allows are too wide, they
+/// are first narrowed down to `condense` of their width and only then made smaller.
+struct WordFit {
+    int lines = 1;
+    double condense = 1;
+};
+
 /// Draws `word` centred in the box, as large as fits (at most `maxSize`), white with a dark rim
 /// unless `ink` is given.
-void drawWord(cairo_t* cr, const Fonts& fonts, const std::string& word, double x, double y, double w, double h,
-              double maxSize, Rgba ink, Rgba rim) {
+void drawWord(cairo_t* cr, const Fonts& fonts, const std::string& word, double x, double y, double w,
+              double h, double maxSize, Rgba ink, Rgba rim, WordFit fit = {}) {
     if (word.empty() || w < 4 || h < 4) return;
     if (wordObserver()) wordObserver()(word);
+    std::vector<std::string> lines{word};
+    if (fit.lines == 2) {
+        std::size_t best = std::string::npos;
+        for (std::size_t i = word.find(' '); i != std::string::npos; i = word.find(' ', i + 1))
+            if (best == std::string::npos ||
+                std::abs(double(i) - word.size() / 2.0) < std::abs(double(best) - word.size() / 2.0))
+                best = i;
+        if (best != std::string::npos) lines = {word.substr(0, best), word.substr(best + 1)};
+    }
+    const double lineHeight = h / double(lines.size());
     cairo_save(cr);
     cairo_set_font_face(cr, fonts.bold());
-    double size = std::min(maxSize, h * 0.72);
-    cairo_text_extents_t e;
+    double size = std::min(maxSize, lineHeight * 0.72), narrow = 1;
+    // The widest line's extents at a size; every line is drawn at the same size.
+    auto widest = [&]() {
+        double width = 0;
+        for (const std::string& line : lines) {
+            cairo_text_extents_t e;
+            cairo_text_extents(cr, line.c_str(), &e);
+            width = std::max(width, e.width);
+        }
+        return width;
+    };
     for (;;) {
         cairo_set_font_size(cr, size);
-        cairo_text_extents(cr, word.c_str(), &e);
-        if (e.width <= w * 0.9 || size <= 5) break;
+        const double width = widest();
+        if (width * narrow <= w * 0.9 || size <= 5) break;
+        if (narrow > fit.condense) {
+            narrow = std::max(fit.condense, w * 0.9 / width);
+            continue;
+        }
         size = std::max(5.0, size * 0.9);
     }
-    const double tx = x + (w - e.width) / 2 - e.x_bearing, ty = y + (h - e.height) / 2 - e.y_bearing;
-    cairo_move_to(cr, tx, ty);
-    cairo_text_path(cr, word.c_str());
+    // The lines' capitals share one height, so that a line without ascenders does not ride higher.
+    cairo_text_extents_t capitals;
+    cairo_text_extents(cr, "H", &capitals);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    source(cr, rim);
     cairo_set_line_width(cr, std::max(1.5, size / 6));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, lines[i].c_str(), &e);
+        const double top = y + lineHeight * double(i);
+        const double ty = lines.size() == 1 ? top + (lineHeight - e.height) / 2 - e.y_bearing
+                                            : top + (lineHeight - capitals.height) / 2 - capitals.y_bearing;
+        cairo_save(cr);
+        cairo_translate(cr, x + w / 2, ty);
+        cairo_scale(cr, narrow, 1);
+        cairo_move_to(cr, -e.width / 2 - e.x_bearing, 0);
+        cairo_text_path(cr, lines[i].c_str());
+        cairo_restore(cr);
+    }
+    source(cr, rim);
     cairo_stroke_preserve(cr);
     source(cr, ink);
     cairo_fill(cr);
@@ -379,8 +425,9 @@ void word(const Ctx& c, double x, double y, double w, double h, double maxSize =
     if (!c.words) return;
     const std::string text = wordOf(c.s.j);
     if (text.empty()) return;
-    drawWord(c.cr, c.fonts, text, x, y, w, h, c.s.number("wordSize", maxSize), c.s.colour("ink", rgb(255, 255, 255)),
-             c.s.colour("inkRim", rgb(60, 40, 30, 0.9)));
+    drawWord(c.cr, c.fonts, text, x, y, w, h, c.s.number("wordSize", maxSize),
+             c.s.colour("ink", rgb(255, 255, 255)), c.s.colour("inkRim", rgb(60, 40, 30, 0.9)),
+             WordFit{int(c.s.number("wordLines", 1)), c.s.number("wordCondense", 1)});
 }
 
 /// How light a colour looks, 0 (black) to 1 (white): the relative luminance of its sRGB value.

@@ -215,6 +215,27 @@ TEST_F(ContentLobbyTest, HelpOpensTheSlideshowOverTheStartedLobby) {
     EXPECT_EQ(lobby->gameObjectState(), Value("kStateAlive"));
 }
 
+// Back to front: the kitchen's layers and the Ingredients button, the heads-up display, the order
+// table in front of it, then the Back button, the counter's book, Help and Cook.
+TEST_F(ContentLobbyTest, TheOrderTableStandsInFrontOfTheHeadsUpDisplay) {
+    tutorialDone();
+    auto lobby = pushLobby();
+    ASSERT_TRUE(lobby->hud && lobby->boxesHud && lobby->refrigeratorButton && lobby->backButton &&
+                lobby->bookImage && lobby->tutorialButton && lobby->recipeBookButton);
+    const std::vector<const engine::DisplayObject*> order = {
+        lobby->refrigeratorButton.get(), lobby->hud.get(),       lobby->boxesHud.get(),
+        lobby->backButton.get(),         lobby->bookImage.get(), lobby->tutorialButton.get(),
+        lobby->recipeBookButton.get()};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(lobby->indexOf(order[i]), 0) << "a child of the lobby itself";
+        if (i > 0) {
+            EXPECT_LT(lobby->indexOf(order[i - 1]), lobby->indexOf(order[i]));
+        }
+    }
+    stack->popAllContents();
+}
+
 TEST_F(ContentLobbyTest, OwnedBooksLeanOnEachOther) {
     tutorialDone();
     auto lobby = pushLobby();

@@ -4,13 +4,14 @@
 
 #include "game/Utils/ResultsPage.hpp"
 
+#include "engine/display/Image.hpp"
 #include "engine/platform/DisplayTree.hpp"
 #include "game/Utils/ScreenHud.hpp"
 #include "tests/game/Screens/EndScreens/EndScreenFixture.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -136,6 +137,41 @@ TEST_F(ResultsPageTest, TheLongestStepNamesEndBeforeTheirStamps) {
         auto text = engine::platform::findVisible(*page, name, true);
         ASSERT_TRUE(text && page->stamps[i]);
         EXPECT_LT(text->contentBounds().xMax, page->stamps[i]->contentBounds().xMin);
+    }
+}
+
+// One dotted line under each step's name: 0.8 of its picture's width, inside the card, under the
+// name and above the next row's name.
+TEST_F(ResultsPageTest, EachRowsDottedLineIsFourFifthsOfItsPictureUnderTheName) {
+    const std::vector<std::optional<double>> values{1, 0.5, 0.1};
+    auto page = newPage(values);
+    std::vector<std::shared_ptr<engine::Image>> lines;
+    for (const engine::DisplayObjectPtr& child : page->children())
+        if (auto image = std::dynamic_pointer_cast<engine::Image>(child);
+            image && image->currentFrame().name == "dottedline")
+            lines.push_back(image);
+    ASSERT_EQ(lines.size(), values.size());
+    const engine::Bounds card = page->box->contentBounds();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const engine::Bounds line = lines[i]->contentBounds();
+        EXPECT_NEAR(line.width(), 0.8 * lines[i]->width(), 1e-9);
+        EXPECT_LT(line.width(), 0.8 * card.width());
+        EXPECT_GE(line.xMin, card.xMin);
+        EXPECT_LE(line.xMax, card.xMax);
+        const std::string name = page->minigames->get(static_cast<double>(i + 1))["minigameName"].asString();
+        auto text = engine::platform::findVisible(*page, name, true);
+        ASSERT_TRUE(text);
+        // An underline: below the name's middle, where only descenders reach.
+        const engine::Bounds words = text->contentBounds();
+        EXPECT_GT(line.yMin, (words.yMin + words.yMax) / 2) << "the line strikes its name through";
+        if (i + 1 < lines.size()) {
+            const std::string next =
+                page->minigames->get(static_cast<double>(i + 2))["minigameName"].asString();
+            auto below = engine::platform::findVisible(*page, next, true);
+            ASSERT_TRUE(below);
+            EXPECT_LE(line.yMax, below->contentBounds().yMin) << "the line crosses the next name";
+        }
     }
 }
 

@@ -120,9 +120,25 @@ void ContentMinigameTurnOff::insertSceneObjects() {
         wallsShape = "fryerout";
         wallsY = cy + 50;
     } else if (action == "mixer") {
-        utensil = Mixer::new_();
-        utensil->setPosition(cx, cy + 80);
+        // The mixer stands whole on the screen, from below the instruction strip down to above
+        // the bar, which leaves its bowl in sight.
+        auto mixer = Mixer::new_();
+        utensil = mixer;
+        utensil->setPosition(cx, cy - 20);
         utensil->init();
+        // The batter lies beneath what the step before left in the bowl, which turns into it.
+        const CarriedFood batterIn{Mixer::kBowl, {{std::string(Mixer::kBowl) + "_batter"}}};
+        const std::vector<engine::DisplayObjectPtr> filled =
+            batterIn.showIn(*mixer->insideGroup, Mixer::kBowlCentre, mixer->opening.center());
+        if (!filled.empty()) {
+            batter = filled.front();
+            batter->setAlpha(0);
+            foodLeft = batterIn;
+        }
+        if (carriedIn && carriedIn->recipient == Mixer::kBowl)
+            carriedIn->showIn(*mixer->insideGroup, Mixer::kBowlCentre, mixer->opening.center());
+        // The walls that keep what is dragged in stay where they were: their left one rises only
+        // to below the thing waiting to be dragged, and the mixer's body lies within them.
         wallsShape = "mixerout";
         wallsY = cy + 80;
     } else {
@@ -261,7 +277,10 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
         // centre, where it settles, up to the opening); the mixer's bowl shows its batter.
         if (thing.img && utensil->insideGroup) {
             showInside(thing.img, *held, false);
-            thing.img->setPosition(utensil->loadPoint.x, utensil->loadPoint.y);
+            const engine::Point at = utensil->localToContent(utensil->loadPoint.x, utensil->loadPoint.y);
+            const engine::Point rest =
+                utensil->restPoint.value_or(utensil->insideGroup->contentToLocal(at.x, at.y));
+            thing.img->setPosition(rest.x, rest.y);
         }
         ingredientLatchable = nullptr;
         held->latchable->removeSelf();
@@ -326,6 +345,14 @@ void ContentMinigameTurnOff::showDoneness(double done) {
         const double left = std::clamp(1 - done, 0.0, 1.0);
         for (const auto& piece : loaded)
             if (piece && piece->img) piece->img->setAlpha(left);
+        return;
+    }
+    if (batter && utensil && utensil->insideGroup) {
+        // What lies in the mixer's bowl gives way to the batter, which is smooth by the goal.
+        const double mixed = std::clamp(done / 0.75, 0.0, 1.0);
+        for (const auto& piece : utensil->insideGroup->children())
+            if (piece != batter) piece->setAlpha(1 - mixed);
+        batter->setAlpha(mixed);
         return;
     }
     if (fryingStages.size() == 2) {

@@ -60,6 +60,8 @@ public:
     /// white and yolk, then set): the cooked one shows over the raw one as it cooks. Empty when
     /// the pan's sheet has no such pictures for what went in.
     std::vector<engine::DisplayObjectPtr> fryingStages;
+    /// The mixer's batter, the bowl filled, which shows as what lies in the bowl gives way to it.
+    engine::DisplayObjectPtr batter;
     TurnOffHudPtr turnOffHud;
     std::vector<double> results;
 

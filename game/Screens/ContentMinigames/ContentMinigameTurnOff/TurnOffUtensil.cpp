@@ -173,10 +173,19 @@ std::shared_ptr<Mixer> Mixer::new_() {
     mixer->figure = SkeletonFigure::new_(SkeletonSheets::mixerConfig(), {"mixerclose", "mixeron"});
     mixer->figure->setPosition(60, 50);
     mixer->insert(mixer->figure);
-    // What is put in lies in the bowl under the beaters, drawn over the figure at the bowl's
-    // opening.
+    // What is put in lies in the bowl under the beaters, drawn over the figure in the figure's
+    // own coordinates.
     mixer->insideGroup = std::make_shared<engine::Group>();
+    mixer->insideGroup->setPosition(60, 50);
     mixer->insert(mixer->insideGroup);
+    if (auto probe = recipientsFrame(std::string(kBowl) + "-sheet", kBowl)) {
+        const double w = probe->width(), h = probe->height();
+        mixer->opening = MinigameRecipient::openingOf(
+            {kBowlCentre.x - w / 2, kBowlCentre.y - h / 2, kBowlCentre.x + w / 2, kBowlCentre.y + h / 2},
+            kBowl);
+        probe->removeSelf();
+    }
+    mixer->restPoint = mixer->opening.center();
     mixer->loadPoint = {60, -12};
     mixer->attachBody("mixer");
     return mixer;

@@ -42,6 +42,9 @@ public:
     /// Where in the appliance (its own coordinates) a dragged thing is let go to load it, the end
     /// of the drag hint: 30 units above its origin unless the appliance's opening lies elsewhere.
     engine::Point loadPoint{0, -30};
+    /// Where in the inside layer a thing let go comes to lie (the middle of a bowl's opening);
+    /// when absent, it lies at `loadPoint`.
+    std::optional<engine::Point> restPoint;
     /// Where a loaded thing shows (the pan, the oven, the fryer's oil, the mixer's bowl, the
     /// blender's jar), the back picture (the fryer), the base picture (the blender).
     engine::GroupPtr insideGroup;
@@ -96,8 +99,13 @@ public:
     ParticleClipPtr particles;
 };
 
+/// The stand mixer. Its inside layer lies over the figure with the figure's own coordinates.
 class Mixer : public TurnOffUtensil {
 public:
+    /// The bowl picture's name and its centre in the inside layer.
+    static constexpr const char* kBowl = "utensil_bowlgreen";
+    static constexpr engine::Point kBowlCentre{0, 20};
+
     static std::shared_ptr<Mixer> new_();
     std::string_view typeName() const override { return "Mixer"; }
     void init() override;
@@ -107,6 +115,8 @@ public:
     void stop() override;
 
     SkeletonFigurePtr figure;
+    /// The bowl's opening in the inside layer.
+    engine::Bounds opening;
 };
 
 class Blender : public TurnOffUtensil {

@@ -126,8 +126,9 @@ TEST_F(ContentMinigameTurnOffTest, EveryActionBuildsItsAppliance) {
         double y;
         bool walls;
     };
-    const Case cases[] = {{"cook", "Pan", 270, true},      {"fry", "Pan", 270, true},       {"bake", "Oven", 210, false},
-                          {"deep-fry", "Fryer", 210, true}, {"mixer", "Mixer", 240, true}, {"blender", "Blender", 290, true}};
+    const Case cases[] = {{"cook", "Pan", 270, true},    {"fry", "Pan", 270, true},
+                          {"bake", "Oven", 210, false},  {"deep-fry", "Fryer", 210, true},
+                          {"mixer", "Mixer", 140, true}, {"blender", "Blender", 290, true}};
     for (const Case& c : cases) {
         auto game = pushKind<ContentMinigameTurnOff>(turnOffStep(c.action, {}));
         ASSERT_TRUE(game->utensil) << c.action;

@@ -281,11 +281,28 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
             const engine::Point rest =
                 utensil->restPoint.value_or(utensil->insideGroup->contentToLocal(at.x, at.y));
             thing.img->setPosition(rest.x, rest.y);
+            if (auto pan = std::dynamic_pointer_cast<Pan>(utensil)) layOnPanFloor(*pan, *thing.img);
         }
         ingredientLatchable = nullptr;
         held->latchable->removeSelf();
     }
     next();
+}
+
+void ContentMinigameTurnOff::layOnPanFloor(const Pan& pan, engine::DisplayObject& picture) {
+    // Seen from above the front rim, what lies in a pan fills its opening up from the front: at
+    // most nearly twice as tall as the opening and half as wide, its foot just inside the front rim,
+    // each new thing beside the last.
+    const engine::Bounds& open = pan.opening;
+    const double w = picture.width() * std::abs(picture.xScale()),
+                 h = picture.height() * std::abs(picture.yScale());
+    if (w <= 0 || h <= 0 || open.height() <= 0) return;
+    const double fit = std::min({1.0, open.height() * 1.8 / h, open.width() * 0.5 / w});
+    picture.setXScale(picture.xScale() * fit);
+    picture.setYScale(picture.yScale() * fit);
+    const int placed = std::max(0, pan.insideGroup->numChildren() - 1);
+    const double dx = double(placed % 3 - (placed % 3 == 2 ? 3 : 0)) * open.width() * 0.22;
+    picture.setPosition(open.center().x + dx, open.yMax - 2 - h * fit / 2);
 }
 
 bool ContentMinigameTurnOff::layInPan(const std::string& name) {

@@ -73,6 +73,8 @@ private:
     void playElement(std::size_t index);
     void loadName(const std::vector<std::string>& element, std::size_t k, std::function<void(double)> onPoints);
     void settledIn(LatchableIngredient& thing, bool tray, std::function<void()> next);
+    /// Sizes and places a thing let into a pan so that it lies in the pan's opening.
+    static void layOnPanFloor(const Pan& pan, engine::DisplayObject& picture);
     /// Lays `name`'s raw and cooked pictures in the frying pan; false when it has none.
     bool layInPan(const std::string& name);
     /// Moves a loaded thing's picture into the appliance's inside layer, where it shows on screen

@@ -58,6 +58,14 @@ ParticleClipPtr oilParticles(engine::Group& into, double y) {
     return clip;
 }
 
+/// The box of `object` as drawn, in the coordinates of `group`.
+engine::Bounds boundsIn(const engine::DisplayObject& group, const engine::DisplayObject& object) {
+    const engine::Bounds drawn = object.contentBounds();
+    const engine::Point a = group.contentToLocal(drawn.xMin, drawn.yMin),
+                        b = group.contentToLocal(drawn.xMax, drawn.yMax);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 } // namespace
 
 void TurnOffUtensil::attachBody(const std::string& shapeName) {
@@ -116,7 +124,9 @@ void Pan::stop() {
 
 std::shared_ptr<Oven> Oven::new_() {
     auto oven = std::make_shared<Oven>();
-    place(*oven, recipientsFrame("oven-sheet", "utensil_ovenbase"), 0, -10);
+    auto base = recipientsFrame("oven-sheet", "utensil_ovenbase");
+    place(*oven, base, 0, -10);
+    if (base) oven->opening = boundsIn(*oven, *base);
     oven->insideGroup = std::make_shared<engine::Group>();
     oven->insert(oven->insideGroup);
     oven->figure = SkeletonFigure::new_(SkeletonSheets::ovenConfig(), {"ovenclosing", "turnoff"});
@@ -148,6 +158,7 @@ std::shared_ptr<Fryer> Fryer::new_() {
     auto fryer = std::make_shared<Fryer>();
     fryer->backImage = recipientsFrame("fryer-sheet", "utensil_fryerback");
     place(*fryer, fryer->backImage, -15, 0);
+    if (fryer->backImage) fryer->opening = boundsIn(*fryer, *fryer->backImage);
     // What fries lies in the oil, between the back and the see-through front.
     fryer->insideGroup = std::make_shared<engine::Group>();
     fryer->insert(fryer->insideGroup);
@@ -259,7 +270,9 @@ std::shared_ptr<Blender> Blender::new_(const std::string& blenderType) {
         blender->contents->setVisible(false);
     }
     // The front is trimmed from the canvas of the contents' frames, which keep their place in it.
-    place(*blender, turnOffUntrimmedFrame("blender-sheet", "blender3"), 10, -5 - lift);
+    auto front = turnOffUntrimmedFrame("blender-sheet", "blender3");
+    place(*blender, front, 10, -5 - lift);
+    if (front) blender->opening = boundsIn(*blender->insideGroup, *front);
     blender->attachBody("mixer");
     return blender;
 }

@@ -48,6 +48,10 @@ public:
     /// Where a loaded thing shows (the pan, the oven, the fryer's oil, the mixer's bowl, the
     /// blender's jar), the back picture (the fryer), the base picture (the blender).
     engine::GroupPtr insideGroup;
+    /// The drawn opening that what is loaded lies in, in the inside layer's coordinates: a pan's or
+    /// the mixer's bowl's rim less its width, the fryer's basket, the blender's jar, the oven's
+    /// window.
+    engine::Bounds opening;
     engine::DisplayObjectPtr backImage;
     engine::DisplayObjectPtr base;
 };
@@ -71,8 +75,6 @@ public:
     /// The recipient picture the pan shows ("utensil_fryingpan", "utensil_panred"): what lies in
     /// it is drawn from that picture's sheet.
     std::string pictureName;
-    /// The pan's opening in the pan's own coordinates (its picture is centred on the origin).
-    engine::Bounds opening;
     SkeletonFigurePtr figure;
     ParticleClipPtr particles;
 };
@@ -115,8 +117,6 @@ public:
     void stop() override;
 
     SkeletonFigurePtr figure;
-    /// The bowl's opening in the inside layer.
-    engine::Bounds opening;
 };
 
 class Blender : public TurnOffUtensil {

@@ -485,13 +485,27 @@ TEST_F(FoodChangesTest, DippingCoatsThePieceInTheBowlsBatter) {
     EXPECT_GT(changedShare(a, b, bowl), 0.02) << "nothing rises out of the bowl";
 }
 
+/// The appliance's drawn opening (its pan's or bowl's, its basket, jar or window) on the screen.
+Bounds openingOnScreen(const game::TurnOffUtensil& utensil) {
+    const engine::Point a = utensil.insideGroup->localToContent(utensil.opening.xMin, utensil.opening.yMin);
+    const engine::Point b = utensil.insideGroup->localToContent(utensil.opening.xMax, utensil.opening.yMax);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+/// Whether the middle of `food` lies inside `opening`.
+bool lies(const Bounds& food, const Bounds& opening) {
+    const double x = (food.xMin + food.xMax) / 2, y = (food.yMin + food.yMax) / 2;
+    return opening.width() > 0 && x >= opening.xMin && x <= opening.xMax && y >= opening.yMin &&
+           y <= opening.yMax;
+}
+
 TEST_F(FoodChangesTest, WhatAnApplianceIsLoadedWithIsSeenInItAndCooks) {
     struct Case {
         const char* action;
         const char* element;
     };
     const Case cases[] = {{"deep-fry", "drag_mushroom03"}, {"bake", "bakingTray"}, {"blender", "drag_apple"},
-                          {"mixer", "drag_egg"}};
+                          {"mixer", "drag_egg"},           {"fry", "drag_egg"},    {"cook", "drag_garlic"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         auto game = pushKind<game::ContentMinigameTurnOff>(turnOffStep(c.action, {c.element}));
@@ -501,24 +515,59 @@ TEST_F(FoodChangesTest, WhatAnApplianceIsLoadedWithIsSeenInItAndCooks) {
         const std::string before = shot("appliance-before");
         const engine::Point into = game->utensil->localToContent(game->utensil->loadPoint.x, game->utensil->loadPoint.y);
         ASSERT_TRUE(dragTo([&] { return game->ingredientLatchable; }, into, [&] { return game->turnOffHud->switchedOn; }, 4000));
-        // What went in is seen in the appliance.
-        engine::DisplayObjectPtr inside = !game->loaded.empty() ? game->loaded.back()->img
-                                          : game->utensil->insideGroup && game->utensil->insideGroup->numChildren() > 0
-                                              ? game->utensil->insideGroup->child(game->utensil->insideGroup->numChildren())
+        // What went in is seen in the appliance, lying in its opening (the pan's egg raw first).
+        const auto& inner = game->utensil->insideGroup;
+        engine::DisplayObjectPtr inside = !game->fryingStages.empty() ? game->fryingStages.front()
+                                          : !game->loaded.empty()     ? game->loaded.back()->img
+                                          : inner && inner->numChildren() > 0
+                                              ? inner->child(inner->numChildren())
                                               : nullptr;
         ASSERT_TRUE(inside) << "nothing shows what went in";
         EXPECT_GE(visibleShare(*inside), 0.5) << "what went in is hidden";
+        const Bounds opening = openingOnScreen(*game->utensil);
         const Bounds loadedAt = inside->contentBounds();
+        EXPECT_TRUE(lies(loadedAt, opening)) << "what went in is not in the opening";
         const std::string loaded = shot("appliance-loaded");
         ASSERT_TRUE(waitUntil([&] { return game->turnOffHud->bar->currentPercent >= 80; }, 5000));
         driver->tap(240, 160);
         ASSERT_TRUE(graded(400));
         const std::string after = shot("appliance-after");
         expectChanged(before, after, spot, utensil);
+        // (The mixer's batter is its bowl drawn filled, which the last check sees.)
+        const engine::DisplayObjectPtr cooked =
+            game->fryingStages.size() == 2 ? game->fryingStages.back() : inside;
+        EXPECT_TRUE(lies(cooked->contentBounds(), opening)) << "what cooked is not in the opening";
         const Picture l(loaded), d(after);
         EXPECT_GT(changedShare(l, d, loadedAt), 0.03) << "what went in looks as it came";
         closeAll();
     }
+}
+
+TEST_F(FoodChangesTest, TheMixersBowlShowsWhatTheStepBeforeAddedAndTurnsItIntoBatter) {
+    game::CarriedFood::leave(
+        {"utensil_bowlgreen", {{"drag_egg", true, -40, 0, 0.5}, {"drag_butter", true, 40, 0, 0.5}}});
+    auto game = pushKind<game::ContentMinigameTurnOff>(turnOffStep("mixer", {}));
+    ASSERT_TRUE(game && game->utensil->insideGroup);
+    driver->wait(900);
+    const Bounds opening = openingOnScreen(*game->utensil);
+    ASSERT_GE(game->utensil->insideGroup->numChildren(), 3) << "the batter and the two things added";
+    const engine::DisplayObjectPtr egg = game->utensil->insideGroup->child(2);
+    EXPECT_GE(visibleShare(*egg), 0.5) << "what was added is hidden at the start";
+    EXPECT_TRUE(lies(egg->contentBounds(), opening));
+    const std::string start = shot("mixer-start");
+    ASSERT_TRUE(waitUntil(
+        [&] { return game->turnOffHud->switchedOn && game->turnOffHud->bar->currentPercent >= 80; }, 6000));
+    driver->tap(240, 160);
+    ASSERT_TRUE(graded(400));
+    const Picture a(start), b(shot("mixer-after"));
+    EXPECT_GT(changedShare(a, b, opening), 0.2) << "the bowl holds what went in, not batter";
+    // The batter fills the bowl's opening: without it the opening looks otherwise.
+    ASSERT_TRUE(game->batter);
+    const std::string mixed = shot("mixer-batter");
+    game->batter->setVisible(false);
+    const Picture c(mixed), d(shot("mixer-nobatter"));
+    EXPECT_GT(changedShare(c, d, opening), 0.4) << "no batter once mixed";
+    closeAll();
 }
 
 TEST_F(FoodChangesTest, WhatWaitsAtItsSpotAndWhatRisesDippedIsSeen) {

@@ -386,6 +386,26 @@ TEST_F(AssetArtTest, ContainersStandOnTheFloorOfTheirFrameAndShowTheirInside) {
     EXPECT_GE(openings, 8);
 }
 
+// The blender's mix stands in its jar: each level reaches the jar's floor at the frame's bottom,
+// where the jar narrows, so the floor's corners stay clear, and is whole above it.
+TEST_F(AssetArtTest, TheBlendersMixFillsTheJarFromItsFloor) {
+    int levels = 0;
+    for (const auto& [png, list] : sheets()) {
+        const Image sheet = Image::load(png);
+        for (const SheetFrame& f : list) {
+            if (!assetgen::globMatch("mix_*", f.name) || f.style.value("part", "") != "mix") continue;
+            ++levels;
+            SCOPED_TRACE(f.sheet + " " + f.name);
+            const int bottom = f.y + f.height - 1, middle = f.x + f.width / 2;
+            EXPECT_EQ(Image::alpha(sheet.at(middle, bottom)), 255) << "the mix does not reach the jar's floor";
+            EXPECT_EQ(Image::alpha(sheet.at(f.x + 1, bottom)), 0) << "the mix is wider than the jar's floor";
+            EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width - 2, bottom)), 0) << "the mix is wider than the jar's floor";
+            EXPECT_EQ(Image::alpha(sheet.at(middle, f.y + f.height / 2)), 255) << "the mix is not whole";
+        }
+    }
+    EXPECT_EQ(levels, 9) << "three levels for each of the three mixes";
+}
+
 // Each page of the help slideshow and each kind's picture on the pause screen shows a scene of
 // its own: no two of them are (nearly) the same picture.
 TEST_F(AssetArtTest, NoHelpOrPausePictureIsAnotherOnesTwin) {

@@ -397,9 +397,11 @@ TEST_F(AssetArtTest, TheBlendersMixFillsTheJarFromItsFloor) {
             ++levels;
             SCOPED_TRACE(f.sheet + " " + f.name);
             const int bottom = f.y + f.height - 1, middle = f.x + f.width / 2;
-            EXPECT_EQ(Image::alpha(sheet.at(middle, bottom)), 255) << "the mix does not reach the jar's floor";
+            EXPECT_EQ(Image::alpha(sheet.at(middle, bottom)), 255)
+                << "the mix does not reach the jar's floor";
             EXPECT_EQ(Image::alpha(sheet.at(f.x + 1, bottom)), 0) << "the mix is wider than the jar's floor";
-            EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width - 2, bottom)), 0) << "the mix is wider than the jar's floor";
+            EXPECT_EQ(Image::alpha(sheet.at(f.x + f.width - 2, bottom)), 0)
+                << "the mix is wider than the jar's floor";
             EXPECT_EQ(Image::alpha(sheet.at(middle, f.y + f.height / 2)), 255) << "the mix is not whole";
         }
     }

@@ -5,13 +5,15 @@
 // the player acts when the drawn marker reaches the drawn target. The marker must move the way
 // the gauge says (left to right on a flat bar, bottom to top on an upright one), the goal arrow
 // must stand by the green middle, and the grade must be the best one. The timing dial is read
-// the same way (its needle against its green wedge), and a slice guide by its drawn dashes: a
-// stroke along the drawn line must be the cut it asks for.
+// the same way (its needle against its green wedge), a slice guide by its drawn dashes (a
+// stroke along the drawn line must be the cut it asks for), and the stirring guide by its arrow
+// (stirring the way and at the speed the arrow turns must be perfect).
 
 #include "engine/display/Renderer.hpp"
 #include "game/RecipesData/RecipeLoader.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameHold/HoldHud.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameMix/ContentMinigameMix.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameSlice/ContentMinigameSlice.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameTurnOff/ContentMinigameTurnOff.hpp"
@@ -21,12 +23,12 @@
 #include "tests/game/Screens/ContentMinigames/MinigameKindsFixture.hpp"
 #include "tests/support/ScreenTexts.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -353,8 +355,9 @@ std::optional<DrawnGuide> drawnGuide(const Frame& f) {
     return DrawnGuide{{white.mean.x, e.y0 + 4.0}, {white.mean.x, e.y1 - 5.0}};
 }
 
-/// Every slice step of the shipped recipes, named "recipe / step".
-std::vector<std::pair<std::string, rd::MinigameStepPtr>> shippedSliceSteps() {
+/// Every step of kind `Step` in the shipped recipes, named "recipe / step".
+template <typename Step>
+std::vector<std::pair<std::string, rd::MinigameStepPtr>> shippedSteps() {
     qv::ModuleRegistry registry;
     rd::registerRecipeScripts(registry);
     std::vector<std::pair<std::string, rd::MinigameStepPtr>> found;
@@ -362,14 +365,14 @@ std::vector<std::pair<std::string, rd::MinigameStepPtr>> shippedSliceSteps() {
         rd::RecipeScriptPtr script =
             rd::loadRecipeScript(game::paths().recipeDataPath + entry.name, {}, registry);
         for (const rd::MinigameStepPtr& step : script->minigames)
-            if (step->is<rd::SliceStep>())
+            if (step->is<Step>())
                 found.emplace_back(std::string(entry.name) + " / " + step->minigameName, step);
     }
     return found;
 }
 
 TEST_F(GaugeReadingTest, AStrokeAlongEveryDrawnSliceGuideIsTheCutItAsksFor) {
-    const auto steps = shippedSliceSteps();
+    const auto steps = shippedSteps<rd::SliceStep>();
     ASSERT_GT(steps.size(), 20u);
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);
@@ -409,6 +412,61 @@ TEST_F(GaugeReadingTest, AStrokeAlongEveryDrawnSliceGuideIsTheCutItAsksFor) {
         if (name.rfind("HotDog", 0) == 0) {
             EXPECT_DOUBLE_EQ(ended[0], 1) << "cut at a player's pace";
         }
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
+/// The stirring guide's arrow as drawn: the pure white on the ring about the screen's middle
+/// where the arrow circles. Gives its angle, counterclockwise from the right, in degrees.
+std::optional<double> guideArrowAngle(const Frame& f) {
+    const Point middle{f.width / 2.0, f.height / 2.0};
+    constexpr double kInner = 85, kOuter = 125;
+    const Patch white = patchOf(
+        f, {int(middle.x - kOuter), int(middle.y - kOuter), int(middle.x + kOuter), int(middle.y + kOuter)},
+        [&](const std::array<std::uint8_t, 4>& p) { return near(p, kMarkerWhite, 2); });
+    if (white.count < 20) return std::nullopt;
+    const double dx = white.mean.x - middle.x, dy = white.mean.y - middle.y, r = std::hypot(dx, dy);
+    if (r < kInner || r > kOuter) return std::nullopt;
+    return std::atan2(-dy, dx) * 180 / std::numbers::pi;
+}
+
+TEST_F(GaugeReadingTest, StirringTheWayAndAtTheSpeedTheGuideArrowTurnsIsPerfect) {
+    // The narrowest band of the shipped mix steps: 5 degrees a second either side of the target.
+    const auto steps = shippedSteps<rd::MixStep>();
+    ASSERT_FALSE(steps.empty());
+    for (const auto& [name, step] : steps) {
+        if (step->as<rd::MixStep>().velocityTolerance.value_or(0) > 3) continue;
+        SCOPED_TRACE(name);
+        ended.clear();
+        auto game = pushKind<game::ContentMinigameMix>(step);
+        ASSERT_TRUE(game);
+        // The arrow is followed for a second and a half once it has come in whole.
+        std::vector<double> angles;
+        const double frameMs = driver->runtime().frameMs();
+        for (double t = 0; t < 5000 && angles.size() < 90; t += frameMs) {
+            const std::optional<double> angle = guideArrowAngle(look());
+            if (angle) {
+                double a = *angle;
+                while (!angles.empty() && a - angles.back() > 180)
+                    a -= 360;
+                while (!angles.empty() && a - angles.back() < -180)
+                    a += 360;
+                angles.push_back(a);
+            } else {
+                ASSERT_TRUE(angles.empty()) << "the arrow went out of sight";
+            }
+            nextFrame();
+        }
+        ASSERT_EQ(angles.size(), 90u) << "the guide arrow was not seen";
+        const double turned = angles.back() - angles.front();
+        // A person reads the speed off the arrow and stirs the way it turns and points.
+        EXPECT_GT(turned, 0) << "the arrow turns clockwise";
+        const double speed = std::abs(turned) / ((angles.size() - 1) * frameMs / 1000);
+        const double turns = 8;
+        driver->circle(240, 160, 100, turned > 0 ? turns : -turns, turns * 360 / speed * 1000);
+        ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 4000));
+        EXPECT_DOUBLE_EQ(ended[0], 1) << "read " << speed << " degrees a second";
         stack->popAllContents();
         driver->wait(20);
     }

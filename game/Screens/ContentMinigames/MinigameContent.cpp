@@ -197,7 +197,7 @@ void CountdownMinigame::onChronometer(const TablePtr& event) {
     gameTime = event->get("time").numberOr(0);
     if (hud && hud->clock) {
         hud->clock->setTime(*gameTime);
-        hud->clock->tintClock(Utils::getResultForPoints(getResultsParamsForTime(gameTime)));
+        hud->clock->tintClock(Utils::getResultForPoints(getResultsParamsForTime(timeLeftToTint(*gameTime))));
     }
     if (event->get("phase") == Value("timeUp")) showGrade();
 }

@@ -115,6 +115,9 @@ protected:
     void startCountdown(bool withPointer);
     /// Stops the kind's draggable objects (grading).
     virtual void stopDraggables() {}
+    /// The time left, in seconds, whose grade the clock's colour shows when `timeLeft` is left:
+    /// the time itself, unless the kind still spends time after the player's last move.
+    virtual double timeLeftToTint(double timeLeft) const { return timeLeft; }
     /// A draggable of the picture `name` on one of the wall spots, in the behind-counter layer,
     /// started with its drag controls on; `onLatched` once it has settled in an interior.
     LatchableIngredientPtr offerDraggable(const std::string& name, LatchableIngredient::DidLatch onLatched);

@@ -5,6 +5,8 @@
 #include "game/Utils/Sounds.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::Args;
@@ -75,11 +77,21 @@ void ContentMGDip::dip(std::size_t index) {
     removeDippedIngredient();
     playSoundEffect("kSFXMinigameDip");
     std::weak_ptr<ContentMGDip> weak = std::static_pointer_cast<ContentMGDip>(shared_from_this());
+    wayOutEndsAt_ = gameTime.value_or(timeLimits.totalTime) - DipedIngredient::kWayOutMs / 1000;
     dippedIngredient = DipedIngredient::new_(steps[index].dippedImage.value_or(""), [weak] {
-        if (auto self = weak.lock()) self->offerNext();
+        auto self = weak.lock();
+        if (!self) return;
+        self->wayOutEndsAt_.reset();
+        self->offerNext();
     });
     behindCounterGroup->insert(dippedIngredient);
     dippedIngredient->gameObject_start();
+}
+
+double ContentMGDip::timeLeftToTint(double timeLeft) const {
+    // While a piece is on its way out, its end is what the grade would read; otherwise a piece
+    // let go now still has its whole way out to go.
+    return wayOutEndsAt_ ? std::min(timeLeft, *wayOutEndsAt_) : timeLeft - DipedIngredient::kWayOutMs / 1000;
 }
 
 void ContentMGDip::removeDipIngredient() {

@@ -14,6 +14,7 @@
 #include "qvlibrary/ModuleRegistry.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace game {
@@ -44,8 +45,15 @@ protected:
     void stopDraggables() override;
     void dropRemainingObjects() override;
     void kindStop() override;
+    /// A dipped piece still takes its way out before the next piece or the grade: the clock
+    /// shows the grade of the time that will be left when it has left, so that a piece let go
+    /// in the bowl while the clock shows Perfect's colour finishes Perfect.
+    double timeLeftToTint(double timeLeft) const override;
 
 private:
+    /// The time left when the dipped piece on its way out will have left; none when no piece is
+    /// on its way.
+    std::optional<double> wayOutEndsAt_;
     void offerNext();
     void dip(std::size_t index);
 };

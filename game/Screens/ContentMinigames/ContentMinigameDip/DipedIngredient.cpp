@@ -10,12 +10,6 @@ using engine::Args;
 using engine::Table;
 using engine::Value;
 
-namespace {
-
-constexpr double kRiseMs = 800, kLeaveMs = 400;
-
-} // namespace
-
 std::shared_ptr<DipedIngredient> DipedIngredient::new_(const std::string& imgName, std::function<void()> onLeftScreen) {
     auto dipped = std::make_shared<DipedIngredient>();
     dipped->onLeftScreen = std::move(onLeftScreen);

@@ -18,6 +18,8 @@ public:
     /// Built and placed; starting it begins the way out.
     static std::shared_ptr<DipedIngredient> new_(const std::string& imgName, std::function<void()> onLeftScreen);
     std::string_view typeName() const override { return "DipedIngredient"; }
+    /// How long the way out takes: the rise out of the bowl, then the move off to the right.
+    static constexpr double kRiseMs = 800, kLeaveMs = 400, kWayOutMs = kRiseMs + kLeaveMs;
 
     void moveUp();
     void moveRight();

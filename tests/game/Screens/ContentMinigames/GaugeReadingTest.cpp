@@ -6,11 +6,13 @@
 // the gauge says (left to right on a flat bar, bottom to top on an upright one), the goal arrow
 // must stand by the green middle, and the grade must be the best one. The timing dial is read
 // the same way (its needle against its green wedge), a slice guide by its drawn dashes (a
-// stroke along the drawn line must be the cut it asks for), and the stirring guide by its arrow
-// (stirring the way and at the speed the arrow turns must be perfect).
+// stroke along the drawn line must be the cut it asks for), the stirring guide by its arrow
+// (stirring the way and at the speed the arrow turns must be perfect), and the dip's clock by
+// its colour (a last piece let go while it shows the best grade's colour gets the best grade).
 
 #include "engine/display/Renderer.hpp"
 #include "game/RecipesData/RecipeLoader.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameDip/ContentMGDip.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameHold/ContentMinigameHold.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameHold/HoldHud.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameMix/ContentMinigameMix.hpp"
@@ -473,3 +475,60 @@ TEST_F(GaugeReadingTest, StirringTheWayAndAtTheSpeedTheGuideArrowTurnsIsPerfect)
 }
 
 } // namespace
+
+namespace {
+
+/// Whether the clock in the top-left corner is drawn in the colour of the best grade: its
+/// wedges, shaded by their outlines, read as a deep green (the next grade's are blue).
+bool clockShowsPerfect(const Frame& f) {
+    const Patch green = patchOf(f, {0, 0, 90, 90}, [](const std::array<std::uint8_t, 4>& p) {
+        return p[1] > 60 && p[1] > 2 * p[0] && p[1] > 3 * p[2];
+    });
+    return green.count >= 60;
+}
+
+} // namespace
+
+TEST_F(GaugeReadingTest, LettingTheLastPieceGoInTheDipWhileTheClockShowsPerfectIsPerfect) {
+    // Two dips, then the last piece is held over the bowl while the clock is watched: let go on
+    // the first frame the clock has left the best grade's colour, the grade is not the best; let
+    // go a little earlier, while it still shows it, the grade is the best.
+    double heldMs = 0;
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "let go while the clock shows Perfect" : "let go once the clock has turned");
+        ended.clear();
+        auto dip = pushKind<game::ContentMGDip>(dipStep(3));
+        ASSERT_TRUE(dip);
+        for (int i = 0; i < 2; ++i) {
+            auto offered = (settled([&] { return dip->dipIngredient; }), dip->dipIngredient);
+            ASSERT_TRUE(dragTo([&] { return dip->dipIngredient; }, {240, 250},
+                               [&] { return dip->dipIngredient != offered; }));
+            ASSERT_TRUE(waitUntil([&] { return dip->dipIngredient != offered && dip->dipIngredient; }, 3000));
+        }
+        const auto spot = settled([&] { return dip->dipIngredient; });
+        ASSERT_TRUE(spot);
+        driver->touch("began", spot->x, spot->y, 0);
+        driver->touch("moved", 240, 250, 0);
+        const double frameMs = driver->runtime().frameMs();
+        double held = 0;
+        for (; held < 20000; held += frameMs) {
+            nextFrame();
+            const bool perfect = clockShowsPerfect(look());
+            if (early ? held + 3 * frameMs >= heldMs : !perfect) {
+                if (early) {
+                    EXPECT_TRUE(perfect) << "the clock no longer shows Perfect";
+                }
+                break;
+            }
+        }
+        if (!early) heldMs = held;
+        driver->touch("ended", 240, 250, 0);
+        ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 5000));
+        if (early)
+            EXPECT_DOUBLE_EQ(ended[0], 1);
+        else
+            EXPECT_LT(ended[0], 1);
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}

@@ -96,7 +96,9 @@ void ContentMGAdd::layIn(const std::string& name) {
     // enough to lie within it.
     const std::size_t i = lyingIn.size();
     const double column = double(i % 5) - 2, row = (i / 5) % 2 ? -1 : 1;
-    CarriedFood::Piece piece{name, true, column * opening.width() * 0.15, row * opening.height() * 0.1, 1};
+    // An egg goes in broken: its white and yolk lie in the recipient, not the whole shell.
+    const std::string lying = name == "drag_egg" ? "drag_eggyolk" : name;
+    CarriedFood::Piece piece{lying, true, column * opening.width() * 0.15, row * opening.height() * 0.1, 1};
     CarriedFood one{recipient->name, {piece}};
     std::vector<engine::DisplayObjectPtr> shown =
         one.showIn(*recipient, recipient->recipient->contentBounds().center(), opening.center());

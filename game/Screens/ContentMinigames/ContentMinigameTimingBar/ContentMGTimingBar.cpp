@@ -1,6 +1,7 @@
 #include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
 
 #include "game/Constants.hpp"
+#include "game/Screens/ContentMinigames/CarriedFood.hpp"
 #include "game/Screens/ContentMinigames/MinigameSignals.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/Utils.hpp"
@@ -146,6 +147,7 @@ bool ContentMGTimingBar::onTouch(const TablePtr& event) {
     if (!pressesBehindFront) ingredient->toFront();
     pointer->toFront();
     hud->toFront();
+    if (success && pressesBehindFront) layMashIn();
 
     std::weak_ptr<ContentMGTimingBar> weak = std::static_pointer_cast<ContentMGTimingBar>(shared_from_this());
     hud->showGradeWord(points, MinigameHud::AfterGrade::EndStrip, [weak, points] {
@@ -158,6 +160,30 @@ bool ContentMGTimingBar::onTouch(const TablePtr& event) {
             self->nextStep();
     });
     return true;
+}
+
+void ContentMGTimingBar::layMashIn() {
+    if (!recipient || !recipient->recipient) return;
+    const engine::Bounds opening = recipient->opening();
+    if (opening.empty()) return;
+    if (!mashInBowl) {
+        CarriedFood::Piece piece{"drag_potatomash", true, 0, 0, 1};
+        std::vector<engine::DisplayObjectPtr> shown = CarriedFood{recipient->name, {piece}}.showIn(
+            *recipient, recipient->recipient->contentBounds().center(), opening.center());
+        if (shown.empty()) return;
+        mashInBowl = shown.front();
+        // Spread over most of the opening and seen from above, flattened to lie between the rims.
+        const double wide = opening.width() * 0.75 / std::max(1.0, mashInBowl->width());
+        const double flat = std::min(wide, opening.height() * 0.95 / std::max(1.0, mashInBowl->height()));
+        mashInBowl->setXScale(wide);
+        mashInBowl->setYScale(flat);
+        // The next step shows it unflattened, at the size that fits the opening.
+        piece.scale = flat;
+        mashInBowl->setAlpha(0);
+        foodLeft = CarriedFood{recipient->name, {piece}};
+    }
+    // It gathers as the ricer presses.
+    transitionTo(Value(mashInBowl), Table::of({{"alpha", 1}, {"time", 400}, {"delay", 100}}));
 }
 
 void ContentMGTimingBar::onAnimationComplete(const std::string& name) {

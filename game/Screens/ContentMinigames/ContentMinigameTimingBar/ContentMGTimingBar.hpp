@@ -60,6 +60,9 @@ public:
     std::vector<double> results;
     /// Whether a step waits for its tap.
     bool waitingForTap = false;
+    /// The potato pressed into the bowl: it lies in the bowl's opening from the first good press
+    /// on, and is what the step leaves in the bowl for the next.
+    engine::DisplayObjectPtr mashInBowl;
 
 protected:
     std::string openingText() const override { return "Tap at the right time!"; }
@@ -68,6 +71,9 @@ protected:
     void kindResume() override { paused_ = false; }
 
 private:
+    /// Shows the pressed potato fading in, in the bowl's opening, and leaves it for the next step.
+    void layMashIn();
+
     void nextStep();
     bool onTouch(const engine::TablePtr& event);
     void onAnimationComplete(const std::string& name);

@@ -1,8 +1,8 @@
 // What the player builds and adds is seen where it goes: every layer waits wholly on the screen
 // below the instruction strip, whichever wall spot it takes; the hot dog's bun shows no sausage
 // before one is laid in it and shows it after; the last dish stays on the table through its
-// grade; and what the omelet's step adds lies in the pan's opening, the pan looking otherwise
-// after each ingredient.
+// grade; and what the omelet's step adds lies in the pan's opening, the egg broken, the pan
+// looking otherwise after each ingredient.
 
 #include "engine/display/Capture.hpp"
 #include "engine/display/Image.hpp"
@@ -10,6 +10,8 @@
 #include "game/RecipesData/RecipeScripts.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAdd/ContentMGAdd.hpp"
 #include "game/Screens/ContentMinigames/ContentMinigameAssemble/ContentMGAssemble.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTimingBar/ContentMGTimingBar.hpp"
+#include "game/Screens/ContentMinigames/ContentMinigameTimingBar/TimingBarPointer.hpp"
 #include "game/Screens/ContentMinigames/MinigameHud.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
@@ -70,6 +72,16 @@ struct Picture {
 /// A sausage's red brown, opaque: not the bun's tan nor the ketchup's bright red.
 bool sausageColoured(const Uint8* c) {
     return c[3] > 200 && c[0] > 140 && c[0] < 200 && c[1] > 45 && c[1] < 90 && c[2] > 30 && c[2] < 75;
+}
+
+/// An egg yolk's strong orange yellow.
+bool yolkColoured(const Uint8* c) {
+    return c[0] > 190 && c[1] > 110 && c[1] < 225 && c[2] < 100 && c[0] - c[2] > 120;
+}
+
+/// Mashed potato's pale cream.
+bool mashColoured(const Uint8* c) {
+    return c[0] > 225 && c[1] > 215 && c[2] > 160 && c[2] < 215 && c[0] - c[2] > 25;
 }
 
 /// The share of the pixels of `region` that differ clearly between two frames.
@@ -272,6 +284,28 @@ TEST_F(AssembledFoodTest, WhatTheOmeletStepAddsLiesInThePanAndChangesItEachTime)
         EXPECT_TRUE(opening.contains(add->lyingIn.back()->contentBounds().center()))
             << "it lies outside the pan";
     }
+    // The egg went in broken: its yolk shows in the pan.
+    ASSERT_EQ(add->steps.front().dragImage.value_or(""), "drag_egg");
+    EXPECT_GE(Picture(last).count(yolkColoured, opening), 100) << "the egg lies whole in the pan";
+}
+
+TEST_F(AssembledFoodTest, ThePressedPotatoLiesInTheBowlsOpeningAndPassesToTheNextStep) {
+    const auto steps = shipped(MinigameKind::TimingBar, {rd::GarlicMashedPotatoes});
+    ASSERT_FALSE(steps.empty());
+    auto mash = pushKind<game::ContentMGTimingBar>(steps.front());
+    ASSERT_TRUE(mash);
+    ASSERT_TRUE(waitUntil([&] { return mash->waitingForTap; }, 3000));
+    driver->wait(600);
+    const Bounds opening = mash->recipient->opening();
+    EXPECT_LT(Picture(shot("mash-before")).count(mashColoured, opening), 50) << "the bowl holds mash before";
+    mash->pointer->cancelAllTransitions();
+    mash->pointer->pointer->setRotation(0);
+    driver->tap(240, 120);
+    ASSERT_TRUE(waitUntil([&] { return driver->expect("Perfect").ok; }, 400));
+    driver->wait(600);
+    EXPECT_GE(Picture(shot("mash-after")).count(mashColoured, opening), 800) << "no mash in the bowl";
+    ASSERT_TRUE(mash->foodLeft);
+    EXPECT_EQ(mash->foodLeft->recipient, mash->recipient->name);
 }
 
 } // namespace

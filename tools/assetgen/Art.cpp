@@ -1910,6 +1910,31 @@ void drumstick(cairo_t* cr, double x, double y, double len, double angle, Rgba c
     cairo_restore(cr);
 }
 
+/// A line of sauce squeezed along a layer (ketchup, mustard on a hot dog): a wave across the
+/// frame, as thick as a third of its height.
+void squiggle(const Ctx& c) {
+    const double depth = c.h * 0.28, width = std::max(3.0, c.h * 0.3);
+    const int waves = std::max(2, int(c.w / 34));
+    sauceLine(c.cr, width, c.w - width, c.h / 2, depth, waves, mainColour(c, rgb(208, 40, 32)), width);
+}
+
+/// The top of a long bun: its crust arched over the frame, lighter along its crown.
+void bunTop(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba crust = mainColour(c, rgb(216, 152, 80));
+    const double w = c.w, h = c.h;
+    cairo_move_to(cr, 2, h - 2);
+    cairo_curve_to(cr, 2, h * 0.1, w * 0.12, 2, w * 0.25, 2);
+    cairo_line_to(cr, w * 0.75, 2);
+    cairo_curve_to(cr, w * 0.88, 2, w - 2, h * 0.1, w - 2, h - 2);
+    cairo_close_path(cr);
+    fillOutlined(cr, crust);
+    cairo_new_path(cr);
+    roundedRect(cr, w * 0.12, h * 0.18, w * 0.76, h * 0.28, h * 0.14);
+    source(cr, shade(crust, 1.18));
+    cairo_fill(cr);
+}
+
 /// A finished dish as served, named by the style's "food": drawn as what it is, lying on the
 /// plate below it (the plate's picture shares the dish's canvas).
 void served(const Ctx& c) {
@@ -3042,6 +3067,8 @@ const std::map<std::string, Painter>& painters() {
         {"ring", ring},
         {"scene", scene},
         {"served", served},
+        {"squiggle", squiggle},
+        {"buntop", bunTop},
         {"spinner", spinner},
         {"spoon", spoon},
         {"star", starKind},

@@ -8,6 +8,7 @@
 #include "game/Screens/ContentGameOverLevelWin/ContentGameOverLevelWinStylesheet.hpp"
 #include "game/Screens/ContentLobby/ContentLobbyStylesheet.hpp"
 #include "game/Screens/ContentPicture/PictureCamera.hpp"
+#include "game/Utils/FrameAnchor.hpp"
 #include "game/Utils/Sounds.hpp"
 #include "game/Utils/Utils.hpp"
 #include "qvlibrary/QVAnalyticsCalls.hpp"
@@ -56,11 +57,13 @@ void ContentGameOverLevelWin::build() {
     dishGroup->setPosition(cx, cy + 30);
     insert(dishGroup);
     const std::string dishName = recipe ? recipe->get("finalDishName").stringOr("") : "";
-    auto dishImage = [&](const std::string& name) {
-        return qv::QVStyle::newImage(
-            Value(Table::of({{"name", name},
-                             {"imageSheet", p.finalDishesResourcesFolder + name + "-sheet.png"},
-                             {"sheetInfo", p.finalDishesResourcesPath + name + "-sheet"}})));
+    // The plate and the dish share one canvas: each stands for all of it, so the dish lies on
+    // the plate by its offset in the canvas.
+    auto dishImage = [&](const std::string& name) -> engine::DisplayObjectPtr {
+        return newUntrimmedImage(
+            Table::of({{"name", name},
+                       {"imageSheet", p.finalDishesResourcesFolder + name + "-sheet.png"},
+                       {"sheetInfo", p.finalDishesResourcesPath + name + "-sheet"}}));
     };
     if (auto plate = dishImage("finalbase")) {
         plate->setVisible(dishName != kPlainDish);

@@ -1,6 +1,7 @@
 #include "game/Screens/ContentMinigames/ContentMinigameAssemble/AssembledIngredients.hpp"
 
 #include "game/Constants.hpp"
+#include "game/Utils/FrameAnchor.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 
@@ -34,10 +35,12 @@ std::shared_ptr<AssembledIngredients> AssembledIngredients::new_() {
 
 void AssembledIngredients::addIngredient(const std::string& name) {
     const PathGlobals& p = paths();
-    auto picture = qv::QVStyle::newImage(
-        Value(Table::of({{"name", name},
-                         {"imageSheet", p.minigameIngredientsResourcesFolder + name + "-sheet.png"},
-                         {"sheetInfo", p.minigameIngredientsResourcesPath + name + "-sheet"}})));
+    // Standing for its dish's whole canvas, the layer falls into its place on the dish by its
+    // offset in that canvas.
+    auto picture = newUntrimmedImage(
+        Table::of({{"name", name},
+                   {"imageSheet", p.minigameIngredientsResourcesFolder + name + "-sheet.png"},
+                   {"sheetInfo", p.minigameIngredientsResourcesPath + name + "-sheet"}}));
     if (!picture) return;
     // A trimmed frame stands in its untrimmed box, centred on the origin: its height is the
     // canvas height.

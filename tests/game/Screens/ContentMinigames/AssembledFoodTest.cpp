@@ -212,6 +212,12 @@ TEST_F(AssembledFoodTest, TheHotDogBunShowsTheSausageOnlyOnceItIsLaidIn) {
     driver->wait(50);
     EXPECT_GE(Picture(shot("bun-sausage")).count(sausageColoured, dish), 400)
         << "the sausage laid in is not seen";
+    // Each later layer falls into its own place on the dish: the sauces over the sausage and the
+    // top of the bun above it leave it in sight.
+    for (std::size_t layer = 2; layer < assemble->steps.size(); ++layer)
+        ASSERT_TRUE(layIn(*assemble)) << layer;
+    EXPECT_GE(Picture(shot("hot-dog")).count(sausageColoured, dish), 400)
+        << "the finished hot dog hides its sausage";
 }
 
 TEST_F(AssembledFoodTest, TheLastDishStaysOnTheTableThroughItsGradeAndItsTimeStillCounts) {

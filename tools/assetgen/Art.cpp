@@ -826,7 +826,7 @@ void block(const Ctx& c) {
         cairo_line_to(cr, c.w - 3, c.h / 2);
         strokeWith(cr, shade(col, 0.7), 1);
     }
-    if (c.s.j.contains("colour2")) {
+    if (!c.s.text("colour2").empty()) {
         // A topping or inner layer in the second colour.
         roundedRect(cr, c.w * 0.15, c.h * 0.15, c.w * 0.7, c.h * 0.3, r * 0.5);
         source(cr, c.s.colour("colour2", col));
@@ -1933,6 +1933,42 @@ void bunTop(const Ctx& c) {
     roundedRect(cr, w * 0.12, h * 0.18, w * 0.76, h * 0.28, h * 0.14);
     source(cr, shade(crust, 1.18));
     cairo_fill(cr);
+}
+
+/// The front half of a shell that holds a filling (a jacket potato's skin): a half oval whose
+/// straight lip runs along the frame's top, so what lies above the lip stays in sight.
+void halfShell(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba skin = mainColour(c, rgb(200, 150, 80));
+    const double w = c.w, h = c.h;
+    cairo_move_to(cr, 2, h * 0.12);
+    cairo_curve_to(cr, 2, h * 1.05, w - 2, h * 1.05, w - 2, h * 0.12);
+    cairo_curve_to(cr, w * 0.7, h * 0.3, w * 0.3, h * 0.3, 2, h * 0.12);
+    cairo_close_path(cr);
+    fillOutlined(cr, skin);
+    cairo_new_path(cr);
+    Scatter r(fnv1a("shell"));
+    for (int i = 0; i < 6; ++i)
+        blob(cr, w * (0.2 + 0.6 * r.next()), h * (0.45 + 0.35 * r.next()), w * 0.03, h * 0.04,
+             shade(skin, 0.8), 0.6);
+    shine(cr, w * 0.3, h * 0.55, w * 0.12, h * 0.08);
+}
+
+/// A few round slices (olive rings) lying in a row along the frame's lower part.
+void slices(const Ctx& c) {
+    cairo_t* cr = c.cr;
+    const Rgba col = mainColour(c, rgb(60, 70, 40));
+    const int n = std::max(2, int(c.s.number("count", 3)));
+    const double r = std::min(c.h * 0.45, c.w / (n * 2.6));
+    for (int i = 0; i < n; ++i) {
+        const double x = c.w * (i + 0.5) / n, y = c.h - r - 2 - (i % 2) * c.h * 0.1;
+        ellipse(cr, x, y, r, r * 0.8);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        ellipse(cr, x, y, r * 0.4, r * 0.32);
+        fillOutlined(cr, col, 1);
+        cairo_new_path(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
 }
 
 /// A finished dish as served, named by the style's "food": drawn as what it is, lying on the
@@ -3067,6 +3103,8 @@ const std::map<std::string, Painter>& painters() {
         {"ring", ring},
         {"scene", scene},
         {"served", served},
+        {"halfshell", halfShell},
+        {"slices", slices},
         {"squiggle", squiggle},
         {"buntop", bunTop},
         {"spinner", spinner},

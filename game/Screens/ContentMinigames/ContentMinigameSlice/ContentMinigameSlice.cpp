@@ -9,6 +9,7 @@
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -24,6 +25,8 @@ namespace {
 constexpr const char* kType = "kSliceMinigame";
 constexpr double kSlideMs = 600;
 constexpr double kPauseAfterCutMs = 200;
+// What still runs on the countdown after the last cut before the grade: the pause, the slide out.
+constexpr double kFinishMs = kPauseAfterCutMs + kSlideMs;
 constexpr double kAngleRounding = 1e-9;
 // Wood left above the highest piece, and the room kept free for the instruction strip.
 constexpr double kBoardMargin = 6;
@@ -268,6 +271,8 @@ void ContentMinigameSlice::checkLinePosition() {
     }
     disableStrokes();
     eraseLine();
+    if (guideIndex_ >= guides_.size() && itemIndex_ >= items_.size())
+        finishEndsAt_ = gameTime.value_or(timeLimits.totalTime) - kFinishMs / 1000;
     const std::string orientation = guideLine->orientation;
     const RecipesData::SliceOffsets offsets = guideLine->sliceOffsets;
     guideLine->removeSelf();
@@ -279,6 +284,10 @@ void ContentMinigameSlice::checkLinePosition() {
         if (auto self = weak.lock()) self->nextGuide();
         return Args{};
     }));
+}
+
+double ContentMinigameSlice::timeLeftToTint(double timeLeft) const {
+    return finishEndsAt_ ? std::min(timeLeft, *finishEndsAt_) : timeLeft - kFinishMs / 1000;
 }
 
 void ContentMinigameSlice::stopDraggables() {

@@ -21,6 +21,7 @@
 #include "qvlibrary/ModuleRegistry.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace game {
@@ -65,8 +66,14 @@ protected:
     void kindStop() override;
     void kindPause() override;
     void kindResume() override;
+    /// After the last cut the pause and the last slide-out still run on the countdown before the
+    /// grade is read: the clock shows the grade of the time that will be left then, so that a
+    /// last cut made while it shows Perfect's colour finishes Perfect.
+    double timeLeftToTint(double timeLeft) const override;
 
 private:
+    /// The time left when the last ingredient will have left; none before the last cut.
+    std::optional<double> finishEndsAt_;
     /// Stretches the board upwards, when the step's ingredients or the pieces their cuts push up
     /// would stand above its top edge, so that every piece lies on the board; the strip stays clear.
     void fitBoardToPieces();

@@ -357,6 +357,32 @@ std::optional<DrawnGuide> drawnGuide(const Frame& f) {
     return DrawnGuide{{white.mean.x, e.y0 + 4.0}, {white.mean.x, e.y1 - 5.0}};
 }
 
+/// The guide as a person reads it: once its drawing has stood still for two frames (the
+/// ingredient has slid in); none when no still guide shows within 3 s or the step has ended.
+class SteadyGuideReader {
+public:
+    SteadyGuideReader(std::function<Frame()> look, std::function<void()> next, double frameMs)
+        : look_(std::move(look)), next_(std::move(next)), frameMs_(frameMs) {}
+    std::optional<DrawnGuide> operator()(const game::ContentMinigameSlice& game) const {
+        std::optional<DrawnGuide> last;
+        for (double t = 0; t < 3000 && !game.graded; t += frameMs_) {
+            const std::optional<DrawnGuide> seen = drawnGuide(look_());
+            if (seen && last && std::abs(seen->from.x - last->from.x) < 0.5 &&
+                std::abs(seen->from.y - last->from.y) < 0.5 && std::abs(seen->to.x - last->to.x) < 0.5 &&
+                std::abs(seen->to.y - last->to.y) < 0.5)
+                return seen;
+            last = seen;
+            next_();
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::function<Frame()> look_;
+    std::function<void()> next_;
+    double frameMs_;
+};
+
 /// Every step of kind `Step` in the shipped recipes, named "recipe / step".
 template <typename Step>
 std::vector<std::pair<std::string, rd::MinigameStepPtr>> shippedSteps() {
@@ -381,19 +407,11 @@ TEST_F(GaugeReadingTest, AStrokeAlongEveryDrawnSliceGuideIsTheCutItAsksFor) {
         ended.clear();
         auto game = pushKind<game::ContentMinigameSlice>(step);
         ASSERT_TRUE(game);
+        const SteadyGuideReader steadyGuide([this] { return look(); }, [this] { nextFrame(); },
+                                            driver->runtime().frameMs());
         int cuts = 0;
         for (int guide = 0; guide < 60 && !game->graded; ++guide) {
-            // The guide is read once it has stood still for two frames.
-            std::optional<DrawnGuide> seen, last;
-            for (double t = 0; t < 3000 && !game->graded; t += driver->runtime().frameMs()) {
-                seen = drawnGuide(look());
-                if (seen && last && std::abs(seen->from.x - last->from.x) < 0.5 && std::abs(seen->from.y - last->from.y) < 0.5 &&
-                    std::abs(seen->to.x - last->to.x) < 0.5 && std::abs(seen->to.y - last->to.y) < 0.5)
-                    break;
-                last = seen;
-                seen.reset();
-                nextFrame();
-            }
+            const std::optional<DrawnGuide> seen = steadyGuide(*game);
             if (!seen) break;
             const auto before = game->guideLine;
             const Point from = content(seen->from), to = content(seen->to);
@@ -523,6 +541,58 @@ TEST_F(GaugeReadingTest, LettingTheLastPieceGoInTheDipWhileTheClockShowsPerfectI
         }
         if (!early) heldMs = held;
         driver->touch("ended", 240, 250, 0);
+        ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 5000));
+        if (early)
+            EXPECT_DOUBLE_EQ(ended[0], 1);
+        else
+            EXPECT_LT(ended[0], 1);
+        stack->popAllContents();
+        driver->wait(20);
+    }
+}
+
+TEST_F(GaugeReadingTest, TheLastCutMadeWhileTheSliceClockShowsPerfectIsPerfect) {
+    // Every guide but the last is cut at once; the last stroke is drawn and held on the end dot
+    // while the clock is watched: let go on the frame the clock leaves the best grade's colour,
+    // the grade is below the best; three frames earlier, while it shows it, the best.
+    rd::MinigameStepPtr step = shippedStep("HotDog", "Slice bread");
+    ASSERT_TRUE(step);
+    std::size_t guides = 0;
+    for (const rd::SliceItem& item : step->as<rd::SliceStep>().stepsOrDefault())
+        guides += item.slicesOrDefault().size();
+    double heldMs = 0;
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "let go while the clock shows Perfect" : "let go once the clock has turned");
+        ended.clear();
+        auto game = pushKind<game::ContentMinigameSlice>(step);
+        ASSERT_TRUE(game);
+        const SteadyGuideReader steadyGuide([this] { return look(); }, [this] { nextFrame(); },
+                                            driver->runtime().frameMs());
+        for (std::size_t guide = 0; guide < guides; ++guide) {
+            const std::optional<DrawnGuide> seen = steadyGuide(*game);
+            ASSERT_TRUE(seen);
+            const Point from = content(seen->from), to = content(seen->to);
+            if (guide + 1 < guides) {
+                driver->drag(from.x, from.y, to.x, to.y, 200);
+                continue;
+            }
+            driver->touch("began", from.x, from.y, 0);
+            driver->touch("moved", to.x, to.y, 0);
+            const double frameMs = driver->runtime().frameMs();
+            double held = 0;
+            for (; held < 30000; held += frameMs) {
+                nextFrame();
+                const bool perfect = clockShowsPerfect(look());
+                if (early ? held + 3 * frameMs >= heldMs : !perfect) {
+                    if (early) {
+                        EXPECT_TRUE(perfect) << "the clock no longer shows Perfect";
+                    }
+                    break;
+                }
+            }
+            if (!early) heldMs = held;
+            driver->touch("ended", to.x, to.y, 0);
+        }
         ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 5000));
         if (early)
             EXPECT_DOUBLE_EQ(ended[0], 1);

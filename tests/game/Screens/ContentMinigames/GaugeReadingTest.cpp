@@ -107,6 +107,15 @@ struct Reading {
     std::optional<Point> marker, aim, goal;
 };
 
+/// Whether the clock in the top-left corner is drawn in the colour of the best grade: its
+/// wedges, shaded by their outlines, read as a deep green (the next grade's are blue).
+bool clockShowsPerfect(const Frame& f) {
+    const Patch green = patchOf(f, {0, 0, 90, 90}, [](const std::array<std::uint8_t, 4>& p) {
+        return p[1] > 60 && p[1] > 2 * p[0] && p[1] > 3 * p[2];
+    });
+    return green.count >= 60;
+}
+
 class GaugeReadingTest : public gametest::MinigameKindsFixture {
 protected:
     /// The frame now drawn.
@@ -225,6 +234,36 @@ protected:
                    [&] { return game.turnOffHud->switchedOn || game.ingredientLatchable == nullptr; }, 4000);
         }
         return game.turnOffHud->switchedOn;
+    }
+
+    /// With the finger held still, watches the clock frame by frame: when not `early`, until the
+    /// frame it leaves the best grade's colour, noting how long that took in `heldMs`; when
+    /// `early`, until three frames before that, checking it still shows the best grade's colour.
+    void holdWatchingTheClock(bool early, double& heldMs) {
+        const double frameMs = driver->runtime().frameMs();
+        double held = 0;
+        for (; held < 30000; held += frameMs) {
+            nextFrame();
+            const bool perfect = clockShowsPerfect(look());
+            if (early ? held + 3 * frameMs >= heldMs : !perfect) {
+                if (early) {
+                    EXPECT_TRUE(perfect) << "the clock no longer shows Perfect";
+                }
+                break;
+            }
+        }
+        if (!early) heldMs = held;
+    }
+    /// The step's grade: the best one when the player acted `early`, a lower one otherwise; then
+    /// the step is cleared away.
+    void expectTheBestGradeOnlyIfEarly(bool early) {
+        ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 5000));
+        if (early)
+            EXPECT_DOUBLE_EQ(ended[0], 1);
+        else
+            EXPECT_LT(ended[0], 1);
+        stack->popAllContents();
+        driver->wait(20);
     }
 
     bool goalSeen = false;
@@ -496,14 +535,6 @@ TEST_F(GaugeReadingTest, StirringTheWayAndAtTheSpeedTheGuideArrowTurnsIsPerfect)
 
 namespace {
 
-/// Whether the clock in the top-left corner is drawn in the colour of the best grade: its
-/// wedges, shaded by their outlines, read as a deep green (the next grade's are blue).
-bool clockShowsPerfect(const Frame& f) {
-    const Patch green = patchOf(f, {0, 0, 90, 90}, [](const std::array<std::uint8_t, 4>& p) {
-        return p[1] > 60 && p[1] > 2 * p[0] && p[1] > 3 * p[2];
-    });
-    return green.count >= 60;
-}
 
 } // namespace
 
@@ -527,27 +558,9 @@ TEST_F(GaugeReadingTest, LettingTheLastPieceGoInTheDipWhileTheClockShowsPerfectI
         ASSERT_TRUE(spot);
         driver->touch("began", spot->x, spot->y, 0);
         driver->touch("moved", 240, 250, 0);
-        const double frameMs = driver->runtime().frameMs();
-        double held = 0;
-        for (; held < 20000; held += frameMs) {
-            nextFrame();
-            const bool perfect = clockShowsPerfect(look());
-            if (early ? held + 3 * frameMs >= heldMs : !perfect) {
-                if (early) {
-                    EXPECT_TRUE(perfect) << "the clock no longer shows Perfect";
-                }
-                break;
-            }
-        }
-        if (!early) heldMs = held;
+        holdWatchingTheClock(early, heldMs);
         driver->touch("ended", 240, 250, 0);
-        ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 5000));
-        if (early)
-            EXPECT_DOUBLE_EQ(ended[0], 1);
-        else
-            EXPECT_LT(ended[0], 1);
-        stack->popAllContents();
-        driver->wait(20);
+        expectTheBestGradeOnlyIfEarly(early);
     }
 }
 
@@ -578,27 +591,9 @@ TEST_F(GaugeReadingTest, TheLastCutMadeWhileTheSliceClockShowsPerfectIsPerfect) 
             }
             driver->touch("began", from.x, from.y, 0);
             driver->touch("moved", to.x, to.y, 0);
-            const double frameMs = driver->runtime().frameMs();
-            double held = 0;
-            for (; held < 30000; held += frameMs) {
-                nextFrame();
-                const bool perfect = clockShowsPerfect(look());
-                if (early ? held + 3 * frameMs >= heldMs : !perfect) {
-                    if (early) {
-                        EXPECT_TRUE(perfect) << "the clock no longer shows Perfect";
-                    }
-                    break;
-                }
-            }
-            if (!early) heldMs = held;
+            holdWatchingTheClock(early, heldMs);
             driver->touch("ended", to.x, to.y, 0);
         }
-        ASSERT_TRUE(waitUntil([&] { return !ended.empty(); }, 5000));
-        if (early)
-            EXPECT_DOUBLE_EQ(ended[0], 1);
-        else
-            EXPECT_LT(ended[0], 1);
-        stack->popAllContents();
-        driver->wait(20);
+        expectTheBestGradeOnlyIfEarly(early);
     }
 }

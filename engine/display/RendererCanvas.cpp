@@ -327,7 +327,9 @@ namespace {
 /// between x0 and x1 takes the columns from floor(x0) to before floor(x1), so that it meets the
 /// triangles beside it without a seam or an overlap.
 SDL_Rect pixelRect(const Bounds& box) {
-    auto at = [](double v) { return int(std::floor(std::clamp(v, -1e7, 1e7))); };
+    // An edge a rounding error short of a whole pixel is on it: the window's right edge mapped
+    // to 1099.9999 still takes the last column.
+    auto at = [](double v) { return int(std::floor(std::clamp(v, -1e7, 1e7) + 1e-6)); };
     const int x0 = at(box.xMin), y0 = at(box.yMin);
     return {x0, y0, at(box.xMax) - x0, at(box.yMax) - y0};
 }

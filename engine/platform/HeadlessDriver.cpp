@@ -221,6 +221,12 @@ void HeadlessDriver::resume() {
     runtime_->injectSystem("applicationResume");
 }
 
+void HeadlessDriver::resize(int pixelWidth, int pixelHeight) {
+    if (exited_) return;
+    runtime_->resize(pixelWidth, pixelHeight);
+    frame();
+}
+
 Renderer& HeadlessDriver::renderer() {
     if (!renderer_) {
         const auto& m = runtime_->metrics();

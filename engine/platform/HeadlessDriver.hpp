@@ -103,6 +103,10 @@ public:
     void suspend();
     void resume();
     bool suspended() const { return suspended_; }
+    /// The simulated window takes a new size in pixels (Runtime::resize: the metrics are
+    /// recomputed and "resize" is dispatched); then one frame runs. Pictures from then on have
+    /// the new size.
+    void resize(int pixelWidth, int pixelHeight);
     /// The running app is opened through `url` ("applicationOpen" {url}); then one frame runs.
     void openURL(const std::string& url);
 

@@ -2,6 +2,7 @@
 
 #include "game/Constants.hpp"
 #include "game/GeneralStylesheet.hpp"
+#include "game/Managers/TutorialManager.hpp"
 #include "game/Screens/ContentLobby/ContentLobbyStylesheet.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
 #include "game/Utils/GeneralStyle.hpp"
@@ -118,8 +119,26 @@ void GameScreen::setBackAction(std::function<void()> action) {
 
 void GameScreen::insertBackKeyAction() {
     if (backKeyIn_ || !backButtonEventClosure.isFunction() || !active) return;
-    qv::QVBackKeyListeners::insertBackKeyListener(backButtonEventClosure);
+    qv::QVBackKeyListeners::insertBackKeyListener(backButtonEventClosure, backKeyIndex_);
     backKeyIn_ = true;
+}
+
+bool GameScreen::rebuildsOnResize() const {
+    // Only once the entrance has ended (its back action is in): the fade's steps refer to the
+    // screen it began with.
+    return rebuildOnResize_ && backKeyIn_ && !TutorialManager::isTutorialActive();
+}
+
+void GameScreen::takeOverFrom(qv::QVContent& replaced) {
+    auto* old = dynamic_cast<GameScreen*>(&replaced);
+    if (!old || !old->backKeyIn_) return;
+    const auto& listeners = qv::QVBackKeyListeners::getSharedInstance().listeners;
+    for (std::size_t i = 0; i < listeners.size(); ++i)
+        if (listeners[i] == old->backButtonEventClosure) {
+            // Once the replaced screen's action has left, the ones above it are still in front.
+            backKeyIndex_ = int(i) + 1;
+            break;
+        }
 }
 
 void GameScreen::listenForPopups() {
@@ -149,11 +168,20 @@ void GameScreen::startDisplays() {
 
 void GameScreen::startMenuScreen(const qv::QVContentStackPtr& given, const MenuSettings& settings,
                                  const std::function<void()>& early, std::function<void()> late) {
-    ScreenName::set(settings.screenName);
+    rebuildOnResize_ = settings.rebuildOnResize;
+    if (!rebuilt) ScreenName::set(settings.screenName);
     active = true;
     if (given) contentStack = given;
     if (settings.popupsFrom == PopupsFrom::Start) listenForPopups();
     if (early) early();
+    if (rebuilt) {
+        // The screen it replaces was fully shown and had run the late steps: this one is shown at
+        // once, as at the end of the first fade.
+        setVisible(true);
+        if (settings.popupsFrom != PopupsFrom::Never) listenForPopups();
+        insertBackKeyAction();
+        return;
+    }
     auto held = stack();
     std::weak_ptr<GameScreen> weak = weakScreen();
     const PopupsFrom popupsFrom = settings.popupsFrom;

@@ -16,6 +16,12 @@
 // action goes in front of the back-key listeners and the late steps run. Where the screen begins
 // to hear popup requests is one of its settings; so is the menu music.
 //
+// After a resize, a screen whose settings say so is rebuilt by its content stack (see
+// QVContentStack): the replacement takes the old one's place among the back-key listeners and
+// starts shown at once, without the fade, the screen view, the music or the late steps its first
+// start gave. A screen is rebuilt only once its entrance has ended, and not while a tutorial is
+// running (its pointers refer to the shown screen).
+//
 // Popups: `showPopup` opens only a popup entered in the popup registry (PopupModules), with the
 // whole request as its parameters; a request without `popupPath` is ignored, an unknown path is
 // ignored with a warning.
@@ -76,6 +82,10 @@ public:
     /// and 55 below the top of the visible area, started.
     static qv::SkeletonButtonGroupPtr newBackButton(const engine::Value& onRelease);
 
+    bool rebuildsOnResize() const override;
+    /// Takes the replaced screen's place among the back-key listeners.
+    void takeOverFrom(qv::QVContent& replaced) override;
+
 protected:
     /// Unlinks the screen's game-object children when it leaves the display for good: each child
     /// holds its parent firmly, so the pair would otherwise keep itself alive.
@@ -99,6 +109,9 @@ protected:
         std::string screenName;
         PopupsFrom popupsFrom = PopupsFrom::FadeEnd;
         bool menuMusic = false;
+        /// Rebuilt after a resize (see the header comment): a screen whose early steps only show
+        /// what it built (or skip the rest on a rebuilt screen).
+        bool rebuildOnResize = false;
     };
     /// The standard start (see the header comment): `early` runs before the fade (the screen's
     /// own steps and its displays), `late` once the fade has ended and the back action is in.
@@ -125,6 +138,9 @@ private:
     engine::Value popupListener_;
     bool backKeyIn_ = false;
     bool popupsIn_ = false;
+    bool rebuildOnResize_ = false;
+    /// Where a rebuilt screen's back action goes among the listeners (1: the top).
+    int backKeyIndex_ = 1;
 };
 
 /// The end of an overlay's close (the pause screen, the dish photo): after `delay` ms the content

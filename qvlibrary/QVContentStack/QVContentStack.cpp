@@ -6,6 +6,7 @@
 #include "qvlibrary/QVDevices.hpp"
 #include "qvlibrary/QVGlobals.hpp"
 #include "qvlibrary/QVInternals/ContentStackSingleton.hpp"
+#include "qvlibrary/QVNotification.hpp"
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVTimer.hpp"
@@ -86,6 +87,14 @@ QVContentStackPtr QVContentStack::new_(const TablePtr& given) {
     callbacks.onStart = Value([weak, givenStart](const Args& a) {
         if (auto stack = weak.lock()) {
             stack->willAutoPop_ = std::make_shared<WeakDictionary>();
+            if (!stack->dimensionsListener_.isFunction()) {
+                stack->dimensionsListener_ = Value([weak](const Args&) {
+                    if (auto held = weak.lock()) held->followScreenDimensions();
+                    return Args{};
+                });
+                QVNotification::shared().register_(Value(kQVScreenDimensionsChanged),
+                                                   stack->dimensionsListener_);
+            }
             if (givenStart.isFunction()) givenStart.call(a);
         }
         return Args{};
@@ -96,24 +105,41 @@ QVContentStackPtr QVContentStack::new_(const TablePtr& given) {
             Args arguments(a.size() > 1 ? a.begin() + 1 : a.end(), a.end());
             stack->popAllContents(arguments);
             stack->willAutoPop_.reset();
+            stack->built_.clear();
+            if (stack->dimensionsListener_.isFunction()) {
+                QVNotification::shared().deregister(Value(kQVScreenDimensionsChanged),
+                                                    stack->dimensionsListener_);
+                stack->dimensionsListener_ = Value();
+            }
         }
         return Args{};
     });
     QVGameObject::addFeaturesTo(*created, callbacks, notifications);
 
-    // The extent: the visible screen plus 8 units on every side, its corner at the origin's
-    // offset from the visible top-left corner.
-    const TablePtr& config = created->config;
-    double width = config->get("width").numberOr(screenWidth() + 16);
-    double height = config->get("height").numberOr(screenHeight() + 16);
-    auto extent = engine::newRect(created.get(), 0, 0, width, height);
+    auto extent = engine::newRect(created.get(), 0, 0, 0, 0);
     extent->setVisible(false);
-    extent->setAnchorX(config->get("anchorX").numberOr(width != 0 ? -(screenLeft() - 8) / width : 0));
-    extent->setAnchorY(config->get("anchorY").numberOr(height != 0 ? -(screenTop() - 8) / height : 0));
     created->extent = extent;
+    created->sizeExtent();
     created->stack = std::make_shared<engine::Group>();
     created->insert(created->stack);
     return created;
+}
+
+void QVContentStack::sizeExtent() {
+    // The visible screen plus 8 units on every side, its corner at the origin's offset from the
+    // visible top-left corner; what the config gives stays as given.
+    double width = config->get("width").numberOr(screenWidth() + 16);
+    double height = config->get("height").numberOr(screenHeight() + 16);
+    extent->setWidth(width);
+    extent->setHeight(height);
+    extent->setAnchorX(config->get("anchorX").numberOr(width != 0 ? -(screenLeft() - 8) / width : 0));
+    extent->setAnchorY(config->get("anchorY").numberOr(height != 0 ? -(screenTop() - 8) / height : 0));
+}
+
+QVContentStack::BuiltWith* QVContentStack::builtWith(const DisplayObjectPtr& content) {
+    for (BuiltWith& entry : built_)
+        if (entry.content.lock() == content) return &entry;
+    return nullptr;
 }
 
 int QVContentStack::getAmountContents() const {
@@ -170,14 +196,26 @@ DisplayObjectPtr QVContentStack::pushContentAtIndex(const Value& index, const Va
         if (!isModule(module)) module = Value(QVDefaultContent::module());
     }
     auto self = selfStack();
-    Value built = module.asTable()->get("new").call1(withStack(self, params));
+    DisplayObjectPtr content = build(module, path, params);
+    stack->insert(std::max(1, position), content);
+    if (!path.isNil()) pathByContent_.set(Value(content), path);
+    setCurrentStack(content, self);
+    // What the content was built with, for a rebuild after a resize; entries of contents that
+    // have left the stack go.
+    std::erase_if(built_, [this](const BuiltWith& entry) {
+        auto held = entry.content.lock();
+        return !held || !getIndexOfContent(held);
+    });
+    built_.push_back({content, module, params, std::nullopt});
+    return content;
+}
+
+DisplayObjectPtr QVContentStack::build(const Value& module, const Value& path, const Args& params) {
+    Value built = module.asTable()->get("new").call1(withStack(selfStack(), params));
     auto content = built.asObjectOf<engine::DisplayObject>();
     if (!content)
         raiseError("QVContentStack", "pushContentAtIndex",
                    "content module '" + path.stringOr("(module value)") + "' did not build a display object");
-    stack->insert(std::max(1, position), content);
-    if (!path.isNil()) pathByContent_.set(Value(content), path);
-    setCurrentStack(content, self);
     return content;
 }
 
@@ -187,9 +225,15 @@ DisplayObjectPtr QVContentStack::pushContent(const Value& contentConfig, const A
 
 DisplayObjectPtr QVContentStack::pushContentAndStart(const Value& contentConfig, const Args& params) {
     auto content = pushContentAtIndex(0, contentConfig, params);
-    if (auto object = std::dynamic_pointer_cast<GameObject>(content))
-        object->gameObject_start(withStack(selfStack(), params));
+    startContent(content, params);
     return content;
+}
+
+void QVContentStack::startContent(const DisplayObjectPtr& content, const Args& params) {
+    auto object = std::dynamic_pointer_cast<GameObject>(content);
+    if (!object) return;
+    if (BuiltWith* entry = builtWith(content)) entry->startParams = params;
+    object->gameObject_start(withStack(selfStack(), params));
 }
 
 DisplayObjectPtr QVContentStack::pushUnderContent(const DisplayObjectPtr& oldContent,
@@ -202,8 +246,7 @@ DisplayObjectPtr QVContentStack::pushUnderContent(const DisplayObjectPtr& oldCon
 DisplayObjectPtr QVContentStack::pushUnderContentAndStart(const DisplayObjectPtr& oldContent,
                                                           const Value& contentConfig, const Args& params) {
     auto content = pushUnderContent(oldContent, contentConfig, params);
-    if (auto object = std::dynamic_pointer_cast<GameObject>(content))
-        object->gameObject_start(withStack(selfStack(), params));
+    startContent(content, params);
     return content;
 }
 
@@ -265,6 +308,7 @@ DisplayObjectPtr QVContentStack::popContentAtIndex(const Value& index, const Arg
         if (willAutoPop_ && !isEmpty() && willAutoPop(peekContent())) popContent(args);
     }
     setCurrentStack(content, nullptr);
+    std::erase_if(built_, [&content](const BuiltWith& e) { return e.content.lock() == content; });
     return content;
 }
 
@@ -292,6 +336,49 @@ DisplayObjectPtr QVContentStack::popOrStopContent(const DisplayObjectPtr& conten
     setWillPopContent(content);
     stopContent(content, args);
     return content;
+}
+
+void QVContentStack::followScreenDimensions() {
+    sizeExtent();
+    // From the bottom up, so a rebuilt screen's back action goes in before the popups' over it.
+    for (int position = 1; position <= getAmountContents(); ++position) {
+        auto content = std::dynamic_pointer_cast<QVContent>(stack->child(position));
+        if (!content) continue;
+        if (!rebuild(content, position)) content->layOutAgain();
+    }
+}
+
+bool QVContentStack::rebuild(const std::shared_ptr<QVContent>& old, int position) {
+    // A content that is leaving (no longer active) is left to finish as it is: its closing
+    // steps refer to it, not to a replacement.
+    if (!old->rebuildsOnResize() || !old->active) return false;
+    BuiltWith* entry = builtWith(old);
+    if (!entry) return false;
+    const BuiltWith was = *entry;
+    auto oldObject = std::dynamic_pointer_cast<GameObject>(old);
+    const bool started =
+        was.startParams && oldObject && oldObject->gameObjectState().stringOr(kStateDead) != kStateDead;
+    Value path = pathByContent_.get(Value(old));
+    DisplayObjectPtr made = build(was.config, path, was.params);
+    auto replacement = std::dynamic_pointer_cast<QVContent>(made);
+    if (replacement) {
+        replacement->rebuilt = true;
+        replacement->takeOverFrom(*old);
+    }
+    auto self = selfStack();
+    if (started) stopContent(old, {});
+    // Its stop may have taken the content off the stack already.
+    if (auto at = getIndexOfContent(old)) position = *at;
+    old->removeSelf();
+    setCurrentStack(old, nullptr);
+    if (willAutoPop_) willAutoPop_->remove(Value(old));
+    stack->insert(std::max(1, std::min(position, getAmountContents() + 1)), made);
+    if (!path.isNil()) pathByContent_.set(Value(made), path);
+    setCurrentStack(made, self);
+    std::erase_if(built_, [&old](const BuiltWith& e) { return e.content.lock() == old; });
+    built_.push_back({made, was.config, was.params, std::nullopt});
+    if (started) startContent(made, *was.startParams);
+    return true;
 }
 
 } // namespace qv

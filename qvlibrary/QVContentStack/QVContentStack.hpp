@@ -14,6 +14,12 @@
 // while the stack is started. A push can be preceded by the library's loading content on a
 // device (in the simulator the target is pushed on a following frame instead).
 //
+// While started, the stack follows the screen: after {"QVScreenDimensionsChanged"} (a resize) it
+// sizes its extent to the new visible screen and, from the bottom up, replaces each active
+// content that rebuilds on a resize by a new one built from the same module and parameters (the
+// stack keeps what it built each content with), handed the old one's state and started as the old
+// one was; every other content is asked to lay itself out again.
+//
 // Positions are adjusted before use: absent counts as 0; below 1 becomes index + count + 1. So
 // when inserting 0 is the new top and -1 just below the top; when reading or popping -1 is the
 // top and -2 the content below it.
@@ -28,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -48,6 +55,19 @@ public:
     virtual void finish(const engine::Args& = {}) {}
     /// "currentContentStack", "active", then the group's fields.
     engine::Value get(std::string_view key) const override;
+
+    // --- After a resize (see the stack's header comment) -------------------------------------
+    /// Whether the stack replaces the content, while it is active, by a new one built with the
+    /// same module and parameters. No by default.
+    virtual bool rebuildsOnResize() const { return false; }
+    /// On the replacement, before it is inserted and started: takes over from the content it
+    /// replaces what the player would otherwise lose (a page turned to, a choice made).
+    virtual void takeOverFrom(QVContent& /*replaced*/) {}
+    /// A content that is not rebuilt lays itself out again for the current screen metrics.
+    virtual void layOutAgain() {}
+    /// True on a replacement built after a resize: its start shows it at once, without the
+    /// entrance its first start played.
+    bool rebuilt = false;
 };
 
 class QVContentStack : public engine::Group, public GameObject {
@@ -142,6 +162,10 @@ public:
     /// Whether the stack is alive (its marks exist).
     bool hasAutoPopMarks() const { return willAutoPop_ != nullptr; }
 
+    /// What a resize does (see the header comment), run on {"QVScreenDimensionsChanged"} while
+    /// the stack is started.
+    void followScreenDimensions();
+
     engine::TablePtr config;
     /// The inner group whose children are the contents.
     std::shared_ptr<engine::Group> stack;
@@ -149,10 +173,31 @@ public:
     engine::RectPtr extent;
 
 private:
+    /// What a content was built with, and the parameters the stack started it with after
+    /// itself (none when the stack did not start it). Kept while the content is on the stack
+    /// (the parameters are held, as the content itself holds them).
+    struct BuiltWith {
+        std::weak_ptr<engine::DisplayObject> content;
+        engine::Value config;
+        engine::Args params;
+        std::optional<engine::Args> startParams;
+    };
+
     int adjust(const engine::Value& index) const;
     QVContentStackPtr selfStack();
+    BuiltWith* builtWith(const engine::DisplayObjectPtr& content);
+    /// Starts the content with (stack, params...) and keeps those arguments.
+    void startContent(const engine::DisplayObjectPtr& content, const engine::Args& params);
+    /// The content built from `module`, or an error naming `path`.
+    engine::DisplayObjectPtr build(const engine::Value& module, const engine::Value& path,
+                                   const engine::Args& params);
+    void sizeExtent();
+    /// Replaces `old` (at `position`) by a content built as it was; gives whether it did.
+    bool rebuild(const std::shared_ptr<QVContent>& old, int position);
 
     WeakDictionary pathByContent_;
+    std::vector<BuiltWith> built_;
+    engine::Value dimensionsListener_;
     std::shared_ptr<WeakDictionary> willAutoPop_;
 };
 

@@ -251,9 +251,10 @@ void ContentLobby::addOwnedBooks() {
 
 void ContentLobby::screenStart(const qv::QVContentStackPtr& given) {
     startMenuScreen(
-        given, {"Kitchen", PopupsFrom::Never, false},
+        given, {"Kitchen", PopupsFrom::Never, false, true},
         [this] {
-            giveDailyReward();
+            // A screen rebuilt after a resize: the first one offered the day's reward already.
+            if (!rebuilt) giveDailyReward();
             startDisplays();
             if (!utensilsListener_.isFunction()) {
                 std::weak_ptr<ContentLobby> weak = std::static_pointer_cast<ContentLobby>(shared_from_this());

@@ -159,12 +159,21 @@ int ContentPackSelection::focusedIndex() const {
     return focused ? focused->index() : currentCellIndex;
 }
 
+void ContentPackSelection::takeOverFrom(qv::QVContent& replaced) {
+    GameScreen::takeOverFrom(replaced);
+    auto* old = dynamic_cast<ContentPackSelection*>(&replaced);
+    if (!old || !tableView) return;
+    currentCellIndex = old->focusedIndex();
+    tableView->focusOnItem(currentCellIndex);
+}
+
 void ContentPackSelection::screenStart(const qv::QVContentStackPtr& given) {
     std::weak_ptr<ContentPackSelection> weak = weakSelf();
     MenuSettings settings;
     settings.screenName = "RecipeBook";
     settings.popupsFrom = PopupsFrom::FadeEnd;
     settings.menuMusic = true;
+    settings.rebuildOnResize = true;
     const int shownIndex = focusedIndex();
     startMenuScreen(
         given, settings,
@@ -225,8 +234,10 @@ void ContentPackSelection::updateNavigationButtons(int index, bool animated) {
     auto update = [&](const qv::SkeletonButtonGroupPtr& arrow, bool shows, const char* transition) {
         if (!arrow) return;
         const double target = shows ? 1 : 0;
-        if (arrow->alpha() == target) return;
+        // A fade still on its way (to the other side) goes first, even when the arrow stands
+        // where it should be now.
         cancelTransition(Value(transition));
+        if (arrow->alpha() == target) return;
         if (animated)
             transitionTo(Value(asDisplay(arrow)), Table::of({{"alpha", target}, {"time", kArrowFadeTime}}),
                          Value(transition));

@@ -72,6 +72,8 @@ public:
     void startTutorial();
     /// The page built for book `index` (null when not built yet).
     CellPackPtr page(int index) const;
+    /// After a resize: opens on the book the replaced screen was showing.
+    void takeOverFrom(qv::QVContent& replaced) override;
 
     qv::ScrollListPtr tableView;
     int numberOfPages = 0;

@@ -20,11 +20,18 @@ std::string Popup::popupPath(const std::string& name) {
     return paths().screensPath + "Popups." + name;
 }
 
+void Popup::layOutAgain() {
+    setPosition(qv::centerX(), qv::centerY());
+    overlay_->setWidth(qv::screenWidth());
+    overlay_->setHeight(qv::screenHeight());
+}
+
 void Popup::buildFrame() {
     setVisible(false);
     setAlpha(0);
     setPosition(qv::centerX(), qv::centerY());
     auto overlay = engine::newRect(this, 0, 0, qv::screenWidth(), qv::screenHeight());
+    overlay_ = overlay;
     overlay->setName("popupOverlay");
     overlay->setFillColor(engine::Color{0, 0, 0, static_cast<float>(kOverlayAlpha)});
     overlay->setTouchableWhileHidden(true);

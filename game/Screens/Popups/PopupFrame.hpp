@@ -52,6 +52,9 @@ public:
     /// "contentGroup", "stack", then the content's fields.
     engine::Value get(std::string_view key) const override;
 
+    /// After a resize: back at the centre of the visible screen, the overlay over all of it.
+    void layOutAgain() override;
+
     /// The stack the popup was started on, while it is started.
     qv::QVContentStackPtr stack() const { return stack_.lock(); }
 
@@ -97,6 +100,7 @@ protected:
 
 private:
     void buildFrame();
+    std::shared_ptr<engine::Rect> overlay_;
     void onStart(const qv::QVContentStackPtr& stack);
     void onStop();
     void closed(bool completed, std::function<void()> onComplete);

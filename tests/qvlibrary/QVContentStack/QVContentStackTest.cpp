@@ -26,10 +26,20 @@ using qv::QVContentStackPtr;
 
 namespace {
 
-/// A content that writes "name.start(args)" and "name.stop(args)" into a journal.
+/// A content that writes "name.start(args)" and "name.stop(args)" into a journal. After a
+/// resize it is rebuilt when `rebuilds` is set (and it is active), taking over `turnedTo`;
+/// otherwise it counts the times it was asked to lay itself out again.
 class TestContent : public qv::QVContent {
 public:
     std::string name;
+    bool rebuilds = false;
+    int turnedTo = 0;
+    int layouts = 0;
+    bool rebuildsOnResize() const override { return rebuilds; }
+    void takeOverFrom(qv::QVContent& replaced) override {
+        if (auto* old = dynamic_cast<TestContent*>(&replaced)) turnedTo = old->turnedTo;
+    }
+    void layOutAgain() override { ++layouts; }
 };
 
 class QVContentStackTest : public qvtimetest::HeadlessTime {
@@ -62,6 +72,8 @@ protected:
             [this, fallbackName](const QVContentStackPtr&, const Args& params) {
                 auto content = std::make_shared<TestContent>();
                 content->name = params.empty() ? fallbackName : params[0].toString();
+                // Named "keep..." it stays through a resize; any other is rebuilt.
+                content->rebuilds = content->name.rfind("keep", 0) != 0;
                 std::string label = content->name;
                 auto hook = [this, label](const char* what) {
                     return Value([this, label, what](const Args& a) {
@@ -325,6 +337,75 @@ TEST_F(QVContentStackTest, ExtentCoversTheScreenWithAMargin) {
     EXPECT_DOUBLE_EQ(bounds.height(), qv::screenHeight() + 16);
     EXPECT_FALSE(stack->extent->isVisible());
     EXPECT_EQ(stack->child(2), stack->stack);
+}
+
+// After a resize the stack covers the new screen and, from the bottom up, replaces each active
+// content that rebuilds by one built with the same parameters, in the same place, holding what
+// the player had and started as the old one was; the rest stay and are laid out again.
+TEST_F(QVContentStackTest, AResizeRebuildsActiveContentsInPlaceAndLaysOutTheRest) {
+    qv::QVScreenDimensions::load(*runtime);
+    auto screen = std::dynamic_pointer_cast<TestContent>(pushAndStart("screen"));
+    screen->active = true;
+    screen->turnedTo = 3;
+    auto kept = std::dynamic_pointer_cast<TestContent>(pushAndStart("keep"));
+    kept->active = true;
+    // Leaving (no longer active): its closing steps refer to it, so it stays.
+    auto leaving = std::dynamic_pointer_cast<TestContent>(pushAndStart("leaving"));
+    auto popup = std::dynamic_pointer_cast<TestContent>(pushAndStart("popup"));
+    popup->active = true;
+    // Pushed, never started: rebuilt, still not started.
+    auto idle = std::dynamic_pointer_cast<TestContent>(push("idle"));
+    idle->active = true;
+    journal.clear();
+
+    runtime->resize(568, 320);
+
+    EXPECT_EQ(names(), (std::vector<std::string>{"screen", "keep", "leaving", "popup", "idle"}));
+    auto at = [this](int position) {
+        return std::dynamic_pointer_cast<TestContent>(stack->peekContent(position));
+    };
+    EXPECT_NE(at(1), screen);
+    EXPECT_EQ(at(2), kept);
+    EXPECT_EQ(at(3), leaving);
+    EXPECT_NE(at(4), popup);
+    EXPECT_NE(at(5), idle);
+    EXPECT_EQ(at(1)->turnedTo, 3);
+    EXPECT_TRUE(at(1)->rebuilt);
+    EXPECT_EQ(at(1)->currentContentStack.lock(), stack);
+    EXPECT_TRUE(screen->currentContentStack.expired());
+    EXPECT_FALSE(screen->parent());
+    EXPECT_EQ(state(at(1)), "kStateAlive");
+    EXPECT_EQ(state(at(5)), "kStateDead");
+    EXPECT_EQ(kept->layouts, 1);
+    EXPECT_EQ(leaving->layouts, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"screen.stop(stack)", "screen.start(stack,screen)",
+                                                 "popup.stop(stack)", "popup.start(stack,popup)"}));
+    // A replacement is rebuilt again on the next resize, from what the first was built with.
+    auto second = at(1);
+    second->active = true; // as a screen's start makes it
+    runtime->resize(320, 480);
+    EXPECT_NE(at(1), second);
+    EXPECT_EQ(at(1)->name, "screen");
+    EXPECT_EQ(at(1)->turnedTo, 3);
+
+    auto bounds = stack->extent->contentBounds();
+    EXPECT_DOUBLE_EQ(bounds.xMin, qv::screenLeft() - 8);
+    EXPECT_DOUBLE_EQ(bounds.width(), qv::screenWidth() + 16);
+    qv::QVScreenDimensions::unload();
+}
+
+// A stopped stack no longer follows the screen.
+TEST_F(QVContentStackTest, AStoppedStackIgnoresResizes) {
+    qv::QVScreenDimensions::load(*runtime);
+    stack->gameObject_stop();
+    auto content = std::dynamic_pointer_cast<TestContent>(push("screen"));
+    content->active = true;
+    const double width = stack->extent->width();
+    runtime->resize(568, 320);
+    EXPECT_EQ(stack->peekContent(), content);
+    EXPECT_EQ(content->layouts, 0);
+    EXPECT_DOUBLE_EQ(stack->extent->width(), width);
+    qv::QVScreenDimensions::unload();
 }
 
 TEST_F(QVContentStackTest, TheSharedStackIsOneStartedStack) {

@@ -18,6 +18,8 @@
 #include "qvlibrary/QVTouchLocker.hpp"
 #include "qvlibrary/RAZoz.hpp"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::Args;
@@ -141,6 +143,21 @@ void GameScreen::takeOverFrom(qv::QVContent& replaced) {
         }
 }
 
+void GameScreen::layOutAgain() {
+    // Not rebuilt, the screen keeps its layout; its background, grown about its centre where the
+    // visible area now reaches past it, leaves no strip unpainted.
+    auto picture = background_.lock();
+    if (!picture || picture->parent().get() != this) return;
+    const engine::Bounds b = picture->contentBounds();
+    const double halfWidth = (b.xMax - b.xMin) / 2, halfHeight = (b.yMax - b.yMin) / 2;
+    if (halfWidth <= 0 || halfHeight <= 0) return;
+    const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+    const double factor = std::max({1.0, std::max(x - qv::screenLeft(), qv::screenRight() - x) / halfWidth,
+                                    std::max(y - qv::screenTop(), qv::screenBottom() - y) / halfHeight});
+    picture->setXScale(picture->xScale() * factor);
+    picture->setYScale(picture->yScale() * factor);
+}
+
 void GameScreen::listenForPopups() {
     if (popupsIn_) return;
     if (!popupListener_.isFunction()) {
@@ -252,6 +269,7 @@ engine::DisplayObjectPtr GameScreen::insertBackground(double width, double heigh
     if (picture) {
         picture->setPosition(x, y);
         insert(picture);
+        background_ = picture;
     }
     return picture;
 }

@@ -83,6 +83,9 @@ public:
     static qv::SkeletonButtonGroupPtr newBackButton(const engine::Value& onRelease);
 
     bool rebuildsOnResize() const override;
+    /// A screen that is not rebuilt after a resize: its background (see insertBackground) grows
+    /// to the new visible area.
+    void layOutAgain() override;
     /// Takes the replaced screen's place among the back-key listeners.
     void takeOverFrom(qv::QVContent& replaced) override;
 
@@ -139,6 +142,7 @@ private:
     bool backKeyIn_ = false;
     bool popupsIn_ = false;
     bool rebuildOnResize_ = false;
+    std::weak_ptr<engine::DisplayObject> background_;
     /// Where a rebuilt screen's back action goes among the listeners (1: the top).
     int backKeyIndex_ = 1;
 };

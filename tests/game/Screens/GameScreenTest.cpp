@@ -30,11 +30,14 @@ public:
         });
         screen->backButton = newBackButton(screen->backButtonEventClosure);
         screen->insert(screen->backButton);
+        // The landscape screen's size, as a screen built for a 3:2 window lays it.
+        screen->background = screen->insertBackground(480, 320, qv::centerX(), qv::centerY());
         screen->setVisible(false);
         return screen;
     }
     int backPresses = 0;
     qv::SkeletonButtonGroupPtr backButton;
+    engine::DisplayObjectPtr background;
 
 protected:
     void screenStart(const qv::QVContentStackPtr& stack) override {
@@ -132,6 +135,30 @@ TEST_F(GameScreenTest, TheStopLeavesOtherBackKeyListenersInPlace) {
     backKey();
     EXPECT_EQ(other, 1);
     qv::QVBackKeyListeners::removeBackKeyListener(otherListener);
+}
+
+// A screen that is not rebuilt after a resize keeps its layout, but its background grows about
+// its centre to the new visible area, wider or taller, and never shrinks.
+TEST_F(GameScreenTest, AResizeGrowsTheBackgroundOfAScreenThatIsNotRebuilt) {
+    auto screen = pushMenu();
+    runtime.advance(300);
+    ASSERT_TRUE(screen->background);
+    const double x = screen->background->x(), y = screen->background->y();
+    const double backX = screen->backButton->x();
+    for (auto [width, height] : {std::pair{1100, 600}, {480, 400}, {480, 320}}) {
+        runtime.resize(width, height);
+        EXPECT_EQ(stack->peekContent(), screen) << width << "x" << height;
+        const engine::Bounds b = screen->background->contentBounds();
+        EXPECT_LE(b.xMin, qv::screenLeft() + 1e-9) << width << "x" << height;
+        EXPECT_GE(b.xMax, qv::screenRight() - 1e-9) << width << "x" << height;
+        EXPECT_LE(b.yMin, qv::screenTop() + 1e-9) << width << "x" << height;
+        EXPECT_GE(b.yMax, qv::screenBottom() - 1e-9) << width << "x" << height;
+        EXPECT_DOUBLE_EQ(screen->background->xScale(), screen->background->yScale());
+        EXPECT_DOUBLE_EQ(screen->background->x(), x);
+        EXPECT_DOUBLE_EQ(screen->background->y(), y);
+        EXPECT_DOUBLE_EQ(screen->backButton->x(), backX);
+    }
+    EXPECT_GT(screen->background->xScale(), 1.2) << "grown for 1100x600, kept since";
 }
 
 } // namespace

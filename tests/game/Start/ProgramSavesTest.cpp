@@ -48,7 +48,8 @@ protected:
         qv::QVTableToDisk::setWritingInBackground(true);
         std::ostringstream out, err;
         const int code = engine::platform::run({"--headless", "--script", script.string(), "--data-dir",
-                                                dataDir().string(), "--resources", POTTLEBROOK_RESOURCE_DIR},
+                                                dataDir().string(), "--resources", POTTLEBROOK_RESOURCE_DIR,
+                                                "--screenshots", (temp.path() / "shots").string()},
                                                game::gameApp(), out, err);
         errors = out.str() + err.str();
         return code;

@@ -16,6 +16,21 @@ namespace {
 // is none (the transaction that turns the mode on in a file made now runs without one).
 constexpr const char* kOpenTheLog = "SELECT 1 FROM sqlite_master LIMIT 1";
 
+// Held by a thread of this program while it opens and sets up a connection to a store's file, or
+// closes one. Making a file (its log's mode written, its table created) and closing the last
+// connection to one (which folds the log in and deletes it) write with the rollback journal and
+// sync the disk while the file is locked to every other connection; on a slow disk that outlasts
+// the busy time-out of another thread's connection setting up the same file (the frame thread's
+// first read of a document while the writer thread makes the file for the first queued write).
+// Once set up, the file is read and written through its write-ahead log, where readers never
+// wait and writers wait only for each other's short transactions.
+std::mutex& setupMutex() {
+    // Never destroyed: a writer thread may close its connections after the program's statics
+    // are gone.
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
 struct Activity {
     std::mutex mutex;
     std::condition_variable idle;
@@ -88,6 +103,7 @@ bool QVTableToDiskCommon::open_connection_with_directory(StoreDatabase& store,
                                                          engine::files::Folder directory) {
     const auto& cls = store.recordClass;
     const std::string path = engine::files::pathFor(store.dbFilename, directory);
+    std::unique_lock setup(setupMutex());
     if (store.opened && store.opened->path == path && cls->path() == path && cls->connection() != nullptr &&
         cls->connection() == store.opened->connection &&
         engine::files::fileIdentity(path) == store.opened->identity)
@@ -121,10 +137,14 @@ bool QVTableToDiskCommon::open_connection_with_directory(StoreDatabase& store,
             }
         }
         if (failure.empty()) break;
-        if (retry || !WriterActivity::waitUntilIdle()) {
+        // The writers may need the lock to finish their jobs: it is let go while they are awaited.
+        setup.unlock();
+        const bool waited = !retry && WriterActivity::waitUntilIdle();
+        if (!waited) {
             sendErrorHit(failure);
             return false;
         }
+        setup.lock();
     }
     if (auto identity = engine::files::fileIdentity(path))
         store.opened = StoreDatabase::OpenFile{path, *identity, db, engine::files::fileIdentity(path + "-wal")};
@@ -144,6 +164,7 @@ void QVTableToDiskCommon::removeLogOfAGoneFile(const std::string& path, const en
 }
 
 void QVTableToDiskCommon::close_connection_with_log(StoreDatabase& store) {
+    std::lock_guard setup(setupMutex());
     store.opened.reset();
     const int code = store.recordClass->close_connection();
     if (code != 0)
@@ -157,10 +178,15 @@ struct WriterConnections::Open {
 };
 
 WriterConnections::WriterConnections() = default;
-WriterConnections::~WriterConnections() = default;
+
+WriterConnections::~WriterConnections() {
+    std::lock_guard setup(setupMutex());
+    open_.clear();
+}
 
 engine::data::Database* WriterConnections::open(const std::string& path, const std::string& createStatement,
                                                 std::string& error) {
+    std::lock_guard setup(setupMutex());
     auto it = open_.find(path);
     if (it != open_.end() && it->second->db.isOpen() && engine::files::fileIdentity(path) == it->second->identity)
         return &it->second->db;
@@ -193,6 +219,7 @@ engine::data::Database* WriterConnections::open(const std::string& path, const s
 }
 
 void WriterConnections::close(const std::string& path) {
+    std::lock_guard setup(setupMutex());
     open_.erase(path);
 }
 

@@ -2,10 +2,13 @@
 // a raw localisation key, an identifier or a file name; every text lies on the visible screen,
 // inside the frame it stands on, clear of the other texts and not covered by a picture drawn
 // after it. The library's strings that its alerts show have words too.
+#include "tests/support/ScreenTexts.hpp"
+
 #include "engine/display/Group.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
+#include "engine/widget/Control.hpp"
 #include "game/Constants.hpp"
 #include "game/Managers/DailyRewardManager.hpp"
 #include "game/Managers/PacksManager.hpp"
@@ -19,13 +22,11 @@
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
 #include "qvlibrary/QVText.hpp"
-#include "tests/support/ScreenTexts.hpp"
 #include "tests/game/WidgetFixture.hpp"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -304,6 +305,164 @@ TEST_F(ScreenTextsTest, AFadedPartIsMeasuredForSizeButNotForContrast) {
     faults = gametest::readingFaults(part);
     EXPECT_FALSE(has(faults, "Pale words", "contrast")) << joined(faults);
     EXPECT_TRUE(has(faults, "Tiny words", "capitals")) << joined(faults);
+}
+
+// A card with a word on it, and what is laid between the card and the word: the checks find a
+// line struck through the letters, a word set inside a button it is not part of and a word
+// printed on an icon, and let each one be once it stands clear.
+TEST_F(ScreenTextsTest, ALineThroughAWordAnotherButtonsPictureAndAnIconAreNoFrames) {
+    const double x = qv::centerX(), y = qv::centerY();
+    auto has = [](const std::vector<std::string>& faults, const std::string& words, const std::string& what) {
+        return std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
+            return f.find("\"" + words + "\"") != std::string::npos && f.find(what) != std::string::npos;
+        });
+    };
+    {
+        SCOPED_TRACE("a line under a title");
+        auto card = engine::newGroup(screen.get());
+        engine::newRect(card.get(), 0, 0, 240, 120)->setPosition(x, y);
+        auto line = engine::newRect(card.get(), 0, 0, 120, 4);
+        line->setFillColor(engine::Color{0.4, 0.2, 0.1, 1});
+        auto title = engine::newText(card.get(), words("Mastery"));
+        title->setFillColor(engine::Color{0, 0, 0, 1});
+        title->setPosition(x, y);
+        runtime.advance(20);
+        const engine::Bounds letters = gametest::letters(*title);
+        // Through the letters' lower part, as a line drawn at the middle of its title would be.
+        line->setPosition(x, letters.yMax - 4);
+        auto faults = textFaults(card);
+        EXPECT_TRUE(has(faults, "Mastery", "is crossed by a picture")) << joined(faults);
+        // Just under them, it underlines.
+        line->setPosition(x, letters.yMax + 3);
+        faults = textFaults(card);
+        EXPECT_TRUE(faults.empty()) << joined(faults);
+        card->removeSelf();
+    }
+    {
+        SCOPED_TRACE("a word inside a button");
+        auto card = engine::newGroup(screen.get());
+        engine::newRect(card.get(), 0, 0, 240, 120)->setPosition(x, y);
+        auto button = std::make_shared<engine::widget::Control>(engine::widget::ControlOptions{});
+        card->insert(button);
+        button->setPosition(x - 50, y);
+        engine::newRect(button.get(), 0, 0, 100, 40)->setPosition(0, 0);
+        engine::newText(button.get(), words("Buy"))->setPosition(-20, 0);
+        // The price of another row, set on the button's right half.
+        auto price = engine::newText(card.get(), words("$0.99"));
+        price->setPosition(x - 25, y);
+        auto faults = textFaults(card);
+        EXPECT_TRUE(has(faults, "$0.99", "stands inside the picture")) << joined(faults);
+        EXPECT_FALSE(has(faults, "Buy", "stands inside")) << joined(faults);
+        price->setPosition(x + 60, y);
+        faults = textFaults(card);
+        EXPECT_TRUE(faults.empty()) << joined(faults);
+        card->removeSelf();
+    }
+    {
+        SCOPED_TRACE("an amount on an icon");
+        auto card = engine::newGroup(screen.get());
+        engine::newRect(card.get(), 0, 0, 240, 120)->setPosition(x, y);
+        auto icon = engine::newRect(card.get(), 0, 0, 40, 40);
+        icon->setPosition(x - 20, y);
+        auto amount = engine::newText(card.get(), words("x1"));
+        // On the icon's lower right corner.
+        amount->setPosition(x - 10, y + 10);
+        EXPECT_TRUE(textFaults(card).empty()) << joined(textFaults(card));
+        auto faults = textFaults(card, {}, {}, {icon});
+        EXPECT_TRUE(has(faults, "x1", "stands on the icon")) << joined(faults);
+        // Beside it, the icon no frame of it.
+        amount->setPosition(x + 20, y + 10);
+        faults = textFaults(card, {}, {}, {icon});
+        EXPECT_TRUE(faults.empty()) << joined(faults);
+        card->removeSelf();
+    }
+}
+
+// Dark red digits on a light cell, and a dark border: under the whole number's lowest sixth it
+// makes the number unreadable; under the foot of one digit only, the number as a whole still
+// reads but that digit does not.
+TEST_F(ScreenTextsTest, DigitsWhoseFeetStandOnABorderAreFoundLetterByLetter) {
+    const double x = qv::centerX(), y = qv::centerY();
+    auto cell = engine::newGroup(screen.get());
+    auto light = engine::newRect(cell.get(), 0, 0, 200, 60);
+    light->setPosition(x, y);
+    light->setFillColor(engine::Color{0.96, 0.9, 0.75, 1});
+    auto border = engine::newRect(cell.get(), 0, 0, 200, 10);
+    auto piece = engine::newRect(cell.get(), 0, 0, 10, 10);
+    piece->setFillColor(engine::Color{0.42, 0.24, 0.12, 1});
+    border->setFillColor(engine::Color{0.42, 0.24, 0.12, 1});
+    engine::TextOptions big = words("80");
+    big.fontSize = 24;
+    auto digits = engine::newText(cell.get(), big);
+    digits->setPosition(x, y);
+    digits->setFillColor(engine::Color{0.55, 0.08, 0.08, 1});
+    runtime.advance(20);
+    // Where the digits' ink is, on the drawn frame: the rows the text darkens.
+    auto renderer =
+        engine::Renderer::headless(runtime.metrics().pixelWidth(), runtime.metrics().pixelHeight());
+    ASSERT_TRUE(renderer);
+    renderer->render(runtime);
+    const auto frame = testsupport::Frame::of(*renderer);
+    const engine::Affine toPixels = engine::contentToPixels(runtime);
+    const engine::Bounds box = toPixels.apply(gametest::letters(*digits));
+    int top = frame.height, bottom = -1;
+    for (int py = std::max(0, int(box.yMin)); py < std::min(frame.height, int(box.yMax) + 1); ++py)
+        for (int px = std::max(0, int(box.xMin)); px < std::min(frame.width, int(box.xMax) + 1); ++px)
+            if (frame.at(px, py)[1] < 150) {
+                top = std::min(top, py);
+                bottom = std::max(bottom, py + 1);
+            }
+    ASSERT_LT(top, bottom);
+    const double inkTop = toPixels.inverted().apply(engine::Point{0, double(top)}).y;
+    const double inkBottom = toPixels.inverted().apply(engine::Point{0, double(bottom)}).y;
+    auto contrastFaults = [&] {
+        runtime.advance(20);
+        std::vector<std::string> found;
+        for (const std::string& f : gametest::readingFaults(cell))
+            if (f.find("\"80\"") != std::string::npos && f.find("contrast") != std::string::npos)
+                found.push_back(f);
+        return found;
+    };
+    // Well under the digits: they read.
+    border->setPosition(x, inkBottom + 8);
+    piece->setPosition(x, inkBottom + 8);
+    EXPECT_TRUE(contrastFaults().empty()) << joined(contrastFaults());
+    // Under the lowest sixth of the digits' height (the border's top there).
+    border->setPosition(x, inkBottom - (inkBottom - inkTop) / 6 + 5);
+    auto faults = contrastFaults();
+    ASSERT_EQ(faults.size(), 1u) << joined(faults);
+    // Under the lowest quarter of the second digit only.
+    border->setPosition(x, inkBottom + 8);
+    piece->setPosition(x + 7, inkBottom - (inkBottom - inkTop) / 4 + 5);
+    faults = contrastFaults();
+    ASSERT_EQ(faults.size(), 1u) << joined(faults);
+    EXPECT_NE(faults[0].find("letter 2's bottom"), std::string::npos) << faults[0];
+}
+
+// Two counters' holders side by side: each holder's frame, icon and button keep clear of the
+// other holder's.
+TEST_F(ScreenTextsTest, HoldersThatRunIntoEachOtherAreFound) {
+    auto row = engine::newGroup(screen.get());
+    auto holder = [&](const std::string& name, double x) {
+        auto group = engine::newGroup(row.get());
+        group->setName(name);
+        engine::newRect(group.get(), 0, 0, 80, 24)->setPosition(0, 0);
+        engine::newRect(group.get(), 0, 0, 24, 24)->setPosition(-40, 0); // its icon on the left end
+        engine::newRect(group.get(), 0, 0, 20, 20)->setPosition(44, 0);  // its "+" on the right end
+        group->setPosition(x, qv::screenTop() + 14);
+        return group;
+    };
+    auto coins = holder("coinsHolder", qv::screenRight() - 70);
+    // The diamonds' "+" reaches 54 right of its middle, the coins' icon 52 left of its: 100 apart
+    // they overlap by 6.
+    auto diamonds = holder("diamondsHolder", qv::screenRight() - 70 - 100);
+    auto faults = gametest::holderFaults(row);
+    ASSERT_EQ(faults.size(), 1u) << joined(faults);
+    EXPECT_NE(faults[0].find("diamondsHolder"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("coinsHolder"), std::string::npos) << faults[0];
+    diamonds->setX(coins->x() - 52 - 4 - 54);
+    faults = gametest::holderFaults(row);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
 TEST(ScreenTextsRawTest, RawTextsAreToldFromWords) {

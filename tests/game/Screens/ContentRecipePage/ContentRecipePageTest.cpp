@@ -100,6 +100,14 @@ protected:
         const engine::Point origin = page->nextButton->localToContent(0, 0);
         return {origin.x + 20, origin.y + 8};
     }
+    /// What the page's walks check, the ingredients' and the utensil's icons being no frames.
+    std::vector<std::string> pageFaults() {
+        std::vector<engine::DisplayObjectPtr> icons;
+        for (const auto& cell : page->cellIngredients)
+            if (cell->icon) icons.push_back(cell->icon);
+        if (page->cellUtensil && page->cellUtensil->icon) icons.push_back(page->cellUtensil->icon);
+        return gametest::screenFaults(page, {}, {}, icons);
+    }
     std::vector<std::string> steps() {
         std::vector<std::string> out;
         const TablePtr list = qv::QVSettingsFile::shared().read(game::kTutorialStepsKey).tableOr();
@@ -170,7 +178,7 @@ TEST_F(ContentRecipePageTest, EveryPageShowsWordsThatFitTheirPlaces) {
             qv::QVSettingsFile::shared().write(game::kTutorialStepsKey,
                                                Value(Table::list({Value(Table::of({{"step", c.step}}))})));
         showPage(recipe(c.recipe, c.stars, 3), c.step, 1200);
-        const auto faults = gametest::screenFaults(page);
+        const auto faults = pageFaults();
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         stack->popAllContents();
         runtime.advance(100);
@@ -210,7 +218,7 @@ TEST_F(ContentRecipePageTest, TheStockLineStaysInsideItsCellAndClearOfTheFramesR
                 EXPECT_FALSE(cell->orderButton->buyButton->isVisible());
             }
         }
-        const auto faults = gametest::screenFaults(page);
+        const auto faults = pageFaults();
         EXPECT_TRUE(faults.empty()) << gametest::joined(faults);
         stack->popAllContents();
         runtime.advance(100);
@@ -430,7 +438,7 @@ TEST_P(ContentRecipePageWindowTest, ThePageStaysOnTheScreenAndBelowTheHeadsUpDis
             qv::QVSettingsFile::shared().write(game::kTutorialStepsKey,
                                                Value(Table::list({Value(Table::of({{"step", step}}))})));
         showPage(recipe(1), step, 1200);
-        auto faults = gametest::screenFaults(page);
+        auto faults = pageFaults();
         ASSERT_TRUE(page->hud);
         for (std::string& fault : gametest::underBarFaults(page, page->hud->topBar, page->hud.get()))
             faults.push_back(std::move(fault));

@@ -225,8 +225,10 @@ public:
     }
     /// How much each pixel of `area` changes when `object` is hidden: the largest change of a
     /// colour component, row by row.
-    std::vector<int> changes(const DisplayObjectPtr& object, const Pixels& area) {
+    std::vector<int> changes(const DisplayObjectPtr& object, Pixels area) {
         std::vector<int> out;
+        area = {std::max(0, area.x0), std::max(0, area.y0), std::min(with_.width, area.x1),
+                std::min(with_.height, area.y1)};
         if (!sees() || area.empty()) return out;
         const bool shown = object->isVisible();
         object->setVisible(false);
@@ -368,7 +370,11 @@ inline std::vector<std::string> textFaults(const DisplayObjectPtr& root,
             if (overlap(t.bounds, d.bounds) <= 1 || inside(t.bounds, d.bounds)) continue;
             if (probe.sees()) {
                 if (!ink) ink = probe.inkOf(t.object, t.bounds);
-                if (ink->empty() || !probe.paints(d.object, *ink)) continue;
+                if (ink->empty()) continue;
+                // A picture touching the letters' ink (a line along the foot of a descender)
+                // counts as crossing them: a pixel round the ink is looked at too.
+                const FrameProbe::Pixels around{ink->x0 - 1, ink->y0 - 1, ink->x1 + 1, ink->y1 + 1};
+                if (!probe.paints(d.object, around)) continue;
             }
             faults.push_back(name + " is crossed by a picture " + describe(d.bounds));
         }

@@ -1971,9 +1971,8 @@ void slices(const Ctx& c) {
     }
 }
 
-/// A finished dish as served, named by the style's "food": drawn as what it is, lying on the
-/// plate below it (the plate's picture shares the dish's canvas).
-void served(const Ctx& c) {
+/// A finished dish as served, named by the style's "food": drawn as what it is, filling the frame.
+void servedFood(const Ctx& c) {
     cairo_t* cr = c.cr;
     const std::string food = c.s.text("food", "stew");
     const double w = c.w, h = c.h, cx = w / 2;
@@ -2499,6 +2498,35 @@ void served(const Ctx& c) {
         servingBowl(cr, cx, h * 0.42, w * 0.48, h * 0.18, h * 0.54, rgb(250, 250, 250),
                     c.s.colour("colour", rgb(220, 160, 80)), false);
     }
+}
+
+/// A finished dish, named by the style's "food", as the win screen shows it. With "plate" (a
+/// recipe's icon) the dish lies on a plate of its own within the frame, drawn smaller by the same
+/// drawing, so a recipe's picture is its dish at any size.
+void served(const Ctx& c) {
+    if (!c.s.flag("plate")) {
+        servedFood(c);
+        return;
+    }
+    cairo_t* cr = c.cr;
+    const double w = c.w, h = c.h;
+    ellipse(cr, w / 2, h * 0.8, w / 2 - 1.5, h * 0.18);
+    fillOutlined(cr, rgb(250, 250, 250), 1.5);
+    cairo_new_path(cr);
+    ellipse(cr, w / 2, h * 0.8, w * 0.34, h * 0.11);
+    strokeWith(cr, rgb(215, 215, 220), 1.5);
+    // The dish keeps about the proportions it has on the win screen (the tall glasses narrow,
+    // the rest a little wider than high), standing on the plate's middle. It is drawn larger and
+    // scaled down, so its lines and specks keep their proportions rather than growing thick.
+    const std::string food = c.s.text("food", "stew");
+    const double aspect = food == "mousse" || food == "eggnog" ? 0.63 : 1.3, k = 2.5;
+    double bw = w * 0.9, bh = bw / aspect;
+    if (bh > h * 0.86) bh = h * 0.86, bw = bh * aspect;
+    cairo_save(cr);
+    cairo_translate(cr, (w - bw) / 2, h * 0.88 - bh);
+    cairo_scale(cr, 1 / k, 1 / k);
+    servedFood(Ctx{cr, bw * k, bh * k, c.s, c.fonts, c.words});
+    cairo_restore(cr);
 }
 
 /// A book cover (the recipe books and packs): a board with a spine and a star on it.
@@ -3169,8 +3197,16 @@ bool globMatch(const std::string& pattern, const std::string& text) {
 
 Json styleFor(const Json& rules, const std::string& module, const std::string& name, const Json& hints) {
     Json style = Json::object();
+    // A rule's "match" is one pattern, or a list of them of which any may fit.
+    auto fits = [&name](const Json& match) {
+        if (match.is_string()) return globMatch(match.get<std::string>(), name);
+        if (!match.is_array()) return false;
+        for (const Json& one : match)
+            if (one.is_string() && globMatch(one.get<std::string>(), name)) return true;
+        return false;
+    };
     for (const Json& rule : rules) {
-        if (!globMatch(rule.value("match", "*"), name)) continue;
+        if (rule.contains("match") && !fits(rule.at("match"))) continue;
         if (rule.contains("sheet") && !globMatch(rule.at("sheet").get<std::string>(), module)) continue;
         for (auto it = rule.begin(); it != rule.end(); ++it)
             if (it.key() != "match" && it.key() != "sheet") style[it.key()] = it.value();

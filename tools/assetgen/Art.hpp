@@ -34,7 +34,8 @@ private:
     cairo_font_face_t* bold_ = nullptr;
 };
 
-/// The style of one frame: every rule of `rules` whose "match" pattern fits the frame's name
+/// The style of one frame: every rule of `rules` whose "match" pattern (or any of its list of
+/// patterns) fits the frame's name
 /// (and whose optional "sheet" pattern fits the module) merged in order, then the frame's own
 /// `hints`; the "match" and "sheet" keys are left out.
 Json styleFor(const Json& rules, const std::string& module, const std::string& name, const Json& hints);

@@ -65,10 +65,19 @@ std::shared_ptr<ContentMGTimingBar> ContentMGTimingBar::new_(const qv::QVContent
     game->ingredient->setPosition(qv::centerX(), action == kMashPotato ? qv::centerY() : qv::centerY() - 80);
     game->insert(game->ingredient);
 
-    game->emitters = ParticleClip::new_(220, 200, qv::centerX(), qv::centerY() - 50);
-    game->insert(game->emitters);
     game->sound = action == kMashPotato ? "kSFXMinigameTimingPotato" : "kSFXMinigameTimingEgg";
     game->pressesBehindFront = action == kMashPotato;
+
+    game->recipient = MinigameRecipient::new_(Table::of({{"name", game->params.recipientOrDefault()}}));
+    game->insert(game->recipient);
+
+    // The strands pressed out of the ricer fall over the bowl's far rim into its opening and end
+    // where the mash lies, at the opening's middle: the clip's lower edge.
+    double clipTop = 10, clipBottom = 210;
+    const engine::Bounds opening = game->recipient->opening();
+    if (action == kMashPotato && !opening.empty()) clipBottom = std::max(clipTop + 100, opening.center().y);
+    game->emitters = ParticleClip::new_(220, clipBottom - clipTop, qv::centerX(), (clipTop + clipBottom) / 2);
+    game->insert(game->emitters);
     if (action == kMashPotato) {
         const double cx = qv::centerX(), cy = qv::centerY();
         for (const auto& [dx, dy] : {std::pair{0.0, -35.0}, {20.0, -40.0}, {-20.0, -40.0}, {40.0, -40.0}, {-40.0, -40.0}})
@@ -77,9 +86,6 @@ std::shared_ptr<ContentMGTimingBar> ContentMGTimingBar::new_(const qv::QVContent
             Table::of({{"filePath", "assets/Particles/parmesan.json"}, {"textureFileName", "particle_grated.png"}}), cx,
             cy - 40);
     }
-
-    game->recipient = MinigameRecipient::new_(Table::of({{"name", game->params.recipientOrDefault()}}));
-    game->insert(game->recipient);
     game->bottomWall = game->background->bottomWall;
     if (game->bottomWall) {
         game->bottomWall->setYScale(0.5);
@@ -145,6 +151,8 @@ bool ContentMGTimingBar::onTouch(const TablePtr& event) {
     }
     recipient->toFront();
     if (!pressesBehindFront) ingredient->toFront();
+    // The riced strands fall in front of the bowl's far rim, into its opening.
+    if (pressesBehindFront) emitters->toFront();
     pointer->toFront();
     hud->toFront();
     if (success && pressesBehindFront) layMashIn();

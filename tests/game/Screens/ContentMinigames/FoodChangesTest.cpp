@@ -92,6 +92,22 @@ int yolkPixels(const Picture& p, const Bounds& region) {
     return yolk;
 }
 
+/// The pixels of `region` that have riced potato's colour: a pale creamy yellow.
+int potatoPixels(const Picture& p, const Bounds& region) {
+    if (!p.s) return 0;
+    const int x0 = std::max(0, int(std::floor(region.xMin))),
+              x1 = std::min(p.s->w, int(std::ceil(region.xMax)));
+    const int y0 = std::max(0, int(std::floor(region.yMin))),
+              y1 = std::min(p.s->h, int(std::ceil(region.yMax)));
+    int potato = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Uint8* c = p.at(x, y);
+            potato += c[0] > 215 && c[1] > 200 && c[2] < 180 && c[0] - c[2] > 60;
+        }
+    return potato;
+}
+
 /// The band of `height` just above `b`.
 Bounds bandAbove(const Bounds& b, double height) {
     return {b.xMin, b.yMin - height, b.xMax, b.yMin};
@@ -209,6 +225,29 @@ TEST_F(FoodChangesTest, ATimingTapBreaksTheEggOrPressesThePotatoIntoTheBowl) {
         stack->popAllContents();
         driver->wait(20);
     }
+}
+
+TEST_F(FoodChangesTest, PressedPotatoFallsIntoTheBowlAndNothingPilesBehindItsFarRim) {
+    auto game = pushKind<game::ContentMGTimingBar>(timingStep(true));
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(waitUntil([&] { return game->waitingForTap; }, 3000));
+    driver->wait(600);
+    game->pointer->cancelAllTransitions();
+    game->pointer->pointer->setRotation(0);
+    driver->tap(240, 120);
+    const Bounds opening = game->recipient->opening();
+    // Pressed out of the ricer, strands fall over the far rim into the opening.
+    driver->wait(650);
+    EXPECT_GT(potatoPixels(Picture(shot("pressing")), opening), 20) << "no strands fall into the bowl";
+    // Once pressed, nothing of the potato stays with the ricer, which stands behind the bowl: a
+    // heap there would show over the far rim. What was pressed lies in the bowl.
+    driver->wait(250);
+    const std::string ricer = (temp.path() / "ricer.png").string();
+    ASSERT_TRUE(engine::captureObject(*game->ingredient, ricer));
+    const Picture alone(ricer);
+    ASSERT_TRUE(alone.s);
+    EXPECT_EQ(potatoPixels(alone, {0, 0, double(alone.s->w), double(alone.s->h)}), 0)
+        << "potato left behind the bowl";
 }
 
 TEST_F(FoodChangesTest, AnEggDraggedIntoThePanLiesFlatInItSetsAndPassesToTheNextStep) {

@@ -96,11 +96,14 @@ TablePtr storedBodies() {
     // The appliances (content units times four around the appliance, or around the 10 by 10
     // anchor of its walls at the same place).
     data->set("fryer", Value(list({quad(Role::Sensor, -560, -640, 440, 160)})));
-    data->set("fryerout", Value(list(openBox(-600, 480, -720, 240))));
+    // The fryer's walls rise to the basket's top edge and no higher, so that a thing dragged
+    // beside the basket is not caught in it.
+    data->set("fryerout", Value(list(openBox(-600, 480, -388, 240))));
     data->set("mixer", Value(list({quad(Role::Sensor, -240, -600, 240, 0)})));
-    // The stand mixer's bowl, around the mixer at (centerX, centerY + 80). Its left wall rises only
-    // to y 130 on screen, below the ingredient waiting at (centerX - 90, centerY - 80).
-    data->set("mixerout", Value(list(openBox(-470, 470, -800, 160, -440))));
+    // The stand mixer's bowl, around the middle of the bowl at y centerY + 80: its walls rise to
+    // the bowl's rim at y 158 on screen, below the ingredient waiting at (centerX - 90,
+    // centerY - 80).
+    data->set("mixerout", Value(list(openBox(-470, 470, -248, 160))));
     // The blender's jar, drawn 0.9 times the base's height (136) above the base and scaled by
     // 1.05 with the blender at (centerX, centerY + 130): on screen its inside runs from x 168 to
     // 310 and down to y 222, its rim at y 75. The walls' anchor lies at 0.53 times the blender's y
@@ -181,6 +184,11 @@ std::string getFixtureId(const TablePtr& data, const std::string& name, int inde
 std::string ingredientBodyName(const TablePtr& physicsData, const std::string& dragImage) {
     TablePtr data = physicsData ? physicsData->get("data").tableOr() : nullptr;
     return data && data->get(dragImage).isTable() ? dragImage : kFallbackIngredientBody;
+}
+
+std::vector<TablePtr> dropArea(const engine::Bounds& area) {
+    if (area.empty()) return {};
+    return {quad(Role::Sensor, area.xMin, area.yMin, area.xMax, area.yMax)};
 }
 
 void registerModule(qv::ModuleRegistry& registry) {

@@ -16,6 +16,7 @@
 // never touch.
 
 #include "engine/core/Value.hpp"
+#include "engine/display/Geometry.hpp"
 #include "qvlibrary/ModuleRegistry.hpp"
 
 #include <optional>
@@ -41,6 +42,11 @@ std::vector<engine::TablePtr> get(const engine::TablePtr& physicsData, const std
 std::string getFixtureId(const engine::TablePtr& physicsData, const std::string& name, int index);
 /// The body a dragged ingredient moves with: its own when the data holds one, else drag_apple.
 std::string ingredientBodyName(const engine::TablePtr& physicsData, const std::string& dragImage);
+
+/// An appliance's drop area: one interior sensor over `area`, in content units about the display
+/// object the body goes on (not scaled further), so that what is let go over the opening drawn
+/// there is taken in.
+std::vector<engine::TablePtr> dropArea(const engine::Bounds& area);
 
 /// The module's value: {physicsData = function(scale)}.
 void registerModule(qv::ModuleRegistry& registry);

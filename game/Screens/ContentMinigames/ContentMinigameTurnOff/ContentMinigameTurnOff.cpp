@@ -71,7 +71,7 @@ void ContentMinigameTurnOff::insertSceneObjects() {
     const double cx = qv::centerX(), cy = qv::centerY();
     const PathGlobals& p = paths();
     std::string wallsShape;
-    double wallsY = 0;
+    double wallsX = cx, wallsY = 0;
     if (action == "cook" || action == "fry") {
         if (background->bottomWall) background->bottomWall->setVisible(false);
         stoveWall = engine::newSizedImage(this, p.generalResourcesFolder + "bgfront_stove.png", qv::screenWidth(),
@@ -137,9 +137,11 @@ void ContentMinigameTurnOff::insertSceneObjects() {
         }
         if (carriedIn && carriedIn->recipient == Mixer::kBowl)
             carriedIn->showIn(*mixer->insideGroup, Mixer::kBowlCentre, mixer->opening.center());
-        // The walls that keep what is dragged in stay where they were: their left one rises only
-        // to below the thing waiting to be dragged, and the mixer's body lies within them.
+        // The walls that keep what is dragged in stand about the bowl, so that nothing is pushed
+        // over its rim from beside it: their left one rises only to below the thing waiting to be
+        // dragged, and the mixer's origin, where what is let in is pulled to, lies within them.
         wallsShape = "mixerout";
+        wallsX = utensil->localToContent(60 + Mixer::kBowlCentre.x, 0).x;
         wallsY = cy + 80;
     } else {
         // "blender"; any other action gets the blender's shape of scene too.
@@ -152,9 +154,10 @@ void ContentMinigameTurnOff::insertSceneObjects() {
         wallsY = 0.53 * (cy + 130) + 20;
     }
     insert(utensil);
+    utensil->attachDropArea();
     if (!wallsShape.empty()) {
         walls = std::make_shared<engine::Rect>(10, 10);
-        walls->setPosition(cx, wallsY);
+        walls->setPosition(wallsX, wallsY);
         walls->setVisible(false);
         insert(walls);
         engine::Physics::current().attachBody(walls, "kinematic",

@@ -58,6 +58,10 @@ ParticleClipPtr oilParticles(engine::Group& into, double y) {
     return clip;
 }
 
+/// How far past the opening's sides and far edge a drop is still taken in: the rim drawn there and
+/// the walls' thickness (10).
+constexpr double kRimReach = 16;
+
 /// The box of `object` as drawn, in the coordinates of `group`.
 engine::Bounds boundsIn(const engine::DisplayObject& group, const engine::DisplayObject& object) {
     const engine::Bounds drawn = object.contentBounds();
@@ -68,10 +72,24 @@ engine::Bounds boundsIn(const engine::DisplayObject& group, const engine::Displa
 
 } // namespace
 
-void TurnOffUtensil::attachBody(const std::string& shapeName) {
-    const TablePtr shapes = GameShapes::physicsData(0.25);
-    engine::Physics::current().attachBody(std::static_pointer_cast<engine::DisplayObject>(shared_from_this()), "kinematic",
-                                       GameShapes::get(shapes, shapeName));
+engine::Bounds TurnOffUtensil::openingOnScreen() const {
+    if (!insideGroup || opening.empty()) return {};
+    const engine::Point a = insideGroup->localToContent(opening.xMin, opening.yMin),
+                        b = insideGroup->localToContent(opening.xMax, opening.yMax);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+void TurnOffUtensil::attachDropArea() {
+    engine::Bounds area = openingOnScreen();
+    if (area.empty()) return;
+    // The body lies at the appliance's origin and is neither scaled nor turned with it. The area
+    // reaches over the rim drawn round the opening and the walls that stand for it, so that a
+    // thing let go on the rim, which those walls push aside, still goes in.
+    const engine::Point origin = localToContent(0, 0);
+    area = {area.xMin - origin.x - kRimReach, area.yMin - origin.y - kRimReach,
+            area.xMax - origin.x + kRimReach, area.yMax - origin.y};
+    engine::Physics::current().attachBody(std::static_pointer_cast<engine::DisplayObject>(shared_from_this()),
+                                          "kinematic", GameShapes::dropArea(area));
 }
 
 // ---- Pan --------------------------------------------------------------------------------------
@@ -92,11 +110,12 @@ std::shared_ptr<Pan> Pan::new_(const std::string& panType, std::optional<std::st
         pan->opening = MinigameRecipient::openingOf({-w / 2, -h / 2, w / 2, h / 2}, pan->pictureName);
         probe->removeSelf();
     }
+    // What is dragged in is let go over the middle of the pan's opening.
+    if (!pan->opening.empty()) pan->loadPoint = pan->opening.center();
     // What was dragged in lies in the pan, drawn over its picture.
     pan->insideGroup = std::make_shared<engine::Group>();
     pan->insert(pan->insideGroup);
     if (panType == "fryingpan") pan->particles = oilParticles(*pan, -100);
-    pan->attachBody(panType);
     return pan;
 }
 
@@ -132,7 +151,6 @@ std::shared_ptr<Oven> Oven::new_() {
     oven->figure = SkeletonFigure::new_(SkeletonSheets::ovenConfig(), {"ovenclosing", "turnoff"});
     oven->figure->setY(90);
     oven->insert(oven->figure);
-    oven->attachBody("oven");
     return oven;
 }
 
@@ -164,7 +182,6 @@ std::shared_ptr<Fryer> Fryer::new_() {
     fryer->insert(fryer->insideGroup);
     place(*fryer, recipientsFrame("fryer-sheet", "utensil_fryer"), -15, 0);
     fryer->particles = oilParticles(*fryer, -75);
-    fryer->attachBody("fryer");
     return fryer;
 }
 
@@ -196,9 +213,9 @@ std::shared_ptr<Mixer> Mixer::new_() {
             kBowl);
         probe->removeSelf();
     }
+    // What is dragged in is let go over the middle of the bowl's opening and lies there.
     mixer->restPoint = mixer->opening.center();
-    mixer->loadPoint = {60, -12};
-    mixer->attachBody("mixer");
+    mixer->loadPoint = {60 + mixer->restPoint->x, 50 + mixer->restPoint->y};
     return mixer;
 }
 
@@ -273,7 +290,6 @@ std::shared_ptr<Blender> Blender::new_(const std::string& blenderType) {
     auto front = turnOffUntrimmedFrame("blender-sheet", "blender3");
     place(*blender, front, 10, -5 - lift);
     if (front) blender->opening = boundsIn(*blender->insideGroup, *front);
-    blender->attachBody("mixer");
     return blender;
 }
 

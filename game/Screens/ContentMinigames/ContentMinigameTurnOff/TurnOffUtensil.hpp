@@ -1,7 +1,7 @@
 #pragma once
 // The appliances of the turn-off minigame, all driven through one protocol: a display group with
-// a kinematic body of its shape (the latch target "utensilLatch" of the dragged things, its
-// position the target point) and the steps of its life, each optional (does nothing here):
+// a kinematic body over its drawn opening (the latch target "utensilLatch" of the dragged things,
+// its position the target point) and the steps of its life, each optional (does nothing here):
 // `init` once after build, `prepareCooking` when the bar is about to rise, `startCooking` at
 // switch-on, `stopCooking` at a switch-off by a tap (not when the bar fills), `stop` when the
 // minigame stops.
@@ -33,8 +33,12 @@ public:
     virtual void stopCooking() {}
     virtual void stop() {}
 
-    /// Adds the kinematic body of a physics shape (read at scale 0.25); the world must run.
-    void attachBody(const std::string& shapeName);
+    /// Adds the kinematic body that takes in what is let go over the drawn opening: a sensor over
+    /// `opening` as it shows on the screen, so it is called once the appliance stands in its place
+    /// at its size. The world must run.
+    void attachDropArea();
+    /// `opening` on the screen, in content units.
+    engine::Bounds openingOnScreen() const;
 
     /// The waiting point's offsets from the screen's centre (the minigame uses 0 and -80 when
     /// absent).

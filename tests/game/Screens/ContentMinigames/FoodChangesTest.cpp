@@ -582,6 +582,53 @@ TEST_F(FoodChangesTest, WhatAnApplianceIsLoadedWithIsSeenInItAndCooks) {
     }
 }
 
+// What is let go over an appliance's drawn opening (the mixer's bowl, the fryer's basket, the
+// blender's jar, the oven, the pan) goes in, over its middle or its rim; let go well above it, it
+// goes back to its spot. The drag hint ends inside that opening.
+TEST_F(FoodChangesTest, WhatIsLetGoOverAnAppliancesDrawnOpeningGoesInAndAboveItDoesNot) {
+    struct Case {
+        const char* action;
+        const char* element;
+    };
+    const Case cases[] = {{"mixer", "drag_egg"}, {"deep-fry", "drag_mushroom01"}, {"blender", "drag_apple"},
+                          {"fry", "drag_egg"},   {"cook", "drag_garlic"},         {"bake", "bakingTray"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        // Over the opening's middle, then over its left rim.
+        for (int where = 0; where < 2; ++where) {
+            auto game = pushKind<game::ContentMinigameTurnOff>(turnOffStep(c.action, {c.element}));
+            ASSERT_TRUE(game && settled([&] { return game->ingredientLatchable; }));
+            auto dropAt = [&](engine::Point to) {
+                auto dragged = game->ingredientLatchable;
+                // The fryer and the blender keep what they took in; the others let it go.
+                auto taken = [&] { return game->ingredientLatchable != dragged || !game->loaded.empty(); };
+                dragTo([&] { return game->ingredientLatchable; }, to, taken, 3000);
+                return taken();
+            };
+            const Bounds opening = game->utensil->openingOnScreen();
+            ASSERT_FALSE(opening.empty());
+            const engine::Point hintEnd =
+                game->utensil->localToContent(game->utensil->loadPoint.x, game->utensil->loadPoint.y);
+            EXPECT_TRUE(opening.contains(hintEnd)) << "the drag hint ends outside the opening";
+            if (where == 0) {
+                // Well above it (clear of the opening by more than the thing dragged), it stays out.
+                const Bounds thing = game->ingredientLatchable->drawnArea();
+                const engine::Point above{opening.center().x,
+                                          opening.yMin - std::max(thing.width(), thing.height()) / 2 - 30};
+                if (above.y > 10) {
+                    EXPECT_FALSE(dropAt(above)) << "taken in from above the opening";
+                    ASSERT_TRUE(settled([&] { return game->ingredientLatchable; }));
+                }
+            }
+            const engine::Point at =
+                where == 0 ? opening.center() : engine::Point{opening.xMin + 2, opening.center().y};
+            EXPECT_TRUE(dropAt(at)) << (where == 0 ? "not taken in over the middle"
+                                                   : "not taken in over the rim");
+            closeAll();
+        }
+    }
+}
+
 TEST_F(FoodChangesTest, TheMixersBowlShowsWhatTheStepBeforeAddedAndTurnsItIntoBatter) {
     game::CarriedFood::leave(
         {"utensil_bowlgreen", {{"drag_egg", true, -40, 0, 0.5}, {"drag_butter", true, 40, 0, 0.5}}});

@@ -13,6 +13,7 @@
 #include "qvlibrary/QVUtilDisplay.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <numeric>
 
@@ -27,6 +28,11 @@ namespace {
 
 constexpr const char* kType = "kTurnOffMinigame";
 constexpr const char* kTray = "bakingTray";
+/// The blender jar's picture around its inside: the share of its width on each side that lies
+/// beyond its floor (the walls and the jar's narrowing towards the floor) and its thick bottom's
+/// share of its height.
+constexpr double kJarWallShare = 0.18;
+constexpr double kJarFloorShare = 0.12;
 
 } // namespace
 
@@ -269,6 +275,7 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
         // The fryer shows what fries in its oil; the blender's jar shows what is in it, lying on
         // the mix that rises under it as it blends.
         showInside(thing.img, *held, false);
+        if (action == "blender" && thing.img) layInJar(*thing.img);
         loaded.push_back(held);
     } else if (action == "fry" && layInPan(thing.params ? thing.params->get("name").stringOr("") : "")) {
         // What fries lies flat in the pan, drawn raw, and sets as it cooks.
@@ -306,6 +313,25 @@ void ContentMinigameTurnOff::layOnPanFloor(const Pan& pan, engine::DisplayObject
     const int placed = std::max(0, pan.insideGroup->numChildren() - 1);
     const double dx = double(placed % 3 - (placed % 3 == 2 ? 3 : 0)) * open.width() * 0.22;
     picture.setPosition(open.center().x + dx, open.yMax - 2 - h * fit / 2);
+}
+
+void ContentMinigameTurnOff::layInJar(engine::DisplayObject& picture) const {
+    // What goes into the jar sinks to its floor: three side by side across the jar, the next
+    // three on them, each made small enough that a row fits the jar's inside.
+    const engine::Bounds& jar = utensil->opening;
+    const double w = picture.width() * std::abs(picture.xScale()),
+                 h = picture.height() * std::abs(picture.yScale());
+    if (w <= 0 || h <= 0 || jar.empty()) return;
+    const double inside = jar.width() * (1 - 2 * kJarWallShare);
+    const double fit = std::min({1.0, inside / 3 / w, jar.height() * 0.3 / h});
+    picture.setXScale(picture.xScale() * fit);
+    picture.setYScale(picture.yScale() * fit);
+    const int placed = int(loaded.size());
+    const int column = placed % 3, row = placed / 3 % 3;
+    const double floor = jar.yMax - jar.height() * kJarFloorShare;
+    static constexpr double across[] = {0, -1, 1};
+    picture.setPosition(jar.center().x + across[column] * inside / 3,
+                        floor - h * fit / 2 - row * h * fit * 0.8);
 }
 
 bool ContentMinigameTurnOff::layInPan(const std::string& name) {

@@ -6,6 +6,9 @@
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVUtilDisplay.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace game {
 
 using engine::Table;
@@ -43,8 +46,39 @@ void CarriedFood::forget() {
     store().reset();
 }
 
+namespace {
+
+/// Sizes an ingredient's picture to lie within `opening` (at most its height and half its width)
+/// and moves it the least that keeps it inside.
+void fitWithin(engine::DisplayObject& picture, const engine::Bounds& opening) {
+    const double w = picture.width() * std::abs(picture.xScale()),
+                 h = picture.height() * std::abs(picture.yScale());
+    if (w <= 0 || h <= 0 || opening.empty()) return;
+    const double fit = std::min({1.0, opening.height() / h, opening.width() * 0.5 / w});
+    picture.setXScale(picture.xScale() * fit);
+    picture.setYScale(picture.yScale() * fit);
+    auto within = [](double at, double half, double low, double high) {
+        return low + half > high - half ? (low + high) / 2 : std::clamp(at, low + half, high - half);
+    };
+    picture.setPosition(within(picture.x(), w * fit / 2, opening.xMin, opening.xMax),
+                        within(picture.y(), h * fit / 2, opening.yMin, opening.yMax));
+}
+
+} // namespace
+
 std::vector<engine::DisplayObjectPtr> CarriedFood::showIn(engine::Group& into, engine::Point pictureCentre,
                                                           engine::Point openingCentre) const {
+    return build(into, pictureCentre, openingCentre, nullptr);
+}
+
+std::vector<engine::DisplayObjectPtr> CarriedFood::showIn(engine::Group& into, engine::Point pictureCentre,
+                                                          const engine::Bounds& opening) const {
+    return build(into, pictureCentre, opening.center(), &opening);
+}
+
+std::vector<engine::DisplayObjectPtr> CarriedFood::build(engine::Group& into, engine::Point pictureCentre,
+                                                         engine::Point openingCentre,
+                                                         const engine::Bounds* opening) const {
     const PathGlobals& p = paths();
     std::vector<engine::DisplayObjectPtr> shown;
     for (const Piece& piece : pieces) {
@@ -64,6 +98,7 @@ std::vector<engine::DisplayObjectPtr> CarriedFood::showIn(engine::Group& into, e
         picture->setPosition(at.x, at.y);
         picture->setXScale(piece.scale);
         picture->setYScale(piece.scale);
+        if (piece.ingredient && opening) fitWithin(*picture, *opening);
         shown.push_back(picture);
     }
     return shown;

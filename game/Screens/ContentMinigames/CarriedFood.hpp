@@ -41,6 +41,16 @@ struct CarriedFood {
     /// the catalogue lacks are left out. Gives the pictures made.
     std::vector<engine::DisplayObjectPtr> showIn(engine::Group& into, engine::Point pictureCentre,
                                                  engine::Point openingCentre) const;
+    /// The same into a recipient whose opening is `opening` (in `into`'s coordinates): an
+    /// ingredient is made small enough to lie within the opening (at most its height and half its
+    /// width) and moved the least that keeps it inside, so that nothing rises over the far rim.
+    std::vector<engine::DisplayObjectPtr> showIn(engine::Group& into, engine::Point pictureCentre,
+                                                 const engine::Bounds& opening) const;
+
+private:
+    std::vector<engine::DisplayObjectPtr> build(engine::Group& into, engine::Point pictureCentre,
+                                                engine::Point openingCentre,
+                                                const engine::Bounds* opening) const;
 };
 
 } // namespace game

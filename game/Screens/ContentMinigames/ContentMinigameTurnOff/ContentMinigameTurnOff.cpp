@@ -111,7 +111,7 @@ void ContentMinigameTurnOff::insertSceneObjects() {
         // What the step before left in this pan lies in it from the start, and cooks on.
         auto pan = std::static_pointer_cast<Pan>(utensil);
         if (carriedIn && carriedIn->recipient == pan->pictureName && pan->insideGroup) {
-            carriedIn->showIn(*pan->insideGroup, {0, 0}, pan->opening.center());
+            carriedIn->showIn(*pan->insideGroup, {0, 0}, pan->opening);
             foodLeft = carriedIn;
         }
         wallsShape = cook ? "panout" : "fryingpanout";
@@ -142,7 +142,7 @@ void ContentMinigameTurnOff::insertSceneObjects() {
             foodLeft = batterIn;
         }
         if (carriedIn && carriedIn->recipient == Mixer::kBowl)
-            carriedIn->showIn(*mixer->insideGroup, Mixer::kBowlCentre, mixer->opening.center());
+            carriedIn->showIn(*mixer->insideGroup, Mixer::kBowlCentre, mixer->opening);
         // The walls that keep what is dragged in stand about the bowl, so that nothing is pushed
         // over its rim from beside it: their left one rises only to below the thing waiting to be
         // dragged, and the mixer's origin, where what is let in is pulled to, lies within them.

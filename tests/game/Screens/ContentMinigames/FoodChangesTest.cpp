@@ -629,14 +629,51 @@ TEST_F(FoodChangesTest, WhatIsLetGoOverAnAppliancesDrawnOpeningGoesInAndAboveItD
     }
 }
 
+TEST_F(FoodChangesTest, WhatIsLetIntoTheBlenderLiesSideBySideOnTheJarsFloor) {
+    auto game = pushKind<game::ContentMinigameTurnOff>(
+        turnOffStep("blender", {"drag_apple", "drag_carrot", "drag_milk"}));
+    ASSERT_TRUE(game);
+    std::vector<Bounds> lying;
+    for (std::size_t i = 0; i < 3; ++i) {
+        // Each one let go at the same place, the hint's end.
+        const engine::Point into =
+            game->utensil->localToContent(game->utensil->loadPoint.x, game->utensil->loadPoint.y);
+        ASSERT_TRUE(dragTo([&] { return game->ingredientLatchable; }, into,
+                           [&] { return game->loaded.size() > i; }, 4000));
+        lying.push_back(game->loaded.back()->img->contentBounds());
+    }
+    const Bounds jar = openingOnScreen(*game->utensil);
+    for (std::size_t i = 0; i < lying.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(lying[i].xMin, jar.xMin);
+        EXPECT_LE(lying[i].xMax, jar.xMax);
+        EXPECT_GT(lying[i].center().y, jar.center().y) << "not down on the floor";
+        EXPECT_LE(lying[i].yMax, jar.yMax);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_GT(std::abs(lying[i].center().x - lying[j].center().x), lying[i].width() / 2)
+                << "piled on " << j;
+    }
+    closeAll();
+}
+
 TEST_F(FoodChangesTest, TheMixersBowlShowsWhatTheStepBeforeAddedAndTurnsItIntoBatter) {
-    game::CarriedFood::leave(
-        {"utensil_bowlgreen", {{"drag_egg", true, -40, 0, 0.5}, {"drag_butter", true, 40, 0, 0.5}}});
+    game::CarriedFood::leave({"utensil_bowlgreen",
+                              {{"drag_egg", true, -40, 0, 0.5},
+                               {"drag_butter", true, 40, 0, 0.5},
+                               {"drag_sugar", true, 0, -30, 1}}});
     auto game = pushKind<game::ContentMinigameTurnOff>(turnOffStep("mixer", {}));
     ASSERT_TRUE(game && game->utensil->insideGroup);
     driver->wait(900);
     const Bounds opening = openingOnScreen(*game->utensil);
-    ASSERT_GE(game->utensil->insideGroup->numChildren(), 3) << "the batter and the two things added";
+    ASSERT_GE(game->utensil->insideGroup->numChildren(), 4) << "the batter and the three things added";
+    // Each lies wholly inside the opening, the tall sugar too: none rises over the far rim.
+    for (int i = 2; i <= game->utensil->insideGroup->numChildren(); ++i) {
+        const Bounds b = game->utensil->insideGroup->child(i)->contentBounds();
+        EXPECT_GE(b.xMin, opening.xMin - 1) << i;
+        EXPECT_LE(b.xMax, opening.xMax + 1) << i;
+        EXPECT_GE(b.yMin, opening.yMin - 1) << i;
+        EXPECT_LE(b.yMax, opening.yMax + 1) << i;
+    }
     const engine::DisplayObjectPtr egg = game->utensil->insideGroup->child(2);
     EXPECT_GE(visibleShare(*egg), 0.5) << "what was added is hidden at the start";
     EXPECT_TRUE(lies(egg->contentBounds(), opening));

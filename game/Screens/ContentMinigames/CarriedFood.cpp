@@ -46,11 +46,7 @@ void CarriedFood::forget() {
     store().reset();
 }
 
-namespace {
-
-/// Sizes an ingredient's picture to lie within `opening` (at most its height and half its width)
-/// and moves it the least that keeps it inside.
-void fitWithin(engine::DisplayObject& picture, const engine::Bounds& opening) {
+void CarriedFood::fitWithin(engine::DisplayObject& picture, const engine::Bounds& opening) {
     const double w = picture.width() * std::abs(picture.xScale()),
                  h = picture.height() * std::abs(picture.yScale());
     if (w <= 0 || h <= 0 || opening.empty()) return;
@@ -63,8 +59,6 @@ void fitWithin(engine::DisplayObject& picture, const engine::Bounds& opening) {
     picture.setPosition(within(picture.x(), w * fit / 2, opening.xMin, opening.xMax),
                         within(picture.y(), h * fit / 2, opening.yMin, opening.yMax));
 }
-
-} // namespace
 
 std::vector<engine::DisplayObjectPtr> CarriedFood::showIn(engine::Group& into, engine::Point pictureCentre,
                                                           engine::Point openingCentre) const {

@@ -46,6 +46,10 @@ struct CarriedFood {
     /// width) and moved the least that keeps it inside, so that nothing rises over the far rim.
     std::vector<engine::DisplayObjectPtr> showIn(engine::Group& into, engine::Point pictureCentre,
                                                  const engine::Bounds& opening) const;
+    /// Sizes an ingredient's picture to lie within `opening` (at most its height and half its
+    /// width; both in the coordinates of the picture's parent) and moves it the least that keeps
+    /// it inside.
+    static void fitWithin(engine::DisplayObject& picture, const engine::Bounds& opening);
 
 private:
     std::vector<engine::DisplayObjectPtr> build(engine::Group& into, engine::Point pictureCentre,

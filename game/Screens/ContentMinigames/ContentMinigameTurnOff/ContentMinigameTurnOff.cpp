@@ -292,6 +292,8 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
                 utensil->restPoint.value_or(utensil->insideGroup->contentToLocal(at.x, at.y));
             thing.img->setPosition(rest.x, rest.y);
             if (auto pan = std::dynamic_pointer_cast<Pan>(utensil)) layOnPanFloor(*pan, *thing.img);
+            else if (action == "mixer")
+                CarriedFood::fitWithin(*thing.img, utensil->opening);
         }
         ingredientLatchable = nullptr;
         held->latchable->removeSelf();

@@ -293,7 +293,7 @@ void ContentMinigameTurnOff::settledIn(LatchableIngredient& thing, bool tray, st
             thing.img->setPosition(rest.x, rest.y);
             if (auto pan = std::dynamic_pointer_cast<Pan>(utensil)) layOnPanFloor(*pan, *thing.img);
             else if (action == "mixer")
-                CarriedFood::fitWithin(*thing.img, utensil->opening);
+                layInBowl(*thing.img);
         }
         ingredientLatchable = nullptr;
         held->latchable->removeSelf();
@@ -315,6 +315,18 @@ void ContentMinigameTurnOff::layOnPanFloor(const Pan& pan, engine::DisplayObject
     const int placed = std::max(0, pan.insideGroup->numChildren() - 1);
     const double dx = double(placed % 3 - (placed % 3 == 2 ? 3 : 0)) * open.width() * 0.22;
     picture.setPosition(open.center().x + dx, open.yMax - 2 - h * fit / 2);
+}
+
+void ContentMinigameTurnOff::layInBowl(engine::DisplayObject& picture) const {
+    // Each thing let into the mixer's bowl lies beside the last one (the middle, the left, the
+    // right), wholly inside the opening.
+    const engine::Bounds& open = utensil->opening;
+    int placed = 0;
+    for (const auto& child : utensil->insideGroup->children())
+        if (child != batter && child.get() != &picture) ++placed;
+    static constexpr double across[] = {0, -1, 1};
+    picture.setPosition(open.center().x + across[placed % 3] * open.width() * 0.25, open.center().y);
+    CarriedFood::fitWithin(picture, open);
 }
 
 void ContentMinigameTurnOff::layInJar(engine::DisplayObject& picture) const {

@@ -75,6 +75,9 @@ private:
     void settledIn(LatchableIngredient& thing, bool tray, std::function<void()> next);
     /// Sizes and places a thing let into a pan so that it lies in the pan's opening.
     static void layOnPanFloor(const Pan& pan, engine::DisplayObject& picture);
+    /// Sizes and places a thing let into the mixer's bowl beside what went in before, inside the
+    /// bowl's opening.
+    void layInBowl(engine::DisplayObject& picture) const;
     /// Sizes and places a thing let into the blender so that it lies on the jar's floor beside or
     /// on what went in before.
     void layInJar(engine::DisplayObject& picture) const;

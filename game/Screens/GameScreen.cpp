@@ -5,6 +5,7 @@
 #include "game/Managers/TutorialManager.hpp"
 #include "game/Screens/ContentLobby/ContentLobbyStylesheet.hpp"
 #include "game/Screens/Popups/PopupModules.hpp"
+#include "game/Utils/CoverVisibleArea.hpp"
 #include "game/Utils/GeneralStyle.hpp"
 #include "game/Utils/ScreenName.hpp"
 #include "game/Utils/Sounds.hpp"
@@ -17,8 +18,6 @@
 #include "qvlibrary/QVStyle.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 #include "qvlibrary/RAZoz.hpp"
-
-#include <algorithm>
 
 namespace game {
 
@@ -144,18 +143,17 @@ void GameScreen::takeOverFrom(qv::QVContent& replaced) {
 }
 
 void GameScreen::layOutAgain() {
-    // Not rebuilt, the screen keeps its layout; its background, grown about its centre where the
-    // visible area now reaches past it, leaves no strip unpainted.
-    auto picture = background_.lock();
-    if (!picture || picture->parent().get() != this) return;
-    const engine::Bounds b = picture->contentBounds();
-    const double halfWidth = (b.xMax - b.xMin) / 2, halfHeight = (b.yMax - b.yMin) / 2;
-    if (halfWidth <= 0 || halfHeight <= 0) return;
-    const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
-    const double factor = std::max({1.0, std::max(x - qv::screenLeft(), qv::screenRight() - x) / halfWidth,
-                                    std::max(y - qv::screenTop(), qv::screenBottom() - y) / halfHeight});
-    picture->setXScale(picture->xScale() * factor);
-    picture->setYScale(picture->yScale() * factor);
+    // Not rebuilt, the screen keeps its layout; its backgrounds, grown where the visible area now
+    // reaches past them, leave no strip unpainted.
+    for (const auto& held : covering_)
+        if (auto picture = held.lock(); picture && picture->parent().get() == this)
+            growToCoverVisibleArea(*picture);
+}
+
+void GameScreen::keepCoveringVisibleArea(const engine::DisplayObjectPtr& picture) {
+    if (!picture) return;
+    growToCoverVisibleArea(*picture);
+    covering_.push_back(picture);
 }
 
 void GameScreen::listenForPopups() {
@@ -269,7 +267,7 @@ engine::DisplayObjectPtr GameScreen::insertBackground(double width, double heigh
     if (picture) {
         picture->setPosition(x, y);
         insert(picture);
-        background_ = picture;
+        keepCoveringVisibleArea(picture);
     }
     return picture;
 }

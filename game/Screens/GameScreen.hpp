@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -83,8 +84,8 @@ public:
     static qv::SkeletonButtonGroupPtr newBackButton(const engine::Value& onRelease);
 
     bool rebuildsOnResize() const override;
-    /// A screen that is not rebuilt after a resize: its background (see insertBackground) grows
-    /// to the new visible area.
+    /// A screen that is not rebuilt after a resize: its backgrounds (see keepCoveringVisibleArea)
+    /// grow to the new visible area.
     void layOutAgain() override;
     /// Takes the replaced screen's place among the back-key listeners.
     void takeOverFrom(qv::QVContent& replaced) override;
@@ -129,8 +130,11 @@ protected:
     void stopListeningForPopups();
     /// Starts the displays that exist.
     void startDisplays();
-    /// Inserts the general background picture at width x height, centred on (x, y); gives it, or
-    /// null (nothing inserted) when the picture cannot be made.
+    /// Grows a background of this screen (inserted already) to cover the visible area, now and
+    /// after each resize that does not rebuild the screen.
+    void keepCoveringVisibleArea(const engine::DisplayObjectPtr& picture);
+    /// Inserts the general background picture at width x height, centred on (x, y), grown to cover
+    /// the visible area; gives it, or null (nothing inserted) when the picture cannot be made.
     engine::DisplayObjectPtr insertBackground(double width, double height, double x, double y);
 
 private:
@@ -142,7 +146,7 @@ private:
     bool backKeyIn_ = false;
     bool popupsIn_ = false;
     bool rebuildOnResize_ = false;
-    std::weak_ptr<engine::DisplayObject> background_;
+    std::vector<std::weak_ptr<engine::DisplayObject>> covering_;
     /// Where a rebuilt screen's back action goes among the listeners (1: the top).
     int backKeyIndex_ = 1;
 };

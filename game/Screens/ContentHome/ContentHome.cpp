@@ -67,6 +67,7 @@ void ContentHome::build() {
     wall->setName("background");
     wall->setPosition(cx, cy);
     insert(wall);
+    keepCoveringVisibleArea(wall);
 
     auto title = GeneralStyle::image("game_title");
     title->setName("title");

@@ -108,7 +108,10 @@ void ContentLobby::build() {
     };
 
     background = backgroundLayer("Lobby");
-    if (background) insert(background);
+    if (background) {
+        insert(background);
+        keepCoveringVisibleArea(background);
+    }
 
     utilitiesGroup = std::make_shared<engine::Group>();
     insert(utilitiesGroup);

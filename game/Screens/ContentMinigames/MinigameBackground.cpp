@@ -2,6 +2,7 @@
 
 #include "engine/display/Image.hpp"
 #include "game/Constants.hpp"
+#include "game/Utils/CoverVisibleArea.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVStyle.hpp"
 
@@ -72,6 +73,11 @@ std::shared_ptr<MinigameBackground> MinigameBackground::new_(const TablePtr& giv
     }
     bg->dividerGroup->setPosition(qv::centerX(), qv::centerY() + row.dividerY);
     return bg;
+}
+
+void MinigameBackground::coverVisibleArea() {
+    for (const auto& wall : {upperWall, bottomWall})
+        if (wall) growToCoverVisibleArea(*wall);
 }
 
 Value MinigameBackground::get(std::string_view key) const {

@@ -27,6 +27,8 @@ public:
     /// The table tile's frame name.
     std::string tableTile;
 
+    /// Grows the walls to cover the visible area (after a resize of the window).
+    void coverVisibleArea();
     /// "bottomWall", "behindCounterGroup", "tableTile", then the group's fields.
     engine::Value get(std::string_view key) const override;
 };

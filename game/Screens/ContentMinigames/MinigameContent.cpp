@@ -15,6 +15,10 @@
 
 namespace game {
 
+void MinigameContent::layOutAgain() {
+    if (background) background->coverVisibleArea();
+}
+
 using engine::Args;
 using engine::Table;
 using engine::TablePtr;

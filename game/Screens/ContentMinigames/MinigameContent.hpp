@@ -31,6 +31,8 @@ namespace game {
 
 class MinigameContent : public qv::QVContent {
 public:
+    /// Not rebuilt after a resize of the window: the background's walls grow to the new edges.
+    void layOutAgain() override;
     std::string_view typeName() const override { return "MinigameContent"; }
 
     /// The step the minigame plays (null when none was given).

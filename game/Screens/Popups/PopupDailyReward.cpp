@@ -16,11 +16,12 @@
 #include "qvlibrary/QVRequire.hpp"
 #include "qvlibrary/QVScreenDimensions.hpp"
 #include "qvlibrary/QVSettingsFile.hpp"
-#include "qvlibrary/QVTableToDisk.hpp"
 #include "qvlibrary/QVStyle.hpp"
+#include "qvlibrary/QVTableToDisk.hpp"
 #include "qvlibrary/QVText.hpp"
 #include "qvlibrary/QVTouchLocker.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -84,12 +85,15 @@ std::shared_ptr<PopupDailyReward> PopupDailyReward::new_() {
 
 void PopupDailyReward::build() {
     const double cx = qv::centerX(), cy = qv::centerY();
+    builtX_ = cx;
+    builtY_ = cy;
     insert(qv::QVTouchLocker::newGlobalLocker(this));
     auto overlay = qv::QVStyle::newBackground(
         Table::of({{"style", GeneralStylesheet::get()->get("background")["DarkOverlay"]}}));
     if (overlay) {
         overlay->setPosition(cx, cy);
         insert(overlay);
+        overlay_ = overlay;
     }
     box = GeneralStyle::box("Default", qv::screenWidth() * 0.9, 300, cx, cy);
     box->setVisible(false);
@@ -179,6 +183,21 @@ void PopupDailyReward::build() {
     auto heading = GeneralStyle::text("RewardTittle", "Daily Reward", {header->x(), header->y()});
     qv::QVText::shrinkToFit(*heading, header->width() - 2 * kBoxMargin);
     cellGroup->insert(heading);
+}
+
+void PopupDailyReward::layOutAgain() {
+    // Everything was laid out about the centre it was built for: the popup moves by the centre's
+    // shift, and the flat overlay stretches to cover the new visible area.
+    setPosition(qv::centerX() - builtX_, qv::centerY() - builtY_);
+    if (auto overlay = overlay_.lock()) {
+        overlay->setXScale(1);
+        overlay->setYScale(1);
+        const double width = overlay->contentWidth(), height = overlay->contentBounds().height();
+        if (width > 0 && height > 0) {
+            overlay->setXScale(std::max(1.0, qv::screenWidth() / width));
+            overlay->setYScale(std::max(1.0, qv::screenHeight() / height));
+        }
+    }
 }
 
 void PopupDailyReward::finalizeTree() {

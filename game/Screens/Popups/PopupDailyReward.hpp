@@ -41,6 +41,9 @@ public:
     static int todayCell(const engine::Value& consecutiveDays);
 
     void deactivate() override;
+    /// After a resize of the window: centred on the new visible area, at its size, its dark
+    /// overlay stretched over the whole of it.
+    void layOutAgain() override;
     /// Takes the popup off its stack (claim).
     void claimButtonEvent();
 
@@ -58,6 +61,9 @@ protected:
     void finalizeTree() override;
 
 private:
+    /// The visible area's centre the popup was built about, and its overlay.
+    double builtX_ = 0, builtY_ = 0;
+    std::weak_ptr<engine::DisplayObject> overlay_;
     void build();
     void onStart(const qv::QVContentStackPtr& stack);
     void onStop();

@@ -6,6 +6,7 @@
 #include "engine/display/Renderer.hpp"
 #include "game/Screens/Popups/PopupFrame.hpp"
 #include "tests/game/Screens/ContentPackSelection/PackSelectionFixture.hpp"
+#include "tests/support/PaintedEdges.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,11 @@ class BookResizeTest : public gametest::PackSelectionFixture {
 protected:
     void beforeScreen() override { finishTutorial(); }
 
-    /// The darkest of the picture's pixels in column x (the sum of red, green and blue).
-    int darkestInColumn(int x) {
-        engine::Renderer& picture = driver->renderer();
-        int darkest = 3 * 255;
-        for (int y = 0; y < picture.pixelHeight(); ++y) {
-            const auto p = picture.pixel(x, y);
-            darkest = std::min(darkest, p[0] + p[1] + p[2]);
-        }
-        return darkest;
-    }
-    /// Whether a column at each side of the picture is painted from top to bottom (the stage is
-    /// cleared to black, which the screen's background covers).
+    /// Whether the columns at each side of the picture are painted from top to bottom.
     void expectEdgesPainted(const std::string& when) {
         ASSERT_TRUE(driver->screenshot(when));
-        const int width = driver->renderer().pixelWidth();
-        for (int x : {0, 1, width - 2, width - 1})
-            EXPECT_GT(darkestInColumn(x), 30) << when << ": column " << x << " has a black pixel";
+        EXPECT_EQ(gametest::unpaintedEdges(driver->renderer(), {0, 1}, false), std::vector<std::string>{})
+            << when;
     }
     /// Where the arrows and the Back button stand from the visible area's sides.
     static std::vector<double> fromTheSides(const game::ContentPackSelection& shown) {

@@ -17,6 +17,16 @@ namespace {
 class PaintedEdgesTest : public gametest::RecipeRunFixture {
 protected:
     void onAppStart() override { registerRecipePage(); }
+    void pushMinigame() {
+        std::vector<engine::Value> args;
+        args.emplace_back(addStep(3));
+        const engine::Value path(game::paths().minigameAddContentScriptFile);
+        stack->pushContentAndStart(path, args);
+    }
+    void pushBook() {
+        const engine::Value path(game::ContentPackSelection::modulePath());
+        stack->pushContentAndStart(path);
+    }
 };
 
 TEST_F(PaintedEdgesTest, EveryScreenIsPaintedToTheEdgesOfWideAndTallWindows) {
@@ -27,7 +37,7 @@ TEST_F(PaintedEdgesTest, EveryScreenIsPaintedToTheEdgesOfWideAndTallWindows) {
     const std::vector<Screen> screens{
         {"book",
          [this] { stack->pushContentAndStart(engine::Value(game::ContentPackSelection::modulePath())); }},
-        {"minigame", [this] { pushAdd(addStep(3)); }},
+        {"minigame", [this] { pushMinigame(); }},
     };
     const std::vector<std::pair<int, int>> shapes{{1100, 600}, {720, 600}};
     for (const Screen& screen : screens)

@@ -6,7 +6,9 @@
 
 #include "tests/support/PaintedEdges.hpp"
 
+#include "game/Screens/ContentHome/ContentHome.hpp"
 #include "game/Screens/ContentPackSelection/ContentPackSelection.hpp"
+#include "qvlibrary/QVRequire.hpp"
 #include "tests/game/Screens/RecipeRunFixture.hpp"
 
 #include <functional>
@@ -16,7 +18,20 @@ namespace {
 
 class PaintedEdgesTest : public gametest::RecipeRunFixture {
 protected:
-    void onAppStart() override { registerRecipePage(); }
+    void onAppStart() override {
+        registerRecipePage();
+        game::ContentHome::registerModule(qv::ModuleRegistry::shared());
+    }
+    void TearDown() override {
+        RecipeRunFixture::TearDown();
+        const game::PathGlobals& p = game::paths();
+        for (const std::string& name : {p.homeContentScriptFile, p.homeContentPath + "ScreenHomeStylesheet"})
+            qv::unrequire(name);
+    }
+    void pushTitle() {
+        const engine::Value path(game::paths().homeContentScriptFile);
+        stack->pushContentAndStart(path);
+    }
     void pushMinigame() {
         std::vector<engine::Value> args;
         args.emplace_back(addStep(3));

@@ -39,6 +39,9 @@ constexpr double kCellsHiddenScale = 0.1;
 // How far texts keep from the edges of the cell, header or box they stand on.
 constexpr double kTextMargin = 4;
 constexpr double kBoxMargin = 24;
+// A day's title stands this far above the box's centre: its letters (the descender of "Day")
+// end clear above the top edge of the cell under it.
+constexpr double kDayTitleAboveCentre = 48;
 
 engine::DisplayObjectPtr rewardImage(const std::string& frame) {
     const PathGlobals& p = paths();
@@ -128,8 +131,9 @@ void PopupDailyReward::build() {
         auto coin = GeneralStyle::image("icon_coin");
         coin->setPosition(x - 5 - 23, labelY + 2);
         cellGroup->insert(coin);
-        auto title = i == today ? GeneralStyle::text("RewardPrice", "Today", {x, cy - 45})
-                                : GeneralStyle::text("RewardDays", "Day " + std::to_string(i), {x, cy - 45});
+        auto title = i == today ? GeneralStyle::text("RewardPrice", "Today", {x, cy - kDayTitleAboveCentre})
+                                : GeneralStyle::text("RewardDays", "Day " + std::to_string(i),
+                                                     {x, cy - kDayTitleAboveCentre});
         // A day title keeps within its cell's width.
         qv::QVText::shrinkToFit(*title, cell->width() * cell->xScale() - 2 * kTextMargin);
         texts.push_back(title);

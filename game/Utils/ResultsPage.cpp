@@ -32,8 +32,12 @@ namespace {
 // then the rows start a row's half height and a margin below the banner. Nine rows end above the
 // score line.
 constexpr double kRowTop = 56, kRowStep = 20, kRowHalfHeight = 9, kBannerGap = 2;
-// The dotted line lies this far under its row's line; "SCORE:" this far above the card's bottom.
+// The dotted line lies at least this far under its row's line; "SCORE:" this far above the card's
+// bottom.
 constexpr double kDottedLineBelow = 8, kScoreLabelFromBottom = 36;
+// The dotted line's dots stand this far below the foot of the names' boxes (their descenders),
+// and are this high; a name's box leaves the dots and their margins room in the row's step.
+constexpr double kDotsGap = 1.5, kDotsHeight = 4, kDotsRoom = 6.5;
 // The dotted line under a row is drawn at this share of its frame's width.
 constexpr double kDottedLineShare = 0.8;
 // The recipe's name keeps this margin to each end of the header's banner, drawn at most this high.
@@ -137,8 +141,8 @@ void ResultsPage::build() {
     stampX_ = right - kFrameWidth - kStampMargin - stampHalfWidth;
     const double nameLeft = left + kFrameWidth + kNameMargin;
     const double nameWidth = stampX_ - stampHalfWidth - kNameGap - nameLeft;
-    std::vector<DisplayObjectPtr> names;
-    double nameSize = 0;
+    std::vector<DisplayObjectPtr> names, lines;
+    double nameSize = 0, boxPerSize = 0;
     for (int i = 1; i <= rows; ++i) {
         TablePtr entry = minigames->get(i).tableOr();
         const double y = rowY(i);
@@ -146,6 +150,7 @@ void ResultsPage::build() {
             // Under the row, centred between the name's start and the stamp's end.
             line->setXScale(kDottedLineShare);
             line->setPosition((nameLeft + stampX_ + stampHalfWidth) / 2, y + kDottedLineBelow);
+            lines.push_back(line);
             insert(line);
         }
         const Value label = entry ? entry->get("minigameName") : Value();
@@ -154,13 +159,25 @@ void ResultsPage::build() {
             if (shown && nameWidth > 0) {
                 const double fits = qv::QVText::fittingFontSize(shown->text(), shown->font(), shown->fontSize(), nameWidth);
                 nameSize = nameSize > 0 ? std::min(nameSize, fits) : fits;
+                if (shown->fontSize() > 0) boxPerSize = text->height() / shown->fontSize();
             }
             names.push_back(text);
             insert(text);
         }
     }
+    // Between two rows, a name's box leaves the dotted line under it room clear of its descenders
+    // and of the next row's capitals.
+    if (rows > 1 && boxPerSize > 0 && nameSize > 0)
+        nameSize = std::min(nameSize, std::max(1.0, rowStep_ - kDotsRoom) / boxPerSize);
     for (const DisplayObjectPtr& name : names)
         if (auto* shown = dynamic_cast<engine::Text*>(name.get()); shown && nameSize > 0) shown->setFontSize(nameSize);
+    // Each dotted line stands just under the foot of its name's box.
+    if (!names.empty()) {
+        const double below =
+            std::max(kDottedLineBelow, names.front()->height() / 2 + kDotsGap + kDotsHeight / 2);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            lines[i]->setY(rowY(static_cast<int>(i) + 1) + below);
+    }
     (void)right;
     if (levelFailed) return;
 

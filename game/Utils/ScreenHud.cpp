@@ -41,7 +41,8 @@ namespace {
 
 constexpr double kRowHeight = 40;
 // Places on the level holder (frame "icon_lvl"), from its left edge: the centre of its star, and
-// where the cook title starts; the title keeps this margin to the holder's right edge.
+// where the cook title starts; the title keeps this margin to the holder's right edge and, on two
+// lines, to its top and bottom borders.
 constexpr double kStarCentre = 15;
 constexpr double kTitleLeft = 32;
 constexpr double kTitleMargin = 4;
@@ -140,7 +141,7 @@ void ScreenHud::build(const Params& params) {
         number->setFontSize(qv::QVText::fittingFontSize("000", number->font(), number->fontSize(),
                                                         2 * kStarCentre - kTitleMargin));
     levelRankHolder->insert(starsAmount->display());
-    titleRoom_ = {lvl->width() - kTitleLeft - kTitleMargin, lvl->height() - 2};
+    titleRoom_ = {lvl->width() - kTitleLeft - kTitleMargin, lvl->height() - 2 * kTitleMargin};
     rankText = std::dynamic_pointer_cast<engine::Text>(
         GeneralStyle::text("LevelRankHolderTitle", Utils::getRankForStars(stars),
                            {-lvl->width() / 2 + kTitleLeft, 0, titleRoom_.width, "left", 0, 0.5}));

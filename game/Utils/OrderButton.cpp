@@ -140,19 +140,21 @@ engine::GroupPtr OrderButton::newLookContent(const Value& look) {
     if (claiming) {
         content->insert(newText(priceStyle, "Claim", kImageX, 0));
         priceText = nullptr;
+        priceIcon = nullptr;
         return content;
     }
     const bool ordering = look == orderLook();
     const std::string credit = ordering && item ? item->getPackPrice().second : std::string(kCreditDiamonds);
-    auto icon = GeneralStyle::image(credit == kCreditDiamonds ? "icon_diamond" : "icon_coin");
-    if (icon) {
-        icon->setPosition(kImageX + 14, 0);
-        icon->setXScale(0.9);
-        icon->setYScale(0.9);
-        content->insert(icon);
+    priceIcon = GeneralStyle::image(credit == kCreditDiamonds ? "icon_diamond" : "icon_coin");
+    if (priceIcon) {
+        priceIcon->setPosition(kImageX + 14, 0);
+        priceIcon->setXScale(0.9);
+        priceIcon->setYScale(0.9);
+        content->insert(priceIcon);
     }
     priceText = newText(priceStyle, "0", kImageX - 5, 0);
     content->insert(priceText);
+    placePrice();
     // A blank caption (the utensil card's, whose card says what to buy) draws nothing, so no
     // text stands for it.
     const std::string caption = ordering ? params_.orderCaption : "hurry for:";
@@ -160,6 +162,17 @@ engine::GroupPtr OrderButton::newLookContent(const Value& look) {
         content->insert(newText(textStyle(GeneralStylesheet::kRegularFont, 11, "Black"), caption, kImageX,
                                 params_.captionY));
     return content;
+}
+
+void OrderButton::placePrice() {
+    if (!priceText) return;
+    // The price and its credit's icon stand side by side as a pair centred on the pill, the
+    // price's box ending where the icon's begins, so that a long price never runs into the icon.
+    const double priceWidth = priceText->width();
+    const double iconWidth = priceIcon ? priceIcon->width() * priceIcon->xScale() : 0;
+    const double left = kImageX - (priceWidth + iconWidth) / 2;
+    priceText->setX(left + priceWidth / 2);
+    if (priceIcon) priceIcon->setX(left + priceWidth + iconWidth / 2);
 }
 
 void OrderButton::start() {
@@ -192,11 +205,13 @@ void OrderButton::redraw(double t) {
     const Value current = look();
     if (current == orderLook()) {
         if (priceText && item) priceText->setText(Utils::wholeText(item->getPackPrice().first));
+        placePrice();
     } else if (current == hurryLook()) {
         hurryPrice = Utils::getHurryPriceForTimeLeft(t);
         clockString->setText(Utils::minutesSecondsText(t));
         timeHolder->setVisible(true);
         if (priceText) priceText->setText(Utils::wholeText(hurryPrice));
+        placePrice();
     }
 }
 

@@ -83,6 +83,8 @@ public:
     std::shared_ptr<engine::Text> clockString;
     /// The price of the current look (null in the claim look).
     std::shared_ptr<engine::Text> priceText;
+    /// The icon of the credit the current look's price is paid in (null in the claim look).
+    engine::DisplayObjectPtr priceIcon;
     /// "completed" from the tick that shows the delivery ended until its claim; else the owner's
     /// ("buy" or "").
     std::string clockState;
@@ -116,6 +118,8 @@ private:
     /// The end of a claim or a paid hurry: the sound, the order look, the owner told, the signal.
     void afterDelivery();
     void update(std::optional<double> t = std::nullopt);
+    /// Centres the price and the credit's icon on the pill as a pair, after the price changed.
+    void placePrice();
 
     Params params_;
     Hooks hooks_;

@@ -81,6 +81,9 @@ void CellIngredient::build() {
     OrderButton::Params order;
     order.id = params.ingredientID;
     order.orderCaption = "buy " + whole(packAmount) + " for:";
+    // The caption's line stands on the pill's top edge, so that the pill's rim never touches the
+    // letters' feet.
+    order.captionY = kCaptionY;
     order.timerXScale = 0.8;
     order.clockTextY = 0;
     order.clockStyle = RecipePageStylesheet::textStyle("ClockTimer");

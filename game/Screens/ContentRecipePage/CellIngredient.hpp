@@ -34,10 +34,13 @@ public:
     /// The order button stands a little left of the middle: its picture and its caption lie
     /// right of its origin, and so stay inside the cell's 66 units.
     static constexpr double kButtonX = -6;
+    /// The order button's caption's middle, above the price's: its line ends on the pill's top
+    /// edge, and its top on the foot of the stock line's (one line) above it.
+    static constexpr double kCaptionY = -18.5;
     /// The icon's middle and scale, the stock line's middle just under the icon, and the height
     /// of the clock box along the icon's top. The clock, the amount, the stock line and the
     /// button's caption each keep their capitals at least 8 units high.
-    static constexpr double kIconY = -23, kIconScale = 0.55, kStockY = 0.5, kClockHeight = 16;
+    static constexpr double kIconY = -23, kIconScale = 0.55, kStockY = -2, kClockHeight = 16;
     /// The space between the icon and the amount beside it, and kept to the cell's sides.
     static constexpr double kAmountGap = 2;
     /// The stock line's box: 58 wide about the cell's middle (one line of "in stock: 0" at the

@@ -75,7 +75,7 @@ std::shared_ptr<PopupRankInfo> PopupRankInfo::new_(const TablePtr& given) {
     popup->contentGroup->insert(line);
     const double badgeBottom = badgeY + (popup->badge ? popup->badge->contentBounds().height() / 2 : 0);
     popup->message =
-        GeneralStyle::text("PopupDescription", advice(rankOf(params)), {0, badgeBottom + 50, 200});
+        GeneralStyle::text("PopupDescription", advice(rankOf(params)), {0, badgeBottom + 58, 200});
     popup->contentGroup->insert(popup->message);
     popup->okButton->toFront();
     return popup;
